@@ -1,0 +1,17 @@
+# kf_library(NAME DIR [DEPS ...]): a static library from every .cpp/.h under DIR.
+function(kf_library name dir)
+  cmake_parse_arguments(KF "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+  foreach(ex ${KF_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
+  if(NOT srcs)
+    # An empty folder still yields a target so that dependents link.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${KF_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${KF_DEPS})
+endfunction()

@@ -1,0 +1,13 @@
+// Entry point of Jotbook, the six-page notepad.
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Jotbook"));
+  QMainWindow window;
+  window.setObjectName(QStringLiteral("Form1"));
+  window.setWindowTitle(QStringLiteral("Jotbook"));
+  window.show();
+  return app.exec();
+}

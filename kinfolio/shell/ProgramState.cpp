@@ -1,0 +1,9 @@
+#include "kinfolio/shell/ProgramState.h"
+
+namespace kf {
+
+ProgramState PS;
+
+void ResetProgramState() { PS = ProgramState{}; }
+
+}  // namespace kf

@@ -1,0 +1,66 @@
+// The program-wide state of Kinfolio: one struct, one global instance, read and written by every window.
+#pragma once
+#include <QString>
+
+#include "kinfolio/shell/common/ConfigFile.h"
+
+namespace kf {
+
+struct ProgramState {
+  // Language, folders and settings
+  char LanguageCode = 0;  // "F" French, "?" not yet chosen, anything else English
+  QString ProgramDir;      // ends with "/"
+  QString ConfigFilePath;
+  QString DatabasesDir, ExcelDir, GedcomDir;
+  ConfigImage Config;      // byte images of the settings file's fields (LanguageCode lives above)
+  bool SkinOn = false;
+  bool AutoSaveEnabled = false;
+  QString StartDate, StartTime;
+  QString CommandLineDatabase;
+  bool EventTypeBoxesAllTicked = false;
+
+  // Open database
+  bool DatabaseOpen = false;
+  QString OpenDatabasePath, OpenDatabaseDir, OpenDatabaseFileName, OpenDatabaseBaseName;
+  QString PersonsTableName, EventsTableName, FamiliesTableName, MultimediaTableName, SourcesTableName,
+      RepositoriesTableName;
+  QString DatabaseDisplayName;
+
+  // Current person and pedigree page
+  int CurrentPersonId = 0;
+  QString CurrentPersonSex;
+  int CurrentPersonFamc = 0;
+  int ChildCount = 0;
+  int PedigreeFatherId = 0, PedigreeMotherId = 0;
+  int PedigreePaternalGrandfatherId = 0, PedigreePaternalGrandmotherId = 0;
+  int PedigreeMaternalGrandfatherId = 0, PedigreeMaternalGrandmotherId = 0;
+  int PedigreeFatherFamc = 0, PedigreeMotherFamc = 0;
+  QString CurrentPicturePath, CurrentPictureTitle;
+  QString PersonEventsFilter;
+  int FilteredEventCount = 0;
+  int EventGridRows = 1, EventWorkGridRows = 1;
+
+  // Navigation, search and new ids
+  bool LocateCaseInsensitive = false;  // the locate options of every Person_id locate in the person list
+  int SearchPickedPersonId = 0;
+  int SearchIdFrom = 0, SearchIdTo = 0;
+  int BookmarkId1 = 0, BookmarkId2 = 0, BookmarkId3 = 0;
+  int LastPersonId = 0, LastFamilyId = 0, LastSourceId = 0, LastRepositoryId = 0;
+  int PersonEditMode = 0, EventEditMode = 0, MultimediaEditMode = 0;
+
+  // Long operations and checks
+  bool ExportAbortRequested = false, ImportAbortRequested = false;
+  bool ToolsAbortRequested = false, FamilyCleanupStop = false, ChecksCancelRequested = false;
+  bool DateInvalid = false;
+
+  bool French() const { return LanguageCode == 'F'; }
+  // The French or the English text, by the current language.
+  const QString& Tr(const QString& fr, const QString& en) const { return French() ? fr : en; }
+};
+
+extern ProgramState PS;
+
+// Puts every variable back to its start value (tests start each case from here).
+void ResetProgramState();
+
+}  // namespace kf

@@ -1,0 +1,29 @@
+#include "kinfolio/shell/Settings.h"
+
+#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/shell/common/RegistryEntry.h"
+#include "platform/dialogs/Dialogs.h"
+
+namespace kf {
+
+void ReadRegistryProgramDir() { PS.ProgramDir = ReadRegistryProgramDirValue(); }
+
+void ReadConfigFile() {
+  PS.ConfigFilePath = PS.ProgramDir + QStringLiteral("Kinfolio.conf");
+  const ConfigReadResult r = ReadConfigImage(PS.ConfigFilePath, PS.ProgramDir, PS.Config);
+  if (!r.opened) {
+    Dialogs().Error(QStringLiteral("Cannot open file \"Kinfolio.conf\" for reading"));
+    return;
+  }
+  PS.LanguageCode = PS.Config.LanguageCode;
+  PS.DatabasesDir = r.DatabasesDir;
+  PS.ExcelDir = r.ExcelDir;
+  PS.GedcomDir = r.GedcomDir;
+}
+
+bool WriteConfigField(std::initializer_list<ConfigField> fields, bool createIfMissing) {
+  PS.Config.LanguageCode = PS.LanguageCode;
+  return WriteConfigFields(PS.ConfigFilePath, PS.Config, fields, createIfMissing);
+}
+
+}  // namespace kf

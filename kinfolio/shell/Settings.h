@@ -1,0 +1,17 @@
+// The main program's reading of its registry entry and settings file at start, and the field writer.
+#pragma once
+#include <initializer_list>
+
+#include "kinfolio/shell/common/ConfigFile.h"
+
+namespace kf {
+
+// Sets ProgramDir from the registry entry (warning box and default folder when the key is missing).
+void ReadRegistryProgramDir();
+// Sets ConfigFilePath, LanguageCode, the three folders and the settings image; the error box when the
+// file cannot be opened.
+void ReadConfigFile();
+// Rewrites the given fields of the settings file from the image, within one opening.
+bool WriteConfigField(std::initializer_list<ConfigField> fields, bool createIfMissing);
+
+}  // namespace kf

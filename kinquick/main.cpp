@@ -1,0 +1,13 @@
+// Entry point of Kinquick, the quick-entry tool.
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Kinquick"));
+  QMainWindow window;
+  window.setObjectName(QStringLiteral("Form1"));
+  window.setWindowTitle(QStringLiteral("Kinquick"));
+  window.show();
+  return app.exec();
+}

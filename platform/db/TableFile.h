@@ -1,0 +1,74 @@
+// The stored form of one table: a Paradox 7 table (.db) with its memo file (.mb) and primary index (.px).
+// The SQL engine loads a table through this interface and writes every change through it.
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <stdexcept>
+
+namespace kf::db {
+
+enum class FieldType {
+  Alpha,   // text of at most `size` characters (1..255)
+  Number,  // 8-byte number; the programs store whole numbers in it (ids)
+  Memo,    // long text; `size` is the field's width in the record (11..250), the rest lives in the .mb
+};
+
+struct FieldDef {
+  QString name;
+  FieldType type = FieldType::Alpha;
+  int size = 0;
+};
+
+struct TableSchema {
+  QVector<FieldDef> fields;
+  int keyFieldCount = 0;  // leading fields that form the primary key (0: no key, insertion order)
+  int indexOf(const QString& name) const;  // case-insensitive; -1 when absent
+};
+
+// One value per field, in field order. A null QVariant is null (an empty text is stored as null);
+// text fields hold QString, number fields qint64.
+using Row = QVector<QVariant>;
+
+// Every failure of the storage: the message names the file and what is wrong with it.
+class DbError : public std::runtime_error {
+ public:
+  explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+  const QString& message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// An open table file. Rows are addressed by their position in file order, which is key order for a
+// keyed table and insertion order otherwise. Each change is on disk before the call returns (or at the
+// end of a batch), and a failed write leaves the files as they were before the change.
+class TableFile {
+ public:
+  virtual ~TableFile() = default;
+  virtual QString path() const = 0;  // the .db file
+  virtual const TableSchema& schema() const = 0;
+  virtual int rowCount() const = 0;
+  virtual QVector<Row> readAll() = 0;
+  // Replaces a row; returns its position afterwards (a keyed row moves when its key changes).
+  // Refuses a duplicate key, a text longer than its field or a character outside Windows-1252.
+  virtual int updateRow(int index, const Row& row) = 0;
+  // Adds a row at its key position (keyed) or at the end; returns its position.
+  virtual int insertRow(const Row& row) = 0;
+  virtual void deleteRow(int index) = 0;
+  virtual void empty() = 0;
+  // Between begin and commit, changes stay in memory and are written once by commit; nested scopes
+  // write at the outermost commit. rollback drops the changes of the scope and rereads the files.
+  virtual void beginBatch() = 0;
+  virtual void commitBatch() = 0;
+  virtual void rollbackBatch() = 0;
+};
+
+// Opens an existing table (path with or without ".db"); throws DbError.
+std::unique_ptr<TableFile> OpenParadoxTable(const QString& path);
+// Creates an empty table with its .px (keyed) and .mb (memo fields); fails when any file exists.
+void CreateParadoxTable(const QString& path, const TableSchema& schema);
+
+}  // namespace kf::db

@@ -1,0 +1,40 @@
+// Launching documents and programs, and the beeps: one service that tests replace.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace kf {
+
+enum class BeepKind { Default, Hand, Exclamation, Asterisk, Question };
+
+class ShellService {
+ public:
+  virtual ~ShellService() = default;
+  // Opens a web address, a mail link or a document with the desktop's program for it.
+  virtual bool OpenUrl(const QString& urlOrPath) = 0;
+  // Starts a program detached from this one.
+  virtual bool StartProgram(const QString& program, const QStringList& args) = 0;
+  virtual void Beep(BeepKind kind) = 0;
+};
+
+// The service in use; the desktop one unless a test installed another.
+ShellService& Shell();
+// Installs a service (nullptr restores the desktop one); returns the previous one.
+ShellService* SetShell(ShellService* service);
+
+// A recording service for tests: every call is kept, results are set beforehand.
+class FakeShell : public ShellService {
+ public:
+  bool OpenUrl(const QString& urlOrPath) override;
+  bool StartProgram(const QString& program, const QStringList& args) override;
+  void Beep(BeepKind kind) override;
+
+  bool openResult = true;
+  bool startResult = true;
+  QStringList opened;
+  QStringList started;
+  QVector<BeepKind> beeps;
+};
+
+}  // namespace kf

@@ -1,0 +1,36 @@
+// Helpers shared by the tests: temporary folders, the shared test data, and the program folder.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace kf::test {
+
+// The folder of shared test data (GEDCOM samples) beside the checkout.
+QString TestDataDir();
+// The shared tools folder (the GEDCOM grammar checker).
+QString ToolsDir();
+// The program folder laid out by the build (executables, templates).
+QString BuildProgramDir();
+
+// A temporary folder that also stands in for the user's configuration folder, so that the registry
+// entry read by the code under test is the one the test writes.
+class TempHome {
+ public:
+  TempHome();
+  ~TempHome();
+  QString path() const;  // ends with "/"
+  QString sub(const QString& name) const;  // creates and returns a sub-folder, ending with "/"
+  bool writeFile(const QString& relPath, const QByteArray& bytes) const;
+  QByteArray readFile(const QString& relPath) const;
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray oldXdg_;
+  bool hadXdg_;
+};
+
+// True when a command is found on PATH.
+bool HaveCommand(const QString& name);
+
+}  // namespace kf::test
