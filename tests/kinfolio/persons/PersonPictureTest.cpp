@@ -55,7 +55,9 @@ TEST(PersonPicture, OnlyExactJpgAndBmpEndingsAreShown) {
     EXPECT_EQ(p.extension, QLatin1String(c.extension));
     EXPECT_EQ(!p.image.isNull(), c.shown);
     EXPECT_EQ(p.failed(), c.failed);
-    if (c.shown) EXPECT_EQ(p.image.size(), QSize(12, 8));
+    if (c.shown) {
+      EXPECT_EQ(p.image.size(), QSize(12, 8));
+    }
   }
   EXPECT_EQ(PersonPictureHint("/pics/a.jpg", ""), "/pics/a.jpg\n\n[Double-click = Large]");
 }
