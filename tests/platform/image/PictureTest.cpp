@@ -8,8 +8,13 @@
 #include <QPainter>
 #include <QtEndian>
 
-#include "support/TestSupport.h"
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
 #include "platform/image/Picture.h"
+#include "support/TestSupport.h"
 
 namespace kf {
 namespace {
@@ -89,6 +94,54 @@ TEST(Picture, JpegFromQtDecodesThroughLibjpeg) {
   EXPECT_TRUE(img.isGrayscale());
   for (const QPoint at : {QPoint(16, 12), QPoint(48, 12), QPoint(16, 36), QPoint(48, 36)})
     EXPECT_NEAR(qGray(img.pixel(at)), qGray(grey.pixel(at)), 12);
+}
+
+// A CMYK JPEG as print software writes it (Adobe marker, inverted inks): left half red, right half
+// black, written with libjpeg itself since Qt writes no CMYK.
+QByteArray CmykJpeg(int w, int h) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(w);
+  cinfo.image_height = JDIMENSION(h);
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<unsigned char> row(size_t(w) * 4);
+  for (int x = 0; x < w; ++x) {
+    // Inverted inks (255 means none): red is full magenta and yellow, no cyan and no black;
+    // black is full ink everywhere.
+    const unsigned char noCyanNoBlack = x < w / 2 ? 255 : 0;
+    unsigned char* px = &row[size_t(x) * 4];
+    px[0] = noCyanNoBlack;
+    px[1] = 0;
+    px[2] = 0;
+    px[3] = noCyanNoBlack;
+  }
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+  std::free(buffer);
+  return out;
+}
+
+TEST(Picture, CmykJpegDecodesToRgb) {
+  QImage img;
+  QString error;
+  ASSERT_TRUE(DecodeJpeg(CmykJpeg(32, 16), img, &error)) << error.toStdString();
+  EXPECT_EQ(img.size(), QSize(32, 16));
+  ExpectNear(img.pixel(4, 8), Qt::red);
+  ExpectNear(img.pixel(28, 8), Qt::black);
 }
 
 TEST(Picture, LoadPictureFileUsesTheNamedOrRecognisedDecoder) {
