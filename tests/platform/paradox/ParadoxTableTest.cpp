@@ -9,6 +9,7 @@
 #include <map>
 
 #include "PxlibPeer.h"
+#include "support/TestSupport.h"
 #include "kinfolio/shell/common/TableLayouts.h"
 #include "platform/db/TableFile.h"
 #include "platform/db/paradox/ParadoxTesting.h"
@@ -437,6 +438,30 @@ TEST_F(ParadoxTableTest, CreationRefusesExistingFilesAndBadLayouts) {
   bad.fields = {{QStringLiteral("Id"), FieldType::Number, 8}, {QStringLiteral("id"), FieldType::Alpha, 5}};
   EXPECT_THROW(CreateParadoxTable(path("X"), bad), DbError);
   EXPECT_FALSE(QFile::exists(path("X.db")));
+}
+
+}  // namespace
+}  // namespace kf::db
+
+namespace kf::db {
+namespace {
+
+// The templates of the build, read by pxlib: the six layouts, empty.
+TEST(TableTemplates, PxlibReadsEveryTemplate) {
+  for (LogicalTable t : kAllTables) {
+    const QString base = kf::test::BuildProgramDir() + LogicalTableName(t);
+    const TableSchema& s = TableLayout(t);
+    kf::test::PxTable px;
+    ASSERT_TRUE(kf::test::ReadWithPxlib(base + QStringLiteral("_DB.ref"), px)) << qPrintable(base);
+    ASSERT_EQ(px.fields.size(), s.fields.size());
+    for (int i = 0; i < s.fields.size(); ++i) {
+      EXPECT_EQ(px.fields[i].name, s.fields[i].name);
+      EXPECT_EQ(px.fields[i].size, s.fields[i].type == FieldType::Number ? 8 : s.fields[i].size);
+    }
+    EXPECT_EQ(px.primaryKeyFields, s.keyFieldCount);
+    EXPECT_TRUE(px.rows.isEmpty());
+    EXPECT_EQ(QFile::exists(base + QStringLiteral("_PX.ref")), s.keyFieldCount > 0);
+  }
 }
 
 }  // namespace
