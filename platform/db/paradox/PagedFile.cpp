@@ -246,9 +246,10 @@ QByteArray PagedFile::read(qint64 offset, qint64 size) const {
 }
 
 QByteArray PagedFile::readWhole() const {
-  QByteArray out(len_, '\0');
-  const qint64 kept = std::min({keepLen_, diskLen_, len_});
+  QByteArray out(len_, Qt::Uninitialized);
+  const qint64 kept = std::max<qint64>(0, std::min({keepLen_, diskLen_, len_}));
   if (kept > 0) readDisk(0, out.data(), kept);
+  if (len_ > kept) std::memset(out.data() + kept, 0, size_t(len_ - kept));
   for (const auto& [start, bytes] : pages_) {
     const qint64 n = std::min<qint64>(bytes.size(), len_ - start);
     if (n > 0) std::memcpy(out.data() + start, bytes.constData(), size_t(n));

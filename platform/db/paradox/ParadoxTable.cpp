@@ -205,6 +205,7 @@ void ParadoxTable::walkBlocks(const QByteArray& file) {
   free_.clear();
   keys_.clear();
   std::vector<char> seen(size_t(fileBlocks_) + 1, 0);
+  if (keySize_ > 0) keys_.reserve(std::min<qint64>(numRecords, file.size() / recordSize_) * keySize_);
   qint64 total = 0;
   for (quint16 n = Get16(h + 0x0E); n != 0;) {
     if (n > fileBlocks_ || seen[n]) bad(QStringLiteral("block chain"));
