@@ -42,12 +42,12 @@ class MemoryTableFile : public TableFile {
     Check(row, index);
     Written();
     d_->rows.removeAt(index);
-    return Place(row);
+    return Place(row, index);
   }
   int insertRow(const Row& row) override {
     Check(row, -1);
     Written();
-    return Place(row);
+    return Place(row, int(d_->rows.size()));
   }
   void deleteRow(int index) override {
     if (index < 0 || index >= d_->rows.size()) throw DbError(path_ + QStringLiteral(": no row %1").arg(index));
@@ -103,8 +103,8 @@ class MemoryTableFile : public TableFile {
         if (i != skip && CompareKeys(d_->schema, d_->rows[i], row) == 0)
           throw DbError(path_ + QStringLiteral(": key violation"));
   }
-  int Place(const Row& row) {
-    int at = int(d_->rows.size());
+  // Where a row goes: its key position, or `at` in an unkeyed table.
+  int Place(const Row& row, int at) {
     if (d_->schema.keyFieldCount > 0) {
       auto it = std::upper_bound(d_->rows.begin(), d_->rows.end(), row, [this](const Row& a, const Row& b) {
         return CompareKeys(d_->schema, a, b) < 0;
