@@ -1,6 +1,8 @@
 // Entry point of Kinfolio.
 #include <QApplication>
 
+#include <exception>
+
 #include "kinfolio/shell/Forms.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "platform/dialogs/Dialogs.h"
@@ -8,10 +10,16 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kinfolio"));
-  kf::CreateAllForms();
-  kf::SetDialogParent(kf::Form1);
-  kf::Form1->show();
-  const int rc = app.exec();
+  try {
+    kf::UseDesignFont();
+    kf::CreateAllForms();
+    kf::SetDialogParent(kf::Form1);
+    kf::Form1->show();
+    app.exec();
+  } catch (const std::exception& e) {
+    // An error that escapes the start or the message loop is shown, and the program ends normally.
+    kf::Dialogs().Error(QString::fromLocal8Bit(e.what()));
+  }
   kf::DestroyAllForms();
-  return rc;
+  return 0;
 }

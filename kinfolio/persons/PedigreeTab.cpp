@@ -170,9 +170,9 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
   DBGrid5 = Place(new DBGrid(this), "DBGrid5", 348, 568, 309, 69);
   DBGrid5->setDataSource(QStringLiteral("DataSource3"));
   DBGrid5->hide();
-  Image5 = MakeHintArrow(this, "Image5", 310, 484);
-  Image2 = MakeHintArrow(this, "Image2", 390, 484);
-  Image6 = MakeHintArrow(this, "Image6", 942, 484);
+  Image5 = MakeHintArrow(this, "Image5", 310, 480);
+  Image2 = MakeHintArrow(this, "Image2", 390, 480);
+  Image6 = MakeHintArrow(this, "Image6", 942, 480);
   DBGrid14 = Place(new DBGrid(this), "DBGrid14", 280, 516, 713, 97);
   {
     auto cols = PersonGridColumns({1, 6, 7, 8, 22, 0, 9, 10, 27, 28});
@@ -181,7 +181,7 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
     DBGrid14->setColumns(cols);
   }
   DBGrid14->setTitleColors(Qt::yellow, Qt::black);
-  Image3 = MakeHintArrow(this, "Image3", 310, 614);
+  Image3 = MakeHintArrow(this, "Image3", 310, 610);
 
   Label15 = MakeLabel(this, "Label15", 340, 623, QString(), 381, 17);
   Label15->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 13px;"));

@@ -25,6 +25,12 @@ W* Place(W* widget, const char* name, int x, int y, int width = -1, int height =
   return widget;
 }
 
+// Resizes a label to its text in its own font (style sheet included).
+inline void FitLabel(QLabel* label) {
+  label->ensurePolished();
+  label->adjustSize();
+}
+
 inline QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, const QString& text = QString(),
                          int width = -1, int height = -1) {
   return Place(new QLabel(text, parent), name, x, y, width, height);

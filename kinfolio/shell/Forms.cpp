@@ -1,5 +1,6 @@
 #include "kinfolio/shell/Forms.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include "kinfolio/charts/Kinfolio_fs10.h"
@@ -96,6 +97,12 @@ void DestroyAllForms() {
   int n = 0;
   const FormSlot* all = Slots(n);
   for (int i = n - 1; i >= 0; --i) all[i].clear();
+}
+
+void UseDesignFont() {
+  QFont font = QApplication::font();
+  font.setPixelSize(11);
+  QApplication::setFont(font);
 }
 
 QWidget* WindowByClassName(const QString& className) {

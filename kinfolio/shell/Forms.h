@@ -16,6 +16,9 @@ QStringList CreateAllForms();
 // Destroys every window created by CreateAllForms, in reverse order, and clears the pointers.
 void DestroyAllForms();
 
+// The font of every window: the small dialog font that the window layouts are measured in.
+void UseDesignFont();
+
 // The window of a class ("TForm1" ... "TForm21", "TForm_Print_1", "TForm_Print_2"); null when absent.
 QWidget* WindowByClassName(const QString& className);
 

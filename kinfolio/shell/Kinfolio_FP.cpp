@@ -168,6 +168,8 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
   Form17->Label_Langue->setText(QStringLiteral("    Choose your language"));
   Form17->Label_Langue2->setText(QStringLiteral("Choisissez votre langue"));
+  FitLabel(Form17->Label_Langue);
+  FitLabel(Form17->Label_Langue2);
   if (PS.LanguageCode == '?') Dialogs().ExecModal(*Form17);
 
   const QScreen* s = screen();

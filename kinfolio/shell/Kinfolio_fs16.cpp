@@ -49,6 +49,7 @@ TForm17::TForm17(QWidget* parent) : QDialog(parent) {
   Label_Langue3->setStyleSheet(QStringLiteral(
       "background-color: rgb(248, 249, 145); font-weight: bold; text-decoration: underline; color: blue;"));
 
+  for (QLabel* l : {Label_Langue, Label_Langue2, Label_Langue3}) FitLabel(l);
   connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &TForm17::ComboBox1Select);
   connect(BitBtn_Langue, &QPushButton::clicked, this, &TForm17::BitBtn_LangueClick);
 }

@@ -43,10 +43,10 @@ void TForm19::FormShow() {
   setWindowTitle(PS.Tr(QStringLiteral("Importation d'un fichier externe"), QStringLiteral("Import an external file")));
   Label1->setText(PS.Tr(QString::fromUtf8("Le premier caractère du nom de la  nouvelle base doit être alphabétique"),
                         QStringLiteral("The first character of the new database must be alphabetic")));
-  Label1->adjustSize();
+  FitLabel(Label1);
   Label2->setText(PS.Tr(QStringLiteral("Veuillez modifier le nom ci-dessous :"),
                         QStringLiteral("Please modify the name indicated below :")));
-  Label2->adjustSize();
+  FitLabel(Label2);
   BitBtn1->setEnabled(false);
 }
 

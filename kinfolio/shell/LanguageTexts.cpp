@@ -666,7 +666,7 @@ bool AssignLanguageText(QObject* target, TextProperty property, int index, const
         sheet->setCaption(text);
       } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(text);
-        if (label->property("autoSize").toBool()) label->adjustSize();
+        if (label->property("autoSize").toBool()) FitLabel(label);
       } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(text);
       } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {

@@ -24,6 +24,7 @@ void WindowsTest::SetUpTestSuite() {
   home->writeFile(QStringLiteral("Kinfolio.conf"), SettingsBytes('E'));
   const QString cwd = QDir::currentPath();
   ScopedFakeDialogs quiet;
+  UseDesignFont();
   CreateAllForms();
   QDir::setCurrent(cwd);
 }

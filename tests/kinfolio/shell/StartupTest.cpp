@@ -130,6 +130,14 @@ TEST_F(StartupTest, ScreenshotOfTheMainWindow) {
   QTest::qWait(300);
   ASSERT_TRUE(Form1->grab().save(path));
   Form1->hide();
+  // The three small windows beside it, in files named after the main one.
+  for (QWidget* w : {WindowByClassName(QStringLiteral("TForm17")), WindowByClassName(QStringLiteral("TForm18")),
+                     WindowByClassName(QStringLiteral("TForm19"))}) {
+    w->show();
+    QTest::qWait(100);
+    EXPECT_TRUE(w->grab().save(path + QLatin1Char('.') + w->objectName() + QStringLiteral(".png")));
+    w->hide();
+  }
 }
 
 }  // namespace
