@@ -71,9 +71,17 @@ QByteArray DeclaredCharset(const QByteArray& bytes) {
 }
 
 bool IsValidUtf8(const QByteArray& bytes) {
-  QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  (void)dec.decode(bytes);
-  return !dec.hasError();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  for (qsizetype i = 0; i < n;) {
+    const unsigned char b = p[i];
+    const int follow = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (follow < 0 || (follow == 1 && b < 0xC2) || i + follow >= n + (follow == 0 ? 1 : 0)) return false;
+    for (int k = 1; k <= follow; ++k)
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    i += follow + 1;
+  }
+  return true;
 }
 
 }  // namespace
@@ -125,7 +133,7 @@ QString DecodeAnsel(const QByteArray& bytes) {
       c = QChar(char16_t(0xFFFD));  // unassigned byte
     }
     if (!marks.isEmpty() && (c == u'\r' || c == u'\n')) {
-      out += marks;  // a mark without its letter stays a lone mark
+      out += QLatin1Char(' ') + marks;  // a mark without its letter stands on a blank
       marks.clear();
     }
     out += c;
@@ -135,8 +143,11 @@ QString DecodeAnsel(const QByteArray& bytes) {
       composedNeeded = true;
     }
   }
-  out += marks;
-  return composedNeeded || !marks.isEmpty() ? out.normalized(QString::NormalizationForm_C) : out;
+  if (!marks.isEmpty()) {
+    out += QLatin1Char(' ') + marks;
+    composedNeeded = true;
+  }
+  return composedNeeded ? out.normalized(QString::NormalizationForm_C) : out;
 }
 
 QString DecodeGedcom(const QByteArray& bytes, Charset c) {
