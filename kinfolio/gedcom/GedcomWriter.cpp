@@ -114,6 +114,19 @@ class Writer {
   // A value already escaped: the first piece on "level TAG", line breaks as CONT lines, the rest of
   // a long line as CONC lines (at the same level as a CONT line, one level deeper otherwise).
   void text(int level, QStringView tag, const QString& escaped, int piece) {
+    // The usual case: one short line.
+    if (escaped.size() <= qMin(piece, kMaxLine - 8) && !escaped.contains(QLatin1Char('\n')) &&
+        !escaped.contains(QLatin1Char('\r'))) {
+      out_ += QString::number(level);
+      out_ += QLatin1Char(' ');
+      out_ += tag;
+      if (!escaped.isEmpty()) {
+        out_ += QLatin1Char(' ');
+        out_ += escaped;
+      }
+      out_ += QLatin1String("\r\n");
+      return;
+    }
     const QStringList parts = SplitLineBreaks(escaped);
     const bool isCont = tag == u"CONT" || tag == u"CONC";
     const int sub = isCont ? level : level + 1;
