@@ -1,0 +1,69 @@
+// Zip archives of database files: writing a list of files under their bare names, listing, and
+// extracting into one folder without ever writing outside it.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kf::zip {
+
+enum class AddMode {
+  Update,   // entries of the same names are replaced, the archive's other entries stay
+  Replace,  // the archive afterwards holds the listed files only
+};
+
+struct AddResult {
+  int added = 0;  // files written into the archive; 0 after any failure
+  QString error;  // empty on success
+  bool ok() const { return error.isEmpty(); }
+};
+
+// Writes the files into the archive at zipPath, creating it when missing, each under its bare file
+// name and in the order given (a replaced entry keeps its place). Files with the suffix of an
+// already-compressed format (.zip, .jpg, .png...) are stored, the others deflated.
+// The archive is written to a temporary file beside it and renamed over it only when everything
+// succeeded, so after any failure the previous archive is intact. Refused before anything is
+// written: an empty list, a file that is missing or cannot be read, two files with the same bare
+// name, an archive path that is one of the files.
+AddResult AddFiles(const QString& zipPath, const QStringList& files, AddMode mode);
+
+// Names of the archive's entries in their stored order.
+bool ListEntries(const QString& zipPath, QStringList& names, QString* error = nullptr);
+
+struct PlannedFile {
+  qint64 index = 0;  // entry index in the archive
+  QString entry;     // name as stored
+  QString target;    // folder + base name
+  bool exists = false;  // something of that name is already in the folder
+};
+
+struct ExtractPlan {
+  QString error;  // the archive or the folder is unusable; nothing else is set then
+  std::vector<PlannedFile> files;
+  // Entries that are not written: no usable file name ("..", "", control characters), a symbolic
+  // link, a base name that an earlier entry already takes, or a target that is a folder.
+  QStringList refused;
+  bool ok() const { return error.isEmpty(); }
+  QStringList existingTargets() const;
+};
+
+// What extracting the archive into folder would write. Folder names stored in the archive are not
+// recreated: every entry is reduced to its base name ("a/b", "../b", "/tmp/b" and "a\b" all give
+// "b" in folder); folder entries are skipped.
+ExtractPlan PlanExtraction(const QString& zipPath, const QString& folder);
+
+struct ExtractResult {
+  int written = 0;  // files written into the folder
+  QStringList refused;
+  QString error;  // empty on success
+  bool ok() const { return error.isEmpty(); }
+};
+
+// Extracts the files of the plan, overwriting files of the same name. Every entry is first read
+// completely (checksums verified) into a temporary file in the folder; only when all have been read
+// are they renamed onto their targets, so a damaged archive writes nothing. A target that is a
+// symbolic link is replaced by the file, never written through.
+ExtractResult ExtractAll(const QString& zipPath, const QString& folder);
+
+}  // namespace kf::zip

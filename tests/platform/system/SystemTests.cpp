@@ -1,0 +1,145 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "platform/system/Cp1252.h"
+#include "platform/system/FileOps.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Registry.h"
+
+using namespace kf;
+
+TEST(Paths, SplitAndJoin) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* file;
+    const char* base;
+  } cases[] = {
+      {"/home/ann/dbs/My_Family.kfo", "/home/ann/dbs/", "My_Family.kfo", "My_Family"},
+      {"My_Family.kfo", "", "My_Family.kfo", "My_Family"},
+      {"/dbs/", "/dbs/", "", ""},
+      {"/dbs/ab.c", "/dbs/", "ab.c", ""},
+  };
+  for (const Case& c : cases) {
+    const QString p = QString::fromUtf8(c.path);
+    EXPECT_EQ(FolderOf(p), QString::fromUtf8(c.folder)) << c.path;
+    EXPECT_EQ(FileNameOf(p), QString::fromUtf8(c.file)) << c.path;
+    EXPECT_EQ(DropLast4(FileNameOf(p)), QString::fromUtf8(c.base)) << c.path;
+  }
+  EXPECT_EQ(JoinPath("/dbs/", "a.kfo"), "/dbs/a.kfo");
+  EXPECT_EQ(WithTrailingSlash("/dbs"), "/dbs/");
+  EXPECT_EQ(WithTrailingSlash("/dbs/"), "/dbs/");
+  EXPECT_EQ(WithTrailingSlash(""), "");
+  EXPECT_EQ(AfterLastSeparator("a\\b/c\\Smith"), "Smith");
+  EXPECT_EQ(AfterLastSeparator("a/1900"), "1900");
+}
+
+TEST(Cp1252, EncodesAndDecodesTheWesternLetters) {
+  const QString text = QString::fromUtf8("é€œŒ…‚ÿ");
+  const QByteArray bytes = EncodeCp1252(text);
+  EXPECT_EQ(bytes, QByteArray("\xE9\x80\x9C\x8C\x85\x82\xFF"));
+  EXPECT_EQ(DecodeCp1252(bytes), text);
+  EXPECT_TRUE(FitsCp1252(text));
+}
+
+TEST(Cp1252, ReportsWhatItCannotHold) {
+  QString bad;
+  const QString text = QString::fromUtf8("Łódź 中 ł 😀");
+  const QByteArray bytes = EncodeCp1252(text, &bad);
+  EXPECT_FALSE(FitsCp1252(text));
+  EXPECT_EQ(bad, QString::fromUtf8("Łź中ł😀"));
+  // Each character that has no byte stands as one "?", the emoji's surrogate pair included.
+  EXPECT_EQ(bytes, QByteArray("?\xF3""d? ? ? ?"));
+}
+
+TEST(Cp1252, EveryByteSurvivesARoundTrip) {
+  QByteArray all;
+  for (int b = 0; b < 256; ++b) all.append(char(b));
+  QString bad;
+  EXPECT_EQ(EncodeCp1252(DecodeCp1252(all), &bad), all);
+  EXPECT_TRUE(bad.isEmpty());
+}
+
+TEST(FileOps, CopyAndRenameNeverReplace) {
+  test::TempHome home;
+  const QString a = home.path() + "a.txt", b = home.path() + "b.txt", c = home.path() + "c.txt";
+  ASSERT_TRUE(home.writeFile("a.txt", "alpha"));
+  ASSERT_TRUE(home.writeFile("b.txt", "beta"));
+  EXPECT_FALSE(CopyFileNoOverwrite(a, b));
+  EXPECT_EQ(home.readFile("b.txt"), "beta");
+  EXPECT_TRUE(CopyFileNoOverwrite(a, c));
+  EXPECT_EQ(home.readFile("c.txt"), "alpha");
+  EXPECT_FALSE(CopyFileNoOverwrite(home.path() + "missing", home.path() + "d.txt"));
+  EXPECT_FALSE(PathExists(home.path() + "d.txt"));
+
+  EXPECT_FALSE(RenameNoReplace(a, b));
+  EXPECT_EQ(home.readFile("a.txt"), "alpha");
+  EXPECT_EQ(home.readFile("b.txt"), "beta");
+  EXPECT_TRUE(RemoveFile(c));
+  EXPECT_TRUE(RenameNoReplace(a, c));
+  EXPECT_FALSE(FileExists(a));
+  EXPECT_EQ(home.readFile("c.txt"), "alpha");
+  EXPECT_FALSE(RemoveFile(a));
+  EXPECT_TRUE(IsFolder(home.path()));
+  EXPECT_FALSE(IsFolder(c));
+  EXPECT_FALSE(FileExists(home.path()));
+}
+
+TEST(FileOps, AtomicWriteReplacesWholeOrNothing) {
+  test::TempHome home;
+  const QString p = home.path() + "t.bin";
+  ASSERT_TRUE(WriteFileAtomic(p, "first"));
+  ASSERT_TRUE(WriteFileAtomic(p, "second"));
+  EXPECT_EQ(home.readFile("t.bin"), "second");
+  // A place that cannot be written reports the failure and leaves nothing behind.
+  QString err;
+  EXPECT_FALSE(WriteFileAtomic("/proc/kinfolio-test.bin", "new", &err));
+  EXPECT_FALSE(err.isEmpty());
+  EXPECT_FALSE(QFile::exists("/proc/kinfolio-test.bin"));
+  EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{"t.bin"});
+}
+
+TEST(Registry, ReadsThePathOfTheProgramKey) {
+  test::TempHome home;
+  const QString file = RegistryFilePath();
+  EXPECT_TRUE(file.startsWith(home.path()));
+  struct Case {
+    const char* content;  // nullptr: no file
+    bool opened;
+    const char* path;
+  } cases[] = {
+      {nullptr, false, ""},
+      {"", false, ""},
+      {"garbage without sections\n", false, ""},
+      {"[Other]\nPath=/x/\n", false, ""},
+      {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Kinfolio_V2.7]\n"
+       "Path=/opt/k/\n",
+       true, "/opt/k/"},
+      {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Kinfolio_V2.7]\n"
+       "Other=1\n",
+       true, ""},
+      {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Kinfolio_V2.7\n"
+       "Path=/opt/k/\n",
+       false, ""},
+      {"[Other]\nPath=/wrong/\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+       "Paths\\Kinfolio_V2.7]\r\n  Path = \"/with blank/\"\r\n",
+       true, "/with blank/"},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(file);
+    if (c.content) {
+      QDir().mkpath(FolderOf(file));
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.content);
+    }
+    const RegistryLookup r = ReadRegistryPathValue();
+    EXPECT_EQ(r.keyOpened, c.opened) << (c.content ? c.content : "(no file)");
+    EXPECT_EQ(r.path, QString::fromUtf8(c.path)) << (c.content ? c.content : "(no file)");
+  }
+  ASSERT_TRUE(WriteRegistryPathValue("/srv/kin/"));
+  EXPECT_EQ(ReadRegistryPathValue().path, "/srv/kin/");
+}
