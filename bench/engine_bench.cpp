@@ -1,14 +1,17 @@
-// Benchmarks of the SQL engine: loading a database, the person list sort, a person edit written
-// through, and the look-ups the pedigree page and the letter bar run, at 10,000 and 200,000 persons.
+// Benchmarks of the SQL engine on generated Paradox databases: opening (loading the tables into
+// SQLite), the person list sort, a person edit written through to the files, and the look-ups of the
+// pedigree page, the events filter and the search, at 10,000 and 200,000 persons.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <map>
 #include <memory>
 
+#include <QTemporaryDir>
+
+#include "bench/support/BigDatabase.h"
 #include "kinfolio/shell/common/TableLayouts.h"
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
@@ -19,101 +22,20 @@ namespace {
 using namespace kf;
 using namespace kf::db;
 
-// Table files kept in memory: what is measured is the engine, not the disk.
-class MemoryFile : public TableFile {
- public:
-  MemoryFile(TableSchema schema, QVector<Row> rows) : schema_(std::move(schema)), rows_(std::move(rows)) {}
-  QString path() const override { return QString(); }
-  const TableSchema& schema() const override { return schema_; }
-  int rowCount() const override { return int(rows_.size()); }
-  QVector<Row> readAll() override { return rows_; }
-  int updateRow(int index, const Row& row) override {
-    rows_[index] = row;
-    return index;
-  }
-  int insertRow(const Row& row) override {
-    rows_.push_back(row);
-    return int(rows_.size()) - 1;
-  }
-  void deleteRow(int index) override { rows_.removeAt(index); }
-  void empty() override { rows_.clear(); }
-  void beginBatch() override {}
-  void commitBatch() override {}
-  void rollbackBatch() override {}
-
- private:
-  TableSchema schema_;
-  QVector<Row> rows_;
-};
-
-QString Pick(QRandomGenerator& rng, const QStringList& list) { return list[int(rng.bounded(quint32(list.size())))]; }
-
-// A database of `persons` persons, about 0.225 families and 2 events a person.
-std::map<QString, QVector<Row>> MakeRows(int persons) {
-  QRandomGenerator rng(7);
-  const QStringList stems{"Dupont", "Martin", "Émond", "Bernard", "Durand", "Lefèvre", "Moreau", "Laurent",
-                          "Garçon", "Roux", "Fournier", "Girard", "Bonnet", "Mercier", "Faure", "André"};
-  QStringList surnames;
-  for (const QString& s : stems)
-    for (int i = 0; i < 150; ++i) surnames << (i % 7 == 0 ? s.toLower() : s) + (i ? QString::number(i) : QString());
-  const QStringList given{"Jean", "Marie", "Émile", "Anne", "Pierre", "Zoé", "Louis", "Hélène", "Paul", "Jeanne"};
-  const QStringList places{"Paris", "Lyon", "Besançon", "Nîmes", "Québec", "Genève"};
-  const QStringList months{"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-  auto date = [&] {
-    return QStringLiteral("%1 %2 %3").arg(rng.bounded(1, 29)).arg(Pick(rng, months)).arg(rng.bounded(1600, 2000));
-  };
-  std::map<QString, QVector<Row>> rows;
-  const TableSchema& ps = TableLayout(LogicalTable::Persons);
-  const int families = persons * 9 / 40;
-  for (int id = 1; id <= persons; ++id) {
-    Row r(ps.fields.size());
-    r[0] = qint64(id);
-    r[1] = Pick(rng, surnames);
-    r[2] = Pick(rng, given);
-    r[6] = id % 2 ? QStringLiteral("M") : QStringLiteral("F");
-    r[7] = date();
-    r[8] = Pick(rng, places);
-    if (id % 3 == 0) {
-      r[9] = date();
-      r[10] = Pick(rng, places);
-    }
-    r[16] = qint64(rng.bounded(families + 1));
-    r[17] = QStringLiteral("12 MAR 2004");
-    if (id % 5 == 0) r[22] = QStringLiteral("A note of some length about this person and the sources of the dates.");
-    r[27] = qint64(rng.bounded(persons + 1));
-    r[28] = qint64(rng.bounded(persons + 1));
-    rows["PERSONS"] << r;
-  }
-  for (int id = 0; id <= families; ++id)
-    rows["FAMILIES"] << Row{qint64(id), qint64(rng.bounded(persons + 1)), qint64(rng.bounded(persons + 1)), QVariant()};
-  const QStringList events{"BIRT", "DEAT", "MARR", "BURI", "RESI"};
-  for (int i = 0; i < 2 * persons; ++i)
-    rows["EVENTS"] << Row{qint64(rng.bounded(1, persons + 1)), Pick(rng, events), date(), Pick(rng, places),
-                          QVariant(), QVariant(), qint64(0), QVariant()};
-  rows["MULTIMED"];
-  rows["SOURCE"];
-  rows["REPOSIT"];
-  return rows;
-}
-
-const std::map<QString, QVector<Row>>& Data(int persons) {
-  static std::map<int, std::map<QString, QVector<Row>>> cache;
+// One generated database of each size, in a temporary folder, for the whole run.
+const kf::bench::BigDatabase& Big(int persons) {
+  static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, kf::bench::BigDatabase>> cache;
   auto it = cache.find(persons);
-  if (it == cache.end()) it = cache.emplace(persons, MakeRows(persons)).first;
-  return it->second;
+  if (it == cache.end()) {
+    auto dir = std::make_unique<QTemporaryDir>();
+    auto db = kf::bench::MakeBigDatabase(dir->path() + u'/', QStringLiteral("Big"), persons);
+    it = cache.emplace(persons, std::make_pair(std::move(dir), db)).first;
+  }
+  return it->second.second;
 }
 
-void UseMemoryFiles(Session& s, int persons) {
-  s.SetTableOpener([persons](const QString& path) {
-    for (LogicalTable t : kAllTables)
-      if (path.endsWith(TableSuffix(t) + QStringLiteral(".db")))
-        return std::unique_ptr<TableFile>(new MemoryFile(TableLayout(t), Data(persons).at(LogicalTableName(t))));
-    throw DbError(path);
-  });
-}
-
-void AttachAll(Session& s) {
-  for (LogicalTable t : kAllTables) s.Attach(LogicalTableName(t), QStringLiteral("/bench/Big") + TableSuffix(t));
+void AttachAll(Session& s, int persons) {
+  for (LogicalTable t : kAllTables) s.Attach(LogicalTableName(t), Big(persons).tablePath(TableSuffix(t)));
 }
 
 double ResidentMegabytes() {
@@ -135,11 +57,10 @@ void OpenPersonList(Query& q, const QString& order) {
 // Loading the six tables into SQLite, then the person list, the highest ids and the letter probes.
 void BM_OpenDatabase(benchmark::State& state) {
   const int persons = int(state.range(0));
-  Data(persons);
+  Big(persons);
   for (auto _ : state) {
     Session s;
-    UseMemoryFiles(s, persons);
-    AttachAll(s);
+    AttachAll(s, persons);
     Query list(nullptr, &s);
     OpenPersonList(list, QStringLiteral("order by 2,3"));
     Query q(nullptr, &s);
@@ -164,11 +85,10 @@ BENCHMARK(BM_OpenDatabase)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecon
 
 void BM_LoadTables(benchmark::State& state) {
   const int persons = int(state.range(0));
-  Data(persons);
+  Big(persons);
   for (auto _ : state) {
     Session s;
-    UseMemoryFiles(s, persons);
-    AttachAll(s);
+    AttachAll(s, persons);
   }
 }
 BENCHMARK(BM_LoadTables)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -178,8 +98,7 @@ struct OpenDb {
   Query list{nullptr, &session};
   UpdateSql update;
   explicit OpenDb(int persons) {
-    UseMemoryFiles(session, persons);
-    AttachAll(session);
+    AttachAll(session, persons);
     list.SetRequestLive(true);
     list.SetCachedUpdates(true);
     list.SetUpdateObject(&update);
@@ -262,7 +181,7 @@ void BM_EventsFilter(benchmark::State& state) {
   OpenDb& db = Db(persons);
   Table events(nullptr, &db.session);
   events.SetLogicalName(QStringLiteral("EVENTS"));
-  events.SetTableName(QStringLiteral("/bench/Big_E"));
+  events.SetTableName(Big(persons).tablePath(QStringLiteral("_E")));
   events.Open();
   events.SetFiltered(true);
   int n = 0;
@@ -294,13 +213,6 @@ BENCHMARK(BM_PersonSearch)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-namespace {
-void BM_Tmp(benchmark::State& state) {
-  OpenDb& db = Db(int(state.range(0)));
-  for (auto _ : state) OpenPersonList(db.list, QStringLiteral("order by Person_id"));
-}
-BENCHMARK(BM_Tmp)->Arg(200000)->Unit(benchmark::kMillisecond);
-}
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -29,6 +29,7 @@ struct Session::Loaded {
   // Batch bookkeeping: the order at the batch's start.
   std::vector<qint64> batchOrder;
   bool batchChanged = false;
+  QSet<int> indexed;  // fields with an index
 };
 
 Statement::~Statement() {
@@ -312,15 +313,12 @@ void Session::Load(Loaded& t) {
     QStringList key;
     for (int i = 0; i < t.schema.keyFieldCount && i < t.schema.fields.size(); ++i)
       key << QuoteIdentifier(t.schema.fields[i].name);
-    const QString base = t.logical;
+    // The key gets its (unique) index now; other number fields when a statement first selects by them.
     if (!key.isEmpty())
       Exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-               .arg(QuoteIdentifier(base + QStringLiteral("_key")), t.sqlName, key.join(u',')));
-    for (int i = t.schema.keyFieldCount; i < t.schema.fields.size(); ++i)
-      if (t.schema.fields[i].type == FieldType::Number)
-        Exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                 .arg(QuoteIdentifier(base + QStringLiteral("_") + QString::number(i)), t.sqlName,
-                      QuoteIdentifier(t.schema.fields[i].name)));
+               .arg(QuoteIdentifier(t.logical + QStringLiteral("_key")), t.sqlName, key.join(u',')));
+    t.indexed.clear();
+    for (int i = 0; i < t.schema.keyFieldCount && i < t.schema.fields.size(); ++i) t.indexed.insert(i);
   } catch (...) {
     DropSqlTable(t);
     throw;
@@ -453,9 +451,31 @@ void Session::ScanRows(const QString& logicalName, const QVector<int>& fields,
 // ---------------------------------------------------------------------------------------------
 // Statements and write-through
 
+// Ids of persons, families and parents are what the programs select rows by: a number field named in
+// a statement with a "where" gets an index the first time.
+void Session::IndexFieldsOf(const SqlShape& shape) {
+  if (!shape.hasWhere) return;
+  for (auto& [key, t] : tables_) {
+    if (!shape.words.contains(key)) continue;
+    for (int i = 0; i < t->schema.fields.size(); ++i) {
+      const FieldDef& f = t->schema.fields[i];
+      if (f.type != FieldType::Number || t->indexed.contains(i) || !shape.words.contains(f.name.toLower())) continue;
+      t->indexed.insert(i);
+      sqlite3_exec(db_,
+                   QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                       .arg(QuoteIdentifier(t->logical + QStringLiteral("_") + QString::number(i)), t->sqlName,
+                            QuoteIdentifier(f.name))
+                       .toUtf8()
+                       .constData(),
+                   nullptr, nullptr, nullptr);
+    }
+  }
+}
+
 Statement Session::Prepare(const QString& sql) {
   QString text = sql;
   const SqlShape shape = AnalyzeSql(sql);
+  IndexFieldsOf(shape);
   if (shape.canAppendOrder) {
     if (Loaded* t = FindSql(shape.singleTable)) text += QStringLiteral("\nORDER BY ") + t->orderClause;
   }
