@@ -1,6 +1,8 @@
 #include "kinfolio/gedcom/Kinfolio_fs7.h"
 
 #include "kinfolio/shell/FormBuilder.h"
+#include "kinfolio/shell/ProgramState.h"
+#include "platform/dialogs/Dialogs.h"
 
 namespace kf {
 
@@ -18,6 +20,36 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent) {
   BitBtn2 = MakeButton(this, "BitBtn2", 280, 210, 110, 30);
   BitBtn2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   BitBtn3 = MakeButton(this, "BitBtn3", 400, 210, 110, 30);
+  setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+  setWindowFlag(Qt::WindowCloseButtonHint, false);
+  setTabOrder(Edit1, Edit2);
+  setTabOrder(Edit2, Edit3);
+  setTabOrder(Edit3, Edit4);
+  setTabOrder(Edit4, Edit5);
+  setTabOrder(Edit5, BitBtn1);
+  setTabOrder(BitBtn1, BitBtn2);
+  setTabOrder(BitBtn2, BitBtn3);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+}
+
+void TForm8::FormShow() {
+  setWindowTitle(QStringLiteral("Export Gedcom  :  ") + PS.OpenDatabaseBaseName + QStringLiteral(".ged"));
+  BitBtn1Click();
+}
+
+void TForm8::BitBtn1Click() {
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5}) e->clear();
+}
+
+void TForm8::BitBtn2Click() { accept(); }
+
+void TForm8::BitBtn3Click() { reject(); }
+
+bool AskSubmitter() {
+  Form8->FormShow();
+  return Dialogs().ExecModal(*Form8) == QDialog::Accepted;
 }
 
 }  // namespace kf

@@ -103,6 +103,7 @@ QVector<QPushButton*> TForm1::LetterButtons() const {
 void TForm1::ConnectDatabaseCommands() {
   connect(ToolButton2, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton2Click(); }); });
   connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
+  ConnectGedcomCommands();
 }
 
 void TForm1::PointDatasetsAt(const QString& folder) {
