@@ -9,7 +9,9 @@ namespace kf {
 TForm8* Form8 = nullptr;
 
 TForm8::TForm8(QWidget* parent) : QDialog(parent) {
-  SetupWindow(this, "Form8", QStringLiteral("Gedcom"), 520, 250);
+  // A stay-on-top tool window without a close box: only its buttons answer it.
+  SetupWindow(this, "Form8", QStringLiteral("Gedcom"), 652, 301,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   Label6 = MakeLabel(this, "Label6", 10, 10);
   Label6->setStyleSheet(QStringLiteral("font-weight: bold;"));
   QLabel** labels[5] = {&Label1, &Label2, &Label3, &Label4, &Label5};
@@ -20,8 +22,6 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent) {
   BitBtn2 = MakeButton(this, "BitBtn2", 280, 210, 110, 30);
   BitBtn2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   BitBtn3 = MakeButton(this, "BitBtn3", 400, 210, 110, 30);
-  setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-  setWindowFlag(Qt::WindowCloseButtonHint, false);
   setTabOrder(Edit1, Edit2);
   setTabOrder(Edit2, Edit3);
   setTabOrder(Edit3, Edit4);

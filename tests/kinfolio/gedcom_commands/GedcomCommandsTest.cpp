@@ -49,7 +49,7 @@ class GedcomCommands : public WindowsTest {
     if (bytes) {
       EXPECT_TRUE(home->writeFile(QDir(home->path()).relativeFilePath(path), *bytes));
     } else {
-      EXPECT_TRUE(QFile::copy(TestDataDir() + QStringLiteral("gedcom/bronte.ged"), path));
+      EXPECT_TRUE(QFile::exists(path) || QFile::copy(TestDataDir() + QStringLiteral("gedcom/bronte.ged"), path));
     }
     return path;
   }
@@ -73,6 +73,7 @@ class GedcomCommands : public WindowsTest {
     ASSERT_TRUE(PS.DatabaseOpen);
     fake().messages.clear();
     fake().modals.clear();
+    fake().files.clear();
     shell.beeps.clear();
   }
 
@@ -212,6 +213,17 @@ TEST_F(GedcomCommands, AFileWithoutGedcomRecordsGivesAMessageAndNoDatabase) {
     EXPECT_TRUE(Form1->_pedigree->Label15->text().isEmpty());
     EXPECT_TRUE(Form1->_pedigree->Edit9->isHidden());
   }
+  // Templates missing from the program folder: the message names the template, nothing is created.
+  fake().messages.clear();
+  PS.ProgramDir = home->sub(QStringLiteral("noprogram%1").arg(serial));
+  Import(GedcomFile(QStringLiteral("bronte.ged")));
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_TRUE(fake().messages[0].text.contains(PS.ProgramDir)) << fake().messages[0].text.toStdString();
+  EXPECT_TRUE(DatabaseFiles().isEmpty());
+  EXPECT_FALSE(Form1->_pedigree->DBGrid4->isHidden());
+  PS.ProgramDir = BuildProgramDir();
+
   // A chosen file that cannot be read is named in the message, and the open database stays open.
   OpenBronte();
   Import(sources + "Missing.ged");
@@ -225,9 +237,18 @@ TEST_F(GedcomCommands, ExportWritesAValidFileAndKeepsTheCurrentPersonsFilters) {
   const bool eventsFiltered = DM->Table3.Filtered();
   const int eventsShown = DM->Table3.RecordCount();
   const int objectsShown = DM->Table4.Active() ? DM->Table4.RecordCount() : -1;
-  AnswerSubmitter(true, "Ann Smith");
+  // While the export runs, the toolbar is disabled and neither command starts again.
+  fake().modalAnswers.push_back([](QDialog& d) {
+    EXPECT_FALSE(Form1->ToolBar1->isEnabled());
+    Form1->ToolButton1Click();
+    Form1->ToolButton5Click();
+    Form8->Edit1->setText("Ann Smith");
+    Form8->BitBtn2->click();
+    return d.result();
+  });
   fake().messageAnswers.push_back(0);
   Form1->ToolButton5Click();
+  EXPECT_TRUE(fake().files.isEmpty());
 
   const QString path = geds + "bronte.ged";
   ASSERT_EQ(fake().modals, QStringList{"Form8"});
