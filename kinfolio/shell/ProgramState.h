@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "kinfolio/shell/common/ConfigFile.h"
+#include "kinfolio/shell/common/DatabaseFiles.h"
 
 namespace kf {
 
@@ -25,6 +26,10 @@ struct ProgramState {
   QString PersonsTableName, EventsTableName, FamiliesTableName, MultimediaTableName, SourcesTableName,
       RepositoriesTableName;
   QString DatabaseDisplayName;
+
+  // Last created database (kept until the next creation)
+  QString NewDatabaseName;
+  DatabaseFileSet NewDatabaseFiles;
 
   // Current person and pedigree page
   int CurrentPersonId = 0;
@@ -52,6 +57,11 @@ struct ProgramState {
   bool ExportAbortRequested = false, ImportAbortRequested = false;
   bool ToolsAbortRequested = false, FamilyCleanupStop = false, ChecksCancelRequested = false;
   bool DateInvalid = false;
+
+  // Cancel flags of the shared confirmation window, one per operation that asks it
+  bool DestroyCancelled = false, GedcomOverwriteCancelled = false, BackupCancelled = false;
+  bool RestoreCancelled = false, WebSiteCancelled = false, ExcelOverwriteCancelled = false;
+  bool PdfOverwriteCancelled = false;
 
   bool French() const { return LanguageCode == 'F'; }
   // The French or the English text, by the current language.
