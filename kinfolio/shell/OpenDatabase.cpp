@@ -348,25 +348,6 @@ void SetPersonListUpdateStatements(db::UpdateSql& update, const QString& table) 
   update.DeleteSQL().Add(QStringLiteral("where Person_id = :OLD_Person_id"));
 }
 
-void TForm1::RefreshLetterButtons() {
-  if (!DM) return;
-  const QVector<QPushButton*> buttons = LetterButtons();
-  db::Query& q = DM->Query12;
-  for (int i = 0; i < 26; ++i) {
-    const QChar upper(char16_t('A' + i)), lower(char16_t('a' + i));
-    q.Close();
-    q.SQL().Clear();
-    q.SQL().Add(QStringLiteral("select Surname from ") + DM->Table1.LogicalName());
-    q.SQL().Add(QStringLiteral("where Surname like :param1 or Surname like :param2"));
-    q.ParamByName(QStringLiteral("param1")).SetAsString(QString(upper) + u'%');
-    q.ParamByName(QStringLiteral("param2")).SetAsString(QString(lower) + u'%');
-    q.Prepare();
-    q.Open();
-    buttons[i]->setVisible(!q.IsEmpty());
-    q.Close();
-  }
-}
-
 void TForm1::FormClose() {
   if (PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0 && Form9 &&
       Form9->CheckBox2->isChecked())
