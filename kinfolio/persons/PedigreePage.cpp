@@ -174,7 +174,9 @@ class ChartHideWatch : public QObject {
 
 // The 8-level chart's hide gives the main window back (the chart's own hide handler does no more).
 void WatchAncestorChart() {
-  if (Form10 && !Form10->findChild<ChartHideWatch*>()) Form10->installEventFilter(new ChartHideWatch(Form10));
+  if (!Form10 || Form10->property("kfHideWatched").toBool()) return;
+  Form10->setProperty("kfHideWatched", true);
+  Form10->installEventFilter(new ChartHideWatch(Form10));
 }
 
 // Tab show and hide, as the page control reports them.
