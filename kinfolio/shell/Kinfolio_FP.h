@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVector>
 
+#include "kinfolio/persons/PersonJump.h"
 #include "platform/skin/SkinData.h"
 
 class QLabel;
@@ -59,6 +60,11 @@ class TForm1 : public QMainWindow {
   void ShowPedigree();
   // Shows only the letter buttons A to Z for which a surname exists.
   void RefreshLetterButtons();
+  // Ends a letter or fast-find filter of the person list, keeping the current person, and redraws.
+  void LeaveFastFindMode();
+  // Moves the person list to a person and redraws the pedigree page (see PersonJump.h).
+  void JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, const NotFoundTexts& notFound,
+                    JumpForm form);
   // The 26 letter buttons, A to Z.
   QVector<QPushButton*> LetterButtons() const;
   // Connects the toolbar buttons of the database commands to their handlers.

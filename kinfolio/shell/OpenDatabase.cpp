@@ -348,29 +348,6 @@ void SetPersonListUpdateStatements(db::UpdateSql& update, const QString& table) 
   update.DeleteSQL().Add(QStringLiteral("where Person_id = :OLD_Person_id"));
 }
 
-void TForm1::RefreshLetterButtons() {
-  if (!DM) return;
-  // One pass over the surnames gives the initials in use; a letter counts in either case, an
-  // accented initial counts for no letter.
-  db::Query& q = DM->Query12;
-  q.Close();
-  q.SQL().Clear();
-  q.SQL().Add(QStringLiteral("select distinct substr(Surname, 1, 1) from ") + DM->Table1.LogicalName());
-  q.Prepare();
-  q.Open();
-  bool present[26] = {};
-  for (q.First(); !q.Eof(); q.Next()) {
-    const QString initial = q.Fields(0).AsString();
-    if (initial.isEmpty()) continue;
-    const char16_t c = initial.at(0).unicode();
-    if (c >= 'A' && c <= 'Z') present[c - 'A'] = true;
-    if (c >= 'a' && c <= 'z') present[c - 'a'] = true;
-  }
-  q.Close();
-  const QVector<QPushButton*> buttons = LetterButtons();
-  for (int i = 0; i < 26; ++i) buttons[i]->setVisible(present[i]);
-}
-
 void TForm1::FormClose() {
   if (PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0 && Form9 &&
       Form9->CheckBox2->isChecked())
