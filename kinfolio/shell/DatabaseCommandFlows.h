@@ -1,0 +1,70 @@
+// The database commands of the toolbar from the user's side: the file dialogs, the questions, the
+// beeps and the messages around the file work of DatabaseCommands. What a command needs of the main
+// window (its caption, the confirmation window, the reset) comes through CommandWindow, so that the
+// commands run in tests without the program's windows.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+#include "platform/dialogs/Dialogs.h"
+
+namespace kf {
+
+struct RenameResult;
+
+enum class ConfirmKind { Destroy, Backup, Restore };
+
+// The texts of one confirmation in the shared two-button window.
+struct ConfirmRequest {
+  ConfirmKind kind = ConfirmKind::Destroy;
+  QString headline;        // first line: which kind of object
+  QString object;          // the path concerned
+  QString state;           // its state
+  QString question;
+  QString confirmCaption;  // the confirm button
+};
+
+class CommandWindow {
+ public:
+  virtual ~CommandWindow() = default;
+  // Asks in the shared confirmation window; true only when its confirm button closed it.
+  virtual bool Confirm(const ConfirmRequest& request) = 0;
+  virtual void SetCaption(const QString& caption) = 0;
+  // Closes the open database without a backup and returns the window to its state without one,
+  // as the destroy command does it.
+  virtual void ResetForDestroy() = 0;
+  // The open database's persons table holds at least one row.
+  virtual bool PersonsTableHasRows() = 0;
+};
+
+// Captions of the main window.
+QString MainCaption();    // "Kinfolio  V2.7b"
+QString BackupBanner();   // shown while a backup runs
+
+// The file dialog of the descriptor, as the rename and destroy commands prepare it.
+FileRequest DescriptorRequest(const QString& title);
+
+// The first-letter message.
+void ShowFirstLetterMessage();
+
+// Messages of the rename: one box per file that could not be renamed, then either the success box
+// or a last box saying that nothing was renamed.
+void ReportRename(const RenameResult& result);
+
+// Destroy, after its file dialog: checks the chosen file, resets the window, asks, deletes and
+// reports. Returns true when it went as far as deleting (the caller then zeroes its person count).
+bool DestroyDatabaseCommand(const QString& chosenPath, CommandWindow& window);
+
+// Backup of the open database into a zip file that the user names.
+void BackupDatabaseCommand(CommandWindow& window);
+
+// Restore of a zip file that the user picks, into that file's folder.
+void RestoreDatabaseCommand(CommandWindow& window);
+
+// The automatic backup of the open database into its "_AutoSave.zip" (no question).
+void AutoSaveDatabaseCommand(CommandWindow& window);
+
+}  // namespace kf
