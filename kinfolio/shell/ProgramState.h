@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "kinfolio/shell/common/ConfigFile.h"
+#include "kinfolio/shell/common/DatabaseFiles.h"
 
 namespace kf {
 
@@ -25,6 +26,10 @@ struct ProgramState {
   QString PersonsTableName, EventsTableName, FamiliesTableName, MultimediaTableName, SourcesTableName,
       RepositoriesTableName;
   QString DatabaseDisplayName;
+
+  // Last created database (kept until the next creation)
+  QString NewDatabaseName;
+  DatabaseFileSet NewDatabaseFiles;
 
   // Current person and pedigree page
   int CurrentPersonId = 0;

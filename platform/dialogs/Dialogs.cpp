@@ -79,6 +79,14 @@ QtDialogs& Real() {
 }
 DialogService* g_service = nullptr;
 
+template <class T>
+std::optional<QString> PopFront(std::deque<T>& queue) {
+  std::optional<QString> answer;
+  answer.swap(queue.front());
+  queue.pop_front();
+  return answer;
+}
+
 }  // namespace
 
 DialogService& Dialogs() { return g_service ? *g_service : Real(); }
@@ -108,9 +116,7 @@ std::optional<QString> FakeDialogs::ChooseFile(const FileRequest& request) {
     unexpected << QStringLiteral("file: ") + request.title;
     return std::nullopt;
   }
-  auto a = fileAnswers.front();
-  fileAnswers.pop_front();
-  return a;
+  return PopFront(fileAnswers);
 }
 
 std::optional<QString> FakeDialogs::ChooseFolder(const QString& title, const QString& initialDir) {
@@ -120,9 +126,7 @@ std::optional<QString> FakeDialogs::ChooseFolder(const QString& title, const QSt
     unexpected << QStringLiteral("folder: ") + title;
     return std::nullopt;
   }
-  auto a = folderAnswers.front();
-  folderAnswers.pop_front();
-  return a;
+  return PopFront(folderAnswers);
 }
 
 int FakeDialogs::ExecModal(QDialog& dialog) {

@@ -1,0 +1,943 @@
+// Reader and writer of Paradox 7 tables: the .db data blocks, the .mb memo file and the .px primary
+// index, changed in place block by block under a rollback journal.
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/db/TableFile.h"
+#include "platform/db/paradox/PagedFile.h"
+#include "platform/db/paradox/ParadoxFormat.h"
+#include "platform/db/paradox/ParadoxTesting.h"
+#include "platform/system/Cp1252.h"
+#include "platform/system/FileOps.h"
+
+namespace kf::db {
+namespace {
+
+using namespace paradox;
+
+struct Field {
+  FieldType type;
+  int size;    // bytes in the record
+  int offset;  // from the start of the record
+};
+
+QString BasePath(const QString& path) {
+  return path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) ? path.left(path.size() - 3) : path;
+}
+
+class ParadoxTable final : public TableFile {
+ public:
+  explicit ParadoxTable(const QString& path);
+  QString path() const override { return dbPath_; }
+  const TableSchema& schema() const override { return schema_; }
+  int rowCount() const override { return rowCount_; }
+  QVector<Row> readAll() override;
+  int updateRow(int index, const Row& row) override;
+  int insertRow(const Row& row) override;
+  void deleteRow(int index) override;
+  void empty() override;
+  void beginBatch() override;
+  void commitBatch() override;
+  void rollbackBatch() override;
+
+ private:
+  [[noreturn]] void fail(const QString& file, const QString& why) const {
+    throw DbError(QStringLiteral("%1: %2").arg(file, why));
+  }
+  void usable() const {
+    if (broken_) fail(dbPath_, QStringLiteral("the table is no longer usable after a failed write"));
+  }
+  void load(bool keepImage);
+  void parseHeader(const QByteArray& file);
+  void walkBlocks(const QByteArray& file);
+  void checkCompanions();
+
+  // Rows and records.
+  QByteArray encode(const Row& row, QVector<QByteArray>& memos) const;
+  void decodeRecord(const char* rec, const QByteArray& mb, Row& out) const;
+  QByteArray memoBytes(const char* desc, int size, const QByteArray* mbImage) const;
+  void placeMemos(QByteArray& rec, const QVector<QByteArray>& memos, const char* old);
+  void freeMemo(const char* desc, int size);
+  void storeMemo(char* desc, int size, const QByteArray& bytes);
+  quint16 nextMemoMod();
+
+  // Blocks.
+  qint64 blockOffset(quint16 n) const { return headerSize_ + qint64(n - 1) * blockSize_; }
+  int capacity() const { return (blockSize_ - 6) / recordSize_; }
+  std::pair<int, int> locate(int pos) const;
+  QByteArray block(int ci) const { return db_.read(blockOffset(chain_[ci]), blockSize_); }
+  void putBlock(int ci, QByteArray& b);
+  quint16 allocBlock();
+  void freeBlock(quint16 n);
+  void insertAt(int pos, const QByteArray& rec);
+  void removeAt(int pos);
+  QByteArray keyAt(int pos) const { return keys_.mid(qint64(pos) * keySize_, keySize_); }
+  int keyPosition(const QByteArray& key, bool& exists, int skip = -1) const;
+
+  // Writing.
+  template <class F>
+  auto change(F&& f);
+  void commit();
+  void writeHeader();
+  void writeIndex();
+  void reloadAfterFailure();
+
+  QString dbPath_, pxPath_, mbPath_, journalPath_;
+  TableSchema schema_;
+  QVector<Field> fields_;
+  bool hasMemo_ = false;
+  int keySize_ = 0;
+  int recordSize_ = 0, headerSize_ = 0, blockSize_ = 0;
+  int rowCount_ = 0;
+  std::vector<quint16> chain_;  // data blocks in chain order
+  std::vector<int> counts_;     // records in each of them
+  std::vector<quint16> free_;   // free blocks, head first
+  quint16 fileBlocks_ = 0;
+  QByteArray keys_;  // key bytes of every row, in row order (keyed tables)
+  QByteArray image_;  // the .db read at open, kept for the first readAll
+  PagedFile db_, px_, mb_;
+  int pxHeaderSize_ = 0, pxBlockSize_ = 0;
+  qint64 openSubBlock_ = 0;  // a small-blob block of the .mb with room left, 0 when none
+  int batchDepth_ = 0;
+  bool broken_ = false;
+};
+
+ParadoxTable::ParadoxTable(const QString& path) {
+  const QString base = BasePath(path);
+  dbPath_ = base + QStringLiteral(".db");
+  pxPath_ = base + QStringLiteral(".px");
+  mbPath_ = base + QStringLiteral(".mb");
+  journalPath_ = base + QStringLiteral(".db-journal");
+  if (!FileExists(dbPath_)) fail(dbPath_, QStringLiteral("the table file does not exist"));
+  RecoverJournal(journalPath_);
+  db_.open(dbPath_);
+  load(true);
+}
+
+void ParadoxTable::load(bool keepImage) {
+  QByteArray file = db_.readWhole();
+  parseHeader(file);
+  db_.setLayout(headerSize_, blockSize_);
+  walkBlocks(file);
+  checkCompanions();
+  openSubBlock_ = 0;
+  if (keepImage) image_ = std::move(file);
+}
+
+void ParadoxTable::parseHeader(const QByteArray& file) {
+  const char* h = file.constData();
+  auto bad = [&](const QString& why) { fail(dbPath_, QStringLiteral("damaged table header (%1)").arg(why)); };
+  if (file.size() < 0x78) bad(QStringLiteral("the file is too short"));
+  recordSize_ = Get16(h + 0x00);
+  headerSize_ = Get16(h + 0x02);
+  const int fileType = quint8(h[0x04]);
+  const int blockKb = quint8(h[0x05]);
+  const int version = quint8(h[0x39]);
+  const int numFields = Get16(h + 0x21);
+  const int keyFields = Get16(h + 0x23);
+  if (fileType != 0 && fileType != 2) bad(QStringLiteral("not a data table"));
+  if (blockKb < 1 || blockKb > 32) bad(QStringLiteral("block size"));
+  if (version < 3 || version > 15) bad(QStringLiteral("version"));
+  blockSize_ = blockKb * 1024;
+  if (recordSize_ == 0 || recordSize_ > blockSize_ - 6) bad(QStringLiteral("record size"));
+  if (headerSize_ < 0x78 || headerSize_ > file.size()) bad(QStringLiteral("header size"));
+  if (numFields < 1 || numFields > 255) bad(QStringLiteral("field count"));
+  const bool dataHeader = version >= 5;
+  if (dataHeader ? Get32(h + 0x5C) != 0 : Get32(h + 0x25) != 0)
+    fail(dbPath_, QStringLiteral("the table is encrypted"));
+  const int keyCount = fileType == 0 ? keyFields : 0;
+  if (keyCount > numFields || (fileType == 0 && keyCount == 0)) bad(QStringLiteral("key field count"));
+  const int nameArea = version >= 0x0C ? 261 : 79;
+  int p = dataHeader ? 0x78 : 0x58;
+  const int namesAt = p + 2 * numFields + 4 + 4 * numFields + nameArea;
+  if (namesAt > headerSize_) bad(QStringLiteral("field descriptors"));
+  schema_ = TableSchema();
+  schema_.keyFieldCount = keyCount;
+  fields_.clear();
+  hasMemo_ = false;
+  int offset = 0;
+  int q = namesAt;
+  for (int i = 0; i < numFields; ++i) {
+    const quint8 type = quint8(h[p + 2 * i]);
+    const int size = quint8(h[p + 2 * i + 1]);
+    FieldDef f;
+    if (type == kTypeAlpha && size >= 1) {
+      f.type = FieldType::Alpha;
+    } else if (type == kTypeNumber && size == 8) {
+      f.type = FieldType::Number;
+    } else if (type == kTypeMemo && size >= 11) {
+      f.type = FieldType::Memo;
+      hasMemo_ = true;
+    } else {
+      bad(QStringLiteral("field %1 has a type or size this program does not read").arg(i + 1));
+    }
+    f.size = size;
+    const char* end = static_cast<const char*>(std::memchr(h + q, 0, size_t(headerSize_ - q)));
+    if (!end) bad(QStringLiteral("field names"));
+    f.name = DecodeCp1252(h + q, int(end - (h + q)));
+    q = int(end - h) + 1;
+    if (f.type == FieldType::Memo && i < keyCount) bad(QStringLiteral("memo key"));
+    fields_.append({f.type, size, offset});
+    offset += size;
+    schema_.fields.append(f);
+  }
+  if (offset != recordSize_) bad(QStringLiteral("the field sizes do not add up to the record size"));
+  keySize_ = 0;
+  for (int i = 0; i < keyCount; ++i) keySize_ += fields_[i].size;
+}
+
+void ParadoxTable::walkBlocks(const QByteArray& file) {
+  const char* h = file.constData();
+  auto bad = [&](const QString& why) { fail(dbPath_, QStringLiteral("damaged table (%1)").arg(why)); };
+  fileBlocks_ = Get16(h + 0x0C);
+  const qint64 numRecords = Get32(h + 0x06);
+  if (headerSize_ + qint64(fileBlocks_) * blockSize_ > file.size())
+    bad(QStringLiteral("the file is shorter than its %1 blocks").arg(fileBlocks_));
+  chain_.clear();
+  counts_.clear();
+  free_.clear();
+  keys_.clear();
+  std::vector<char> seen(size_t(fileBlocks_) + 1, 0);
+  if (keySize_ > 0) keys_.reserve(std::min<qint64>(numRecords, file.size() / recordSize_) * keySize_);
+  qint64 total = 0;
+  for (quint16 n = Get16(h + 0x0E); n != 0;) {
+    if (n > fileBlocks_ || seen[n]) bad(QStringLiteral("block chain"));
+    seen[n] = 1;
+    const char* b = h + blockOffset(n);
+    const int add = qint16(Get16(b + 4));
+    if (add < -recordSize_ || add > blockSize_ - 6 - recordSize_ || add % recordSize_ != 0)
+      bad(QStringLiteral("record count of block %1").arg(n));
+    const int count = add / recordSize_ + 1;
+    chain_.push_back(n);
+    counts_.push_back(count);
+    total += count;
+    if (keySize_ > 0)
+      for (int r = 0; r < count; ++r) keys_.append(b + 6 + r * recordSize_, keySize_);
+    n = Get16(b);
+  }
+  if (total != numRecords)
+    bad(QStringLiteral("the header counts %1 records, the blocks hold %2").arg(numRecords).arg(total));
+  for (quint16 n = Get16(h + 0x4D); n != 0;) {
+    if (n > fileBlocks_ || seen[n]) bad(QStringLiteral("free block list"));
+    seen[n] = 1;
+    free_.push_back(n);
+    n = Get16(h + blockOffset(n));
+  }
+  rowCount_ = int(total);
+  for (int i = 1; keySize_ > 0 && i < rowCount_; ++i)
+    if (std::memcmp(keys_.constData() + qint64(i - 1) * keySize_, keys_.constData() + qint64(i) * keySize_,
+                    size_t(keySize_)) >= 0)
+      bad(QStringLiteral("keys out of order"));
+}
+
+void ParadoxTable::checkCompanions() {
+  px_.close();
+  mb_.close();
+  if (schema_.keyFieldCount > 0) {
+    px_.open(pxPath_);
+    const QByteArray h = px_.read(0, std::min<qint64>(px_.length(), 0x58));
+    if (h.size() < 0x58 || quint8(h[0x04]) != 1 || Get16(h.constData() + 0x21) != schema_.keyFieldCount ||
+        Get16(h.constData()) != keySize_ + 6 || quint8(h[0x05]) < 1 || quint8(h[0x05]) > 32 ||
+        Get16(h.constData() + 0x02) < 0x58 || Get16(h.constData() + 0x02) > px_.length())
+      fail(pxPath_, QStringLiteral("damaged or foreign primary index"));
+    pxHeaderSize_ = Get16(h.constData() + 0x02);
+    pxBlockSize_ = quint8(h[0x05]) * 1024;
+    px_.setLayout(pxHeaderSize_, pxBlockSize_);
+  }
+  if (hasMemo_) {
+    mb_.open(mbPath_);
+    mb_.setLayout(kMbBlock, kMbBlock);
+    if (mb_.length() < kMbBlock) fail(mbPath_, QStringLiteral("damaged memo file (too short)"));
+    const QByteArray h = mb_.read(0, 3);
+    if (h[0] != 0) fail(mbPath_, QStringLiteral("damaged memo file (header)"));
+  }
+}
+
+// ---- rows ----
+
+QByteArray ParadoxTable::encode(const Row& row, QVector<QByteArray>& memos) const {
+  if (row.size() != fields_.size())
+    fail(dbPath_, QStringLiteral("a row of %1 values for %2 fields").arg(row.size()).arg(fields_.size()));
+  QByteArray rec(recordSize_, '\0');
+  memos.fill(QByteArray(), fields_.size());
+  for (int i = 0; i < fields_.size(); ++i) {
+    const Field& f = fields_[i];
+    const QVariant& v = row[i];
+    const QString& name = schema_.fields[i].name;
+    if (v.isNull()) continue;
+    if (f.type == FieldType::Number) {
+      bool ok = false;
+      const qint64 n = v.toLongLong(&ok);
+      if (!ok) {
+        const QString t = v.toString();
+        if (v.userType() == QMetaType::QString && t.isEmpty()) continue;
+        fail(dbPath_, QStringLiteral("field %1 takes a whole number, not \"%2\"").arg(name, t));
+      }
+      if (v.userType() == QMetaType::Double && std::floor(v.toDouble()) != v.toDouble())
+        fail(dbPath_, QStringLiteral("field %1 takes a whole number, not %2").arg(name).arg(v.toDouble()));
+      if (n > kMaxWholeNumber || n < -kMaxWholeNumber)
+        fail(dbPath_, QStringLiteral("field %1: the number %2 is too large").arg(name).arg(n));
+      PutNumber(rec.data() + f.offset, double(n));
+      continue;
+    }
+    const QString text = v.toString();
+    if (text.isEmpty()) continue;
+    QString bad;
+    const QByteArray bytes = EncodeCp1252(text, &bad);
+    if (!bad.isEmpty())
+      fail(dbPath_, QStringLiteral("field %1 holds a character outside Windows-1252 (\"%2\")").arg(name, bad));
+    if (f.type == FieldType::Alpha) {
+      if (bytes.size() > f.size)
+        fail(dbPath_, QStringLiteral("field %1 holds %2 characters, more than its %3")
+                          .arg(name)
+                          .arg(bytes.size())
+                          .arg(f.size));
+      if (bytes.contains('\0')) fail(dbPath_, QStringLiteral("field %1 holds a NUL character").arg(name));
+      std::memcpy(rec.data() + f.offset, bytes.constData(), size_t(bytes.size()));
+    } else {
+      if (bytes.size() > 0xFFFF * qint64(kMbBlock) - 9)
+        fail(dbPath_, QStringLiteral("field %1: the text is too long").arg(name));
+      memos[i] = bytes;
+    }
+  }
+  return rec;
+}
+
+QByteArray ParadoxTable::memoBytes(const char* desc, int size, const QByteArray* mbImage) const {
+  const int leader = size - kMemoTail;
+  const char* t = desc + leader;
+  const quint32 length = Get32(t + 4);
+  if (length == 0) return {};
+  if (length <= quint32(leader)) return QByteArray(desc, int(length));
+  const quint32 word = Get32(t);
+  const qint64 off = word & ~0xFFu;
+  const int idx = int(word & 0xFF);
+  const qint64 mbLen = mbImage ? mbImage->size() : mb_.length();
+  auto bad = [&](const QString& why) {
+    fail(mbPath_, QStringLiteral("damaged memo of %1 (%2)").arg(QFileInfo(dbPath_).fileName(), why));
+  };
+  if (!mb_.isOpen()) bad(QStringLiteral("no memo file"));
+  if (off == 0 || off % kMbBlock != 0 || off + kMbBlock > mbLen)
+    bad(QStringLiteral("a memo points past the end of the file"));
+  auto bytesAt = [&](qint64 at, qint64 n) {
+    return mbImage ? mbImage->mid(at, n) : mb_.read(at, n);
+  };
+  const QByteArray head = bytesAt(off, 12);
+  const int type = quint8(head[0]);
+  if (type == 2) {
+    const qint64 units = Get16(head.constData() + 1);
+    if (idx != 0xFF || Get32(head.constData() + 3) != length || qint64(length) + 9 > units * kMbBlock ||
+        off + qint64(length) + 9 > mbLen)
+      bad(QStringLiteral("large memo block"));
+    return bytesAt(off + 9, length);
+  }
+  if (type == 3) {
+    if (idx > 0x3F) bad(QStringLiteral("memo entry number"));
+    const QByteArray e = bytesAt(off + 12 + 5 * idx, 5);
+    const int start = quint8(e[0]), chunks = quint8(e[1]), last = quint8(e[4]);
+    if (start < 0x15 || chunks < 1 || last < 1 || last > 16 || quint32((chunks - 1) * 16 + last) != length ||
+        start * 16 + qint64(length) > kMbBlock)
+      bad(QStringLiteral("small memo entry"));
+    return bytesAt(off + start * 16, length);
+  }
+  bad(QStringLiteral("a memo points into a block that holds no memo"));
+  return {};
+}
+
+void ParadoxTable::decodeRecord(const char* rec, const QByteArray& mb, Row& out) const {
+  out.resize(fields_.size());
+  for (int i = 0; i < fields_.size(); ++i) {
+    const Field& f = fields_[i];
+    const char* p = rec + f.offset;
+    if (f.type == FieldType::Number) {
+      double d;
+      if (!GetNumber(p, d)) continue;
+      if (!(std::floor(d) == d) || d > double(kMaxWholeNumber) || d < -double(kMaxWholeNumber))
+        fail(dbPath_, QStringLiteral("field %1 holds %2, not a whole number").arg(schema_.fields[i].name).arg(d));
+      out[i] = QVariant(qint64(d));
+      continue;
+    }
+    QByteArray memo;
+    int n;
+    if (f.type == FieldType::Alpha) {
+      const void* z = std::memchr(p, 0, size_t(f.size));
+      n = z ? int(static_cast<const char*>(z) - p) : f.size;
+    } else {
+      memo = memoBytes(p, f.size, &mb);
+      p = memo.constData();
+      n = int(memo.size());
+    }
+    if (n == 0) continue;
+    bool ascii = true;
+    for (int k = 0; k < n && ascii; ++k) ascii = quint8(p[k]) < 0x80;
+    out[i] = QVariant(ascii ? QString::fromLatin1(p, n) : DecodeCp1252(p, n));
+  }
+}
+
+QVector<Row> ParadoxTable::readAll() {
+  usable();
+  const QByteArray file = image_.isEmpty() ? db_.readWhole() : std::exchange(image_, QByteArray());
+  const QByteArray mb = hasMemo_ ? mb_.readWhole() : QByteArray();
+  QVector<Row> rows(rowCount_);
+  // Blocks are decoded in parallel: each thread fills its own range of rows.
+  const int threads = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 8u));
+  const int blocks = int(chain_.size());
+  std::vector<int> startRow(size_t(blocks) + 1, 0);
+  for (int i = 0; i < blocks; ++i) startRow[i + 1] = startRow[i] + counts_[i];
+  if (file.size() < headerSize_ + qint64(fileBlocks_) * blockSize_)
+    fail(dbPath_, QStringLiteral("the file is shorter than its header says"));
+  std::vector<QString> errors(static_cast<size_t>(threads));
+  auto work = [&](int t) {
+    try {
+      for (int ci = blocks * t / threads; ci < blocks * (t + 1) / threads; ++ci) {
+        const char* b = file.constData() + blockOffset(chain_[ci]) + 6;
+        for (int r = 0; r < counts_[ci]; ++r) decodeRecord(b + r * recordSize_, mb, rows[startRow[ci] + r]);
+      }
+    } catch (const DbError& e) {
+      errors[t] = e.message();
+    }
+  };
+  if (rowCount_ < 5000 || threads == 1) {
+    for (int t = 0; t < threads; ++t) work(t);
+  } else {
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
+    work(0);
+    for (auto& th : pool) th.join();
+  }
+  for (const QString& e : errors)
+    if (!e.isEmpty()) throw DbError(e);
+  return rows;
+}
+
+// ---- memos ----
+
+quint16 ParadoxTable::nextMemoMod() {
+  QByteArray h = mb_.read(0, 5);
+  quint16 mod = quint16(Get16(h.constData() + 3) + 1);
+  if (mod == 0) mod = 1;
+  Set16(h.data() + 3, mod);
+  mb_.write(0, h);
+  return mod;
+}
+
+void ParadoxTable::storeMemo(char* desc, int size, const QByteArray& bytes) {
+  const int leader = size - kMemoTail;
+  std::memset(desc, 0, size_t(size));
+  std::memcpy(desc, bytes.constData(), size_t(std::min<qint64>(leader, bytes.size())));
+  Set32(desc + leader + 4, quint32(bytes.size()));
+  if (bytes.size() <= leader) return;
+  const quint16 mod = nextMemoMod();
+  const qint64 end = (mb_.length() + kMbBlock - 1) / kMbBlock * kMbBlock;
+  quint32 word;
+  if (bytes.size() > kSmallBlobMax) {
+    const qint64 units = (bytes.size() + 9 + kMbBlock - 1) / kMbBlock;
+    QByteArray blk(units * kMbBlock, '\0');
+    blk[0] = 2;
+    Set16(blk.data() + 1, quint16(units));
+    Set32(blk.data() + 3, quint32(bytes.size()));
+    Set16(blk.data() + 7, mod);
+    std::memcpy(blk.data() + 9, bytes.constData(), size_t(bytes.size()));
+    mb_.write(end, blk);
+    word = quint32(end) | 0xFF;
+  } else {
+    const int chunks = int((bytes.size() + 15) / 16);
+    QByteArray blk;
+    int entry = -1, start = 0x15;
+    if (openSubBlock_) {
+      blk = mb_.read(openSubBlock_, kMbBlock);
+      for (int e = 0x3F; e >= 0; --e) {
+        const char* en = blk.constData() + 12 + 5 * e;
+        if (quint8(en[0]) == 0) {
+          if (entry < 0) entry = e;
+        } else {
+          start = std::max(start, quint8(en[0]) + quint8(en[1]));
+        }
+      }
+      if (entry < 0 || start + chunks > kMbBlock / 16) entry = -1;
+    }
+    if (entry < 0) {
+      openSubBlock_ = end;
+      blk = QByteArray(kMbBlock, '\0');
+      blk[0] = 3;
+      Set16(blk.data() + 1, 1);
+      entry = 0x3F;
+      start = 0x15;
+    }
+    char* en = blk.data() + 12 + 5 * entry;
+    en[0] = char(start);
+    en[1] = char(chunks);
+    Set16(en + 2, mod);
+    en[4] = char(bytes.size() - (chunks - 1) * 16);
+    std::memcpy(blk.data() + start * 16, bytes.constData(), size_t(bytes.size()));
+    mb_.write(openSubBlock_, blk);
+    word = quint32(openSubBlock_) | quint32(entry);
+  }
+  Set32(desc + leader, word);
+  Set16(desc + leader + 8, mod);
+}
+
+// Releases the .mb space of a memo; a pointer that does not lead to a memo is left alone.
+void ParadoxTable::freeMemo(const char* desc, int size) {
+  const int leader = size - kMemoTail;
+  const quint32 length = Get32(desc + leader + 4);
+  if (length <= quint32(leader) || !mb_.isOpen()) return;
+  const quint32 word = Get32(desc + leader);
+  const qint64 off = word & ~0xFFu;
+  const int idx = int(word & 0xFF);
+  if (off == 0 || off % kMbBlock != 0 || off + kMbBlock > mb_.length()) return;
+  QByteArray head = mb_.read(off, 12 + 5 * 64);
+  if (head[0] == 2 && idx == 0xFF && Get32(head.constData() + 3) == length) {
+    head[0] = 4;
+    mb_.write(off, head.left(1));
+  } else if (head[0] == 3 && idx <= 0x3F) {
+    mb_.write(off + 12 + 5 * idx, QByteArray(5, '\0'));
+  }
+}
+
+// Stores the memos of a new record; a memo equal to the old record's keeps its place in the .mb.
+void ParadoxTable::placeMemos(QByteArray& rec, const QVector<QByteArray>& memos, const char* old) {
+  for (int i = 0; i < fields_.size(); ++i) {
+    const Field& f = fields_[i];
+    if (f.type != FieldType::Memo) continue;
+    char* desc = rec.data() + f.offset;
+    if (old) {
+      const char* od = old + f.offset;
+      bool same = false;
+      try {
+        same = memoBytes(od, f.size, nullptr) == memos[i];
+      } catch (const DbError&) {
+      }
+      if (same) {
+        std::memcpy(desc, od, size_t(f.size));
+        continue;
+      }
+      freeMemo(od, f.size);
+    }
+    if (!memos[i].isEmpty()) storeMemo(desc, f.size, memos[i]);
+  }
+}
+
+// ---- blocks ----
+
+std::pair<int, int> ParadoxTable::locate(int pos) const {
+  for (int ci = 0; ci < int(counts_.size()); ++ci) {
+    if (pos < counts_[ci]) return {ci, pos};
+    pos -= counts_[ci];
+  }
+  return {-1, -1};
+}
+
+// Writes a block with its header (links from the chain, record count).
+void ParadoxTable::putBlock(int ci, QByteArray& b) {
+  Set16(b.data(), ci + 1 < int(chain_.size()) ? chain_[ci + 1] : 0);
+  Set16(b.data() + 2, ci > 0 ? chain_[ci - 1] : 0);
+  Set16(b.data() + 4, quint16(qint16((counts_[ci] - 1) * recordSize_)));
+  db_.write(blockOffset(chain_[ci]), b);
+}
+
+quint16 ParadoxTable::allocBlock() {
+  if (!free_.empty()) {
+    const quint16 n = free_.front();
+    free_.erase(free_.begin());
+    return n;
+  }
+  if (fileBlocks_ == 0xFFFF) fail(dbPath_, QStringLiteral("the table is full"));
+  ++fileBlocks_;
+  db_.write(blockOffset(fileBlocks_), QByteArray(blockSize_, '\0'));
+  return fileBlocks_;
+}
+
+void ParadoxTable::freeBlock(quint16 n) {
+  free_.insert(free_.begin(), n);
+  QByteArray b(blockSize_, '\0');
+  Set16(b.data(), free_.size() > 1 ? free_[1] : 0);
+  Set16(b.data() + 4, quint16(qint16(-recordSize_)));
+  db_.write(blockOffset(n), b);
+}
+
+void ParadoxTable::insertAt(int pos, const QByteArray& rec) {
+  if (chain_.empty()) {
+    chain_.push_back(allocBlock());
+    counts_.push_back(0);
+  }
+  int ci, slot;
+  if (pos >= rowCount_) {
+    ci = int(chain_.size()) - 1;
+    slot = counts_[ci];
+  } else {
+    std::tie(ci, slot) = locate(pos);
+    if (slot == 0 && ci > 0 && counts_[ci - 1] < capacity()) slot = counts_[--ci];
+  }
+  QByteArray b = block(ci);
+  if (counts_[ci] == capacity()) {
+    // Full: a record at the very end opens a new last block, otherwise the block splits in two.
+    const int orig = ci;
+    const bool atEnd = ci == int(chain_.size()) - 1 && slot == counts_[ci];
+    const int keep = atEnd ? counts_[ci] : counts_[ci] / 2;
+    const int moved = counts_[ci] - keep;
+    const quint16 nb = allocBlock();
+    QByteArray other(blockSize_, '\0');
+    std::memcpy(other.data() + 6, b.constData() + 6 + keep * recordSize_, size_t(moved * recordSize_));
+    chain_.insert(chain_.begin() + ci + 1, nb);
+    counts_.insert(counts_.begin() + ci + 1, moved);
+    counts_[ci] = keep;
+    if (slot > keep || (atEnd && slot == keep)) {
+      putBlock(ci, b);
+      b = other;
+      slot -= keep;
+      ++ci;
+    } else {
+      putBlock(ci + 1, other);
+    }
+    // The block after the new one links back to it.
+    if (orig + 2 < int(chain_.size())) {
+      QByteArray after = block(orig + 2);
+      putBlock(orig + 2, after);
+    }
+  }
+  char* d = b.data() + 6;
+  std::memmove(d + (slot + 1) * recordSize_, d + slot * recordSize_, size_t((counts_[ci] - slot) * recordSize_));
+  std::memcpy(d + slot * recordSize_, rec.constData(), size_t(recordSize_));
+  ++counts_[ci];
+  putBlock(ci, b);
+  if (keySize_ > 0) keys_.insert(qint64(pos) * keySize_, rec.constData(), keySize_);
+  ++rowCount_;
+}
+
+void ParadoxTable::removeAt(int pos) {
+  auto [ci, slot] = locate(pos);
+  QByteArray b = block(ci);
+  char* d = b.data() + 6;
+  std::memmove(d + slot * recordSize_, d + (slot + 1) * recordSize_, size_t((counts_[ci] - slot - 1) * recordSize_));
+  --counts_[ci];
+  if (keySize_ > 0) keys_.remove(qint64(pos) * keySize_, keySize_);
+  --rowCount_;
+  if (counts_[ci] > 0) {
+    putBlock(ci, b);
+    return;
+  }
+  if (chain_.size() == 1) {
+    freeBlock(chain_[0]);
+    chain_.clear();
+    counts_.clear();
+    return;
+  }
+  if (ci == 0) {
+    // The first block is kept: it takes over its successor's records, and the successor is freed.
+    const QByteArray next = block(1);
+    counts_[0] = counts_[1];
+    std::memcpy(b.data() + 6, next.constData() + 6, size_t(counts_[0] * recordSize_));
+    const quint16 gone = chain_[1];
+    chain_.erase(chain_.begin() + 1);
+    counts_.erase(counts_.begin() + 1);
+    freeBlock(gone);
+    putBlock(0, b);
+    if (chain_.size() > 1) {
+      QByteArray after = block(1);
+      putBlock(1, after);
+    }
+    return;
+  }
+  const quint16 gone = chain_[ci];
+  chain_.erase(chain_.begin() + ci);
+  counts_.erase(counts_.begin() + ci);
+  freeBlock(gone);
+  QByteArray before = block(ci - 1);
+  putBlock(ci - 1, before);
+  if (ci < int(chain_.size())) {
+    QByteArray after = block(ci);
+    putBlock(ci, after);
+  }
+}
+
+int ParadoxTable::keyPosition(const QByteArray& key, bool& exists, int skip) const {
+  int lo = 0, hi = rowCount_;
+  const char* keys = keys_.constData();
+  auto at = [&](int i) { return keys + qint64(i) * keySize_; };
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (std::memcmp(at(mid), key.constData(), size_t(keySize_)) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  exists = false;
+  for (int i = lo; i < rowCount_ && std::memcmp(at(i), key.constData(), size_t(keySize_)) == 0; ++i)
+    if (i != skip) exists = true;
+  return lo;
+}
+
+// ---- writing ----
+
+template <class F>
+auto ParadoxTable::change(F&& f) {
+  usable();
+  image_.clear();
+  try {
+    auto result = f();
+    if (batchDepth_ == 0) commit();
+    return result;
+  } catch (const SimulatedCrash&) {
+    broken_ = true;
+    throw;
+  } catch (...) {
+    reloadAfterFailure();
+    throw;
+  }
+}
+
+void ParadoxTable::reloadAfterFailure() {
+  db_.discard();
+  px_.discard();
+  mb_.discard();
+  batchDepth_ = 0;
+  try {
+    load(false);
+  } catch (const DbError&) {
+    broken_ = true;
+  }
+}
+
+void ParadoxTable::writeHeader() {
+  QByteArray h = db_.read(0, 0x58);
+  Set32(h.data() + 0x06, quint32(rowCount_));
+  Set16(h.data() + 0x0A, fileBlocks_);
+  Set16(h.data() + 0x0C, fileBlocks_);
+  Set16(h.data() + 0x0E, chain_.empty() ? 0 : chain_.front());
+  Set16(h.data() + 0x10, chain_.empty() ? 0 : chain_.back());
+  Set16(h.data() + 0x3A, fileBlocks_);
+  Set16(h.data() + 0x4D, free_.empty() ? 0 : free_.front());
+  db_.write(0, h);
+}
+
+// Rebuilds the primary index from the chain: one level-1 entry per data block, upper levels until a
+// single root, which is block 1. Only the index blocks whose bytes change are written.
+void ParadoxTable::writeIndex() {
+  if (!px_.isOpen()) return;
+  const int entrySize = keySize_ + 6;
+  const int perBlock = (pxBlockSize_ - 6) / entrySize;
+  struct Entry {
+    QByteArray key;
+    int child, count;
+  };
+  std::vector<std::vector<Entry>> levels(1);
+  int pos = 0;
+  for (size_t ci = 0; ci < chain_.size(); ++ci) {
+    levels[0].push_back({keyAt(pos), chain_[ci], counts_[ci]});
+    pos += counts_[ci];
+  }
+  // Level sizes in blocks, bottom up; numbers are given top down from the root.
+  std::vector<int> blocksPer;
+  for (qint64 n = qint64(levels[0].size()); n > 0;) {
+    const int nblocks = int((n + perBlock - 1) / perBlock);
+    blocksPer.push_back(nblocks);
+    if (nblocks <= 1) break;
+    n = nblocks;
+  }
+  levels.resize(std::max<size_t>(1, blocksPer.size()));
+  int total = 0;
+  for (int n : blocksPer) total += n;
+  std::vector<int> firstNumber(blocksPer.size());
+  for (int lv = int(blocksPer.size()) - 1, next = 1; lv >= 0; --lv) {
+    firstNumber[lv] = next;
+    next += blocksPer[lv];
+  }
+  QByteArray image(qint64(total) * pxBlockSize_, '\0');
+  int entries = 0;
+  for (size_t lv = 0; lv < blocksPer.size(); ++lv) {
+    const std::vector<Entry>& es = levels[lv];
+    for (int b = 0; b < blocksPer[lv]; ++b) {
+      const int number = firstNumber[lv] + b;
+      char* blk = image.data() + qint64(number - 1) * pxBlockSize_;
+      const int from = b * perBlock, to = std::min<int>(int(es.size()), from + perBlock);
+      Set16(blk, number < total ? quint16(number + 1) : 0);
+      Set16(blk + 2, quint16(number - 1));
+      Set16(blk + 4, quint16(qint16((to - from - 1) * entrySize)));
+      int sum = 0;
+      for (int e = from; e < to; ++e) {
+        char* en = blk + 6 + (e - from) * entrySize;
+        std::memcpy(en, es[e].key.constData(), size_t(keySize_));
+        PutShort(en + keySize_, es[e].child);
+        PutShort(en + keySize_ + 2, std::min(es[e].count, 32767));
+        PutShort(en + keySize_ + 4, 0);
+        sum += es[e].count;
+      }
+      entries += to - from;
+      if (lv + 1 < blocksPer.size()) levels[lv + 1].push_back({es[from].key, number, sum});
+    }
+  }
+  QByteArray h = px_.read(0, 0x58);
+  Set32(h.data() + 0x06, quint32(entries));
+  Set16(h.data() + 0x0A, quint16(total));
+  Set16(h.data() + 0x0C, quint16(total));
+  Set16(h.data() + 0x0E, total ? 1 : 0);
+  Set16(h.data() + 0x10, quint16(total));
+  Set16(h.data() + 0x1E, total ? 1 : 0);
+  h[0x20] = char(total ? blocksPer.size() : 0);
+  Set16(h.data() + 0x3A, quint16(total));
+  px_.write(0, h);
+  px_.write(pxHeaderSize_, image);
+  px_.truncate(pxHeaderSize_ + image.size());
+}
+
+void ParadoxTable::commit() {
+  writeHeader();
+  writeIndex();
+  CommitFiles(journalPath_, {&db_, &px_, &mb_});
+}
+
+int ParadoxTable::insertRow(const Row& row) {
+  usable();
+  QVector<QByteArray> memos;
+  QByteArray rec = encode(row, memos);
+  int pos = rowCount_;
+  if (keySize_ > 0) {
+    bool exists;
+    pos = keyPosition(rec.left(keySize_), exists);
+    if (exists) fail(dbPath_, QStringLiteral("key violation: a row with this key exists"));
+  }
+  if (rowCount_ == 0x7FFFFFFF) fail(dbPath_, QStringLiteral("the table is full"));
+  return change([&] {
+    placeMemos(rec, memos, nullptr);
+    insertAt(pos, rec);
+    return pos;
+  });
+}
+
+int ParadoxTable::updateRow(int index, const Row& row) {
+  usable();
+  if (index < 0 || index >= rowCount_) fail(dbPath_, QStringLiteral("no row %1").arg(index));
+  QVector<QByteArray> memos;
+  QByteArray rec = encode(row, memos);
+  int newPos = index;
+  const bool moves = keySize_ > 0 && rec.left(keySize_) != keyAt(index);
+  if (moves) {
+    bool exists;
+    newPos = keyPosition(rec.left(keySize_), exists, index);
+    if (exists) fail(dbPath_, QStringLiteral("key violation: a row with this key exists"));
+    if (newPos > index) --newPos;
+  }
+  return change([&] {
+    auto [ci, slot] = locate(index);
+    QByteArray b = block(ci);
+    placeMemos(rec, memos, b.constData() + 6 + slot * recordSize_);
+    if (moves) {
+      removeAt(index);
+      insertAt(newPos, rec);
+    } else {
+      std::memcpy(b.data() + 6 + slot * recordSize_, rec.constData(), size_t(recordSize_));
+      putBlock(ci, b);
+    }
+    return newPos;
+  });
+}
+
+void ParadoxTable::deleteRow(int index) {
+  usable();
+  if (index < 0 || index >= rowCount_) fail(dbPath_, QStringLiteral("no row %1").arg(index));
+  change([&] {
+    auto [ci, slot] = locate(index);
+    const QByteArray b = block(ci);
+    for (const Field& f : fields_)
+      if (f.type == FieldType::Memo) freeMemo(b.constData() + 6 + slot * recordSize_ + f.offset, f.size);
+    removeAt(index);
+    return 0;
+  });
+}
+
+void ParadoxTable::empty() {
+  change([&] {
+    chain_.clear();
+    counts_.clear();
+    free_.clear();
+    keys_.clear();
+    rowCount_ = 0;
+    fileBlocks_ = 0;
+    db_.truncate(headerSize_);
+    if (mb_.isOpen()) {
+      mb_.truncate(kMbBlock);
+      openSubBlock_ = 0;
+    }
+    return 0;
+  });
+}
+
+void ParadoxTable::beginBatch() {
+  usable();
+  ++batchDepth_;
+}
+
+void ParadoxTable::commitBatch() {
+  usable();
+  if (batchDepth_ == 0) return;
+  if (--batchDepth_ == 0) {
+    try {
+      commit();
+    } catch (const SimulatedCrash&) {
+      broken_ = true;
+      throw;
+    } catch (...) {
+      reloadAfterFailure();
+      throw;
+    }
+  }
+}
+
+void ParadoxTable::rollbackBatch() {
+  usable();
+  if (batchDepth_ == 0) return;
+  const int depth = batchDepth_ - 1;
+  image_.clear();
+  reloadAfterFailure();
+  batchDepth_ = depth;
+}
+
+}  // namespace
+
+std::unique_ptr<TableFile> OpenParadoxTable(const QString& path) { return std::make_unique<ParadoxTable>(path); }
+
+void CreateParadoxTable(const QString& path, const TableSchema& schema) {
+  const QString base = BasePath(path);
+  const QString db = base + QStringLiteral(".db");
+  paradox::CheckSchema(schema, db);
+  bool memo = false;
+  int recordSize = 0;
+  for (const FieldDef& f : schema.fields) {
+    memo = memo || f.type == FieldType::Memo;
+    recordSize += f.type == FieldType::Number ? 8 : f.size;
+  }
+  const QString tableName = QFileInfo(db).fileName();
+  struct File {
+    QString path;
+    QByteArray bytes;
+  };
+  QVector<File> files{{db, paradox::NewDbHeader(schema, tableName, paradox::BlockSizeKbFor(recordSize))}};
+  if (schema.keyFieldCount > 0) files.append({base + QStringLiteral(".px"), paradox::NewPxHeader(schema, tableName)});
+  if (memo) files.append({base + QStringLiteral(".mb"), paradox::NewMbHeader()});
+  for (const File& f : files)
+    if (PathExists(f.path)) throw DbError(QStringLiteral("%1: the file already exists").arg(f.path));
+  QVector<QString> made;
+  auto undo = [&](const QString& file, const QString& why) {
+    for (const QString& m : made) RemoveFile(m);
+    throw DbError(QStringLiteral("%1: cannot create the file (%2)").arg(file, why));
+  };
+  for (const File& f : files) {
+    QFile out(f.path);
+    if (!out.open(QIODevice::NewOnly | QIODevice::WriteOnly)) undo(f.path, out.errorString());
+    made.append(f.path);
+    const bool ok = out.write(f.bytes) == f.bytes.size() && out.flush() && ::fsync(out.handle()) == 0;
+    const QString why = out.errorString();
+    out.close();
+    if (!ok) undo(f.path, why);
+  }
+}
+
+}  // namespace kf::db

@@ -1,0 +1,468 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <map>
+
+#include "PxlibPeer.h"
+#include "support/TestSupport.h"
+#include "kinfolio/shell/common/TableLayouts.h"
+#include "platform/db/TableFile.h"
+#include "platform/db/paradox/ParadoxTesting.h"
+
+namespace kf::db {
+namespace {
+
+using kf::test::PxTable;
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+void Patch(const QString& path, qint64 offset, const QByteArray& bytes) {
+  QByteArray b = ReadBytes(path);
+  b.replace(offset, bytes.size(), bytes);
+  WriteBytes(path, b);
+}
+
+// A value for every field of a layout, varied by the row number: texts with accents and the euro
+// sign, memos below and above their in-record part, some nulls.
+Row SampleRow(const TableSchema& s, qint64 id, int variant) {
+  Row row;
+  for (int i = 0; i < s.fields.size(); ++i) {
+    const FieldDef& f = s.fields[i];
+    if (f.type == FieldType::Number) {
+      row.append(i == 0 ? QVariant(id) : (variant % 3 == 0 ? QVariant() : QVariant(qint64(id * 7 - 3))));
+    } else if (f.type == FieldType::Alpha) {
+      QString t = QStringLiteral("Émile Dupré € %1 ").arg(id).repeated(10).left(f.size);
+      if (variant % 4 == 1) t = QString();
+      row.append(t.isEmpty() ? QVariant() : QVariant(t));
+    } else {
+      const int lengths[] = {0, 5, f.size - 10, f.size - 9, 300, 2048, 2049, 10000};
+      const int len = lengths[(variant + i) % 8];
+      const QString t = QStringLiteral("Né à Zürich, ligne %1 €\r\n").arg(id).repeated(len / 10 + 1).left(len);
+      row.append(t.isEmpty() ? QVariant() : QVariant(t));
+    }
+  }
+  return row;
+}
+
+class ParadoxTableTest : public ::testing::Test {
+ protected:
+  void TearDown() override { paradox::SetWriteFault({}); }
+  QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+  QTemporaryDir dir;
+};
+
+// Every layout of the database, written row by row and read back through a fresh open.
+TEST_F(ParadoxTableTest, EveryLayoutRoundTripsWithMemosAccentsAndNulls) {
+  for (LogicalTable t : kAllTables) {
+    const TableSchema& s = TableLayout(t);
+    const QString p = path(LogicalTableName(t));
+    CreateParadoxTable(p, s);
+    QVector<Row> expected;
+    {
+      auto table = OpenParadoxTable(p + QStringLiteral(".db"));
+      table->beginBatch();
+      for (int i = 0; i < 40; ++i) {
+        expected.append(SampleRow(s, 1000 - i * 3, i));
+        table->insertRow(expected.back());
+      }
+      table->commitBatch();
+    }
+    if (s.keyFieldCount > 0)
+      std::sort(expected.begin(), expected.end(), [](const Row& a, const Row& b) {
+        return a[0].toLongLong() < b[0].toLongLong();
+      });
+    auto table = OpenParadoxTable(p);
+    EXPECT_EQ(table->schema().fields.size(), s.fields.size());
+    for (int i = 0; i < s.fields.size(); ++i) {
+      EXPECT_EQ(table->schema().fields[i].name, s.fields[i].name);
+      EXPECT_EQ(table->schema().fields[i].type, s.fields[i].type);
+    }
+    EXPECT_EQ(table->schema().keyFieldCount, s.keyFieldCount);
+    const QVector<Row> rows = table->readAll();
+    ASSERT_EQ(rows.size(), expected.size()) << qPrintable(p);
+    for (int r = 0; r < rows.size(); ++r)
+      for (int c = 0; c < s.fields.size(); ++c)
+        EXPECT_EQ(rows[r][c], expected[r][c]) << qPrintable(LogicalTableName(t)) << " row " << r << " field "
+                                              << qPrintable(s.fields[c].name);
+  }
+}
+
+TEST_F(ParadoxTableTest, EmptyTextIsStoredAsNull) {
+  const TableSchema& s = TableLayout(LogicalTable::Repositories);
+  CreateParadoxTable(path("R"), s);
+  auto table = OpenParadoxTable(path("R"));
+  table->insertRow({qint64(1), QString(""), QVariant(), QStringLiteral("x")});
+  const Row row = table->readAll().at(0);
+  EXPECT_TRUE(row[1].isNull());
+  EXPECT_TRUE(row[2].isNull());
+  EXPECT_EQ(row[3].toString(), QStringLiteral("x"));
+}
+
+TEST_F(ParadoxTableTest, RefusesTextsThatDoNotFitAndNamesTheField) {
+  const TableSchema& s = TableLayout(LogicalTable::Repositories);
+  CreateParadoxTable(path("R"), s);
+  auto table = OpenParadoxTable(path("R"));
+  table->insertRow({qint64(1), QStringLiteral("kept"), QVariant(), QVariant()});
+  const QString tooLong = QString(26, QLatin1Char('x'));
+  const struct {
+    Row row;
+    const char* field;
+  } cases[] = {
+      {{qint64(2), QVariant(), QVariant(), tooLong}, "Phone"},
+      {{qint64(2), QStringLiteral("Łódź"), QVariant(), QVariant()}, "Name"},
+      {{qint64(2), QVariant(), QVariant(), QStringLiteral("😀")}, "Phone"},
+      {{QStringLiteral("two"), QVariant(), QVariant(), QVariant()}, "Repository_id"},
+      {{2.5, QVariant(), QVariant(), QVariant()}, "Repository_id"},
+  };
+  for (const auto& c : cases) {
+    try {
+      table->insertRow(c.row);
+      ADD_FAILURE() << "accepted a row for " << c.field;
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.message().contains(QLatin1String(c.field))) << qPrintable(e.message());
+      EXPECT_TRUE(e.message().contains(QLatin1String("R.db"))) << qPrintable(e.message());
+    }
+    EXPECT_THROW(table->updateRow(0, c.row), DbError);
+  }
+  // A text of exactly the field's size fits; the refused rows left nothing behind.
+  table->insertRow({qint64(3), QVariant(), QVariant(), QString(25, QChar(0x20AC))});
+  const QVector<Row> rows = OpenParadoxTable(path("R"))->readAll();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0][1].toString(), QStringLiteral("kept"));
+  EXPECT_EQ(rows[1][3].toString(), QString(25, QChar(0x20AC)));
+}
+
+TEST_F(ParadoxTableTest, KeyedTableKeepsKeyOrderAndRefusesDuplicates) {
+  const TableSchema& s = TableLayout(LogicalTable::Families);
+  CreateParadoxTable(path("F"), s);
+  auto table = OpenParadoxTable(path("F"));
+  EXPECT_EQ(table->insertRow({qint64(5), qint64(1), qint64(2), QVariant()}), 0);
+  EXPECT_EQ(table->insertRow({qint64(2), qint64(3), qint64(4), QVariant()}), 0);
+  EXPECT_EQ(table->insertRow({qint64(-7), QVariant(), QVariant(), QVariant()}), 0);
+  EXPECT_THROW(table->insertRow({qint64(5), qint64(0), qint64(0), QVariant()}), DbError);
+  // Changing a key moves the row.
+  EXPECT_EQ(table->updateRow(0, {qint64(9), qint64(0), qint64(0), QStringLiteral("moved")}), 2);
+  EXPECT_THROW(table->updateRow(0, {qint64(5), qint64(0), qint64(0), QVariant()}), DbError);
+  const QVector<Row> rows = OpenParadoxTable(path("F"))->readAll();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0][0].toLongLong(), 2);
+  EXPECT_EQ(rows[1][0].toLongLong(), 5);
+  EXPECT_EQ(rows[2][0].toLongLong(), 9);
+  EXPECT_EQ(rows[2][3].toString(), QStringLiteral("moved"));
+}
+
+// Random inserts, updates and deletes against a model, across block splits, freed blocks and
+// reopening; pxlib then reads the data and accepts the index.
+TEST_F(ParadoxTableTest, RandomChangesMatchAModelAndPxlibAgrees) {
+  const TableSchema& s = TableLayout(LogicalTable::Sources);  // 22 records a block, keyed, memo
+  CreateParadoxTable(path("S"), s);
+  std::map<qint64, Row> model;
+  QRandomGenerator rng(42);
+  auto table = OpenParadoxTable(path("S"));
+  auto positionOf = [&](qint64 id) { return int(std::distance(model.begin(), model.find(id))); };
+  for (int step = 0; step < 2000; ++step) {
+    const int op = rng.bounded(10);
+    const qint64 id = rng.bounded(1500) + 1;
+    if (op < 6 || model.empty()) {
+      if (model.count(id)) continue;
+      const Row row = SampleRow(s, id, rng.bounded(8));
+      model[id] = row;
+      ASSERT_EQ(table->insertRow(row), positionOf(id));
+    } else if (op < 8) {
+      auto it = std::next(model.begin(), rng.bounded(int(model.size())));
+      const int pos = int(std::distance(model.begin(), it));
+      const qint64 newId = rng.bounded(2) ? it->first : id;
+      if (newId != it->first && model.count(newId)) continue;
+      const Row row = SampleRow(s, newId, rng.bounded(8));
+      model.erase(it);
+      model[newId] = row;
+      ASSERT_EQ(table->updateRow(pos, row), positionOf(newId));
+    } else {
+      auto it = std::next(model.begin(), rng.bounded(int(model.size())));
+      table->deleteRow(int(std::distance(model.begin(), it)));
+      model.erase(it);
+    }
+    if (step % 700 == 699) table = OpenParadoxTable(path("S"));
+  }
+  const QVector<Row> rows = table->readAll();
+  ASSERT_EQ(rows.size(), int(model.size()));
+  int r = 0;
+  for (const auto& [id, row] : model) EXPECT_EQ(rows[r++], row) << "id " << id;
+
+  PxTable px;
+  ASSERT_TRUE(kf::test::ReadWithPxlib(path("S.db"), px, path("S.px")));
+  EXPECT_TRUE(px.indexAccepted);
+  ASSERT_EQ(px.rows.size(), int(model.size()));
+  std::map<qint64, QString> byPxlib;
+  for (const auto& pr : px.rows) {
+    double id;
+    ASSERT_TRUE(kf::test::PxNumber(pr[0], id));
+    byPxlib[qint64(id)] = kf::test::PxAlpha(pr[1]);
+  }
+  for (const auto& [id, row] : model) EXPECT_EQ(byPxlib[id], row[1].toString());
+}
+
+TEST_F(ParadoxTableTest, PxlibReadsFieldsAndValuesOfEveryLayout) {
+  for (LogicalTable t : kAllTables) {
+    const TableSchema& s = TableLayout(t);
+    const QString p = path(LogicalTableName(t));
+    CreateParadoxTable(p, s);
+    QVector<Row> written;
+    {
+      auto table = OpenParadoxTable(p);
+      for (int i = 0; i < 60; ++i) {
+        written.append(SampleRow(s, i + 1, i));
+        table->insertRow(written.back());
+      }
+    }
+    PxTable px;
+    ASSERT_TRUE(kf::test::ReadWithPxlib(p + QStringLiteral(".db"), px,
+                                        s.keyFieldCount ? p + QStringLiteral(".px") : QString()))
+        << qPrintable(p);
+    if (s.keyFieldCount) {
+      EXPECT_TRUE(px.indexAccepted) << qPrintable(p);
+    }
+    ASSERT_EQ(px.fields.size(), s.fields.size());
+    for (int i = 0; i < s.fields.size(); ++i) {
+      const FieldDef& f = s.fields[i];
+      EXPECT_EQ(px.fields[i].name, f.name);
+      const int type = f.type == FieldType::Alpha ? 0x01 : f.type == FieldType::Number ? 0x06 : 0x0C;
+      EXPECT_EQ(px.fields[i].type, type) << qPrintable(f.name);
+      EXPECT_EQ(px.fields[i].size, f.type == FieldType::Number ? 8 : f.size) << qPrintable(f.name);
+    }
+    ASSERT_EQ(px.rows.size(), written.size());
+    for (int r = 0; r < written.size(); ++r) {
+      for (int c = 0; c < s.fields.size(); ++c) {
+        const QVariant& v = written[r][c];
+        const QByteArray& raw = px.rows[r][c];
+        if (s.fields[c].type == FieldType::Number) {
+          double d = 0;
+          EXPECT_EQ(kf::test::PxNumber(raw, d), !v.isNull());
+          if (!v.isNull()) {
+            EXPECT_EQ(qint64(d), v.toLongLong());
+          }
+        } else if (s.fields[c].type == FieldType::Alpha) {
+          EXPECT_EQ(kf::test::PxAlpha(raw), v.toString());
+        } else {
+          // The memo's in-record part: its first bytes and its whole length.
+          const int leader = s.fields[c].size - 10;
+          const QString text = v.toString();
+          EXPECT_EQ(kf::test::PxAlpha(raw.left(leader)), text.left(leader));
+          const QByteArray len = raw.mid(leader + 4, 4);
+          EXPECT_EQ(qint64(quint8(len[0]) | quint8(len[1]) << 8 | quint8(len[2]) << 16), text.size());
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ParadoxTableTest, BatchWritesOnceAtTheEndAndRollbackDropsIt) {
+  const TableSchema& s = TableLayout(LogicalTable::Events);
+  CreateParadoxTable(path("E"), s);
+  auto table = OpenParadoxTable(path("E"));
+  table->beginBatch();
+  table->beginBatch();
+  for (int i = 0; i < 500; ++i) table->insertRow(SampleRow(s, i, i));
+  table->commitBatch();
+  EXPECT_EQ(OpenParadoxTable(path("E"))->rowCount(), 0);  // the inner scope wrote nothing
+  EXPECT_EQ(table->readAll().size(), 500);                // but its rows are seen
+  table->commitBatch();
+  EXPECT_EQ(OpenParadoxTable(path("E"))->readAll().size(), 500);
+
+  table->beginBatch();
+  table->deleteRow(0);
+  table->empty();
+  table->insertRow(SampleRow(s, 1, 4));
+  table->rollbackBatch();
+  EXPECT_EQ(table->rowCount(), 500);
+  EXPECT_EQ(table->readAll().at(0), SampleRow(s, 0, 0));
+  EXPECT_EQ(OpenParadoxTable(path("E"))->rowCount(), 500);
+
+  table->empty();
+  EXPECT_EQ(OpenParadoxTable(path("E"))->rowCount(), 0);
+  EXPECT_EQ(ReadBytes(path("E.mb")).size(), 4096);
+  table->insertRow(SampleRow(s, 77, 4));
+  EXPECT_EQ(OpenParadoxTable(path("E"))->readAll().at(0), SampleRow(s, 77, 4));
+}
+
+// A write that fails halfway, or a crash halfway, leaves the table as it was before the change.
+TEST_F(ParadoxTableTest, FailedOrInterruptedWriteLeavesTheOldTable) {
+  const TableSchema& s = TableLayout(LogicalTable::Persons);
+  CreateParadoxTable(path("P"), s);
+  {
+    auto table = OpenParadoxTable(path("P"));
+    table->beginBatch();
+    for (int i = 1; i <= 100; ++i) table->insertRow(SampleRow(s, i, i));
+    table->commitBatch();
+  }
+  const QVector<Row> before = OpenParadoxTable(path("P"))->readAll();
+  const QByteArray dbBefore = ReadBytes(path("P.db")), mbBefore = ReadBytes(path("P.mb")),
+                   pxBefore = ReadBytes(path("P.px"));
+  for (bool crash : {false, true}) {
+    for (int after : {0, 1, 2}) {
+      auto table = OpenParadoxTable(path("P"));
+      paradox::SetWriteFault({after, crash});
+      // A change touching several blocks of each file: a bulk insert in the middle of the keys.
+      table->beginBatch();
+      for (int i = 0; i < 40; ++i) table->insertRow(SampleRow(s, 1000 + i, 6));
+      table->deleteRow(3);
+      table->updateRow(50, SampleRow(s, 2000, 7));
+      EXPECT_THROW(table->commitBatch(), DbError);
+      if (!crash) {
+        // The object stays usable and shows the old rows.
+        EXPECT_EQ(table->readAll(), before);
+        EXPECT_FALSE(QFile::exists(path("P.db-journal")));
+        EXPECT_EQ(ReadBytes(path("P.db")), dbBefore);
+      } else {
+        EXPECT_TRUE(QFile::exists(path("P.db-journal")));
+        EXPECT_THROW(table->readAll(), DbError);
+      }
+      table.reset();
+      EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), before) << "crash " << crash << " after " << after;
+      EXPECT_EQ(ReadBytes(path("P.db")), dbBefore);
+      EXPECT_EQ(ReadBytes(path("P.mb")), mbBefore);
+      EXPECT_EQ(ReadBytes(path("P.px")), pxBefore);
+      EXPECT_FALSE(QFile::exists(path("P.db-journal")));
+    }
+  }
+  paradox::SetWriteFault({});
+  // A journal torn while it was written is dropped: nothing had changed yet.
+  WriteBytes(path("P.db-journal"), QByteArray("KFJRNL01\x02\x00"));
+  EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), before);
+  EXPECT_FALSE(QFile::exists(path("P.db-journal")));
+}
+
+TEST_F(ParadoxTableTest, ReadOnlyFolderRefusesTheChangeAndKeepsTheTable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  const TableSchema& s = TableLayout(LogicalTable::Multimedia);
+  const QString sub = path("ro");
+  QDir().mkpath(sub);
+  CreateParadoxTable(sub + QStringLiteral("/M"), s);
+  auto table = OpenParadoxTable(sub + QStringLiteral("/M"));
+  table->insertRow(SampleRow(s, 1, 0));
+  QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner);
+  EXPECT_THROW(table->insertRow(SampleRow(s, 2, 0)), DbError);
+  EXPECT_EQ(table->rowCount(), 1);
+  QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(OpenParadoxTable(sub + QStringLiteral("/M"))->readAll().size(), 1);
+}
+
+// Damaged files: a clear error naming the file, never a crash, and nothing written.
+TEST_F(ParadoxTableTest, DamagedFilesGiveAnErrorNamingTheFile) {
+  const TableSchema& s = TableLayout(LogicalTable::Persons);
+  CreateParadoxTable(path("P"), s);
+  {
+    auto table = OpenParadoxTable(path("P"));
+    for (int i = 1; i <= 40; ++i) table->insertRow(SampleRow(s, i, 6));  // memos of 300 characters
+  }
+  const QByteArray db = ReadBytes(path("P.db")), mb = ReadBytes(path("P.mb")), px = ReadBytes(path("P.px"));
+  const int headerSize = 0x800, blockSize = 16384;
+  const int memoAt = 6 + 8 + 30 + 50 + 10 + 10 + 20 + 1 + 40 + 80 + 40 + 80 + 40 + 80 + 15 + 15 + 15 + 8 + 40 + 30 +
+                     80 + 40 + 80 + 30;  // offset/index word of the first record's memo
+  auto le = [](quint32 v, int n) {
+    QByteArray b;
+    for (int i = 0; i < n; ++i) b.append(char(v >> (8 * i)));
+    return b;
+  };
+  const struct {
+    const char* what;
+    const char* file;  // suffix of the file to damage, or to remove when `bytes` is empty
+    qint64 offset;
+    QByteArray bytes;
+    qint64 truncateTo;
+  } cases[] = {
+      {"truncated .db", "db", 0, {}, headerSize + blockSize},
+      {"header of a few bytes", "db", 0, {}, 20},
+      {"more blocks than the file holds", "db", 0x0C, le(900, 2), -1},
+      {"record count lies", "db", 0x06, le(41, 4), -1},
+      {"record size lies", "db", 0x00, le(100, 2), -1},
+      {"header size past the end", "db", 0x02, le(0xF800, 2), -1},
+      {"chain loops", "db", headerSize, le(1, 2), -1},
+      {"block count out of range", "db", headerSize + 4, le(0x7000, 2), -1},
+      {"unknown field type", "db", 0x78 + 2, QByteArray("\x14\x04"), -1},
+      {"memo pointer past the end", "db", headerSize + memoAt, le(0x100000 | 0x3F, 4), -1},
+      {"memo pointer into the header", "db", headerSize + memoAt, le(0x3F, 4), -1},
+      {"truncated .mb", "mb", 0, {}, 4096},
+      {"missing .mb", "mb", 0, {}, -2},
+      {"missing .px", "px", 0, {}, -2},
+      {"foreign .px", "px", 0x00, le(20, 2), -1},
+      {"missing .db", "db", 0, {}, -2},
+  };
+  for (const auto& c : cases) {
+    const QString file = path(QStringLiteral("P.") + QLatin1String(c.file));
+    if (c.truncateTo == -2) {
+      QFile::remove(file);
+    } else if (c.truncateTo >= 0) {
+      WriteBytes(file, ReadBytes(file).left(c.truncateTo));
+    } else {
+      Patch(file, c.offset, c.bytes);
+    }
+    const QByteArray damaged = ReadBytes(file);
+    try {
+      auto table = OpenParadoxTable(path("P"));
+      table->readAll();
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.message().contains(QFileInfo(file).fileName())) << c.what << ": " << qPrintable(e.message());
+    }
+    EXPECT_EQ(ReadBytes(file), damaged) << c.what;
+    WriteBytes(path("P.db"), db);
+    WriteBytes(path("P.mb"), mb);
+    WriteBytes(path("P.px"), px);
+  }
+}
+
+TEST_F(ParadoxTableTest, CreationRefusesExistingFilesAndBadLayouts) {
+  const TableSchema& s = TableLayout(LogicalTable::Sources);
+  WriteBytes(path("S.mb"), "mine");
+  EXPECT_THROW(CreateParadoxTable(path("S"), s), DbError);
+  EXPECT_EQ(ReadBytes(path("S.mb")), QByteArray("mine"));
+  EXPECT_FALSE(QFile::exists(path("S.db")));
+  EXPECT_FALSE(QFile::exists(path("S.px")));
+
+  TableSchema bad;
+  bad.fields = {{QStringLiteral("Id"), FieldType::Number, 8}, {QStringLiteral("T"), FieldType::Alpha, 256}};
+  EXPECT_THROW(CreateParadoxTable(path("X"), bad), DbError);
+  bad.fields = {{QStringLiteral("Id"), FieldType::Number, 8}, {QStringLiteral("id"), FieldType::Alpha, 5}};
+  EXPECT_THROW(CreateParadoxTable(path("X"), bad), DbError);
+  EXPECT_FALSE(QFile::exists(path("X.db")));
+}
+
+}  // namespace
+}  // namespace kf::db
+
+namespace kf::db {
+namespace {
+
+// The templates of the build, read by pxlib: the six layouts, empty.
+TEST(TableTemplates, PxlibReadsEveryTemplate) {
+  for (LogicalTable t : kAllTables) {
+    const QString base = kf::test::BuildProgramDir() + LogicalTableName(t);
+    const TableSchema& s = TableLayout(t);
+    kf::test::PxTable px;
+    ASSERT_TRUE(kf::test::ReadWithPxlib(base + QStringLiteral("_DB.ref"), px)) << qPrintable(base);
+    ASSERT_EQ(px.fields.size(), s.fields.size());
+    for (int i = 0; i < s.fields.size(); ++i) {
+      EXPECT_EQ(px.fields[i].name, s.fields[i].name);
+      EXPECT_EQ(px.fields[i].size, s.fields[i].type == FieldType::Number ? 8 : s.fields[i].size);
+    }
+    EXPECT_EQ(px.primaryKeyFields, s.keyFieldCount);
+    EXPECT_TRUE(px.rows.isEmpty());
+    EXPECT_EQ(QFile::exists(base + QStringLiteral("_PX.ref")), s.keyFieldCount > 0);
+  }
+}
+
+}  // namespace
+}  // namespace kf::db
