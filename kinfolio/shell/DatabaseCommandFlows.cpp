@@ -4,6 +4,7 @@
 
 #include "kinfolio/shell/DatabaseCommands.h"
 #include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/shell/common/DatabaseFiles.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Shell.h"
 
@@ -53,7 +54,77 @@ void ShowFirstLetterMessage() {
                        "The first letter of the database must be alphabetic."));
 }
 
+void ShowNotADescriptorMessage(const QString& path) {
+  Dialogs().Error(Text("Le fichier :\n", "The file :\n") + path +
+                  Text("\nn'est pas une base de données Kinfolio (.kfo).", "\nis not a Kinfolio database (.kfo)."));
+}
+
+// ---- Create -------------------------------------------------------------------------------------
+
+std::optional<QString> DatabaseNameFromTypedText(const QString& typed) {
+  // An empty text fails the first-letter rule as well.
+  if (!DatabaseNameStartsWithLetter(typed)) {
+    ShowFirstLetterMessage();
+    return std::nullopt;
+  }
+  // Both "/" and "\" separate folders in a typed text: only its last part names the database,
+  // which always goes into the databases folder.
+  const QString name = NormalizeDatabaseName(PS.DatabasesDir + typed);
+  QString why;
+  if (IsUsableDatabaseName(name, &why)) return name;
+  if (!name.isEmpty() && !DatabaseNameStartsWithLetter(name)) {
+    ShowFirstLetterMessage();
+  } else {
+    Dialogs().Error(PS.French() ? QString::fromUtf8("Le nom \"") + name +
+                                      QString::fromUtf8("\" ne peut pas servir de nom de base de données.")
+                                : QStringLiteral("The name \"") + name +
+                                      QStringLiteral("\" cannot be used for a database: ") + why + QLatin1Char('.'));
+  }
+  return std::nullopt;
+}
+
+void CreateDatabaseCommand(const QString& name) {
+  PS.NewDatabaseName = name;
+  const CreateResult r = CreateDatabaseFiles(PS.ProgramDir, PS.DatabasesDir, name, PS.NewDatabaseFiles);
+  const QString base = PS.DatabasesDir + name;
+  switch (r.failure) {
+    case CreateFailure::None:
+      Dialogs().Information(
+          PS.French() ? QString::fromUtf8("La base \n\"") + base +
+                            QString::fromUtf8(".kfo \"\na été créèe avec succés.\n\nVous pouvez à présent l'ouvrir et l'utiliser")
+                      : QStringLiteral("The database \n\"") + base +
+                            QStringLiteral(".kfo \"\nhas successfully been created.\n\nYou now can open it and use it."));
+      return;
+    case CreateFailure::TargetExists:
+      Dialogs().Error(PS.French() ? QString::fromUtf8("La base \"") + base +
+                                        QString::fromUtf8("\" n'a pas pu etre créèe. \nDétruisez l'ancienne base de "
+                                                          "données existante ou renommez votre nouvelle base.")
+                                  : QStringLiteral("The database \"") + base +
+                                        QStringLiteral("\" cannot be created\nbecause this name is already used. \n\n"
+                                                       "Delete or move the already existing database, or choose "
+                                                       "another name for the new one ."));
+      return;
+    case CreateFailure::TemplateMissing:
+      Dialogs().Error(Text("La base \"", "The database \"") + base +
+                      Text("\" n'a pas pu etre créèe :\nle fichier modèle\n\n", "\" cannot be created:\nthe template file\n\n") +
+                      r.file + Text("\n\nmanque dans le dossier du programme.", "\n\nis missing from the program folder."));
+      return;
+    case CreateFailure::CopyFailed:
+    case CreateFailure::BadName:
+      Dialogs().Error(Text("La base \"", "The database \"") + base +
+                      Text("\" n'a pas pu etre créèe :\nle fichier\n\n", "\" cannot be created:\nthe file\n\n") + r.file +
+                      Text("\n\nn'a pas pu être écrit. Aucun fichier n'a été laissé.",
+                           "\n\ncould not be written. No file has been left behind."));
+      return;
+  }
+}
+
 // ---- Rename -------------------------------------------------------------------------------------
+
+void RenameDatabaseCommand(const QString& descriptorPath, const QString& name) {
+  ReportRename(RenameDatabaseFiles(descriptorPath, PS.DatabasesDir + name,
+                                   PS.DatabaseOpen ? PS.OpenDatabasePath : QString()));
+}
 
 void ReportRename(const RenameResult& result) {
   if (result.status == RenameResult::OpenDatabase) {
@@ -85,9 +156,7 @@ bool DestroyDatabaseCommand(const QString& chosenPath, CommandWindow& window) {
   // Only a descriptor names a database: a table file or any other file chosen through "*.*" would
   // otherwise be deleted as if it were one.
   if (!IsDescriptorPath(chosenPath)) {
-    Dialogs().Error(Text("Le fichier :\n", "The file :\n") + chosenPath +
-                    Text("\nn'est pas une base de données Kinfolio (.kfo) : rien n'a été détruit.",
-                         "\nis not a Kinfolio database (.kfo): nothing has been deleted."));
+    ShowNotADescriptorMessage(chosenPath);
     return false;
   }
   window.ResetForDestroy();

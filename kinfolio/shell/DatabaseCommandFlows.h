@@ -50,6 +50,22 @@ FileRequest DescriptorRequest(const QString& title);
 // The first-letter message.
 void ShowFirstLetterMessage();
 
+// The error box for a chosen file that is not a database descriptor (".kfo").
+void ShowNotADescriptorMessage(const QString& path);
+
+// The name a typed text gives a new or renamed database in the databases folder, or nothing after
+// a message when the text cannot name one: the first letter as typed, then the name itself (empty,
+// "." or "..", a digit first after a separator, too long for a file name).
+std::optional<QString> DatabaseNameFromTypedText(const QString& typed);
+
+// Create, once the typed name was accepted: makes the database's 15 files in the databases folder
+// and reports the result by its cause.
+void CreateDatabaseCommand(const QString& name);
+
+// Rename, once the typed name was accepted: renames the 15 files of the chosen database to the
+// name in the databases folder (never the open database) and reports.
+void RenameDatabaseCommand(const QString& descriptorPath, const QString& name);
+
 // Messages of the rename: one box per file that could not be renamed, then either the success box
 // or a last box saying that nothing was renamed.
 void ReportRename(const RenameResult& result);
