@@ -162,14 +162,11 @@ bool DestroyDatabaseCommand(const QString& chosenPath, CommandWindow& window) {
   window.ResetForDestroy();
   ProcessMessages();
 
-  ConfirmRequest q;
-  q.kind = ConfirmKind::Destroy;
-  q.headline = Text("ATTENTION !!! La base de données :", "WARNING !!! The data base :");
-  q.object = chosenPath;
-  q.state = Text("va etre détruite.", "will be deleted.");
-  q.question = Text("Elle ne pourra pas étre récupérée.", "It will not be possible to restore it.");
-  q.confirmCaption = Text("Détruire cette base", "Delete database");
-  if (!window.Confirm(q)) return false;
+  if (!window.Confirm({ConfirmKind::Destroy, Text("ATTENTION !!! La base de données :", "WARNING !!! The data base :"),
+                       chosenPath, Text("va etre détruite.", "will be deleted."),
+                       Text("Elle ne pourra pas étre récupérée.", "It will not be possible to restore it."),
+                       Text("Détruire cette base", "Delete database")}))
+    return false;
 
   const DestroyResult r = DestroyDatabaseFiles(chosenPath);
   Shell().Beep(BeepKind::Exclamation);
@@ -209,16 +206,12 @@ void BackupDatabaseCommand(CommandWindow& window) {
                            "\nis one of the files of the database: the back-up cannot be written into it."));
       return;
     }
-    if (PathExists(zipPath)) {
-      ConfirmRequest q;
-      q.kind = ConfirmKind::Backup;
-      q.headline = Text("Le fichier Zip :", "The Zip file :");
-      q.object = zipPath;
-      q.state = Text("existe déja.", "already exists.");
-      q.question = Text("Voulez vous continuer ?", "Do you want to carry-on ?");
-      q.confirmCaption = Text("Ecraser ce fichier", "Overwrite this file");
-      if (!window.Confirm(q)) return;
-    }
+    if (PathExists(zipPath) &&
+        !window.Confirm({ConfirmKind::Backup, Text("Le fichier Zip :", "The Zip file :"), zipPath,
+                         Text("existe déja.", "already exists."),
+                         Text("Voulez vous continuer ?", "Do you want to carry-on ?"),
+                         Text("Ecraser ce fichier", "Overwrite this file")}))
+      return;
     // The old archive is replaced only once the new one is complete.
     const BackupResult r = WriteBackupZip(zipPath, PS.OpenDatabaseDir, PS.OpenDatabaseBaseName, true);
     if (r.ok()) {

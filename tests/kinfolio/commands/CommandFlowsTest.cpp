@@ -48,11 +48,7 @@ class CommandFlows : public ::testing::Test {
     PS.OpenDatabasePath = folder + base + ".kfo";
     PS.DatabaseDisplayName = QString(base).replace('_', ' ');
   }
-  QStringList texts() const {
-    QStringList t;
-    for (const MessageRequest& m : dialogs.fake.messages) t << m.text;
-    return t;
-  }
+  QStringList texts() const { return MessageTexts(dialogs.fake); }
   TempHome home;
   ScopedFakeDialogs dialogs;
   FakeShell shell;

@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include "kinfolio/shell/DatabaseCommands.h"
+#include "platform/dialogs/Dialogs.h"
 
 namespace kf::test {
 
@@ -50,6 +51,13 @@ inline bool MakeZip(const QString& zipPath, const QStringList& entries) {
     }
   }
   return zip_close(za) == 0;
+}
+
+// The texts of the message boxes shown so far.
+inline QStringList MessageTexts(const FakeDialogs& dialogs) {
+  QStringList t;
+  for (const MessageRequest& m : dialogs.messages) t << m.text;
+  return t;
 }
 
 // Runs unzip with the arguments; its output, or nothing when it failed.

@@ -23,11 +23,7 @@ class CreateRenameFlows : public ::testing::Test {
     PS.DatabasesDir = home.sub("dbs");
     for (const QString& t : TableTemplates()) WriteBytes(PS.ProgramDir + t, t.toUtf8());
   }
-  QStringList texts() const {
-    QStringList t;
-    for (const MessageRequest& m : dialogs.fake.messages) t << m.text;
-    return t;
-  }
+  QStringList texts() const { return MessageTexts(dialogs.fake); }
   TempHome home;
   ScopedFakeDialogs dialogs;
 };
