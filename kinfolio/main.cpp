@@ -1,17 +1,25 @@
 // Entry point of Kinfolio.
 #include <QApplication>
 
+#include <exception>
+
+#include "kinfolio/shell/Forms.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "platform/dialogs/Dialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kinfolio"));
-  kf::TForm1 form1;
-  kf::Form1 = &form1;
-  kf::SetDialogParent(&form1);
-  form1.show();
-  const int rc = app.exec();
-  kf::Form1 = nullptr;
-  return rc;
+  try {
+    kf::UseDesignFont();
+    kf::CreateAllForms();
+    kf::SetDialogParent(kf::Form1);
+    kf::Form1->show();
+    app.exec();
+  } catch (const std::exception& e) {
+    // An error that escapes the start or the message loop is shown, and the program ends normally.
+    kf::Dialogs().Error(QString::fromLocal8Bit(e.what()));
+  }
+  kf::DestroyAllForms();
+  return 0;
 }

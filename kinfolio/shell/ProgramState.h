@@ -58,6 +58,11 @@ struct ProgramState {
   bool ToolsAbortRequested = false, FamilyCleanupStop = false, ChecksCancelRequested = false;
   bool DateInvalid = false;
 
+  // Cancel flags of the shared confirmation window, one per operation that asks it
+  bool DestroyCancelled = false, GedcomOverwriteCancelled = false, BackupCancelled = false;
+  bool RestoreCancelled = false, WebSiteCancelled = false, ExcelOverwriteCancelled = false;
+  bool PdfOverwriteCancelled = false;
+
   bool French() const { return LanguageCode == 'F'; }
   // The French or the English text, by the current language.
   const QString& Tr(const QString& fr, const QString& en) const { return French() ? fr : en; }

@@ -1,0 +1,21 @@
+// Descendant chart of the current person.
+#pragma once
+#include <QDialog>
+#include <QPushButton>
+
+namespace kf {
+
+class TForm21 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TForm21(QWidget* parent = nullptr);
+
+  QPushButton *BitBtn1, *BitBtn2, *BitBtn3;  // store bookmark slots 1 to 3
+  QPushButton *BitBtn4, *BitBtn5, *BitBtn6;  // return to slots 1 to 3
+  QPushButton *BitBtn7, *BitBtn8, *BitBtn9;  // clear slots 1 to 3
+  QPushButton* BitBtn_PrintDesc;
+};
+
+extern TForm21* Form21;
+
+}  // namespace kf

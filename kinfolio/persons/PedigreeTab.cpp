@@ -1,0 +1,206 @@
+#include "kinfolio/persons/PedigreeTab.h"
+
+#include <QPainter>
+
+#include "kinfolio/shell/FormBuilder.h"
+#include "kinfolio/shell/common/TableLayouts.h"
+
+namespace kf {
+
+namespace {
+
+QFrame* MakePanel(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& style) {
+  auto* p = Place(new QFrame(parent), name, x, y, w, h);
+  p->setFrameShape(QFrame::Panel);
+  p->setFrameShadow(QFrame::Raised);
+  p->setAutoFillBackground(true);
+  p->setStyleSheet(QStringLiteral("QFrame#%1 { %2 border: 1px solid gray; }").arg(QLatin1String(name), style));
+  return p;
+}
+
+// A small arrow picture pointing up, for the hint pictures under the grids.
+QLabel* MakeHintArrow(QWidget* parent, const char* name, int x, int y) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setBrush(Qt::darkBlue);
+  p.setPen(Qt::NoPen);
+  const QPoint tri[3] = {{8, 1}, {15, 9}, {1, 9}};
+  p.drawPolygon(tri, 3);
+  p.drawRect(6, 9, 4, 6);
+  p.end();
+  auto* l = Place(new QLabel(parent), name, x, y, 16, 16);
+  l->setPixmap(pm);
+  l->hide();
+  return l;
+}
+
+}  // namespace
+
+QString PersonGridField(int gridIndex) {
+  // The grids show Given before Surname; the table stores Surname first.
+  const int tableIndex = gridIndex == 1 ? 2 : gridIndex == 2 ? 1 : gridIndex;
+  return TableLayout(LogicalTable::Persons).fields.at(tableIndex).name;
+}
+
+QVector<DBGridColumn> PersonGridColumns(std::initializer_list<int> gridIndexes, int width) {
+  QVector<DBGridColumn> cols;
+  for (int i : gridIndexes) cols.push_back({PersonGridField(i), PersonGridField(i), width});
+  return cols;
+}
+
+QVector<DBGridColumn> AllPersonGridColumns(int width) {
+  QVector<DBGridColumn> cols;
+  for (int i = 0; i < kPersonGridFieldCount; ++i) cols.push_back({PersonGridField(i), PersonGridField(i), width});
+  return cols;
+}
+
+PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
+  setObjectName(QStringLiteral("_pedigree"));
+
+  DBGrid4 = Place(new DBGrid(this), "DBGrid4", 4, 45, 265, 568);
+  DBGrid4->setDataSource(QStringLiteral("DataSource4"));
+  DBGrid4->setColumns(AllPersonGridColumns());
+  DBGrid4->setGridColumnWidth(0, 40);
+  DBGrid4->setGridColumnWidth(1, 90);
+  DBGrid4->setGridColumnWidth(2, 100);
+  DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+  QPushButton** letters[26] = {&BitBtn46, &BitBtn47, &BitBtn48, &BitBtn49, &BitBtn50, &BitBtn51, &BitBtn52,
+                               &BitBtn53, &BitBtn54, &BitBtn55, &BitBtn56, &BitBtn57, &BitBtn58, &BitBtn59,
+                               &BitBtn60, &BitBtn61, &BitBtn62, &BitBtn63, &BitBtn64, &BitBtn65, &BitBtn66,
+                               &BitBtn67, &BitBtn68, &BitBtn69, &BitBtn70, &BitBtn71};
+  MakeSeries("BitBtn", 46, 26, [&](int i, const char* name) {
+    const int row = i / 14, col = i % 14;
+    *letters[i] = MakeButton(this, name, 4 + col * 19, 4 + row * 19, 19, 19, QString(QChar('A' + i)));
+  });
+  BitBtn72 = MakeButton(this, "BitBtn72", 4 + 12 * 19, 23, 38, 19, QStringLiteral("*"));
+  BitBtn72->setEnabled(false);
+
+  Label160 = MakeLabel(this, "Label160", 4, 613, QString(), 58, 11);
+  Label160->setStyleSheet(QStringLiteral("color: red;"));
+  Label128 = MakeLabel(this, "Label128", 6, 626, QStringLiteral("Fast find"));
+  Edit22 = MakeEdit(this, "Edit22", 70, 623, 80, 19);
+  Edit21 = MakeEdit(this, "Edit21", 154, 623, 90, 19);
+  BitBtn75 = MakeButton(this, "BitBtn75", 248, 623, 21, 19, QStringLiteral(">"));
+
+  // The family tree: the current person in the middle, parents left, grandparents right.
+  Panel1 = MakePanel(this, "Panel1", 280, 4, 713, 321, QStringLiteral("background-color: aqua;"));
+  Panel2 = MakePanel(Panel1, "Panel2", 12, 86, 381, 150, QStringLiteral("background-color: rgb(192, 255, 255);"));
+  Label43 = MakeLabel(Panel2, "Label43", 8, 4, QString(), 349, 13);
+  Label43->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  Label129 = MakeLabel(Panel2, "Label129", 340, 4, QString(), 37, 13);
+  Label129->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold;"));
+  Label44 = MakeLabel(Panel2, "Label44", 8, 24, QString(), 365, 13);
+  Label45 = MakeLabel(Panel2, "Label45", 8, 40, QString(), 365, 13);
+  DBMemo1 = Place(new DBMemo(Panel2), "DBMemo1", 6, 56, 275, 89);
+  DBMemo1->setDataSource(QStringLiteral("DataSource4"));
+  DBMemo1->setDataField(QStringLiteral("Note"));
+  DBMemo1->setStyleSheet(BackgroundStyle(255, 255, 192));
+  DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Image1 = Place(new QLabel(Panel2), "Image1", 286, 57, 89, 89);
+  Image1->setAlignment(Qt::AlignCenter);
+
+  struct Box {
+    QFrame** panel;
+    const char* panelName;
+    int x, y, w;
+    QLabel** l1;
+    const char* n1;
+    QLabel** l2;
+    const char* n2;
+    QLabel** l3;
+    const char* n3;
+  };
+  const Box boxes[] = {
+      {&Panel3, "Panel3", 80, 12, 312, &Label37, "Label37", &Label38, "Label38", &Label39, "Label39"},
+      {&Panel4, "Panel4", 80, 260, 312, &Label40, "Label40", &Label41, "Label41", &Label42, "Label42"},
+      {&Panel5, "Panel5", 428, 12, 280, &Label25, "Label25", &Label26, "Label26", &Label27, "Label27"},
+      {&Panel6, "Panel6", 428, 76, 280, &Label28, "Label28", &Label29, "Label29", &Label30, "Label30"},
+      {&Panel7, "Panel7", 428, 200, 280, &Label31, "Label31", &Label32, "Label32", &Label33, "Label33"},
+      {&Panel8, "Panel8", 428, 260, 280, &Label34, "Label34", &Label35, "Label35", &Label36, "Label36"},
+  };
+  for (const Box& b : boxes) {
+    *b.panel = MakePanel(Panel1, b.panelName, b.x, b.y, b.w, 50, QStringLiteral("background-color: white;"));
+    *b.l1 = MakeLabel(*b.panel, b.n1, 6, 3, QString(), b.w - 12, 14);
+    (*b.l1)->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
+    *b.l2 = MakeLabel(*b.panel, b.n2, 6, 18, QString(), b.w - 12, 13);
+    *b.l3 = MakeLabel(*b.panel, b.n3, 6, 33, QString(), b.w - 12, 13);
+  }
+  // Thin lines joining the boxes.
+  auto line = [this](int x, int y, int w, int h) {
+    auto* f = new QFrame(Panel1);
+    f->setGeometry(x, y, w, h);
+    f->setStyleSheet(QStringLiteral("background-color: gray;"));
+    f->lower();
+  };
+  line(40, 37, 2, 249);      // parents' bracket
+  line(40, 37, 40, 2);
+  line(40, 285, 40, 2);
+  line(12, 160, 29, 2);
+  line(400, 37, 2, 64);      // father's parents
+  line(392, 37, 36, 2);
+  line(400, 100, 28, 2);
+  line(400, 225, 2, 61);     // mother's parents
+  line(400, 225, 28, 2);
+  line(392, 285, 36, 2);
+
+  BitBtn45 = MakeButton(Panel1, "BitBtn45", 676, 152, 30, 25, QStringLiteral("P"));
+  BitBtn45->hide();
+  BitBtn45->setEnabled(false);
+  BitBtn39 = MakeButton(Panel1, "BitBtn39", 632, 152, 40, 25, QStringLiteral("8"));
+  BitBtn73 = MakeButton(Panel1, "BitBtn73", 589, 152, 40, 25, QStringLiteral("5"));
+  BitBtn76 = MakeButton(Panel1, "BitBtn76", 544, 152, 40, 25, QStringLiteral("D"));
+  for (QPushButton* b : {BitBtn39, BitBtn73, BitBtn76}) b->setEnabled(false);
+  QPushButton** marks[9] = {&BitBtn79, &BitBtn80, &BitBtn81, &BitBtn82, &BitBtn83,
+                            &BitBtn84, &BitBtn85, &BitBtn86, &BitBtn87};
+  static const char* const kMarkTexts[3] = {"M+", "Mr", "Mc"};
+  MakeSeries("BitBtn", 79, 9, [&](int i, const char* name) {
+    const int kind = i / 3, slot = i % 3;
+    *marks[i] = MakeButton(Panel1, name, 428 + kind * 21, 132 + slot * 21, 21, 21, QLatin1String(kMarkTexts[kind]));
+    (*marks[i])->setEnabled(false);
+    (*marks[i])->setStyleSheet(QStringLiteral("font-size: 8px;"));
+  });
+  BitBtn37 = MakeButton(this, "BitBtn37", 952, 156, 29, 25, QStringLiteral("Pr"));
+  BitBtn37->setEnabled(false);
+
+  SG1 = Place(new StringGrid(8, 2, this), "SG1", 280, 332, 713, 149);
+  SG3 = Place(new StringGrid(9, 2, this), "SG3", 288, 390, 693, 61);
+  SG3->hide();
+  DBGrid5 = Place(new DBGrid(this), "DBGrid5", 348, 568, 309, 69);
+  DBGrid5->setDataSource(QStringLiteral("DataSource3"));
+  DBGrid5->hide();
+  Image5 = MakeHintArrow(this, "Image5", 310, 480);
+  Image2 = MakeHintArrow(this, "Image2", 390, 480);
+  Image6 = MakeHintArrow(this, "Image6", 942, 480);
+  DBGrid14 = Place(new DBGrid(this), "DBGrid14", 280, 516, 713, 97);
+  {
+    auto cols = PersonGridColumns({1, 6, 7, 8, 22, 0, 9, 10, 27, 28});
+    const int widths[10] = {136, 37, 91, 161, -1, -1, 87, 159, -1, -1};
+    for (int i = 0; i < 10; ++i) cols[i].width = widths[i];
+    DBGrid14->setColumns(cols);
+  }
+  DBGrid14->setTitleColors(Qt::yellow, Qt::black);
+  Image3 = MakeHintArrow(this, "Image3", 310, 610);
+
+  Label15 = MakeLabel(this, "Label15", 340, 623, QString(), 381, 17);
+  Label15->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 13px;"));
+  ProgressBar1 = Place(new QProgressBar(this), "ProgressBar1", 728, 619, 233, 21);
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->hide();
+  BitBtn34 = MakeButton(this, "BitBtn34", 968, 619, 21, 21, QStringLiteral("X"));
+  BitBtn34->hide();
+
+  QLabel** counters[5] = {&Label3, &Label4, &Label5, &Label6, &Label7};
+  QLineEdit** counterEdits[5] = {&Edit9, &Edit10, &Edit11, &Edit12, &Edit13};
+  MakeSeries("Label", 3, 5, [&](int i, const char* name) {
+    *counters[i] = MakeLabel(this, name, 4, 300 + i * 24);
+    (*counters[i])->hide();
+  });
+  MakeSeries("Edit", 9, 5, [&](int i, const char* name) {
+    *counterEdits[i] = MakeEdit(this, name, 160, 298 + i * 24, 60);
+    (*counterEdits[i])->hide();
+  });
+}
+
+}  // namespace kf

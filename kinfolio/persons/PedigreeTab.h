@@ -1,0 +1,67 @@
+// The PEDIGREE tab of the main window: person list with its letter filter and fast find, the family
+// tree of the current person, the events grid, the children grid and the progress panel.
+#pragma once
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "platform/dbaware/DBGrid.h"
+#include "platform/dbaware/DataControls.h"
+#include "platform/dbaware/StringGrid.h"
+#include "platform/dbaware/TabSheet.h"
+
+namespace kf {
+
+class PedigreeTab : public TabSheet {
+  Q_OBJECT
+ public:
+  explicit PedigreeTab(QWidget* parent = nullptr);
+
+  // Person list and its filters
+  DBGrid* DBGrid4;
+  QPushButton *BitBtn46, *BitBtn47, *BitBtn48, *BitBtn49, *BitBtn50, *BitBtn51, *BitBtn52, *BitBtn53, *BitBtn54,
+      *BitBtn55, *BitBtn56, *BitBtn57, *BitBtn58, *BitBtn59, *BitBtn60, *BitBtn61, *BitBtn62, *BitBtn63, *BitBtn64,
+      *BitBtn65, *BitBtn66, *BitBtn67, *BitBtn68, *BitBtn69, *BitBtn70, *BitBtn71;
+  QPushButton* BitBtn72;  // removes the letter or fast-find filter
+  QLineEdit *Edit21, *Edit22;
+  QPushButton* BitBtn75;
+  QLabel *Label128, *Label160;
+
+  // Family tree
+  QFrame *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6, *Panel7, *Panel8;
+  QLabel *Label43, *Label129, *Label44, *Label45;
+  DBMemo* DBMemo1;
+  QLabel* Image1;
+  QLabel *Label37, *Label38, *Label39, *Label40, *Label41, *Label42;
+  QLabel *Label25, *Label26, *Label27, *Label28, *Label29, *Label30;
+  QLabel *Label31, *Label32, *Label33, *Label34, *Label35, *Label36;
+  QPushButton *BitBtn39, *BitBtn73, *BitBtn76, *BitBtn45;
+  QPushButton *BitBtn79, *BitBtn80, *BitBtn81, *BitBtn82, *BitBtn83, *BitBtn84, *BitBtn85, *BitBtn86, *BitBtn87;
+  QPushButton* BitBtn37;
+
+  // Events and children
+  StringGrid *SG1, *SG3;
+  DBGrid* DBGrid5;
+  QLabel *Image5, *Image2, *Image6, *Image3;
+  DBGrid* DBGrid14;
+
+  // Progress panel
+  QLabel* Label15;
+  QProgressBar* ProgressBar1;
+  QPushButton* BitBtn34;
+
+  // Hidden counters
+  QLabel *Label3, *Label4, *Label5, *Label6, *Label7;
+  QLineEdit *Edit9, *Edit10, *Edit11, *Edit12, *Edit13;
+};
+
+// The person grids show the 29 fields of a person row: Person_id, Given, Surname, then the others in
+// table order. Columns are chosen by their place in that order.
+inline constexpr int kPersonGridFieldCount = 29;
+QString PersonGridField(int gridIndex);
+QVector<DBGridColumn> PersonGridColumns(std::initializer_list<int> gridIndexes, int width = 80);
+QVector<DBGridColumn> AllPersonGridColumns(int width = 80);
+
+}  // namespace kf

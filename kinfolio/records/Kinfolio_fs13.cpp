@@ -1,0 +1,20 @@
+#include "kinfolio/records/Kinfolio_fs13.h"
+
+#include "kinfolio/shell/FormBuilder.h"
+
+namespace kf {
+
+TForm14* Form14 = nullptr;
+
+TForm14::TForm14(QWidget* parent) : QDialog(parent) {
+  SetupWindow(this, "Form14", QString(), 400, 500, Qt::Tool | Qt::WindowMaximizeButtonHint);
+  Image7 = Place(new QLabel(this), "Image7", 0, 0, 400, 500);
+  Image7->setAlignment(Qt::AlignCenter);
+}
+
+void TForm14::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Image7->setGeometry(rect());
+}
+
+}  // namespace kf

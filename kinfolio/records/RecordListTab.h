@@ -1,0 +1,30 @@
+// Layout shared by the Sources and Repositories tabs: a grid of records over an editor of labelled
+// fields and the modify, create, delete, write and cancel buttons with a print button.
+#pragma once
+#include <QLabel>
+#include <QPushButton>
+#include <QVector>
+
+#include "platform/dbaware/DBGrid.h"
+#include "platform/dbaware/DataControls.h"
+
+namespace kf {
+
+struct RecordField {
+  QLabel** label;
+  const char* labelName;
+  const char* field;
+  int width;
+};
+
+struct RecordButtons {
+  QPushButton **modify, **create, **remove, **write, **cancel, **print;
+  const char *modifyName, *createName, *removeName, *writeName, *cancelName, *printName;
+};
+
+// Builds the grid (columns: the fields) at the top of the tab, the labelled editors below it, and
+// the buttons along the bottom.
+DBGrid* BuildRecordListTab(QWidget* tab, const char* gridName, const char* dataSource,
+                           const QVector<RecordField>& fields, const RecordButtons& buttons);
+
+}  // namespace kf

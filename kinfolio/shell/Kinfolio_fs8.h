@@ -1,0 +1,31 @@
+// Configuration dialog: language, working folders, skin and automatic backup.
+#pragma once
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kf {
+
+class TForm9 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TForm9(QWidget* parent = nullptr);
+
+  QPushButton *BitBtn1, *BitBtn2;  // cancel, apply
+  QComboBox* ComboBox1;
+  QLabel *Label1, *Label2;
+  QLineEdit* Edit1;
+  QLabel* Label4;
+  QCheckBox* CheckBox1;  // skin
+  QLabel* Label5;
+  QLineEdit *Edit2, *Edit3;
+  QPushButton *BitBtn3, *BitBtn4, *BitBtn5;  // folder pickers
+  QCheckBox* CheckBox2;                      // automatic backup
+};
+
+extern TForm9* Form9;
+
+}  // namespace kf

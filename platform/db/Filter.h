@@ -1,0 +1,77 @@
+// Structured filters of the datasets: comparisons of a field with a value, prefix matches, joined by
+// and/or. Values are data, never filter syntax: a typed "*" or "'" is just a character.
+//
+//   Filter::Equals("Person_id", id) || Filter::Equals("Spouse", id)
+//   Filter::StartsWith("Given", g) && Filter::StartsWith("Surname", s)
+//   Filter()                                            // empty: every row
+//
+// A number field compares as a number (a quoted decimal text works; a text that is no number matches
+// nothing); a text field compares as text (an empty value means null), "<" and ">" in the text order
+// of TextOrder.h. The case-insensitive option of a dataset applies to "=" and prefix matches.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+namespace kf::db {
+
+enum class Compare { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Prefix };
+
+class Filter {
+ public:
+  Filter() = default;
+  static Filter Field(const QString& field, Compare op, const QVariant& value);
+  static Filter Equals(const QString& field, const QVariant& value) { return Field(field, Compare::Equal, value); }
+  static Filter StartsWith(const QString& field, const QString& prefix) { return Field(field, Compare::Prefix, prefix); }
+  Filter operator&&(const Filter& other) const;
+  Filter operator||(const Filter& other) const;
+  bool IsEmpty() const { return !node_; }
+  QStringList FieldNames() const;
+
+  struct Node;
+
+ private:
+  explicit Filter(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+  std::shared_ptr<const Node> node_;
+  friend class BoundFilter;
+};
+
+// A filter tied to the fields of one dataset, ready to test rows.
+class BoundFilter {
+ public:
+  struct FieldRef {
+    int index = -1;
+    bool number = false;
+  };
+  BoundFilter() = default;
+  // `resolve` gives a field's index and kind by name (index -1 when absent: an error is thrown).
+  BoundFilter(const Filter& filter, const std::function<FieldRef(const QString&)>& resolve, bool caseInsensitive);
+  bool IsEmpty() const { return nodes_.isEmpty(); }
+  QVector<int> FieldIndexes() const;  // every field the filter reads
+  // `value(i)` gives field i of the row.
+  bool Matches(const std::function<QVariant(int)>& value) const;
+
+ private:
+  struct Bound {
+    int kind = 0;  // 0 leaf, 1 and, 2 or
+    FieldRef field;
+    Compare op = Compare::Equal;
+    QVariant value;
+    int left = -1, right = -1;
+  };
+  int Build(const Filter::Node* node, const std::function<FieldRef(const QString&)>& resolve);
+  bool Eval(int at, const std::function<QVariant(int)>& value) const;
+  QVector<Bound> nodes_;
+  int root_ = -1;
+  bool caseInsensitive_ = false;
+};
+
+// One comparison of a field value with a value, with the rules above.
+bool CompareValue(const QVariant& fieldValue, bool numberField, Compare op, const QVariant& value,
+                  bool caseInsensitive);
+
+}  // namespace kf::db

@@ -1,0 +1,456 @@
+#include "platform/db/Query.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/db/SqlText.h"
+
+namespace kf::db {
+
+// ---------------------------------------------------------------------------------------------
+// Result rows, packed into one buffer: per cell a tag byte (0 null, 1 integer, 2 real, 3 text) and
+// its value (8 bytes; or a 4-byte length and the UTF-8 bytes). A changed row is packed again at the end.
+
+class Query::RowStore {
+ public:
+  int Size() const { return int(slots_.size()); }
+  quint32 Serial(int slot) const { return slots_.at(size_t(slot)).serial; }
+  quint32 NewSerial() { return nextSerial_++; }
+
+  void AppendFromStatement(sqlite3_stmt* s, int columns) {
+    const size_t offset = arena_.size();
+    for (int c = 0; c < columns; ++c) {
+      switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER: PutInt(sqlite3_column_int64(s, c)); break;
+        case SQLITE_FLOAT: PutReal(sqlite3_column_double(s, c)); break;
+        case SQLITE_NULL: arena_.push_back(0); break;
+        default: {
+          const int n = sqlite3_column_bytes(s, c);
+          PutText(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), n);
+        }
+      }
+    }
+    slots_.push_back({NewSerial(), offset});
+  }
+
+  QVariant Value(int slot, int field) const {
+    const char* p = arena_.data() + slots_.at(size_t(slot)).offset;
+    for (int i = 0; i < field; ++i) p = Skip(p);
+    return Decode(p);
+  }
+
+  Row GetRow(int slot, int columns) const {
+    Row row;
+    row.reserve(columns);
+    const char* p = arena_.data() + slots_.at(size_t(slot)).offset;
+    for (int i = 0; i < columns; ++i) {
+      row.push_back(Decode(p));
+      p = Skip(p);
+    }
+    return row;
+  }
+
+  void Insert(int slot, const Row& row, quint32 serial) {
+    slots_.insert(slots_.begin() + std::clamp(slot, 0, Size()), Slot{serial, Pack(row)});
+  }
+  void Replace(int slot, const Row& row) { slots_.at(size_t(slot)).offset = Pack(row); }
+  void Erase(int slot) { slots_.erase(slots_.begin() + slot); }
+
+  int IndexOfSerial(quint32 serial) const {
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].serial == serial) return int(i);
+    return -1;
+  }
+
+ private:
+  struct Slot {
+    quint32 serial;
+    size_t offset;
+  };
+
+  void PutInt(qint64 v) {
+    arena_.push_back(1);
+    const char* b = reinterpret_cast<const char*>(&v);
+    arena_.insert(arena_.end(), b, b + 8);
+  }
+  void PutReal(double v) {
+    arena_.push_back(2);
+    const char* b = reinterpret_cast<const char*>(&v);
+    arena_.insert(arena_.end(), b, b + 8);
+  }
+  void PutText(const char* text, int n) {
+    if (n <= 0) {
+      arena_.push_back(0);  // an empty text is null
+      return;
+    }
+    arena_.push_back(3);
+    const quint32 len = quint32(n);
+    const char* b = reinterpret_cast<const char*>(&len);
+    arena_.insert(arena_.end(), b, b + 4);
+    arena_.insert(arena_.end(), text, text + n);
+  }
+  size_t Pack(const Row& row) {
+    const size_t offset = arena_.size();
+    for (const QVariant& v : row) {
+      if (v.isNull()) {
+        arena_.push_back(0);
+      } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        PutInt(v.toLongLong());
+      } else if (v.typeId() == QMetaType::Double) {
+        PutReal(v.toDouble());
+      } else {
+        const QByteArray u = v.toString().toUtf8();
+        PutText(u.constData(), int(u.size()));
+      }
+    }
+    return offset;
+  }
+  static const char* Skip(const char* p) {
+    switch (*p) {
+      case 0: return p + 1;
+      case 1:
+      case 2: return p + 9;
+      default: {
+        quint32 len;
+        std::memcpy(&len, p + 1, 4);
+        return p + 5 + len;
+      }
+    }
+  }
+  static QVariant Decode(const char* p) {
+    switch (*p) {
+      case 0: return QVariant();
+      case 1: {
+        qint64 v;
+        std::memcpy(&v, p + 1, 8);
+        return QVariant(v);
+      }
+      case 2: {
+        double v;
+        std::memcpy(&v, p + 1, 8);
+        return QVariant(v);
+      }
+      default: {
+        quint32 len;
+        std::memcpy(&len, p + 1, 4);
+        return QVariant(QString::fromUtf8(p + 5, int(len)));
+      }
+    }
+  }
+
+  std::vector<char> arena_;
+  std::vector<Slot> slots_;
+  quint32 nextSerial_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// SQL lines
+
+void SqlLines::Clear() {
+  lines_.clear();
+  if (changed_) changed_();
+}
+
+void SqlLines::Add(const QString& line) {
+  lines_ << line;
+  if (changed_) changed_();
+}
+
+void SqlLines::SetText(const QString& text) {
+  lines_ = text.isEmpty() ? QStringList() : text.split(u'\n');
+  if (changed_) changed_();
+}
+
+SqlLines& SqlLines::operator=(const QStringList& lines) {
+  lines_ = lines;
+  if (changed_) changed_();
+  return *this;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update object
+
+UpdateSql::UpdateSql(QObject* parent) : QObject(parent) {}
+
+SqlLines& UpdateSql::SQL(UpdateKind kind) {
+  switch (kind) {
+    case UpdateKind::Modify: return modify_;
+    case UpdateKind::Insert: return insert_;
+    default: return delete_;
+  }
+}
+
+void UpdateSql::Run(UpdateKind kind, const Row& row, const Row& old) {
+  if (!query_) throw DbError(QStringLiteral("%1: No dataset").arg(objectName()));
+  const QString text = SQL(kind).Text();
+  if (text.trimmed().isEmpty()) throw DbError(QStringLiteral("%1: No SQL statement for this update").arg(objectName()));
+  Session& session = query_->GetSession();
+  Statement stmt = session.Prepare(text);
+  const int n = sqlite3_bind_parameter_count(stmt.get());
+  for (int i = 1; i <= n; ++i) {
+    const char* raw = sqlite3_bind_parameter_name(stmt.get(), i);
+    if (!raw) throw DbError(QStringLiteral("%1: Unnamed parameter in the statement").arg(objectName()));
+    QString name = QString::fromUtf8(raw + 1);
+    const bool isOld = name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
+    const QString field = isOld ? name.mid(4) : name;
+    const int index = query_->FieldIndex(field);
+    if (index < 0) throw DbError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), field));
+    BindValue(stmt.get(), i, (isOld ? old : row).value(index));
+  }
+  session.ExecuteChange(stmt.get());
+}
+
+void UpdateSql::Apply(UpdateKind kind) {
+  if (!query_) throw DbError(QStringLiteral("%1: No dataset").arg(objectName()));
+  const Row row = query_->CurrentRowValues();
+  const quint32 serial = query_->CurrentRow() >= 0 ? quint32(query_->DoKey(query_->CurrentRow())) : 0;
+  Run(kind, row, query_->CurrentRow() >= 0 ? query_->OldValuesOf(serial) : row);
+  query_->AppliedCurrent(kind);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Query
+
+Query::Query(QObject* parent, Session* session)
+    : DataSet(parent), session_(session ? session : &Session::Default()), sql_([this] { SqlChanged(); }) {}
+
+Query::~Query() {
+  if (updateObject_ && updateObject_->GetDataSet() == this) updateObject_->SetDataSet(nullptr);
+}
+
+void Query::SetUpdateObject(UpdateSql* updateObject) {
+  updateObject_ = updateObject;
+  if (updateObject_) updateObject_->SetDataSet(this);
+}
+
+void Query::SqlChanged() {
+  if (Active()) Close();
+  stmt_ = Statement();
+  std::vector<Param> params;
+  for (const QString& name : SqlParameterNames(sql_.Text())) {
+    Param p(name);
+    for (const Param& old : params_)
+      if (old.Name().compare(name, Qt::CaseInsensitive) == 0) p = old;
+    params.push_back(p);
+  }
+  params_ = std::move(params);
+}
+
+void Query::Prepare() {
+  if (stmt_) return;
+  if (sql_.Text().trimmed().isEmpty()) throw DbError(QStringLiteral("%1: No SQL statement available").arg(objectName()));
+  stmt_ = session_->Prepare(sql_.Text());
+}
+
+void Query::UnPrepare() {
+  if (Active()) Close();
+  stmt_ = Statement();
+}
+
+Param& Query::ParamByName(const QString& name) {
+  for (Param& p : params_)
+    if (p.Name().compare(name, Qt::CaseInsensitive) == 0) return p;
+  throw DbError(QStringLiteral("%1: Parameter '%2' not found").arg(objectName(), name));
+}
+
+void Query::Bind(sqlite3_stmt* stmt) {
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  const int n = sqlite3_bind_parameter_count(stmt);
+  for (int i = 1; i <= n; ++i) {
+    const char* raw = sqlite3_bind_parameter_name(stmt, i);
+    if (!raw) throw DbError(QStringLiteral("%1: Unnamed parameter in the statement").arg(objectName()));
+    const QString name = QString::fromUtf8(raw + 1);
+    const Param& p = ParamByName(name);
+    if (!p.Bound()) throw DbError(QStringLiteral("%1: No value for parameter '%2'").arg(objectName(), name));
+    BindValue(stmt, i, p.Value());
+  }
+}
+
+void Query::ExecSQL() {
+  if (Active()) Close();
+  Prepare();
+  Bind(stmt_.get());
+  if (sqlite3_stmt_readonly(stmt_.get())) {
+    int rc;
+    while ((rc = sqlite3_step(stmt_.get())) == SQLITE_ROW) {
+    }
+    sqlite3_reset(stmt_.get());
+    if (rc != SQLITE_DONE)
+      throw DbError(QStringLiteral("SQL error: ") + QString::fromUtf8(sqlite3_errmsg(session_->Handle())));
+    rowsAffected_ = 0;
+  } else {
+    rowsAffected_ = session_->ExecuteChange(stmt_.get());
+  }
+}
+
+void Query::DoOpen(QVector<FieldInfo>& fields) {
+  Prepare();
+  sqlite3_stmt* s = stmt_.get();
+  Bind(s);
+  const int columns = sqlite3_column_count(s);
+  if (columns == 0) throw DbError(QStringLiteral("%1: The statement returns no result set").arg(objectName()));
+  for (int c = 0; c < columns; ++c) {
+    const char* decl = sqlite3_column_decltype(s, c);
+    fields.push_back(FieldInfo{QString::fromUtf8(sqlite3_column_name(s, c)),
+                               decl && QByteArray(decl).compare("INTEGER", Qt::CaseInsensitive) == 0, 0});
+  }
+  auto rows = std::make_unique<RowStore>();
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) rows->AppendFromStatement(s, columns);
+  if (rc != SQLITE_DONE) {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(session_->Handle()));
+    sqlite3_reset(s);
+    throw DbError(QStringLiteral("SQL error: ") + message);
+  }
+  sqlite3_reset(s);
+  rows_ = std::move(rows);
+  pending_.clear();
+  useView_ = false;
+  view_.clear();
+}
+
+void Query::DoClose() {
+  rows_.reset();
+  pending_.clear();
+  view_.clear();
+  useView_ = false;
+}
+
+int Query::SlotOf(int viewRow) const { return useView_ ? view_.at(size_t(viewRow)) : viewRow; }
+int Query::DoCount() { return useView_ ? int(view_.size()) : (rows_ ? rows_->Size() : 0); }
+QVariant Query::DoValue(int row, int field) { return rows_->Value(SlotOf(row), field); }
+qint64 Query::DoKey(int row) { return rows_->Serial(SlotOf(row)); }
+
+int Query::DoIndexOfKey(qint64 key) {
+  const int slot = rows_->IndexOfSerial(quint32(key));
+  if (slot < 0 || !useView_) return slot;
+  auto it = std::find(view_.begin(), view_.end(), slot);
+  return it == view_.end() ? -1 : int(it - view_.begin());
+}
+
+void Query::DoRebuildView() {
+  const BoundFilter filter = ActiveFilter();
+  useView_ = false;
+  view_.clear();
+  if (filter.IsEmpty() || !rows_) return;
+  for (int slot = 0; slot < rows_->Size(); ++slot)
+    if (filter.Matches([this, slot](int f) { return rows_->Value(slot, f); })) view_.push_back(slot);
+  useView_ = true;
+}
+
+Query::Pending* Query::PendingOf(quint32 serial) {
+  for (Pending& p : pending_)
+    if (p.serial == serial) return &p;
+  return nullptr;
+}
+
+int Query::DoPost(bool inserting, int at, const Row& values) {
+  quint32 serial;
+  if (inserting) {
+    const int slot = useView_ ? (size_t(at) < view_.size() ? view_[size_t(at)] : rows_->Size()) : at;
+    serial = rows_->NewSerial();
+    rows_->Insert(slot, values, serial);
+    pending_.push_back({serial, UpdateKind::Insert, Row(), 0});
+  } else {
+    const int slot = SlotOf(at);
+    serial = rows_->Serial(slot);
+    if (!PendingOf(serial)) pending_.push_back({serial, UpdateKind::Modify, rows_->GetRow(slot, FieldCount()), slot});
+    rows_->Replace(slot, values);
+  }
+  if (useView_) DoRebuildView();
+  if (!cachedUpdates_) {
+    try {
+      CommitUpdates();
+    } catch (...) {
+      CancelUpdates();
+      throw;
+    }
+  }
+  return DoIndexOfKey(serial);
+}
+
+void Query::DoDelete(int row) {
+  const int slot = SlotOf(row);
+  const quint32 serial = rows_->Serial(slot);
+  if (Pending* p = PendingOf(serial)) {
+    if (p->kind == UpdateKind::Insert) {
+      pending_.erase(pending_.begin() + (p - pending_.data()));  // never reached the table
+    } else {
+      p->kind = UpdateKind::Delete;
+      p->oldAt = slot;
+    }
+  } else {
+    pending_.push_back({serial, UpdateKind::Delete, rows_->GetRow(slot, FieldCount()), slot});
+  }
+  rows_->Erase(slot);
+  if (useView_) DoRebuildView();
+  if (!cachedUpdates_) {
+    try {
+      CommitUpdates();
+    } catch (...) {
+      CancelUpdates();
+      throw;
+    }
+  }
+}
+
+Row Query::CurrentRowValues() {
+  Row row(FieldCount());
+  for (int i = 0; i < FieldCount(); ++i) row[i] = Fields(i).Value();
+  return row;
+}
+
+Row Query::OldValuesOf(quint32 serial) {
+  if (Pending* p = PendingOf(serial); p && p->kind != UpdateKind::Insert) return p->old;
+  return CurrentRowValues();
+}
+
+void Query::AppliedCurrent(UpdateKind kind) {
+  if (CurrentRow() < 0) return;
+  const quint32 serial = quint32(DoKey(CurrentRow()));
+  if (Pending* p = PendingOf(serial); p && p->kind == kind) pending_.erase(pending_.begin() + (p - pending_.data()));
+}
+
+void Query::CommitUpdates() {
+  if (pending_.empty()) return;
+  if (!updateObject_) throw DbError(QStringLiteral("%1: No update object for the cached updates").arg(objectName()));
+  while (!pending_.empty()) {
+    const Pending p = pending_.front();
+    Row row = p.old;
+    if (p.kind != UpdateKind::Delete) {
+      const int slot = rows_->IndexOfSerial(p.serial);
+      if (slot >= 0) row = rows_->GetRow(slot, FieldCount());
+    }
+    updateObject_->Run(p.kind, row, p.kind == UpdateKind::Insert ? row : p.old);
+    pending_.erase(pending_.begin());
+  }
+}
+
+void Query::CancelUpdates() {
+  if (!Active()) return;
+  Cancel();
+  for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+    const int slot = rows_->IndexOfSerial(it->serial);
+    switch (it->kind) {
+      case UpdateKind::Insert:
+        if (slot >= 0) rows_->Erase(slot);
+        break;
+      case UpdateKind::Modify:
+        if (slot >= 0) rows_->Replace(slot, it->old);
+        break;
+      case UpdateKind::Delete:
+        rows_->Insert(it->oldAt, it->old, it->serial);
+        break;
+    }
+  }
+  pending_.clear();
+  DoRebuildView();
+  DataReset();
+  emit dataChanged();
+  emit currentChanged();
+}
+
+}  // namespace kf::db

@@ -1,0 +1,168 @@
+// Queries over the session's tables, and the update object of a live query.
+//
+//   Query q;                                   // Session::Default() unless another is given
+//   q.Close(); q.SQL().Clear();
+//   q.SQL().Add("select * from PERSONS");      // logical table names only (Session.h)
+//   q.SQL().Add("where Person_id=:param1");
+//   q.Prepare();                               // optional: Open prepares
+//   q.ParamByName("param1").SetAsInteger(7);   // one name used twice is one value
+//   q.Open(); q.FieldByName("Surname").AsString(); q.Fields(0).AsInteger(); q.RecordCount();
+//   q.ExecSQL();                               // insert/update/delete, written through to the files
+//
+// An open query holds its result rows (a snapshot of the select). A live query (SetRequestLive) can
+// be edited like a table; with cached updates its changes wait in a cache:
+//   UpdatesPending(); CommitUpdates() writes what waits through the update object's statements and
+//   empties the cache; CancelUpdates() puts the rows back as they were (a new row goes, and only it).
+// UpdateSql holds the modify/insert/delete statements; a parameter ":x" takes field x of the row,
+// ":OLD_x" field x as it was before the pending change. UpdateSql::Apply(kind) runs one statement for
+// the current row, and the row's pending change of that kind is then no longer pending.
+// Close drops pending changes; the filter stays in force across Close and Open.
+#pragma once
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Session.h"
+
+namespace kf::db {
+
+class Query;
+
+// The SQL text of a query or update statement, as lines.
+class SqlLines {
+ public:
+  explicit SqlLines(std::function<void()> changed = {}) : changed_(std::move(changed)) {}
+  void Clear();
+  void Add(const QString& line);
+  void SetText(const QString& text);  // lines separated by line breaks
+  QString Text() const { return lines_.join(u'\n'); }
+  int Count() const { return int(lines_.size()); }
+  const QStringList& Lines() const { return lines_; }
+  SqlLines& operator=(const QStringList& lines);
+
+ private:
+  QStringList lines_;
+  std::function<void()> changed_;
+};
+
+class Param {
+ public:
+  explicit Param(const QString& name = QString()) : name_(name) {}
+  QString Name() const { return name_; }
+  void SetAsInteger(qint64 value) { value_ = QVariant(value); bound_ = true; }
+  void SetAsString(const QString& value) { value_ = QVariant(value); bound_ = true; }
+  void SetValue(const QVariant& value) { value_ = value; bound_ = true; }
+  void Clear() { value_ = QVariant(); bound_ = true; }
+  const QVariant& Value() const { return value_; }
+  bool Bound() const { return bound_; }
+
+ private:
+  QString name_;
+  QVariant value_;
+  bool bound_ = false;
+};
+
+enum class UpdateKind { Modify, Insert, Delete };
+
+class UpdateSql : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit UpdateSql(QObject* parent = nullptr);
+  SqlLines& ModifySQL() { return modify_; }
+  SqlLines& InsertSQL() { return insert_; }
+  SqlLines& DeleteSQL() { return delete_; }
+  SqlLines& SQL(UpdateKind kind);
+  void SetDataSet(Query* query) { query_ = query; }
+  Query* GetDataSet() const { return query_; }
+  // Runs the statement of `kind` for the current row of the dataset.
+  void Apply(UpdateKind kind);
+
+ private:
+  friend class Query;
+  // Runs the statement with the values of a row (`row`) and of the row before its change (`old`).
+  void Run(UpdateKind kind, const Row& row, const Row& old);
+  SqlLines modify_, insert_, delete_;
+  Query* query_ = nullptr;
+};
+
+class Query : public DataSet {
+  Q_OBJECT
+
+ public:
+  explicit Query(QObject* parent = nullptr, Session* session = nullptr);
+  ~Query() override;
+
+  SqlLines& SQL() { return sql_; }
+  void SetDatabaseName(const QString& folder) { folder_ = folder; }  // kept: tables come from the session
+  QString DatabaseName() const { return folder_; }
+  Session& GetSession() const { return *session_; }
+
+  void Prepare();
+  bool Prepared() const { return bool(stmt_); }
+  void UnPrepare();
+  Param& ParamByName(const QString& name);  // throws when the SQL has no such parameter
+  int ParamCount() const { return int(params_.size()); }
+  void ExecSQL();
+  int RowsAffected() const { return rowsAffected_; }
+
+  // Live result and cached updates.
+  void SetRequestLive(bool live) { requestLive_ = live; }
+  bool RequestLive() const { return requestLive_; }
+  void SetCachedUpdates(bool cached) { cachedUpdates_ = cached; }
+  bool CachedUpdates() const { return cachedUpdates_; }
+  void SetUpdateObject(UpdateSql* updateObject);
+  UpdateSql* UpdateObject() const { return updateObject_; }
+  bool UpdatesPending() const { return !pending_.empty(); }
+  void CommitUpdates();
+  void CancelUpdates();
+
+ protected:
+  void DoOpen(QVector<FieldInfo>& fields) override;
+  void DoClose() override;
+  int DoCount() override;
+  QVariant DoValue(int row, int field) override;
+  qint64 DoKey(int row) override;
+  int DoIndexOfKey(qint64 key) override;
+  void DoRebuildView() override;
+  int DoPost(bool inserting, int at, const Row& values) override;
+  void DoDelete(int row) override;
+  bool DoCanModify() const override { return requestLive_; }
+
+ private:
+  friend class UpdateSql;
+  class RowStore;
+  struct Pending {
+    quint32 serial;
+    UpdateKind kind;
+    Row old;     // the row before the change (modify, delete)
+    int oldAt;   // where a deleted row stood
+  };
+
+  void SqlChanged();
+  void Bind(sqlite3_stmt* stmt);
+  int SlotOf(int viewRow) const;
+  Pending* PendingOf(quint32 serial);
+  Row CurrentRowValues();
+  Row OldValuesOf(quint32 serial);
+  void AppliedCurrent(UpdateKind kind);
+
+  Session* session_;
+  QString folder_;
+  SqlLines sql_;
+  std::vector<Param> params_;
+  Statement stmt_;
+  int rowsAffected_ = 0;
+  bool requestLive_ = false;
+  bool cachedUpdates_ = false;
+  UpdateSql* updateObject_ = nullptr;
+  std::unique_ptr<RowStore> rows_;
+  bool useView_ = false;
+  std::vector<int> view_;  // slot indexes of the visible rows when a filter is on
+  std::vector<Pending> pending_;
+};
+
+}  // namespace kf::db

@@ -1,0 +1,631 @@
+#include "platform/db/Session.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "platform/db/SqlText.h"
+#include "platform/db/TextOrder.h"
+
+namespace kf::db {
+
+struct Session::Loaded {
+  QString logical;
+  QString sqlName;  // quoted logical name
+  QString path;
+  std::unique_ptr<TableFile> file;
+  TableSchema schema;
+  int refs = 0;
+  std::vector<qint64> order;  // rowids in file order
+  quint64 version = 0;
+  QString orderClause;        // natural order of a select without one
+  Statement selectRow, insertRow, updateRow, deleteRow;
+  // Batch bookkeeping: the order at the batch's start.
+  std::vector<qint64> batchOrder;
+  bool batchChanged = false;
+};
+
+Statement::~Statement() {
+  if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    if (stmt_) sqlite3_finalize(stmt_);
+    stmt_ = other.stmt_;
+    other.stmt_ = nullptr;
+  }
+  return *this;
+}
+
+void BindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
+  if (value.isNull()) {
+    sqlite3_bind_null(stmt, index);
+    return;
+  }
+  switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+      sqlite3_bind_int64(stmt, index, value.toLongLong());
+      return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      sqlite3_bind_double(stmt, index, value.toDouble());
+      return;
+    default: {
+      const QString text = value.toString();
+      if (text.isEmpty())
+        sqlite3_bind_null(stmt, index);
+      else
+        sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+      return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL:
+      return QVariant();
+    default: {
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      const int n = sqlite3_column_bytes(stmt, column);
+      if (n == 0) return QVariant();
+      return QVariant(QString::fromUtf8(text, n));
+    }
+  }
+}
+
+Session::Session() {
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    throw DbError(QStringLiteral("Cannot start the SQL engine"));
+  RegisterTextOrder(db_);
+  Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+  sqlite3_update_hook(db_, &Session::UpdateHook, this);
+  sqlite3_set_authorizer(db_, &Session::Authorizer, this);
+  opener_ = [](const QString& path) { return OpenParadoxTable(path); };
+}
+
+Session::~Session() {
+  for (auto& [name, t] : tables_) {
+    t->selectRow = Statement();
+    t->insertRow = Statement();
+    t->updateRow = Statement();
+    t->deleteRow = Statement();
+  }
+  tables_.clear();
+  sqlite3_close_v2(db_);
+}
+
+Session& Session::Default() {
+  static Session session;
+  return session;
+}
+
+void Session::SetTableOpener(TableOpener opener) { opener_ = std::move(opener); }
+
+void Session::ThrowSqlite(const QString& what) const {
+  throw DbError(what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+void Session::Exec(const QString& sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    const QString message = QString::fromUtf8(err ? err : "error");
+    sqlite3_free(err);
+    throw DbError(QStringLiteral("SQL error: ") + message);
+  }
+}
+
+void Session::UpdateHook(void* self, int op, const char*, const char* table, long long rowId) {
+  auto* s = static_cast<Session*>(self);
+  if (s->capturing_) s->captured_.push_back({QString::fromUtf8(table), op, rowId});
+}
+
+int Session::Authorizer(void* self, int action, const char*, const char*, const char*, const char*) {
+  auto* s = static_cast<Session*>(self);
+  switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_PRAGMA:
+      return s->ownAction_ ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_DELETE:
+      // Deleting row by row lets the update hook see every row (no truncation shortcut).
+      return s->ownAction_ ? SQLITE_OK : SQLITE_IGNORE;
+    default:
+      return SQLITE_OK;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Catalog
+
+static QString TableKey(const QString& name) { return name.toLower(); }
+
+static QString CanonicalPath(const QString& path) {
+  QString p = path;
+  if (!p.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)) p += QLatin1String(".db");
+  return QFileInfo(p).absoluteFilePath();
+}
+
+Session::Loaded& Session::Get(const QString& logicalName) const {
+  auto it = tables_.find(TableKey(logicalName));
+  if (it == tables_.end()) throw DbError(QStringLiteral("Table %1 is not open").arg(logicalName));
+  return *it->second;
+}
+
+Session::Loaded* Session::FindSql(const QString& sqlName) const {
+  auto it = tables_.find(TableKey(sqlName));
+  return it == tables_.end() ? nullptr : it->second.get();
+}
+
+bool Session::IsAttached(const QString& logicalName) const { return tables_.count(TableKey(logicalName)) > 0; }
+
+QString Session::AttachedPath(const QString& logicalName) const {
+  auto it = tables_.find(TableKey(logicalName));
+  return it == tables_.end() ? QString() : it->second->path;
+}
+
+QStringList Session::AttachedTables() const {
+  QStringList names;
+  for (const auto& [key, t] : tables_) names << t->logical;
+  return names;
+}
+
+const TableSchema& Session::Schema(const QString& logicalName) const { return Get(logicalName).schema; }
+const std::vector<qint64>& Session::RowIds(const QString& logicalName) const { return Get(logicalName).order; }
+quint64 Session::Version(const QString& logicalName) const { return Get(logicalName).version; }
+
+void Session::Attach(const QString& logicalName, const QString& path) {
+  if (logicalName.isEmpty()) throw DbError(QStringLiteral("A table needs a name"));
+  const QString canonical = CanonicalPath(path);
+  auto it = tables_.find(TableKey(logicalName));
+  if (it != tables_.end()) {
+    if (it->second->path != canonical)
+      throw DbError(QStringLiteral("Table %1 is already open from %2").arg(logicalName, it->second->path));
+    ++it->second->refs;
+    return;
+  }
+  if (batchDepth_ > 0) throw DbError(QStringLiteral("A table cannot be opened during a batch"));
+  if (!opener_) throw DbError(QStringLiteral("No table files can be opened"));
+  auto t = std::make_unique<Loaded>();
+  t->logical = logicalName;
+  t->sqlName = QuoteIdentifier(logicalName);
+  t->path = canonical;
+  t->file = opener_(canonical);
+  if (!t->file) throw DbError(QStringLiteral("Cannot open %1").arg(canonical));
+  t->schema = t->file->schema();
+  Load(*t);
+  t->refs = 1;
+  tables_[TableKey(logicalName)] = std::move(t);
+}
+
+void Session::Detach(const QString& logicalName) {
+  auto it = tables_.find(TableKey(logicalName));
+  if (it == tables_.end()) return;
+  if (--it->second->refs > 0) return;
+  if (batchDepth_ > 0) {
+    ++it->second->refs;
+    throw DbError(QStringLiteral("A table cannot be closed during a batch"));
+  }
+  DropSqlTable(*it->second);
+  tables_.erase(it);
+}
+
+void Session::CreateSqlTable(Loaded& t) {
+  QStringList cols, names, marks, sets;
+  for (const FieldDef& f : t.schema.fields) {
+    const QString q = QuoteIdentifier(f.name);
+    cols << q + (f.type == FieldType::Number ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT COLLATE KF"));
+    names << q;
+    marks << QStringLiteral("?");
+    sets << q + QStringLiteral(" = ?");
+  }
+  Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.sqlName, cols.join(u',')));
+  QStringList key;
+  for (int i = 0; i < t.schema.keyFieldCount && i < t.schema.fields.size(); ++i)
+    key << QuoteIdentifier(t.schema.fields[i].name);
+  t.orderClause = key.isEmpty() ? QStringLiteral("rowid") : key.join(u',');
+
+  auto prepare = [this](const QString& sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+      ThrowSqlite(QStringLiteral("SQL error"));
+    return Statement(s);
+  };
+  t.selectRow = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(names.join(u','), t.sqlName));
+  t.insertRow = prepare(QStringLiteral("INSERT INTO %1 (rowid,%2) VALUES (?,%3)")
+                            .arg(t.sqlName, names.join(u','), marks.join(u',')));
+  t.updateRow = prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(t.sqlName, sets.join(u',')));
+  t.deleteRow = prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(t.sqlName));
+}
+
+void Session::FillSqlTable(Loaded& t, const QVector<Row>& rows) {
+  // One transaction, one prepared statement: the fastest way to fill a table.
+  const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
+  if (ownTransaction) Exec(QStringLiteral("BEGIN"));
+  try {
+    sqlite3_stmt* s = t.insertRow.get();
+    const int n = int(t.schema.fields.size());
+    t.order.clear();
+    t.order.reserve(size_t(rows.size()));
+    qint64 rowId = 0;
+    for (const Row& row : rows) {
+      sqlite3_bind_int64(s, 1, ++rowId);
+      for (int i = 0; i < n; ++i) BindValue(s, i + 2, i < row.size() ? row[i] : QVariant());
+      const int rc = sqlite3_step(s);
+      sqlite3_reset(s);
+      if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot load %1").arg(t.path));
+      t.order.push_back(rowId);
+    }
+    sqlite3_clear_bindings(s);
+    if (ownTransaction) Exec(QStringLiteral("COMMIT"));
+  } catch (...) {
+    if (ownTransaction) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void Session::Load(Loaded& t) {
+  CreateSqlTable(t);
+  try {
+    FillSqlTable(t, t.file->readAll());
+    // Indexes after the rows: the key (unique) and every number field, which the programs look rows
+    // up by (ids of persons, families, parents).
+    QStringList key;
+    for (int i = 0; i < t.schema.keyFieldCount && i < t.schema.fields.size(); ++i)
+      key << QuoteIdentifier(t.schema.fields[i].name);
+    const QString base = t.logical;
+    if (!key.isEmpty())
+      Exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+               .arg(QuoteIdentifier(base + QStringLiteral("_key")), t.sqlName, key.join(u',')));
+    for (int i = t.schema.keyFieldCount; i < t.schema.fields.size(); ++i)
+      if (t.schema.fields[i].type == FieldType::Number)
+        Exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                 .arg(QuoteIdentifier(base + QStringLiteral("_") + QString::number(i)), t.sqlName,
+                      QuoteIdentifier(t.schema.fields[i].name)));
+  } catch (...) {
+    DropSqlTable(t);
+    throw;
+  }
+}
+
+void Session::DropSqlTable(Loaded& t) {
+  t.selectRow = Statement();
+  t.insertRow = Statement();
+  t.updateRow = Statement();
+  t.deleteRow = Statement();
+  ownAction_ = true;  // the engine's own schema change: every action allowed
+  sqlite3_exec(db_, QStringLiteral("DROP TABLE IF EXISTS %1").arg(t.sqlName).toUtf8().constData(), nullptr,
+               nullptr, nullptr);
+  ownAction_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+Row Session::ReadRow(const QString& logicalName, qint64 rowId) {
+  Loaded& t = Get(logicalName);
+  sqlite3_stmt* s = t.selectRow.get();
+  sqlite3_bind_int64(s, 1, rowId);
+  Row row;
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    const int n = sqlite3_column_count(s);
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(s, i));
+  }
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW) throw DbError(QStringLiteral("Row %1 of %2 not found").arg(rowId).arg(logicalName));
+  return row;
+}
+
+// The row as the file stores it: numbers as whole numbers, empty texts as null. SQLite gets the same
+// values back when they differ (a statement may have set '' or 2.5).
+Row Session::ReadNormalized(Loaded& t, qint64 rowId) {
+  Row row = ReadRow(t.logical, rowId);
+  bool differs = false;
+  for (int i = 0; i < row.size() && i < t.schema.fields.size(); ++i) {
+    QVariant& v = row[i];
+    if (v.isNull()) continue;
+    if (t.schema.fields[i].type == FieldType::Number) {
+      if (v.typeId() == QMetaType::LongLong) continue;
+      bool ok = false;
+      const double d = v.typeId() == QMetaType::Double ? v.toDouble() : v.toString().trimmed().toDouble(&ok);
+      if (v.typeId() != QMetaType::Double && !ok)
+        throw DbError(QStringLiteral("Field %1: \"%2\" is not a number").arg(t.schema.fields[i].name, v.toString()));
+      v = QVariant(qint64(std::llround(d)));
+      differs = true;
+    } else if (v.typeId() != QMetaType::QString) {
+      v = QVariant(v.toString());
+      differs = true;
+    }
+  }
+  if (differs) {
+    sqlite3_stmt* s = t.updateRow.get();
+    for (int i = 0; i < row.size(); ++i) BindValue(s, i + 1, row[i]);
+    sqlite3_bind_int64(s, int(row.size()) + 1, rowId);
+    const bool was = capturing_;
+    capturing_ = false;
+    const int rc = sqlite3_step(s);
+    capturing_ = was;
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot store a row of %1").arg(t.logical));
+  }
+  return row;
+}
+
+qint64 Session::InsertRow(const QString& logicalName, const Row& row) {
+  Loaded& t = Get(logicalName);
+  sqlite3_stmt* s = t.insertRow.get();
+  sqlite3_bind_null(s, 1);  // SQLite gives the next rowid: above every other, so rowids keep insertion order
+  for (int i = 0; i < t.schema.fields.size(); ++i) BindValue(s, i + 2, i < row.size() ? row[i] : QVariant());
+  ExecuteChange(s);
+  return sqlite3_last_insert_rowid(db_);
+}
+
+void Session::UpdateRow(const QString& logicalName, qint64 rowId, const Row& row) {
+  Loaded& t = Get(logicalName);
+  sqlite3_stmt* s = t.updateRow.get();
+  const int n = int(t.schema.fields.size());
+  for (int i = 0; i < n; ++i) BindValue(s, i + 1, i < row.size() ? row[i] : QVariant());
+  sqlite3_bind_int64(s, n + 1, rowId);
+  ExecuteChange(s);
+}
+
+void Session::DeleteRow(const QString& logicalName, qint64 rowId) {
+  Loaded& t = Get(logicalName);
+  sqlite3_stmt* s = t.deleteRow.get();
+  sqlite3_bind_int64(s, 1, rowId);
+  ExecuteChange(s);
+}
+
+void Session::EmptyTable(const QString& logicalName) {
+  Loaded& t = Get(logicalName);
+  Touch(t);
+  t.file->empty();  // the file first: when it fails, nothing has changed
+  ownAction_ = true;
+  const QString sql = QStringLiteral("DELETE FROM %1").arg(t.sqlName);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+  ownAction_ = false;
+  sqlite3_free(err);
+  t.order.clear();
+  if (rc != SQLITE_OK) {
+    // Cannot happen short of memory exhaustion; keep SQLite in step with the (empty) file anyway.
+    FillSqlTable(t, {});
+  }
+  Changed(t);
+}
+
+void Session::ScanRows(const QString& logicalName, const QVector<int>& fields,
+                       const std::function<void(qint64, const Row&)>& visit) {
+  Loaded& t = Get(logicalName);
+  QStringList cols{QStringLiteral("rowid")};
+  for (int f : fields) cols << QuoteIdentifier(t.schema.fields.at(f).name);
+  Statement s = Prepare(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(u','), t.sqlName));
+  Row values(fields.size());
+  int rc;
+  while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    for (int i = 0; i < fields.size(); ++i) values[i] = ColumnValue(s.get(), i + 1);
+    visit(sqlite3_column_int64(s.get(), 0), values);
+  }
+  if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot read %1").arg(logicalName));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements and write-through
+
+Statement Session::Prepare(const QString& sql) {
+  QString text = sql;
+  const SqlShape shape = AnalyzeSql(sql);
+  if (shape.canAppendOrder) {
+    if (Loaded* t = FindSql(shape.singleTable)) text += QStringLiteral("\nORDER BY ") + t->orderClause;
+  }
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db_, text.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK) {
+    if (s) sqlite3_finalize(s);
+    ThrowSqlite(QStringLiteral("SQL error"));
+  }
+  if (!s) throw DbError(QStringLiteral("SQL error: empty statement"));
+  return Statement(s);
+}
+
+int Session::ExecuteChange(sqlite3_stmt* stmt) {
+  const QString savepoint = QStringLiteral("kf_change_%1").arg(++savepointSerial_);
+  Exec(QStringLiteral("SAVEPOINT ") + savepoint);
+  captured_.clear();
+  capturing_ = true;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  capturing_ = false;
+  const int changes = sqlite3_changes(db_);
+  auto undo = [&] {
+    sqlite3_exec(db_, QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(savepoint).toUtf8().constData(), nullptr,
+                 nullptr, nullptr);
+  };
+  if (rc != SQLITE_DONE) {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_reset(stmt);
+    undo();
+    throw DbError(QStringLiteral("SQL error: ") + message);
+  }
+  sqlite3_reset(stmt);
+  std::vector<Change> changesMade;
+  changesMade.swap(captured_);
+  // Group by table, in order (one statement changes one table).
+  Loaded* touched = nullptr;
+  try {
+    size_t i = 0;
+    while (i < changesMade.size()) {
+      Loaded* t = FindSql(changesMade[i].table);
+      size_t j = i;
+      while (j < changesMade.size() && changesMade[j].table == changesMade[i].table) ++j;
+      if (t) {
+        std::vector<Change> part(changesMade.begin() + long(i), changesMade.begin() + long(j));
+        WriteThrough(*t, part);
+        touched = t;
+      }
+      i = j;
+    }
+  } catch (...) {
+    undo();
+    throw;
+  }
+  Exec(QStringLiteral("RELEASE ") + savepoint);
+  if (touched) Changed(*touched);
+  return changes;
+}
+
+void Session::Touch(Loaded& t) {
+  if (batchDepth_ == 0 || batchTouched_.contains(&t)) return;
+  t.file->beginBatch();
+  t.batchOrder = t.order;
+  batchTouched_.insert(&t);
+}
+
+void Session::WriteThrough(Loaded& t, const std::vector<Change>& changes) {
+  Touch(t);
+  const bool several = changes.size() > 1 && batchDepth_ == 0;
+  std::vector<qint64> savedOrder;
+  if (changes.size() > 1) savedOrder = t.order;
+  if (several) t.file->beginBatch();
+  auto positionOf = [&t](qint64 rowId) {
+    auto it = std::find(t.order.begin(), t.order.end(), rowId);
+    if (it == t.order.end()) throw DbError(QStringLiteral("Row %1 of %2 is not in the file").arg(rowId).arg(t.logical));
+    return int(it - t.order.begin());
+  };
+  try {
+    for (const Change& c : changes) {
+      if (c.op == SQLITE_INSERT) {
+        const int pos = t.file->insertRow(ReadNormalized(t, c.rowId));
+        t.order.insert(t.order.begin() + pos, c.rowId);
+      } else if (c.op == SQLITE_UPDATE) {
+        const int at = positionOf(c.rowId);
+        const int pos = t.file->updateRow(at, ReadNormalized(t, c.rowId));
+        if (pos != at) {
+          t.order.erase(t.order.begin() + at);
+          t.order.insert(t.order.begin() + pos, c.rowId);
+        }
+      } else if (c.op == SQLITE_DELETE) {
+        const int at = positionOf(c.rowId);
+        t.file->deleteRow(at);
+        t.order.erase(t.order.begin() + at);
+      }
+    }
+    if (several) t.file->commitBatch();
+  } catch (...) {
+    if (several) {
+      try {
+        t.file->rollbackBatch();
+      } catch (...) {
+      }
+    } else if (changes.size() > 1) {
+      // Inside a batch the rows before the failed one stay among the file's pending changes:
+      // only undoing the whole batch keeps SQLite and the file in step.
+      batchFailed_ = true;
+    }
+    if (changes.size() > 1) t.order = std::move(savedOrder);
+    throw;
+  }
+}
+
+void Session::Changed(Loaded& t) {
+  ++t.version;
+  if (batchDepth_ > 0)
+    t.batchChanged = true;
+  else
+    emit TableChanged(t.logical);
+}
+
+void Session::BeginBatch() {
+  if (batchDepth_++ == 0) {
+    Exec(QStringLiteral("BEGIN"));
+    batchTouched_.clear();
+  }
+}
+
+void Session::EndBatch(bool commit) {
+  if (batchDepth_ == 0) return;
+  if (!commit) batchFailed_ = true;  // a failed inner scope undoes the whole batch
+  if (--batchDepth_ > 0) return;
+  commit = !batchFailed_;
+  batchFailed_ = false;
+  const QSet<Loaded*> touched = batchTouched_;
+  batchTouched_.clear();
+  QString failure;
+  if (commit) {
+    for (Loaded* t : touched) {
+      try {
+        t->file->commitBatch();
+      } catch (const DbError& e) {
+        if (failure.isEmpty()) failure = e.message();
+        try {
+          t->file->rollbackBatch();
+        } catch (...) {
+        }
+      }
+    }
+  } else {
+    for (Loaded* t : touched) try {
+        t->file->rollbackBatch();
+      } catch (...) {
+      }
+  }
+  if (commit && failure.isEmpty()) {
+    Exec(QStringLiteral("COMMIT"));
+  } else {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (Loaded* t : touched) {
+      if (commit) {
+        // Some files may hold the batch and others not: load each table again from its file.
+        sqlite3_exec(db_, QStringLiteral("DELETE FROM %1").arg(t->sqlName).toUtf8().constData(), nullptr,
+                     nullptr, nullptr);
+        FillSqlTable(*t, t->file->readAll());
+      } else {
+        t->order = t->batchOrder;
+      }
+      ++t->version;
+      t->batchChanged = true;
+    }
+  }
+  for (Loaded* t : touched) {
+    t->batchOrder.clear();
+    t->batchOrder.shrink_to_fit();
+  }
+  for (auto& [key, t] : tables_)
+    if (t->batchChanged) {
+      t->batchChanged = false;
+      emit TableChanged(t->logical);
+    }
+  if (!failure.isEmpty()) throw DbError(failure);
+}
+
+Session::BatchScope::BatchScope(Session& session) : session_(session) { session_.BeginBatch(); }
+
+Session::BatchScope::~BatchScope() {
+  if (done_) return;
+  try {
+    session_.EndBatch(false);
+  } catch (...) {
+  }
+}
+
+void Session::BatchScope::Commit() {
+  done_ = true;
+  session_.EndBatch(true);
+}
+
+}  // namespace kf::db

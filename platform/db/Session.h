@@ -1,0 +1,153 @@
+// The SQL engine of the database layer: one in-memory SQLite database that holds the open tables.
+//
+//   Session& s = Session::Default();          // the program's engine (tests may make their own)
+//   s.SetTableOpener(fn);                     // how table files are opened (default OpenParadoxTable)
+//   s.Attach("PERSONS", "/data/Smith_P.db");  // loads the file under its logical name (counted)
+//   s.Detach("PERSONS");                      // drops one reference; the last one unloads the table
+//
+// SQL text names tables by their logical names only (PERSONS, EVENTS, Kinqik1...): the logical name is
+// the SQLite table, so a name derived from a file never enters SQL text. Semantics: an empty text is
+// stored as null; "like" is case-sensitive; upper() is ASCII; text columns use the "KF" order
+// (TextOrder.h); number fields hold whole numbers; a select of one keyed table without "order by" reads
+// in key order, of an unkeyed table in insertion order.
+//
+// Every change (a row of a dataset, an empty table, any insert/update/delete statement) is written to
+// the table file before the call returns; when the file refuses it, the SQLite change is undone and a
+// DbError is thrown. BatchScope groups bulk work: SQLite and the files are written once at its end.
+// Rows are known by their SQLite rowid; RowIds() lists them in file order.
+#pragma once
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/db/TableFile.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kf::db {
+
+using TableOpener = std::function<std::unique_ptr<TableFile>(const QString& path)>;
+
+// An owned prepared statement.
+class Statement {
+ public:
+  Statement() = default;
+  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  ~Statement();
+  Statement(Statement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* get() const { return stmt_; }
+  explicit operator bool() const { return stmt_ != nullptr; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Value conversions between QVariant and SQLite: a null or empty text binds null; qint64/int bind
+// integers, double a real, everything else its text.
+void BindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+QVariant ColumnValue(sqlite3_stmt* stmt, int column);
+
+class Session : public QObject {
+  Q_OBJECT
+
+ public:
+  Session();
+  ~Session() override;
+  static Session& Default();
+
+  void SetTableOpener(TableOpener opener);
+
+  // Loads the table file at `path` (with or without ".db") as `logicalName`. A second attach of the
+  // same name and file only counts a reference; another file under a name in use is refused.
+  void Attach(const QString& logicalName, const QString& path);
+  void Detach(const QString& logicalName);
+  bool IsAttached(const QString& logicalName) const;
+  QString AttachedPath(const QString& logicalName) const;  // the file's path; empty when not attached
+  QStringList AttachedTables() const;
+  const TableSchema& Schema(const QString& logicalName) const;
+
+  // Rows of an attached table. Version() changes with every change of the table.
+  const std::vector<qint64>& RowIds(const QString& logicalName) const;
+  quint64 Version(const QString& logicalName) const;
+  Row ReadRow(const QString& logicalName, qint64 rowId);
+  qint64 InsertRow(const QString& logicalName, const Row& row);  // returns the new row's id
+  void UpdateRow(const QString& logicalName, qint64 rowId, const Row& row);
+  void DeleteRow(const QString& logicalName, qint64 rowId);
+  void EmptyTable(const QString& logicalName);
+  // Calls `visit` with the values of `fields` (indexes in the schema) of every row, in no set order.
+  void ScanRows(const QString& logicalName, const QVector<int>& fields,
+                const std::function<void(qint64 rowId, const Row& values)>& visit);
+
+  // Statements in the logical names. A select gets the order clause of its table when it has none.
+  Statement Prepare(const QString& sql);
+  // Steps a statement that changes rows and writes the changes through; returns the changed rows.
+  int ExecuteChange(sqlite3_stmt* stmt);
+  sqlite3* Handle() const { return db_; }
+
+  // Bulk work: changes inside are written once, at Commit; leaving without Commit undoes them all.
+  class BatchScope {
+   public:
+    explicit BatchScope(Session& session = Session::Default());
+    ~BatchScope();
+    void Commit();
+    BatchScope(const BatchScope&) = delete;
+    BatchScope& operator=(const BatchScope&) = delete;
+
+   private:
+    Session& session_;
+    bool done_ = false;
+  };
+
+ signals:
+  // A table's rows changed (after every change outside a batch, once per table at a batch's end).
+  void TableChanged(const QString& logicalName);
+
+ private:
+  struct Loaded;
+  struct Change {
+    QString table;
+    int op;
+    qint64 rowId;
+  };
+
+  Loaded& Get(const QString& logicalName) const;
+  Loaded* FindSql(const QString& sqlName) const;
+  void Load(Loaded& t);
+  void CreateSqlTable(Loaded& t);
+  void FillSqlTable(Loaded& t, const QVector<Row>& rows);
+  void DropSqlTable(Loaded& t);
+  void Exec(const QString& sql);
+  Row ReadNormalized(Loaded& t, qint64 rowId);
+  void WriteThrough(Loaded& t, const std::vector<Change>& changes);
+  void Touch(Loaded& t);
+  void Changed(Loaded& t);
+  void BeginBatch();
+  void EndBatch(bool commit);
+  [[noreturn]] void ThrowSqlite(const QString& what) const;
+
+  static void UpdateHook(void* self, int op, const char* dbName, const char* table, long long rowId);
+  static int Authorizer(void* self, int action, const char*, const char*, const char*, const char*);
+
+  sqlite3* db_ = nullptr;
+  TableOpener opener_;
+  std::map<QString, std::unique_ptr<Loaded>> tables_;  // by logical name in lower case
+  bool capturing_ = false;
+  bool ownAction_ = false;  // the engine itself runs a statement: truncation and schema changes allowed
+  std::vector<Change> captured_;
+  int batchDepth_ = 0;
+  bool batchFailed_ = false;
+  QSet<Loaded*> batchTouched_;
+  int savepointSerial_ = 0;
+};
+
+}  // namespace kf::db

@@ -1,0 +1,117 @@
+#include "platform/db/SqlText.h"
+
+#include <QVector>
+
+namespace kf::db {
+namespace {
+
+struct Token {
+  enum Kind { Word, Param, Symbol, Literal } kind;
+  QString text;  // a word in lower case; a parameter without its colon
+  int depth;     // parenthesis depth
+};
+
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'.'; }
+
+QVector<Token> Tokenize(const QString& sql) {
+  QVector<Token> out;
+  int depth = 0;
+  const int n = int(sql.size());
+  int i = 0;
+  while (i < n) {
+    const QChar c = sql[i];
+    if (c.isSpace()) {
+      ++i;
+    } else if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
+      const QChar close = c == u'[' ? u']' : c;
+      int j = i + 1;
+      for (; j < n; ++j) {
+        if (sql[j] == close) {
+          if (close != u']' && j + 1 < n && sql[j + 1] == close) {
+            ++j;  // doubled quote inside
+            continue;
+          }
+          break;
+        }
+      }
+      out.push_back({c == u'\'' ? Token::Literal : Token::Word, QString(), depth});
+      i = j + 1;
+    } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+      while (i < n && sql[i] != u'\n') ++i;
+    } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+      const int end = int(sql.indexOf(QStringLiteral("*/"), i + 2));
+      i = end < 0 ? n : end + 2;
+    } else if (c == u':' && i + 1 < n && IsWordChar(sql[i + 1])) {
+      int j = i + 1;
+      while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_')) ++j;
+      out.push_back({Token::Param, sql.mid(i + 1, j - i - 1), depth});
+      i = j;
+    } else if (IsWordChar(c)) {
+      int j = i;
+      while (j < n && IsWordChar(sql[j])) ++j;
+      out.push_back({Token::Word, sql.mid(i, j - i).toLower(), depth});
+      i = j;
+    } else {
+      if (c == u'(') ++depth;
+      out.push_back({Token::Symbol, QString(c), depth});
+      if (c == u')') --depth;
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QStringList SqlParameterNames(const QString& sql) {
+  QStringList names;
+  for (const Token& t : Tokenize(sql))
+    if (t.kind == Token::Param && !names.contains(t.text, Qt::CaseInsensitive)) names << t.text;
+  return names;
+}
+
+SqlShape AnalyzeSql(const QString& sql) {
+  SqlShape shape;
+  const QVector<Token> tokens = Tokenize(sql);
+  if (tokens.isEmpty() || tokens[0].kind != Token::Word || tokens[0].text != QLatin1String("select"))
+    return shape;
+  shape.isSelect = true;
+  bool plain = true;
+  int fromAt = -1;
+  for (int i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.depth != 0) continue;
+    if (t.kind == Token::Symbol && t.text == QLatin1String(";")) plain = false;
+    if (t.kind != Token::Word) continue;
+    if (t.text == QLatin1String("order") && i + 1 < tokens.size() && tokens[i + 1].text == QLatin1String("by"))
+      shape.hasOrderBy = true;
+    else if (t.text == QLatin1String("from") && fromAt < 0)
+      fromAt = i;
+    else if (t.text == QLatin1String("distinct") || t.text == QLatin1String("group") ||
+             t.text == QLatin1String("limit") || t.text == QLatin1String("union") ||
+             t.text == QLatin1String("intersect") || t.text == QLatin1String("except") ||
+             t.text == QLatin1String("join") || t.text == QLatin1String("window"))
+      plain = false;
+  }
+  if (fromAt >= 0 && fromAt + 1 < tokens.size() && tokens[fromAt + 1].kind == Token::Word) {
+    // One table: nothing but an optional alias may follow it before "where" or the end.
+    int j = fromAt + 2;
+    if (j < tokens.size() && tokens[j].kind == Token::Word && tokens[j].text != QLatin1String("where") &&
+        tokens[j].text != QLatin1String("order"))
+      ++j;
+    const bool single = j >= tokens.size() || (tokens[j].kind == Token::Word &&
+                                               (tokens[j].text == QLatin1String("where") ||
+                                                tokens[j].text == QLatin1String("order")));
+    if (single) shape.singleTable = tokens[fromAt + 1].text;  // lower case; table names ignore case
+  }
+  shape.canAppendOrder = plain && !shape.hasOrderBy && !shape.singleTable.isEmpty();
+  return shape;
+}
+
+QString QuoteIdentifier(const QString& name) {
+  QString q = name;
+  q.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + q + u'"';
+}
+
+}  // namespace kf::db

@@ -1,0 +1,23 @@
+// What the database layer reads in an SQL text before handing it to SQLite: the names of its
+// parameters and, for a select, whether it orders its rows and which single table it reads.
+// Quoted texts, quoted names and comments are skipped, so nothing inside them counts.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace kf::db {
+
+struct SqlShape {
+  bool isSelect = false;
+  bool hasOrderBy = false;
+  bool canAppendOrder = false;  // a plain select of one table: an "order by" may be added at its end
+  QString singleTable;          // the table after "from" when it is the only one, in lower case
+};
+
+// The parameter names (":param1" gives "param1"), each once, in order of first use.
+QStringList SqlParameterNames(const QString& sql);
+SqlShape AnalyzeSql(const QString& sql);
+// A name as an SQL identifier: in double quotes, a double quote inside doubled.
+QString QuoteIdentifier(const QString& name);
+
+}  // namespace kf::db

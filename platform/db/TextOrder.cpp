@@ -1,0 +1,113 @@
+#include "platform/db/TextOrder.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstring>
+
+namespace kf::db {
+namespace {
+
+// Folded form of one code point: up to two code points (ß gives "ss"), lower case, accents removed.
+struct Folded {
+  char32_t c[2];
+  int n;
+};
+
+constexpr char32_t kTableSize = 0x250;  // Latin-1 and Latin Extended-A/B: every letter of Windows-1252
+
+const std::array<Folded, kTableSize>& FoldTable() {
+  static const std::array<Folded, kTableSize> table = [] {
+    std::array<Folded, kTableSize> t{};
+    for (char32_t cp = 0; cp < kTableSize; ++cp) {
+      QChar ch(static_cast<char16_t>(cp));
+      QChar base = ch;
+      const QString dec = ch.decomposition();
+      if (!dec.isEmpty() && ch.decompositionTag() == QChar::Canonical) base = dec.at(0);
+      t[cp] = Folded{{base.toLower().unicode(), 0}, 1};
+    }
+    auto two = [&t](char32_t cp, char32_t a, char32_t b) { t[cp] = Folded{{a, b}, 2}; };
+    two(0xDF, 's', 's');
+    two(0xC6, 'a', 'e');
+    two(0xE6, 'a', 'e');
+    two(0x152, 'o', 'e');
+    two(0x153, 'o', 'e');
+    t[0xD8] = t[0xF8] = Folded{{'o', 0}, 1};
+    t[0x141] = t[0x142] = Folded{{'l', 0}, 1};
+    t[0x110] = t[0x111] = Folded{{'d', 0}, 1};
+    return t;
+  }();
+  return table;
+}
+
+// Reads the folded code points of a UTF-8 text one by one.
+class FoldReader {
+ public:
+  FoldReader(const char* s, int len) : p_(reinterpret_cast<const unsigned char*>(s)), end_(p_ + len) {}
+
+  // The next folded code point, or -1 at the end.
+  long next() {
+    if (pending_ >= 0) {
+      const long c = pending_;
+      pending_ = -1;
+      return c;
+    }
+    if (p_ >= end_) return -1;
+    const unsigned char b = *p_;
+    if (b < 0x80) {
+      ++p_;
+      return (b >= 'A' && b <= 'Z') ? b + 32 : b;
+    }
+    char32_t cp = decode();
+    if (cp < kTableSize) {
+      const Folded& f = FoldTable()[cp];
+      if (f.n == 2) pending_ = f.c[1];
+      return f.c[0];
+    }
+    if (cp <= 0xFFFF) return QChar(static_cast<char16_t>(cp)).toLower().unicode();
+    return cp;
+  }
+
+ private:
+  char32_t decode() {
+    const unsigned char b = *p_++;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t cp = extra == 3 ? (b & 0x07) : extra == 2 ? (b & 0x0F) : extra == 1 ? (b & 0x1F) : b;
+    while (extra-- > 0 && p_ < end_ && (*p_ & 0xC0) == 0x80) cp = (cp << 6) | (*p_++ & 0x3F);
+    return cp;
+  }
+
+  const unsigned char* p_;
+  const unsigned char* end_;
+  long pending_ = -1;
+};
+
+int Collate(void*, int aLen, const void* a, int bLen, const void* b) {
+  return CompareText(static_cast<const char*>(a), aLen, static_cast<const char*>(b), bLen);
+}
+
+}  // namespace
+
+int CompareText(const char* a, int aLen, const char* b, int bLen) {
+  FoldReader ra(a, aLen), rb(b, bLen);
+  for (;;) {
+    const long ca = ra.next(), cb = rb.next();
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca < 0) break;
+  }
+  const int common = std::min(aLen, bLen);
+  const int c = common > 0 ? std::memcmp(a, b, static_cast<size_t>(common)) : 0;
+  if (c != 0) return c;
+  return aLen == bLen ? 0 : (aLen < bLen ? -1 : 1);
+}
+
+int CompareText(const QString& a, const QString& b) {
+  const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+  return CompareText(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+}
+
+void RegisterTextOrder(sqlite3* db) {
+  sqlite3_create_collation(db, "KF", SQLITE_UTF8, nullptr, &Collate);
+}
+
+}  // namespace kf::db

@@ -1,0 +1,79 @@
+#include "platform/dbaware/DBGrid.h"
+
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+
+namespace kf {
+
+// Shows the grid's own column titles over whatever model supplies the rows.
+class DBGridHeaderModel : public QIdentityProxyModel {
+ public:
+  explicit DBGridHeaderModel(DBGrid* grid) : QIdentityProxyModel(grid), grid_(grid) {}
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < grid_->columnCount())
+      return grid_->columns_.at(section).title;
+    return QIdentityProxyModel::headerData(section, o, role);
+  }
+  void titlesChanged(int first, int last) { emit headerDataChanged(Qt::Horizontal, first, last); }
+
+ private:
+  DBGrid* grid_;
+};
+
+DBGrid::DBGrid(QWidget* parent)
+    : QTableView(parent), DataAware(this), proxy_(new DBGridHeaderModel(this)), empty_(new QStandardItemModel(this)) {
+  proxy_->setSourceModel(empty_);
+  setModel(proxy_);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  verticalHeader()->setDefaultSectionSize(18);
+  verticalHeader()->setFixedWidth(12);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+void DBGrid::setColumns(const QVector<DBGridColumn>& columns) {
+  columns_ = columns;
+  empty_->setColumnCount(int(columns_.size()));
+  for (int i = 0; i < columns_.size(); ++i) setGridColumnWidth(i, columns_[i].width);
+  if (!columns_.isEmpty()) proxy_->titlesChanged(0, int(columns_.size()) - 1);
+}
+
+void DBGrid::setColumnTitle(int i, const QString& title) {
+  if (i < 0 || i >= columns_.size()) return;
+  columns_[i].title = title;
+  proxy_->titlesChanged(i, i);
+}
+
+QString DBGrid::columnTitle(int i) const { return (i >= 0 && i < columns_.size()) ? columns_[i].title : QString(); }
+
+void DBGrid::setGridColumnWidth(int i, int width) {
+  if (i < 0 || i >= columns_.size()) return;
+  columns_[i].width = width;
+  setColumnHidden(i, width < 0);
+  if (width >= 0) setColumnWidth(i, width);
+}
+
+int DBGrid::gridColumnWidth(int i) const { return (i >= 0 && i < columns_.size()) ? columns_[i].width : 0; }
+
+void DBGrid::setTitleColors(const QColor& background, const QColor& text) {
+  horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2; }")
+                                        .arg(background.name(), text.name()));
+}
+
+void DBGrid::setRowModel(QAbstractItemModel* model) {
+  proxy_->setSourceModel(model ? model : empty_);
+  for (int i = 0; i < columns_.size(); ++i) setGridColumnWidth(i, columns_[i].width);
+}
+
+bool DBGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    const int col = horizontalHeader()->logicalIndexAt(me->position().toPoint());
+    if (col >= 0) emit titleClicked(col, me->button());
+  }
+  return QTableView::eventFilter(watched, event);
+}
+
+}  // namespace kf

@@ -1,0 +1,30 @@
+// A framed group of radio buttons, one per item; item texts can be replaced one by one.
+#pragma once
+#include <QGroupBox>
+#include <QVector>
+
+class QRadioButton;
+
+namespace kf {
+
+class RadioGroup : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit RadioGroup(QWidget* parent = nullptr);
+
+  void setItems(const QStringList& items);
+  int itemCount() const { return int(buttons_.size()); }
+  void setItem(int i, const QString& text);
+  QString item(int i) const;
+  QRadioButton* itemButton(int i) const { return buttons_.value(i); }
+  int itemIndex() const;  // -1: none selected
+  void setItemIndex(int i);
+
+ signals:
+  void clicked();
+
+ private:
+  QVector<QRadioButton*> buttons_;
+};
+
+}  // namespace kf

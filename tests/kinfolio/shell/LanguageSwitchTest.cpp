@@ -1,0 +1,182 @@
+// The language table on the real windows: every row reaches a component of the right kind, and a
+// French, English, French sequence shows each row's text on screen.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QMap>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "ShellFixture.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/SeekTab.h"
+#include "kinfolio/records/EventsTab.h"
+#include "kinfolio/records/SeekEventsTab.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/LanguageTexts.h"
+#include "platform/dbaware/CommaText.h"
+#include "platform/dbaware/DBGrid.h"
+#include "platform/dbaware/RadioGroup.h"
+#include "platform/dbaware/StringGrid.h"
+#include "platform/dbaware/TabSheet.h"
+
+namespace kf::test {
+namespace {
+
+QObject* Target(const LanguageTextRow& row) {
+  QWidget* w = WindowByClassName(row.window);
+  if (!w || row.component.isEmpty()) return w;
+  return w->findChild<QObject*>(row.component);
+}
+
+// What the component shows for the row, read from the widget itself.
+QString Shown(const LanguageTextRow& row) {
+  QObject* o = Target(row);
+  auto* w = qobject_cast<QWidget*>(o);
+  if (!w) return QStringLiteral("<missing>");
+  switch (row.property) {
+    case TextProperty::Hint: return w->toolTip();
+    case TextProperty::ColumnTitle:
+      return qobject_cast<DBGrid*>(w)->model()->headerData(row.index, Qt::Horizontal).toString();
+    case TextProperty::Item: return qobject_cast<RadioGroup*>(w)->itemButton(row.index)->text();
+    case TextProperty::RowCommaText: {
+      auto* g = qobject_cast<StringGrid*>(w);
+      QStringList cells;
+      for (int c = 0; c < g->columnCount(); ++c) cells << g->cell(c, 0);
+      return cells.join(QLatin1Char('|'));
+    }
+    case TextProperty::Caption:
+      if (auto* sheet = qobject_cast<TabSheet*>(w)) {
+        auto* pages = qobject_cast<QTabWidget*>(sheet->parentWidget()->parentWidget());
+        return pages->tabText(pages->indexOf(sheet));
+      }
+      if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+      return w->windowTitle();
+  }
+  return {};
+}
+
+// The text the row should show: a header row shows its cells, blank beyond the items.
+QString Expected(const LanguageTextRow& row, bool french) {
+  const QString& text = french ? row.french : row.english;
+  if (row.property != TextProperty::RowCommaText) return text;
+  auto* g = qobject_cast<StringGrid*>(Target(row));
+  const QStringList items = SplitCommaText(text);
+  QStringList cells;
+  for (int c = 0; c < g->columnCount(); ++c) cells << items.value(c);
+  return cells.join(QLatin1Char('|'));
+}
+
+using LanguageTableTest = WindowsTest;
+
+TEST_F(LanguageTableTest, RowsPerWindowAndPropertyAreComplete) {
+  QMap<QString, int> perWindow;
+  QMap<int, int> perProperty;
+  for (const LanguageTextRow& row : LanguageTextTable()) {
+    ++perWindow[row.window];
+    ++perProperty[int(row.property)];
+  }
+  const QMap<QString, int> windows{{"TForm1", 425}, {"TForm2", 6},   {"TForm3", 26}, {"TForm4", 37},
+                                   {"TForm5", 7},   {"TForm6", 5},   {"TForm7", 4},  {"TForm8", 9},
+                                   {"TForm9", 12},  {"TForm11", 12}, {"TForm12", 23}, {"TForm15", 1},
+                                   {"TForm16", 4},  {"TForm21", 4}};
+  EXPECT_EQ(perWindow, windows);
+  EXPECT_EQ(perProperty[int(TextProperty::Caption)], 260);
+  EXPECT_EQ(perProperty[int(TextProperty::ColumnTitle)], 148);
+  EXPECT_EQ(perProperty[int(TextProperty::Hint)], 142);
+  EXPECT_EQ(perProperty[int(TextProperty::Item)], 21);
+  EXPECT_EQ(perProperty[int(TextProperty::RowCommaText)], 4);
+  EXPECT_EQ(LanguageTextTable().size(), 575);
+}
+
+TEST_F(LanguageTableTest, EveryRowReachesAComponentOfItsKind) {
+  QSet<QString> seen;
+  for (const LanguageTextRow& row : LanguageTextTable()) {
+    const QString where = row.window + QLatin1Char('.') + row.component;
+    const QString key = where + QString::number(int(row.property)) + QLatin1Char('#') + QString::number(row.index);
+    EXPECT_FALSE(seen.contains(key)) << "row given twice: " << key.toStdString();
+    seen.insert(key);
+    QObject* o = Target(row);
+    ASSERT_NE(o, nullptr) << where.toStdString();
+    switch (row.property) {
+      case TextProperty::ColumnTitle: {
+        auto* g = qobject_cast<DBGrid*>(o);
+        ASSERT_NE(g, nullptr) << where.toStdString();
+        EXPECT_LT(row.index, g->columnCount()) << where.toStdString();
+        break;
+      }
+      case TextProperty::Item: {
+        auto* g = qobject_cast<RadioGroup*>(o);
+        ASSERT_NE(g, nullptr) << where.toStdString();
+        EXPECT_LT(row.index, g->itemCount()) << where.toStdString();
+        break;
+      }
+      case TextProperty::RowCommaText: EXPECT_NE(qobject_cast<StringGrid*>(o), nullptr) << where.toStdString(); break;
+      case TextProperty::Caption:
+        EXPECT_TRUE(qobject_cast<TabSheet*>(o) || qobject_cast<QLabel*>(o) || qobject_cast<QAbstractButton*>(o) ||
+                    (row.component.isEmpty() && qobject_cast<QWidget*>(o)->isWindow()))
+            << where.toStdString();
+        break;
+      case TextProperty::Hint: EXPECT_NE(qobject_cast<QWidget*>(o), nullptr) << where.toStdString(); break;
+    }
+  }
+}
+
+TEST_F(LanguageTableTest, FrenchEnglishFrenchShowsEveryRow) {
+  for (const char code : {'F', 'E', 'F'}) {
+    PS.LanguageCode = code;
+    Form1->ApplyLanguage();
+    const bool french = code == 'F';
+    int wrong = 0;
+    for (const LanguageTextRow& row : LanguageTextTable()) {
+      const QString shown = Shown(row), expected = Expected(row, french);
+      if (shown != expected) {
+        ++wrong;
+        ADD_FAILURE() << code << " " << row.window.toStdString() << "." << row.component.toStdString() << "["
+                      << row.index << "]: shows \"" << shown.toStdString() << "\", expected \""
+                      << expected.toStdString() << "\"";
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    // The pickers follow the language too.
+    EXPECT_EQ(Form1->_events->ComboBox1->count(), 25);
+    EXPECT_EQ(Form1->_seek_events->ComboBox4->count(), 25);
+    EXPECT_EQ(Form1->_events->ComboBox3->count(), 15);
+    EXPECT_EQ(Form1->_seek_events->ComboBox5->count(), 15);
+    EXPECT_EQ(Form1->_events->ComboBox1->itemText(0), french ? QStringLiteral("Acquisition") : QStringLiteral("Adoption"));
+    EXPECT_EQ(Form1->_seek_events->ComboBox4->itemText(24), french ? QStringLiteral("Titre") : QStringLiteral("Will"));
+  }
+}
+
+TEST_F(LanguageTableTest, SpecialTextsKeepTheirBlanksAndLines) {
+  PS.LanguageCode = 'E';
+  Form1->ApplyLanguage();
+  EXPECT_EQ(Form1->_pedigree->DBGrid4->columnTitle(3), QStringLiteral("Prefix "));
+  EXPECT_EQ(Form1->_seek->DBGrid1->columnTitle(3), QStringLiteral("Prefix"));
+  EXPECT_EQ(Form1->_pedigree->Label15->text(), QString(9, QLatin1Char(' ')));
+  EXPECT_EQ(Form1->_pedigree->BitBtn39->toolTip().count(QLatin1Char('\n')), 1);
+  auto* couples = qobject_cast<StringGrid*>(WindowByClassName(QStringLiteral("TForm7"))->findChild<QObject*>("SG1"));
+  EXPECT_EQ(couples->cell(0, 0), QStringLiteral("Num family"));
+  EXPECT_EQ(couples->cell(2, 0), QStringLiteral("Wife"));
+}
+
+// While a database is open, the status line and the record counts keep what their handlers wrote.
+TEST_F(LanguageTableTest, OpenDatabaseKeepsStatusAndCounts) {
+  PS.LanguageCode = 'F';
+  Form1->ApplyLanguage();
+  PS.DatabaseOpen = true;
+  Form1->_seek->Label72->setText(QStringLiteral("12"));
+  Form1->_pedigree->Label15->setText(QStringLiteral("Export..."));
+  PS.LanguageCode = 'E';
+  Form1->ApplyLanguage();
+  EXPECT_EQ(Form1->_seek->Label72->text(), QStringLiteral("12"));
+  EXPECT_EQ(Form1->_pedigree->Label15->text(), QStringLiteral("Export..."));
+  EXPECT_EQ(Form1->_seek->Label73->text(), QStringLiteral("JOKERS :    %   = any number of characters (at least 1)"));
+  PS.DatabaseOpen = false;
+  Form1->ApplyLanguage();
+  EXPECT_EQ(Form1->_seek->Label72->text(), QStringLiteral("No database opened"));
+}
+
+}  // namespace
+}  // namespace kf::test

@@ -1,0 +1,144 @@
+// Creation of the windows and the first show of the main window.
+#include <QPushButton>
+#include <QTest>
+
+#include "ShellFixture.h"
+#include "kinfolio/checks/Kinfolio_fs11.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonsTab.h"
+#include "kinfolio/records/EventsTab.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/Kinfolio_fs16.h"
+#include "kinfolio/shell/Kinfolio_fs8.h"
+#include "kinfolio/shell/SkinRule.h"
+
+namespace kf::test {
+namespace {
+
+using StartupTest = WindowsTest;
+
+TEST_F(StartupTest, WindowsAreCreatedInTheirOrder) {
+  DestroyAllForms();
+  EXPECT_EQ(WindowByClassName(QStringLiteral("TForm1")), nullptr);
+  ScopedFakeDialogs quiet;
+  const QStringList order = CreateAllForms();
+  const QStringList expected{"Form1",  "Form2",  "DM",     "Form3",        "Form4",        "Form5",
+                             "Form6",  "Form7",  "Form8",  "Form9",        "Form10",       "Form11",
+                             "Form12", "Form13", "Form14", "Form_Print_2", "Form_Print_1", "Form15",
+                             "Form16", "Form17", "Form18", "Form19",       "Form20",       "Form21"};
+  EXPECT_EQ(order, expected);
+  for (const char* name : {"TForm1",  "TForm2",  "TForm3",  "TForm4",  "TForm5",       "TForm6",
+                             "TForm7",  "TForm8",  "TForm9",  "TForm10", "TForm11",      "TForm12",
+                             "TForm13", "TForm14", "TForm15", "TForm16", "TForm17",      "TForm18",
+                             "TForm19", "TForm20", "TForm21", "TForm_Print_1", "TForm_Print_2"}) {
+    const QString cls = QLatin1String(name);
+    QWidget* w = WindowByClassName(cls);
+    ASSERT_NE(w, nullptr) << cls.toStdString();
+    EXPECT_EQ(w->objectName(), QString(cls).mid(1)) << cls.toStdString();
+    // Secondary windows are windows of their own, never children of the main window.
+    EXPECT_EQ(w->parentWidget(), nullptr) << cls.toStdString();
+  }
+}
+
+TEST_F(StartupTest, MainWindowHoldsItsTabsLettersAndToolbar) {
+  QStringList tabs;
+  for (int i = 0; i < Form1->PageControl1->count(); ++i) tabs << Form1->PageControl1->widget(i)->objectName();
+  EXPECT_EQ(tabs, (QStringList{"_pedigree", "_persons", "_events", "_multimedia", "_seek", "_seek_events",
+                               "_families", "_sources", "_repositories", "_stats"}));
+  for (int n = 46; n <= 72; ++n)
+    EXPECT_NE(Form1->findChild<QPushButton*>(QStringLiteral("BitBtn%1").arg(n)), nullptr) << n;
+  EXPECT_EQ(Form1->_pedigree->BitBtn46->text(), QStringLiteral("A"));
+  EXPECT_EQ(Form1->_pedigree->BitBtn71->text(), QStringLiteral("Z"));
+  EXPECT_EQ(Form1->_pedigree->DBGrid4->geometry(), QRect(4, 45, 265, 568));
+  EXPECT_EQ(Form1->_pedigree->DBGrid4->columnCount(), 29);
+  EXPECT_EQ(Form1->_pedigree->DBGrid4->column(1).fieldName, QStringLiteral("Given"));
+  EXPECT_EQ(Form1->_pedigree->DBGrid4->dataSource(), QStringLiteral("DataSource4"));
+  EXPECT_EQ(Form1->_pedigree->Panel1->geometry(), QRect(280, 4, 713, 321));
+  EXPECT_EQ(Form1->_pedigree->SG1->geometry(), QRect(280, 332, 713, 149));
+  EXPECT_EQ(Form1->_pedigree->DBGrid14->gridColumnWidth(4), -1);
+  EXPECT_TRUE(Form1->_pedigree->DBGrid14->isColumnHidden(4));
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23})
+    EXPECT_NE(Form1->findChild<QToolButton*>(QStringLiteral("ToolButton%1").arg(n)), nullptr) << n;
+  // The no-database state of the toolbar, set when the window is created.
+  EXPECT_TRUE(Form1->ToolButton12->isEnabled());
+  EXPECT_TRUE(Form1->ToolButton14->isEnabled());
+  EXPECT_TRUE(Form1->ToolButton17->isEnabled());
+  for (QToolButton* b : {Form1->ToolButton3, Form1->ToolButton5, Form1->ToolButton7, Form1->ToolButton13,
+                         Form1->ToolButton16, Form1->ToolButton20, Form1->ToolButton23})
+    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  EXPECT_FALSE(Form1->_pedigree->BitBtn39->isEnabled());
+}
+
+TEST_F(StartupTest, FirstShowWithUnchosenLanguageAsksFirstAndShowsOnlyThePedigree) {
+  UseSettingsFile(SettingsBytes('?'));
+  PS.LanguageCode = '?';
+  fake().modalAnswers.push_back([](QDialog& d) {
+    auto& chooser = static_cast<TForm17&>(d);
+    // The invitations are set before the chooser is shown.
+    EXPECT_EQ(chooser.Label_Langue->text(), QStringLiteral("    Choose your language"));
+    EXPECT_EQ(chooser.Label_Langue2->text(), QStringLiteral("Choisissez votre langue"));
+    chooser.ComboBox1->setCurrentIndex(1);
+    emit chooser.ComboBox1->activated(1);
+    chooser.BitBtn_Langue->click();
+    return d.result();
+  });
+  Form1->FormShow();
+  EXPECT_EQ(fake().modals, QStringList{"Form17"});
+  EXPECT_EQ(PS.LanguageCode, 'F');
+  EXPECT_EQ(Form1->PageControl1->tabText(1), QStringLiteral("PERSONNES"));
+  EXPECT_EQ(Form1->PageControl1->currentIndex(), 0);
+  for (int i = 0; i < Form1->PageControl1->count(); ++i)
+    EXPECT_EQ(Form1->PageControl1->isTabVisible(i), i == 0) << i;
+  EXPECT_FALSE(Form1->_persons->BitBtn2->isEnabled());
+  EXPECT_FALSE(Form1->_events->BitBtn10->isEnabled());
+  EXPECT_EQ(Form1->_pedigree->SG1->gridColumnWidth(1), 230);
+  EXPECT_EQ(Form1->_pedigree->SG1->gridColumnWidth(4), -1);
+  EXPECT_EQ(Form12->SG2->gridColumnWidth(4), 145);
+  EXPECT_TRUE(PS.LocateCaseInsensitive);
+}
+
+TEST_F(StartupTest, FirstShowWithAChosenLanguageDoesNotAsk) {
+  UseSettingsFile(SettingsBytes('E'));
+  PS.LanguageCode = 'E';
+  PS.Config.AutoSaveByte = 'Y';
+  Form1->FormShow();
+  EXPECT_TRUE(fake().modals.isEmpty());
+  EXPECT_EQ(Form1->PageControl1->tabText(1), QStringLiteral("PERSONS"));
+  EXPECT_TRUE(PS.AutoSaveEnabled);
+  EXPECT_TRUE(Form9->CheckBox2->isChecked());
+}
+
+TEST(SkinRuleTest, ScreenMustExceed1022By753) {
+  struct Case {
+    char byte;
+    QSize screen;
+    bool on;
+  };
+  const Case cases[] = {{'Y', {1024, 768}, true},  {'Y', {1023, 754}, true},   {'Y', {1022, 768}, false},
+                        {'Y', {1024, 753}, false}, {'N', {1280, 1024}, false}, {0, {1920, 1080}, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(SkinWanted(c.byte, c.screen), c.on) << c.byte << " " << c.screen.width() << "x" << c.screen.height();
+}
+
+// With KF_SCREENSHOT_PNG set (under a real display), saves a picture of the main window there.
+TEST_F(StartupTest, ScreenshotOfTheMainWindow) {
+  const QString path = qEnvironmentVariable("KF_SCREENSHOT_PNG");
+  if (path.isEmpty()) GTEST_SKIP() << "KF_SCREENSHOT_PNG not set";
+  PS.LanguageCode = qEnvironmentVariable("KF_SCREENSHOT_LANG", QStringLiteral("E")).at(0).toLatin1();
+  Form1->show();
+  Form1->FormShow();
+  QTest::qWait(300);
+  ASSERT_TRUE(Form1->grab().save(path));
+  Form1->hide();
+  // The three small windows beside it, in files named after the main one.
+  for (QWidget* w : {WindowByClassName(QStringLiteral("TForm17")), WindowByClassName(QStringLiteral("TForm18")),
+                     WindowByClassName(QStringLiteral("TForm19"))}) {
+    w->show();
+    QTest::qWait(100);
+    EXPECT_TRUE(w->grab().save(path + QLatin1Char('.') + w->objectName() + QStringLiteral(".png")));
+    w->hide();
+  }
+}
+
+}  // namespace
+}  // namespace kf::test

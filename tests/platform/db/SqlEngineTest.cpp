@@ -1,0 +1,290 @@
+// The statement shapes the programs run, on the fixture database, with their known results; and
+// the write-through of changes to the table files.
+#include <gtest/gtest.h>
+
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "tests/platform/db/Fixture.h"
+
+namespace kf::db::test {
+namespace {
+
+using T = LogicalTable;
+
+struct Case {
+  const char* name;
+  QStringList sql;
+  QList<QPair<QString, QVariant>> params;
+  QString expected;  // first column of each row, joined with ","
+};
+
+QString FirstColumn(Query& q) {
+  QStringList out;
+  for (q.First(); !q.Eof(); q.Next()) out << q.Fields(0).AsString();
+  return out.join(u',');
+}
+
+QString Select(Session& s, const QStringList& sql, const QList<QPair<QString, QVariant>>& params = {}) {
+  Query q(nullptr, &s);
+  for (const QString& line : sql) q.SQL().Add(line);
+  q.Prepare();
+  for (const auto& [name, value] : params) q.ParamByName(name).SetValue(value);
+  q.Open();
+  return FirstColumn(q);
+}
+
+class SqlShapes : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SqlShapes, GiveTheKnownRows) {
+  FixtureDb db;
+  const Case& c = GetParam();
+  EXPECT_EQ(Select(db.session, c.sql, c.params), c.expected) << c.name;
+}
+
+const QString kChildCols =
+    QStringLiteral("select Person_id, Given, Sex, Birth_date, Birth_place, Note, Death_date, Death_place, "
+                   "Father_id, Mother_id from PERSONS");
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, SqlShapes,
+    ::testing::Values(
+        // Person list orders: null first, Dupont before dupont, Eber before Émond.
+        Case{"order by 2,3", {"select * from PERSONS", "order by 2,3"}, {}, "6,1,3,5,4,2,7"},
+        Case{"order by 2 DESC, 3", {"select * from PERSONS", "order by 2 DESC, 3"}, {}, "7,2,4,5,3,1,6"},
+        Case{"order by 3, 2", {"select * from PERSONS", "order by 3, 2"}, {}, "3,2,7,1,5,4,6"},
+        Case{"order by names", {"select Person_id from PERSONS", "order by Surname, Given, Person_id"}, {}, "6,1,3,5,4,2,7"},
+        Case{"natural key order", {"select Person_id from PERSONS"}, {}, "1,2,3,4,5,6,7"},
+        Case{"natural insertion order", {"select Event from EVENTS"}, {}, "BIRT,MARR,BIRT,DIV,DEAT"},
+        Case{"like is case-sensitive", {"select Surname from PERSONS", "where Surname like 'D%'"}, {}, "Dupont"},
+        Case{"letter probe", {"select Surname from PERSONS", "where Surname like 'D%' or Surname like 'd%'"}, {},
+             "Dupont,dupont"},
+        Case{"like _", {"select Given from PERSONS", "where Given like '_uc'"}, {}, "Luc"},
+        Case{"upper is ASCII", {"select Person_id from PERSONS", "where upper(Given) like :param1 "}, {{"param1", "ZOé"}}, "6"},
+        Case{"upper keeps accents", {"select Person_id from PERSONS", "where upper(Given) like :param1 "}, {{"param1", "ZOÉ"}}, ""},
+        Case{"search clauses",
+             {"select * from PERSONS",
+              "where Person_id between :param0_a and :param0_b and upper(surname) like :param2 ",
+              "order by Given, Surname"},
+             {{"param0_a", 2}, {"param0_b", 9}, {"param2", "%D%"}},
+             "3,4"},
+        Case{"between", {"select Person_id from PERSONS", "where Person_id between :param0_a and :param0_b "},
+             {{"param0_a", 2}, {"param0_b", 4}}, "2,3,4"},
+        Case{"is NULL", {"select * from PERSONS", "where Surname is NULL", "order by Person_id"}, {}, "6"},
+        Case{"is not NULL", {"select * from MULTIMED", "where File_name is not NULL", "order by Person_id"}, {}, "1"},
+        Case{"!= ''", {"select * from PERSONS", "where Birth_date != '' and Death_date != ''", "order by Surname, Given, Person_id"},
+             {}, "1,4"},
+        Case{"<> leaves out null", {"select Person_id, Surname, Given, Birth_date from PERSONS", "where Sex <> 'F'", "order by 2, 3, 4"},
+             {}, "1,5,4,7"},
+        Case{"max", {"select max(Person_id) from PERSONS"}, {}, "7"},
+        Case{"max of an empty table", {"select max(Source_id) from SOURCE"}, {}, ""},
+        Case{"children by mother", {kChildCols, "where Mother_id=:param1", "order by Birth_date"}, {{"param1", 2}}, "3,4"},
+        Case{"one parameter twice", {"select * from FAMILIES", "where Husband_id=:param1 or Wife_id=:param1"},
+             {{"param1", 1}}, "1,2"},
+        Case{"couple events", {"select * from EVENTS", "where (Person_id=:param1 or Spouse=:param1) and (Event=:param2 or Event=:param3)"},
+             {{"param1", 1}, {"param2", "MARR"}, {"param3", "DIV"}}, "1,4"},
+        Case{"Person_ID", {"select Form, File_name, Title, Note from MULTIMED", "where Person_ID=:param1"}, {{"param1", 1}}, "jpg"},
+        Case{"text parameter on a number", {"select Person_id from PERSONS", "where Person_id=:param1"}, {{"param1", "3"}}, "3"},
+        Case{"empty where line", {"select Person_id from PERSONS", "", "order by Person_id DESC"}, {}, "7,6,5,4,3,2,1"},
+        Case{"distinct keeps cases apart", {"select distinct Surname from PERSONS", "where Surname like '%upont'", "order by 1"}, {},
+             "Dupont,dupont"},
+        Case{"count", {"select count(*) from EVENTS", "where Person_id = :param1"}, {{"param1", 1}}, "2"},
+        Case{"like on a long text", {"select Person_id from EVENTS", "where Note like :param4 "}, {{"param4", "%note"}}, "4"},
+        Case{"family row 0", {"select Family_id from FAMILIES", "where Husband_id = :param1 and Wife_id = :param2"},
+             {{"param1", 0}, {"param2", 0}}, "0"}),
+    [](const auto& info) {
+      QString n = QString::fromLatin1(info.param.name);
+      for (QChar& c : n)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128)) c = u'_';
+      return n.toStdString();
+    });
+
+TEST(SqlEngine, EmptyMaxReadsZeroAndNumbersReadAsWholeNumbers) {
+  FixtureDb db;
+  Query q(nullptr, &db.session);
+  q.SQL().Add(QStringLiteral("select max(Source_id) from SOURCE"));
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 1);
+  EXPECT_TRUE(q.Fields(0).IsNull());
+  EXPECT_EQ(q.Fields(0).AsInteger(), 0);
+  q.Close();
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("select * from PERSONS"));
+  q.SQL().Add(QStringLiteral("where Person_id=:param1"));
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(5);
+  q.Open();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("Person_id")).AsString(), QStringLiteral("5"));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("Famc")).AsInteger(), 0);  // empty number
+  EXPECT_EQ(q.FieldByName(QStringLiteral("Birth_date")).AsString(), QString());
+}
+
+TEST(SqlEngine, ParameterErrorsAreReported) {
+  FixtureDb db;
+  Query q(nullptr, &db.session);
+  q.SQL().Add(QStringLiteral("select * from PERSONS where Person_id=:param1"));
+  EXPECT_THROW(q.ParamByName(QStringLiteral("param2")), DbError);
+  EXPECT_THROW(q.Open(), DbError);  // no value for param1
+  EXPECT_FALSE(q.Active());
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("select * from NOSUCH"));
+  EXPECT_THROW(q.Open(), DbError);
+}
+
+TEST(SqlEngine, FileNamesAndQuotesNeverBecomeSql) {
+  FixtureDb db;
+  // A parameter holding SQL stays a value.
+  EXPECT_EQ(Select(db.session, {"select Person_id from PERSONS", "where Surname = :param1"},
+                {{"param1", "x' or '1'='1"}}),
+            QString());
+  // Only logical names are tables: the file's own name is unknown to SQL.
+  Query q(nullptr, &db.session);
+  q.SQL().Add(QStringLiteral("select * from Smith_P"));
+  EXPECT_THROW(q.Open(), DbError);
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("attach database 'x.db' as x"));
+  EXPECT_THROW(q.ExecSQL(), DbError);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Write-through
+
+
+TEST(WriteThrough, StatementsReachTheFileInKeyOrder) {
+  FixtureDb db;
+  Query q(nullptr, &db.session);
+  q.SQL().Add(QStringLiteral("update PERSONS"));
+  q.SQL().Add(QStringLiteral("set Person_id = :Person_id, Surname = :Surname"));
+  q.SQL().Add(QStringLiteral("where Person_id = :OLD_Person_id"));
+  q.ParamByName(QStringLiteral("Person_id")).SetAsInteger(99);
+  q.ParamByName(QStringLiteral("Surname")).SetAsString(QString());  // empty text: stored as null
+  q.ParamByName(QStringLiteral("OLD_Person_id")).SetAsInteger(1);
+  q.ExecSQL();
+  EXPECT_EQ(q.RowsAffected(), 1);
+  auto file = db.File(T::Persons);
+  ASSERT_EQ(file->rows.size(), 7);
+  EXPECT_EQ(file->rows.last()[0].toLongLong(), 99);  // the changed key moved the row to the end
+  EXPECT_TRUE(file->rows.last()[1].isNull());
+  EXPECT_EQ(file->rows.first()[0].toLongLong(), 2);
+
+  // The moved row is still found at its new place: a second change lands on it.
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("update PERSONS set Given = :param1, Famc = :param2 where Person_id = 99"));
+  q.ParamByName(QStringLiteral("param1")).SetAsString(QStringLiteral("Jacques"));
+  q.ParamByName(QStringLiteral("param2")).SetAsString(QStringLiteral("2.6"));
+  q.ExecSQL();
+  EXPECT_EQ(file->rows.last()[2].toString(), QStringLiteral("Jacques"));
+  EXPECT_EQ(file->rows.last()[16].toLongLong(), 3);  // numbers are whole: rounded
+  EXPECT_EQ(Select(db.session, {"select Famc from PERSONS where Person_id = 99"}), QStringLiteral("3"));
+
+  // Insert and delete, also of an unkeyed table.
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("insert into EVENTS (Person_id, Event) values (:param1, :param2)"));
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(5);
+  q.ParamByName(QStringLiteral("param2")).SetAsString(QStringLiteral("BURI"));
+  q.ExecSQL();
+  EXPECT_EQ(db.File(T::Events)->rows.last()[1].toString(), QStringLiteral("BURI"));
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("delete from EVENTS where Event = 'BIRT'"));
+  q.ExecSQL();
+  EXPECT_EQ(q.RowsAffected(), 2);
+  EXPECT_EQ(db.File(T::Events)->rows.size(), 4);
+  EXPECT_EQ(Select(db.session, {"select Event from EVENTS"}), QStringLiteral("MARR,DIV,DEAT,BURI"));
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("delete from EVENTS"));
+  q.ExecSQL();
+  EXPECT_TRUE(db.File(T::Events)->rows.isEmpty());
+}
+
+TEST(WriteThrough, AFailedFileWriteLeavesSqliteAndFileAsBefore) {
+  FixtureDb db;
+  auto file = db.File(T::Persons);
+  const QVector<Row> before = file->rows;
+  Query q(nullptr, &db.session);
+
+  // One row: the file refuses the first write.
+  file->failAfter = 0;
+  q.SQL().Add(QStringLiteral("update PERSONS set Surname = 'X' where Person_id = 2"));
+  EXPECT_THROW(q.ExecSQL(), DbError);
+  // Several rows: the third write fails after two went into the statement's batch.
+  file->failAfter = 2;
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("update PERSONS set Given = 'Y'"));
+  EXPECT_THROW(q.ExecSQL(), DbError);
+  // A text too long for its field is refused by the file.
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("update PERSONS set Sex = 'MM' where Person_id = 1"));
+  EXPECT_THROW(q.ExecSQL(), DbError);
+  // A duplicate key is refused.
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("insert into PERSONS (Person_id) values (3)"));
+  EXPECT_THROW(q.ExecSQL(), DbError);
+
+  EXPECT_EQ(file->rows, before);
+  EXPECT_EQ(Select(db.session, {"select Surname from PERSONS where Person_id = 2"}), QStringLiteral("Fabre"));
+  EXPECT_EQ(Select(db.session, {"select count(*) from PERSONS where Given = 'Y'"}), QStringLiteral("0"));
+  EXPECT_EQ(Select(db.session, {"select Sex from PERSONS where Person_id = 1"}), QStringLiteral("M"));
+  EXPECT_EQ(Select(db.session, {"select count(*) from PERSONS"}), QStringLiteral("7"));
+
+  // The session is still usable and in step afterwards.
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("update PERSONS set Surname = 'Fabre-Roux' where Person_id = 2"));
+  q.ExecSQL();
+  EXPECT_EQ(file->rows[1][1].toString(), QStringLiteral("Fabre-Roux"));
+}
+
+TEST(WriteThrough, BatchWritesAtTheEndAndUndoesEverythingOnFailure) {
+  FixtureDb db;
+  auto file = db.File(T::Events);
+  const QVector<Row> before = file->rows;
+  {
+    Session::BatchScope batch(db.session);
+    Table events(nullptr, &db.session);
+    events.SetLogicalName(QStringLiteral("EVENTS"));
+    events.SetTableName(FixturePath(T::Events));
+    events.Open();
+    events.EmptyTable();
+    for (int i = 0; i < 3; ++i) {
+      events.Append();
+      events.FieldByName(QStringLiteral("Person_id")).SetAsInteger(i);
+      events.Post();
+    }
+    EXPECT_EQ(events.RecordCount(), 3);
+    file->failCommit = true;
+    EXPECT_THROW(batch.Commit(), DbError);
+    EXPECT_EQ(events.RecordCount(), 5);  // back to the file's rows
+  }
+  EXPECT_EQ(file->rows, before);
+  EXPECT_EQ(Select(db.session, {"select Event from EVENTS"}), QStringLiteral("BIRT,MARR,BIRT,DIV,DEAT"));
+
+  {
+    Session::BatchScope batch(db.session);
+    Query q(nullptr, &db.session);
+    q.SQL().Add(QStringLiteral("delete from EVENTS where Event = 'BIRT'"));
+    q.ExecSQL();
+    batch.Commit();
+  }
+  EXPECT_EQ(file->rows.size(), 3);
+  {
+    Session::BatchScope batch(db.session);  // left without a commit: undone
+    Query q(nullptr, &db.session);
+    q.SQL().Add(QStringLiteral("delete from EVENTS"));
+    q.ExecSQL();
+  }
+  EXPECT_EQ(file->rows.size(), 3);
+  EXPECT_EQ(Select(db.session, {"select Event from EVENTS"}), QStringLiteral("MARR,DIV,DEAT"));
+}
+
+TEST(Catalog, SharedTablesAndConflicts) {
+  FixtureDb db;
+  EXPECT_NO_THROW(db.session.Attach(QStringLiteral("persons"), FixtureBase() + QStringLiteral("_P")));  // same file
+  db.store.Create(QDir::tempPath() + QStringLiteral("/kf-fixture/Other_P.db"), TableLayout(T::Persons));
+  EXPECT_THROW(db.session.Attach(QStringLiteral("PERSONS"), QDir::tempPath() + QStringLiteral("/kf-fixture/Other_P")),
+               DbError);
+  db.session.Detach(QStringLiteral("PERSONS"));
+  EXPECT_TRUE(db.session.IsAttached(QStringLiteral("PERSONS")));  // one reference left
+  db.session.Detach(QStringLiteral("PERSONS"));
+  EXPECT_FALSE(db.session.IsAttached(QStringLiteral("PERSONS")));
+  EXPECT_THROW(Select(db.session, {"select * from PERSONS"}), DbError);
+}
+
+}  // namespace
+}  // namespace kf::db::test

@@ -1,0 +1,72 @@
+// The comma text of the string grids, the grid's column titles over a bound model, title clicks.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include "platform/dbaware/CommaText.h"
+#include "platform/dbaware/DBGrid.h"
+#include "platform/dbaware/StringGrid.h"
+
+namespace kf {
+namespace {
+
+TEST(CommaTextTest, SplitsAsTheHeaderRowsAreWritten) {
+  struct Case {
+    const char* text;
+    QStringList items;
+  };
+  const Case cases[] = {
+      {"Num_famille,Homme,Femme", {"Num_famille", "Homme", "Femme"}},
+      {"\"Num family\",Husband,Wife", {"Num family", "Husband", "Wife"}},
+      {"a b,c", {"a", "b", "c"}},  // an unquoted blank separates
+      {"a,,b", {"a", "", "b"}},
+      {"a,", {"a", ""}},
+      {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitCommaText(QString::fromUtf8(c.text)), c.items) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(SplitCommaText(JoinCommaText(c.items)), c.items) << c.text;
+}
+
+TEST(StringGridTest, RowFromCommaTextEmptiesTheRest) {
+  StringGrid g(11, 2);
+  for (int c = 0; c < 11; ++c) g.setCell(c, 0, QStringLiteral("old"));
+  g.setRowCommaText(0, QStringLiteral(" , , , , , , , , , "));
+  for (int c = 0; c < 11; ++c) EXPECT_EQ(g.cell(c, 0), QString()) << c;
+  g.setRowCommaText(0, QStringLiteral("a,b,c,d,e,f,g,h,i,j,k,l"));
+  EXPECT_EQ(g.cell(10, 0), QStringLiteral("k"));
+}
+
+TEST(DBGridTest, TitlesStayOverABoundModelAndTitleClicksAreReported) {
+  DBGrid grid;
+  grid.setColumns({{QStringLiteral("Person_id"), QStringLiteral("Id"), 40}, {QStringLiteral("Note"), {}, -1}});
+  EXPECT_EQ(grid.model()->rowCount(), 0);  // nothing shown until bound
+  QStandardItemModel rows(3, 2);
+  rows.setHorizontalHeaderLabels({QStringLiteral("x"), QStringLiteral("y")});
+  grid.setRowModel(&rows);
+  grid.setColumnTitle(1, QStringLiteral("Remarque"));
+  EXPECT_EQ(grid.model()->rowCount(), 3);
+  EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Id"));
+  EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Remarque"));
+  EXPECT_TRUE(grid.isColumnHidden(1));
+  grid.setGridColumnWidth(1, 50);
+  EXPECT_FALSE(grid.isColumnHidden(1));
+
+  grid.resize(300, 200);
+  grid.show();
+  QSignalSpy spy(&grid, &DBGrid::titleClicked);
+  QHeaderView* h = grid.horizontalHeader();
+  const QPoint onSecond(h->sectionViewportPosition(1) + 5, h->height() / 2);
+  QTest::mouseClick(h->viewport(), Qt::RightButton, {}, onSecond);
+  ASSERT_EQ(spy.size(), 1);
+  EXPECT_EQ(spy[0][0].toInt(), 1);
+  EXPECT_EQ(spy[0][1].value<Qt::MouseButton>(), Qt::RightButton);
+  grid.setRowModel(nullptr);
+  EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace kf
