@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "kinfolio/shell/DatabaseCommands.h"
+#include "kinfolio/shell/Kinfolio_DM.h"
 #include "kinfolio/shell/ProgramState.h"
 #include "kinfolio/shell/common/DatabaseFiles.h"
 #include "platform/system/FileOps.h"
@@ -40,13 +41,11 @@ QString BackupBanner() {
          stars;
 }
 
-FileRequest DescriptorRequest(const QString& title) {
-  FileRequest r;
-  r.mode = FileRequest::Open;
-  r.title = title;
-  r.initialDir = PS.DatabasesDir;
-  r.filter = QStringLiteral("Kinfolio databases (*.kfo);;*.* (*)");
-  return r;
+std::optional<QString> RunFileDialog(FileRequest& dialog, const QString& title, const QString& fileName) {
+  dialog.initialDir = PS.DatabasesDir;
+  dialog.fileName = fileName;
+  dialog.title = title;
+  return Dialogs().ChooseFile(dialog);
 }
 
 void ShowFirstLetterMessage() {
@@ -186,14 +185,8 @@ void BackupDatabaseCommand(CommandWindow& window) {
   window.SetCaption(BackupBanner());
   ProcessMessages();
 
-  FileRequest req;
-  req.mode = FileRequest::Save;
-  req.title = Text("Nom du fichier Zip à créer", "Zip file to create");
-  req.initialDir = PS.DatabasesDir;
-  req.fileName = proposed;
-  req.filter = QStringLiteral("*.zip (*.zip);;*.* (*)");
-  req.defaultSuffix = QStringLiteral("zip");
-  const std::optional<QString> chosen = Dialogs().ChooseFile(req);
+  const std::optional<QString> chosen =
+      RunFileDialog(DM->SaveDialog2, Text("Nom du fichier Zip à créer", "Zip file to create"), proposed);
 
   [&] {
     if (!chosen) return;
@@ -229,12 +222,8 @@ void BackupDatabaseCommand(CommandWindow& window) {
 // ---- Restore ------------------------------------------------------------------------------------
 
 void RestoreDatabaseCommand(CommandWindow& window) {
-  FileRequest req;
-  req.mode = FileRequest::Open;
-  req.title = Text("Choix du fichier Zip à restaurer", "Zip file to restore");
-  req.initialDir = PS.DatabasesDir;
-  req.filter = QStringLiteral("*.zip (*.zip)");
-  const std::optional<QString> chosen = Dialogs().ChooseFile(req);
+  const std::optional<QString> chosen =
+      RunFileDialog(DM->OpenDialog5, Text("Choix du fichier Zip à restaurer", "Zip file to restore"), QString());
   if (!chosen) return;
   const QString zipPath = *chosen;
 

@@ -44,8 +44,9 @@ class CommandWindow {
 QString MainCaption();    // "Kinfolio  V2.7b"
 QString BackupBanner();   // shown while a backup runs
 
-// The file dialog of the descriptor, as the rename and destroy commands prepare it.
-FileRequest DescriptorRequest(const QString& title);
+// Runs one of the data module's file dialogs from the databases folder with the title and the
+// proposed file name (the dialog keeps them, as the commands leave it).
+std::optional<QString> RunFileDialog(FileRequest& dialog, const QString& title, const QString& fileName);
 
 // The first-letter message.
 void ShowFirstLetterMessage();

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "kinfolio/shell/DatabaseCommandFlows.h"
 #include "kinfolio/shell/DatabaseCommands.h"
+#include "kinfolio/shell/Kinfolio_DM.h"
 #include "kinfolio/shell/ProgramState.h"
 #include "platform/system/Shell.h"
 
@@ -39,8 +40,12 @@ class CommandFlows : public ::testing::Test {
     PS.LanguageCode = 'E';
     PS.DatabasesDir = home.sub("dbs");
     previousShell = SetShell(&shell);
+    DM = &dataModule;
   }
-  void TearDown() override { SetShell(previousShell); }
+  void TearDown() override {
+    SetShell(previousShell);
+    DM = nullptr;
+  }
   void openDatabase(const QString& folder, const QString& base) {
     PS.DatabaseOpen = true;
     PS.OpenDatabaseDir = folder;
@@ -50,6 +55,7 @@ class CommandFlows : public ::testing::Test {
   }
   QStringList texts() const { return MessageTexts(dialogs.fake); }
   TempHome home;
+  TDM dataModule;
   ScopedFakeDialogs dialogs;
   FakeShell shell;
   ShellService* previousShell = nullptr;
@@ -124,6 +130,8 @@ TEST_F(CommandFlows, BackupTakesTheOpenDatabasesFilesAndWritesBesideTheDatabases
   EXPECT_EQ(dialogs.fake.files[0].fileName, zip);
   EXPECT_EQ(dialogs.fake.files[0].initialDir, PS.DatabasesDir);
   EXPECT_EQ(dialogs.fake.files[0].title, "Zip file to create");
+  EXPECT_EQ(dialogs.fake.files[0].filter, "*.zip (*.zip);;*.* (*)");
+  EXPECT_EQ(dialogs.fake.files[0].mode, FileRequest::Save);
   EXPECT_TRUE(window.asked.isEmpty());
   EXPECT_EQ(window.captions, (QStringList{BackupBanner(), "Kinfolio  V2.7b"}));
   EXPECT_EQ(BackupBanner(), QString(36, ' ') + QString(22, '*') + " BACKUP OF THE DATABASE IN PROGRESS " + QString(22, '*'));
