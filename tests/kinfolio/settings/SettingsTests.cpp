@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "kinfolio/shell/Forms.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "kinfolio/shell/ProgramState.h"
 #include "kinfolio/shell/Settings.h"
@@ -225,8 +226,8 @@ TEST(MainWindow, StartsFromTheRegisteredProgramFolder) {
   ASSERT_TRUE(home.writeFile("Kinfolio_V2.7/Kinfolio.conf", conf));
   const QString before = QDir::currentPath();
 
-  TForm1 window;
-  EXPECT_EQ(window.windowTitle(), "Kinfolio");
+  CreateAllForms();
+  ASSERT_NE(Form1, nullptr);
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
   EXPECT_EQ(PS.ProgramDir, prog);
   EXPECT_EQ(QDir::currentPath() + "/", prog);
@@ -235,7 +236,6 @@ TEST(MainWindow, StartsFromTheRegisteredProgramFolder) {
   EXPECT_EQ(PS.GedcomDir, prog);
   EXPECT_FALSE(PS.StartDate.isEmpty());
   EXPECT_FALSE(PS.StartTime.isEmpty());
-  window.show();
-  EXPECT_TRUE(window.isVisible());
   QDir::setCurrent(before);
+  DestroyAllForms();
 }

@@ -1,0 +1,206 @@
+#include "kinfolio/gedcom/GedcomCharset.h"
+
+#include <QList>
+#include <QStringDecoder>
+
+#include "platform/system/Cp1252.h"
+
+namespace kf::gedcom {
+namespace {
+
+bool StartsWith(const QByteArray& b, const char* prefix, int n) {
+  return b.size() >= n && memcmp(b.constData(), prefix, size_t(n)) == 0;
+}
+
+// Spacing characters of ANSEL from A1 to CF (0 = not assigned).
+constexpr char16_t kAnselSpecial[0xD0 - 0xA1] = {
+    0x0141, 0x00D8, 0x0110, 0x00DE, 0x00C6, 0x0152, 0x02B9, 0x00B7,  // A1..A8
+    0x266D, 0x00AE, 0x00B1, 0x01A0, 0x01AF, 0x02BC, 0,               // A9..AF
+    0x02BB, 0x0142, 0x00F8, 0x0111, 0x00FE, 0x00E6, 0x0153, 0x02BA,  // B0..B7
+    0x0131, 0x00A3, 0x00F0, 0, 0x01A1, 0x01B0, 0x25A1, 0x25A0,       // B8..BF
+    0x00B0, 0x2113, 0x2117, 0x00A9, 0x266F, 0x00BF, 0x00A1, 0x00DF,  // C0..C7
+    0x20AC, 0, 0, 0, 0, 0x0065, 0x006F, 0x00DF,                      // C8..CF
+};
+
+// Combining marks of ANSEL from E0 to FE (0 = not assigned).
+constexpr char16_t kAnselCombining[0xFF - 0xE0] = {
+    0x0309, 0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0306, 0x0307,  // E0..E7
+    0x0308, 0x030C, 0x030A, 0xFE20, 0xFE21, 0x0315, 0x030B, 0x0310,  // E8..EF
+    0x0327, 0x0328, 0x0323, 0x0324, 0x0325, 0x0333, 0x0332, 0x0326,  // F0..F7
+    0x031C, 0x032E, 0xFE22, 0xFE23, 0, 0, 0x0313,                    // F8..FE
+};
+
+char16_t AnselCombining(unsigned char b) { return b >= 0xE0 && b <= 0xFE ? kAnselCombining[b - 0xE0] : 0; }
+
+// Letters that have no decomposition but a plain stand-in.
+char16_t PlainStandIn(char16_t c) {
+  switch (c) {
+    case 0x0141: return u'L';
+    case 0x0142: return u'l';
+    case 0x0110: return u'D';
+    case 0x0111: return u'd';
+    case 0x0131: return u'i';
+    case 0x2113: return u'l';
+    case 0x02B9: case 0x02BC: case 0x02BB: return u'\'';
+    case 0x02BA: return u'"';
+    default: return 0;
+  }
+}
+
+// The text of the header's "1 CHAR" line, upper case, or empty.
+QByteArray DeclaredCharset(const QByteArray& bytes) {
+  const int limit = int(qMin<qsizetype>(bytes.size(), 64 * 1024));
+  int pos = 0;
+  bool inHead = false;
+  while (pos < limit) {
+    int end = pos;
+    while (end < limit && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+    QByteArray line = bytes.mid(pos, end - pos).trimmed();
+    pos = end + 1;
+    if (line.startsWith("\xEF\xBB\xBF")) line = line.mid(3);
+    if (line.isEmpty()) continue;
+    if (line.startsWith('0')) {
+      if (inHead) break;  // the header is over
+      inHead = line.simplified().toUpper() == "0 HEAD";
+      continue;
+    }
+    const QList<QByteArray> parts = line.simplified().split(' ');
+    if (parts.size() >= 3 && parts[0] == "1" && parts[1].toUpper() == "CHAR") return parts[2].toUpper();
+  }
+  return {};
+}
+
+bool IsValidUtf8(const QByteArray& bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  for (qsizetype i = 0; i < n;) {
+    const unsigned char b = p[i];
+    const int follow = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (follow < 0 || (follow == 1 && b < 0xC2) || i + follow >= n + (follow == 0 ? 1 : 0)) return false;
+    for (int k = 1; k <= follow; ++k)
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    i += follow + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString CharsetName(Charset c) {
+  switch (c) {
+    case Charset::Utf8: return QStringLiteral("UTF-8");
+    case Charset::Utf16LE: case Charset::Utf16BE: return QStringLiteral("UTF-16");
+    case Charset::Ansel: return QStringLiteral("ANSEL");
+    case Charset::Cp1252: return QStringLiteral("ANSI");
+  }
+  return {};
+}
+
+Charset DetectCharset(const QByteArray& bytes) {
+  if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) return Charset::Utf8;
+  if (StartsWith(bytes, "\xFF\xFE", 2)) return Charset::Utf16LE;
+  if (StartsWith(bytes, "\xFE\xFF", 2)) return Charset::Utf16BE;
+  // UTF-16 without a mark: "0" followed or preceded by a zero byte.
+  if (bytes.size() >= 2 && bytes[0] == '0' && bytes[1] == '\0') return Charset::Utf16LE;
+  if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] == '0') return Charset::Utf16BE;
+  const QByteArray declared = DeclaredCharset(bytes);
+  if (declared == "UTF-8" || declared == "UTF8" || declared == "UNICODE") return Charset::Utf8;
+  if (declared == "ANSEL") return Charset::Ansel;
+  if (!declared.isEmpty()) return Charset::Cp1252;
+  return IsValidUtf8(bytes) ? Charset::Utf8 : Charset::Cp1252;
+}
+
+QString DecodeAnsel(const QByteArray& bytes) {
+  QString out;
+  out.reserve(bytes.size());
+  QString marks;  // combining marks waiting for their letter
+  bool composedNeeded = false;
+  const int n = int(bytes.size());
+  for (int i = 0; i < n; ++i) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (const char16_t m = AnselCombining(b)) {
+      marks += QChar(m);
+      continue;
+    }
+    QChar c;
+    if (b == '~' && i + 1 < n && (bytes[i + 1] == 'N' || bytes[i + 1] == 'n')) {
+      c = QChar(bytes[++i] == 'N' ? char16_t(0x00D1) : char16_t(0x00F1));
+    } else if (b < 0x80) {
+      c = QChar(char16_t(b));
+    } else if (b >= 0xA1 && b <= 0xCF && kAnselSpecial[b - 0xA1]) {
+      c = QChar(kAnselSpecial[b - 0xA1]);
+    } else {
+      c = QChar(char16_t(0xFFFD));  // unassigned byte
+    }
+    if (!marks.isEmpty() && (c == u'\r' || c == u'\n')) {
+      out += QLatin1Char(' ') + marks;  // a mark without its letter stands on a blank
+      marks.clear();
+    }
+    out += c;
+    if (!marks.isEmpty()) {
+      out += marks;
+      marks.clear();
+      composedNeeded = true;
+    }
+  }
+  if (!marks.isEmpty()) {
+    out += QLatin1Char(' ') + marks;
+    composedNeeded = true;
+  }
+  return composedNeeded ? out.normalized(QString::NormalizationForm_C) : out;
+}
+
+QString DecodeGedcom(const QByteArray& bytes, Charset c) {
+  switch (c) {
+    case Charset::Utf8: {
+      const QByteArray body = StartsWith(bytes, "\xEF\xBB\xBF", 3) ? bytes.mid(3) : bytes;
+      return QString::fromUtf8(body);
+    }
+    case Charset::Utf16LE:
+    case Charset::Utf16BE: {
+      const bool bom = StartsWith(bytes, "\xFF\xFE", 2) || StartsWith(bytes, "\xFE\xFF", 2);
+      QStringDecoder dec(c == Charset::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                         QStringDecoder::Flag::Stateless);
+      return dec.decode(bom ? bytes.mid(2) : bytes);
+    }
+    case Charset::Ansel: return DecodeAnsel(bytes);
+    case Charset::Cp1252: return DecodeCp1252(bytes);
+  }
+  return {};
+}
+
+QString FitCp1252(const QString& text, int* replaced) {
+  const QChar* p = text.constData();
+  const int n = int(text.size());
+  int i = 0;
+  while (i < n && p[i].unicode() < 0x80 && p[i].unicode() != 0) ++i;
+  if (i == n) return text;  // plain ASCII: the usual case
+  QString out = text.left(i);
+  out.reserve(n);
+  for (; i < n; ++i) {
+    const char16_t c = p[i].unicode();
+    if (c == 0) {
+      ++*replaced;
+      continue;
+    }
+    if (Cp1252ByteOf(c) >= 0) {
+      out += p[i];
+      continue;
+    }
+    ++*replaced;
+    QString whole(p[i]);
+    if (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate()) whole += p[++i];
+    if (const char16_t s = PlainStandIn(c)) {
+      out += QChar(s);
+      continue;
+    }
+    // Keep what fits of the decomposed form: the letter without its accent.
+    QString kept;
+    for (QChar d : whole.normalized(QString::NormalizationForm_KD))
+      if (!d.isMark() && Cp1252ByteOf(d.unicode()) >= 0) kept += d;
+    out += kept.isEmpty() ? QStringLiteral("?") : kept;
+  }
+  return out;
+}
+
+}  // namespace kf::gedcom

@@ -1,0 +1,31 @@
+// Character sets of GEDCOM files: detection, decoding (UTF-8, UTF-16, Windows-1252, ANSEL) and the
+// fitting of decoded text into the Windows-1252 fields of the tables.
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace kf::gedcom {
+
+enum class Charset { Utf8, Utf16LE, Utf16BE, Ansel, Cp1252 };
+
+// "UTF-8", "UTF-16", "ANSEL", "ANSI".
+QString CharsetName(Charset c);
+
+// The character set of a file: a byte order mark wins; else the header's "1 CHAR" line (UTF-8,
+// UNICODE, ANSEL; anything else is read as Windows-1252); a file without that line is UTF-8 when
+// its bytes are valid UTF-8, Windows-1252 otherwise.
+Charset DetectCharset(const QByteArray& bytes);
+
+// Decodes the whole file in the given character set (a byte order mark is skipped).
+QString DecodeGedcom(const QByteArray& bytes, Charset c);
+
+// ANSEL (ANSI Z39.47 with the GEDCOM additions) to Unicode, composed (NFC). A combining mark stands
+// before its letter and may be stacked; "~N" and "~n" give Ñ and ñ.
+QString DecodeAnsel(const QByteArray& bytes);
+
+// Makes text storable in Windows-1252: a character outside the code page becomes its letter without
+// the accent when that fits (ỳ gives y, Ł gives L), else "?"; every replaced character adds 1 to
+// *replaced. A zero character is dropped and counted as well.
+QString FitCp1252(const QString& text, int* replaced);
+
+}  // namespace kf::gedcom

@@ -1,0 +1,122 @@
+#include "kinfolio/gedcom/GedcomDocument.h"
+
+namespace kf::gedcom {
+namespace {
+
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+}  // namespace
+
+QString UnescapeAt(QStringView v) {
+  if (!v.contains(QLatin1String("@@"))) return v.toString();
+  QString s = v.toString();
+  s.replace(QLatin1String("@@"), QLatin1String("@"));
+  return s;
+}
+
+GedcomDocument::GedcomDocument(QString text) : text_(std::move(text)) {
+  const QChar* p = text_.constData();
+  const int n = int(text_.size());
+  lines_.reserve(n / 24 + 1);
+  QVector<int> stack;     // open lines by depth: the path from the record line to the last line
+  QVector<int> lastChild;  // last child added to each line so far
+  int pos = 0;
+  while (pos < n) {
+    int end = pos;
+    while (end < n && p[end] != u'\r' && p[end] != u'\n') ++end;
+    const int next = (end < n && p[end] == u'\r' && end + 1 < n && p[end + 1] == u'\n') ? end + 2 : end + 1;
+    int i = pos;
+    while (i < end && IsBlank(p[i])) ++i;
+    if (i == end) {  // empty line
+      pos = next;
+      continue;
+    }
+    int level = 0, digits = 0;
+    while (i < end && p[i].isDigit() && p[i].unicode() < 0x80 && digits < 3) {
+      level = level * 10 + (p[i].unicode() - u'0');
+      ++i, ++digits;
+    }
+    if (digits == 0 || digits == 3 || i == end || !IsBlank(p[i])) {
+      ++unreadable_;
+      pos = next;
+      continue;
+    }
+    while (i < end && IsBlank(p[i])) ++i;
+    GedcomLine line;
+    line.level = level;
+    if (i < end && p[i] == u'@') {
+      int j = i + 1;
+      while (j < end && p[j] != u'@') ++j;
+      if (j < end) {
+        line.xref = QStringView(p + i, j + 1 - i);
+        i = j + 1;
+        while (i < end && IsBlank(p[i])) ++i;
+      }
+    }
+    int t = i;
+    while (t < end && !IsBlank(p[t])) ++t;
+    line.tag = QStringView(p + i, t - i);
+    if (t < end) ++t;  // the one blank between tag and value
+    line.value = QStringView(p + t, end - t);
+    if (line.tag.isEmpty()) {
+      ++unreadable_;
+      pos = next;
+      continue;
+    }
+
+    const int index = int(lines_.size());
+    if (level == 0) {
+      stack.clear();
+      records_.append(index);
+    } else {
+      while (!stack.isEmpty() && lines_[stack.last()].level >= level) stack.removeLast();
+      if (stack.isEmpty()) {  // a line before the first record, or after a broken record line
+        ++unreadable_;
+        pos = next;
+        continue;
+      }
+      line.parent = stack.last();
+    }
+    lines_.append(line);
+    lastChild.append(-1);
+    if (line.parent >= 0) {
+      int& last = lastChild[line.parent];
+      if (last < 0)
+        lines_[line.parent].firstChild = index;
+      else
+        lines_[last].nextSibling = index;
+      last = index;
+    }
+    stack.append(index);
+    pos = next;
+  }
+}
+
+QString GedcomDocument::value(int i) const { return UnescapeAt(lines_[i].value); }
+
+bool GedcomDocument::isPointer(int i) const {
+  const QStringView v = lines_[i].value;
+  return v.size() >= 3 && v.front() == u'@' && v.back() == u'@' && v[1] != u'@' && v[1] != u'#';
+}
+
+int GedcomDocument::child(int i, QStringView tag) const {
+  for (int c = lines_[i].firstChild; c >= 0; c = lines_[c].nextSibling)
+    if (lines_[c].tag == tag) return c;
+  return -1;
+}
+
+QString GedcomDocument::joined(int i, bool lineBreaks) const {
+  QString s = value(i);
+  for (int c = lines_[i].firstChild; c >= 0; c = lines_[c].nextSibling) {
+    const QStringView tag = lines_[c].tag;
+    if (tag == u"CONC") {
+      s += value(c);
+    } else if (tag == u"CONT") {
+      s += lineBreaks ? QLatin1Char('\n') : QLatin1Char(' ');
+      s += value(c);
+    }
+  }
+  return s;
+}
+
+}  // namespace kf::gedcom

@@ -1,0 +1,58 @@
+// A GEDCOM file split into lines and arranged as a tree by level: each line knows its parent, its
+// first child and its next sibling. The text stays in one string; lines point into it.
+#pragma once
+#include <QString>
+#include <QStringView>
+#include <QVector>
+
+namespace kf::gedcom {
+
+struct GedcomLine {
+  int level = 0;
+  int parent = -1;       // nearest earlier line of a lower level; -1 for a record line
+  int firstChild = -1;
+  int nextSibling = -1;
+  QStringView xref;      // "@I12@" or empty
+  QStringView tag;       // "NAME"
+  QStringView value;     // the text after the tag and one blank, as written (no "@@" undone)
+};
+
+class GedcomDocument {
+ public:
+  // Splits text at CR LF, LF or CR. A line that does not begin with a level number is counted in
+  // unreadableLines and left out. A line whose level jumps by more than one belongs to the nearest
+  // earlier line of a lower level.
+  explicit GedcomDocument(QString text);
+
+  const QVector<GedcomLine>& lines() const { return lines_; }
+  const GedcomLine& at(int i) const { return lines_[i]; }
+  // The level-0 lines, in file order.
+  const QVector<int>& records() const { return records_; }
+  int unreadableLines() const { return unreadable_; }
+
+  // The value with "@@" turned back into "@".
+  QString value(int i) const;
+  // True when the value is a pointer "@...@".
+  bool isPointer(int i) const;
+  // The first child of line i with this tag, or -1.
+  int child(int i, QStringView tag) const;
+  // The value of line i followed by its CONT and CONC lines: CONC adds its text as it stands, CONT
+  // adds a line break (lineBreaks) or a blank before its text.
+  QString joined(int i, bool lineBreaks) const;
+
+  template <class F>
+  void forEachChild(int i, F&& f) const {
+    for (int c = lines_[i].firstChild; c >= 0; c = lines_[c].nextSibling) f(c);
+  }
+
+ private:
+  QString text_;
+  QVector<GedcomLine> lines_;
+  QVector<int> records_;
+  int unreadable_ = 0;
+};
+
+// "@" written twice in a value is one "@".
+QString UnescapeAt(QStringView v);
+
+}  // namespace kf::gedcom

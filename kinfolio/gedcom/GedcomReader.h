@@ -1,0 +1,57 @@
+// GEDCOM import logic: the bytes of a GEDCOM file in, the rows of the six tables out, with the counts
+// and remarks that the import summary shows. No window and no database: the import command creates
+// the database files, writes these rows table by table and shows the summary.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "kinfolio/gedcom/GedcomCharset.h"
+#include "kinfolio/gedcom/GedcomTables.h"
+
+namespace kf::gedcom {
+
+// The five passes, in the order in which they run and report progress.
+enum class ImportPass { Families, Persons, Events, Sources, Repositories };
+
+struct ImportReport {
+  bool ok = false;             // false: the file is not imported; error says why
+  QString errorFr, errorEn;    // the reason, in French and in English
+  Charset charset = Charset::Utf8;
+  bool trailerSeen = false;    // the file ends with its "0 TRLR" line
+
+  // Rows written per table (families include the empty family).
+  int persons = 0, families = 0, events = 0, multimedia = 0, sources = 0, repositories = 0;
+
+  // What could not be stored as it stands; the summary lists each count that is not 0.
+  int textsCut = 0;            // texts longer than their field, cut to its width
+  int charsReplaced = 0;       // characters that Windows-1252 cannot hold, replaced
+  int recordsRenumbered = 0;   // records whose cross-reference had no number or repeated another
+  int missingPointers = 0;     // pointers to records that the file does not hold, left empty
+  int unreadableLines = 0;     // lines without a level number, passed over
+};
+
+struct ImportResult {
+  GedcomTables tables;
+  ImportReport report;
+};
+
+// Called when a pass starts (count 0) and after every row it adds (the pass's row count so far).
+using ImportProgress = std::function<void(ImportPass pass, int count)>;
+
+// Reads a whole GEDCOM file. Ids are the numbers of the file's cross-references; a record whose
+// cross-reference has no number, or repeats one already taken in its record type, gets the next free
+// id, and pointers follow it. The empty family (id 0) is the last FAMILIES row.
+ImportResult ReadGedcom(const QByteArray& bytes, const ImportProgress& progress = {});
+
+// The status text of a pass: "Importing families from " + quote + name + ".ged" + quote.
+QString ImportPassStatusText(ImportPass pass, bool french, const QString& newDatabaseName);
+
+// The message at the end of an import: the counts, the database to open, then one line for each
+// remark of the report that is not 0.
+QString ImportSummaryText(const ImportReport& report, const QString& chosenPath, const QString& newDatabaseName,
+                          bool french);
+
+}  // namespace kf::gedcom

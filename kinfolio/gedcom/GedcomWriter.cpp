@@ -1,0 +1,492 @@
+#include "kinfolio/gedcom/GedcomWriter.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+
+#include "kinfolio/shell/common/ProjectInfo.h"
+#include "platform/system/Cp1252.h"
+
+namespace kf::gedcom {
+namespace {
+
+using db::Row;
+
+constexpr int kMaxLine = 255;    // characters of a line, without its line end
+constexpr int kNotePiece = 70;   // characters of a note on each NOTE or CONC line
+constexpr qint64 kNoEmptyFamily = 999999999;
+
+// Tags that carry their label as the line's value; the other events carry it on a TYPE line.
+bool LabelOnLine(QStringView t) { return t == u"OCCU" || t == u"RELI" || t == u"TITL" || t == u"PROP"; }
+// LDS ordinances: no value and no TYPE line.
+bool IsOrdinance(QStringView t) {
+  return t == u"BAPL" || t == u"CONL" || t == u"ENDL" || t == u"SLGC" || t == u"SLGS";
+}
+// Events that GEDCOM places in the family record.
+bool IsFamilyEvent(QStringView t) {
+  return t == u"MARR" || t.startsWith(u"DIV") || t == u"ENGA" || t == u"MARB" || t == u"MARC" || t == u"MARL" ||
+         t == u"MARS" || t == u"SLGS";
+}
+bool IsIndividualTag(QStringView t) {
+  static const QSet<QString> tags = {
+      "ADOP", "BAPM", "BIRT", "BURI", "CENS", "CONF", "CREM", "DEAT", "EVEN", "FCOM", "GRAD", "NATU", "OCCU",
+      "RELI", "RESI", "TITL", "EMIG", "IMMI", "PROB", "PROP", "RETI", "WILL", "CHR",  "CHRA", "BAPL", "BARM",
+      "BASM", "BLES", "CONL", "ENDL", "ORDN", "SLGC"};
+  return tags.contains(t.toString()) || t.startsWith(u"_");
+}
+
+QString EscapeAt(const QString& v) {
+  if (!v.contains(QLatin1Char('@'))) return v;
+  QString s = v;
+  s.replace(QLatin1String("@"), QLatin1String("@@"));
+  return s;
+}
+
+// A date keeps its calendar escape ("@#DJULIAN@ 1 JAN 1700"); any other "@" is doubled.
+QString EscapeDate(const QString& v) {
+  if (v.startsWith(QLatin1String("@#"))) {
+    const int close = int(v.indexOf(QLatin1Char('@'), 2));
+    if (close > 0) return v.left(close + 1) + EscapeAt(v.mid(close + 1));
+  }
+  return EscapeAt(v);
+}
+
+// Where to end a piece of text that starts at `start` and may take up to `preferred` characters:
+// never next to a blank (readers trim values) and never inside "@@". Looks back first, then on up
+// to `hardMax` characters; cuts at `preferred` when no place fits.
+int PieceEnd(const QString& s, int start, int preferred, int hardMax) {
+  const int n = int(s.size());
+  if (n - start <= preferred) return n;
+  auto fits = [&](int k) {
+    return s[k - 1] != u' ' && s[k] != u' ' && !(s[k - 1] == u'@' && s[k] == u'@');
+  };
+  for (int k = start + preferred; k > start; --k)
+    if (fits(k)) return k;
+  for (int k = start + preferred + 1; k < n && k <= start + hardMax; ++k)
+    if (fits(k)) return k;
+  return start + preferred;
+}
+
+QStringList SplitLineBreaks(const QString& text) {
+  QString t = text;
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return t.split(QLatin1Char('\n'));
+}
+
+class Writer {
+ public:
+  Writer(const GedcomTables& t, const ExportOptions& o, const ExportCallbacks& cb, ExportReport& rep)
+      : t_(t), opt_(o), cb_(cb), rep_(rep) {}
+
+  bool run() {
+    index();
+    head();
+    if (!persons()) return false;
+    families();
+    sources();
+    repositories();
+    line(0, u"TRLR");
+    return true;
+  }
+
+  QString text() const { return out_; }
+
+ private:
+  // ----- lines -----
+
+  void raw(const QString& s) {
+    out_ += s;
+    out_ += QLatin1String("\r\n");
+  }
+
+  // "level TAG" alone.
+  void line(int level, QStringView tag) { raw(QString::number(level) + QLatin1Char(' ') + tag.toString()); }
+
+  // "level TAG @xref@".
+  void pointer(int level, QStringView tag, QChar kind, qint64 id) {
+    raw(QString::number(level) + QLatin1Char(' ') + tag.toString() + QStringLiteral(" @") + kind +
+        QString::number(id) + QLatin1Char('@'));
+  }
+
+  // A value already escaped: the first piece on "level TAG", line breaks as CONT lines, the rest of
+  // a long line as CONC lines (at the same level as a CONT line, one level deeper otherwise).
+  void text(int level, QStringView tag, const QString& escaped, int piece) {
+    // The usual case: one short line.
+    if (escaped.size() <= qMin(piece, kMaxLine - 8) && !escaped.contains(QLatin1Char('\n')) &&
+        !escaped.contains(QLatin1Char('\r'))) {
+      out_ += QString::number(level);
+      out_ += QLatin1Char(' ');
+      out_ += tag;
+      if (!escaped.isEmpty()) {
+        out_ += QLatin1Char(' ');
+        out_ += escaped;
+      }
+      out_ += QLatin1String("\r\n");
+      return;
+    }
+    const QStringList parts = SplitLineBreaks(escaped);
+    const bool isCont = tag == u"CONT" || tag == u"CONC";
+    const int sub = isCont ? level : level + 1;
+    for (int p = 0; p < parts.size(); ++p) {
+      const QString& s = parts[p];
+      const QString head = p == 0 ? QString::number(level) + QLatin1Char(' ') + tag.toString()
+                                  : QString::number(sub) + QStringLiteral(" CONT");
+      if (s.isEmpty()) {
+        raw(head);
+        continue;
+      }
+      const QString conc = QString::number(sub) + QStringLiteral(" CONC ");
+      int start = 0;
+      bool first = true;
+      while (start < s.size()) {
+        const int room = kMaxLine - int((first ? head.size() + 1 : conc.size()));
+        const int end = PieceEnd(s, start, qMin(piece, room), room);
+        raw((first ? head + QLatin1Char(' ') : conc) + s.mid(start, end - start));
+        start = end;
+        first = false;
+      }
+    }
+  }
+
+  void value(int level, QStringView tag, const QString& v) { text(level, tag, EscapeAt(v), kMaxLine); }
+  void valueIf(int level, QStringView tag, const QString& v) {
+    if (!v.isEmpty()) value(level, tag, v);
+  }
+  void note(int level, const QString& v) { text(level, u"NOTE", EscapeAt(v), kNotePiece); }
+
+  // ----- indexes over the rows -----
+
+  static QVector<int> SortedBy(const QVector<Row>& rows, int field) {
+    QVector<int> order(rows.size());
+    for (int i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return RowNumber(rows[a], field) < RowNumber(rows[b], field); });
+    return order;
+  }
+
+  void index() {
+    personOrder_ = SortedBy(t_.persons, pf::Person_id);
+    familyOrder_ = SortedBy(t_.families, ff::Family_id);
+    sourceOrder_ = SortedBy(t_.sources, sf::Source_id);
+    repoOrder_ = SortedBy(t_.repositories, rf::Repository_id);
+    for (int i : personOrder_) personIds_.insert(RowNumber(t_.persons[i], pf::Person_id));
+    for (int i : sourceOrder_) sourceIds_.insert(RowNumber(t_.sources[i], sf::Source_id));
+    for (int i : repoOrder_) repoIds_.insert(RowNumber(t_.repositories[i], rf::Repository_id));
+
+    // The empty family: the first without husband and wife; it and every link to it are left out.
+    emptyFamilyId_ = kNoEmptyFamily;
+    for (int i : familyOrder_) {
+      const Row& f = t_.families[i];
+      if (RowNumber(f, ff::Husband_id) == 0 && RowNumber(f, ff::Wife_id) == 0) {
+        emptyFamilyId_ = RowNumber(f, ff::Family_id);
+        break;
+      }
+    }
+    QHash<std::pair<qint64, qint64>, int> couples;  // husband, wife -> family index
+    for (int i : familyOrder_) {
+      const Row& f = t_.families[i];
+      const qint64 id = RowNumber(f, ff::Family_id);
+      if (id == emptyFamilyId_) continue;
+      familyIds_.insert(id);
+      const qint64 h = RowNumber(f, ff::Husband_id), w = RowNumber(f, ff::Wife_id);
+      if (id > 0) {
+        if (h > 0) spouseFamilies_[h].append(id);
+        if (w > 0 && w != h) spouseFamilies_[w].append(id);
+      }
+      if ((h > 0 || w > 0) && !couples.contains({h, w})) couples.insert({h, w}, i);
+    }
+    for (int i : personOrder_) {
+      const Row& p = t_.persons[i];
+      children_[RowNumber(p, pf::Famc)].append(RowNumber(p, pf::Person_id));
+    }
+    for (int i = 0; i < t_.multimedia.size(); ++i)
+      objects_[RowNumber(t_.multimedia[i], mf::Person_id)].append(i);
+    for (int i = 0; i < t_.events.size(); ++i) {
+      const Row& e = t_.events[i];
+      const QString tag = RowText(e, ef::Event);
+      const qint64 p = RowNumber(e, ef::Person_id), s = RowNumber(e, ef::Spouse);
+      if (tag.isEmpty()) {
+        ++rep_.eventsLeftOut;
+        continue;
+      }
+      if (IsFamilyEvent(tag)) {
+        auto it = couples.constFind({p, s});
+        if (it == couples.constEnd()) it = couples.constFind({s, p});
+        if (it != couples.constEnd()) {
+          familyEvents_[it.value()].append(i);
+          continue;
+        }
+      }
+      if (personIds_.contains(p) && p != 0)
+        personEvents_[p].append(i);
+      else
+        ++rep_.eventsLeftOut;
+    }
+  }
+
+  // ----- records -----
+
+  void head() {
+    static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const QDate d = opt_.today.isValid() ? opt_.today : QDate::currentDate();
+    // "@S0@" unless a source holds that cross-reference already.
+    const QString subm = sourceIds_.contains(0) ? QStringLiteral("@U1@") : QStringLiteral("@S0@");
+    raw(QStringLiteral("0 HEAD"));
+    raw(QStringLiteral("1 SOUR Kinfolio"));
+    raw(QStringLiteral("2 VERS 2.7b"));
+    raw(QStringLiteral("2 CORP Morvane"));
+    raw(QStringLiteral("3 ADDR ") + QString::fromLatin1(kProjectWebAddress));
+    // The date follows the GEDC block: gramps loses the block's FORM line when DATE stands before it.
+    raw(QStringLiteral("1 GEDC"));
+    raw(QStringLiteral("2 VERS 5.5"));
+    raw(QStringLiteral("2 FORM LINEAGE-LINKED"));
+    raw(QStringLiteral("1 DATE %1 %2 %3").arg(d.day()).arg(QLatin1String(months[d.month() - 1])).arg(d.year()));
+    value(1, u"FILE", opt_.databaseBaseName + QStringLiteral(".ged"));
+    raw(QStringLiteral("1 CHAR ANSI"));
+    raw(QStringLiteral("1 SUBM ") + subm);
+
+    const Submitter& s = opt_.submitter;
+    raw(QStringLiteral("0 ") + subm + QStringLiteral(" SUBM"));
+    value(1, u"NAME", s.name.isEmpty() ? QStringLiteral("anonymous submitter") : s.name);
+    value(1, u"ADDR", s.address.isEmpty() ? QStringLiteral("unknown adress") : s.address);
+    value(2, u"CONT", s.town);
+    value(2, u"CONT", s.country);
+    valueIf(1, u"PHON", s.phone);
+  }
+
+  void sourcePointer(int level, const QString& sourceText) {
+    if (sourceText.isEmpty()) return;
+    bool ok = false;
+    const qint64 id = sourceText.trimmed().toLongLong(&ok);
+    if (ok && sourceIds_.contains(id))
+      pointer(level, u"SOUR", QLatin1Char('S'), id);
+    else
+      ++rep_.pointersLeftOut;
+  }
+
+  void eventDetails(const Row& e, bool sourceBeforeNote) {
+    const QString date = RowText(e, ef::Date_ev);
+    if (!date.isEmpty()) text(2, u"DATE", EscapeDate(date), kMaxLine);
+    valueIf(2, u"PLAC", RowText(e, ef::Place));
+    const QString n = RowText(e, ef::Note);
+    if (sourceBeforeNote) sourcePointer(2, RowText(e, ef::Source));
+    if (!n.isEmpty()) note(2, n);
+    if (!sourceBeforeNote) sourcePointer(2, RowText(e, ef::Source));
+  }
+
+  void individualEvent(const Row& e, qint64 famc) {
+    QString tag = RowText(e, ef::Event);
+    QString label = RowText(e, ef::Libelle);
+    if (IsFamilyEvent(tag) || !IsIndividualTag(tag)) {
+      // A family event without its family, or a tag GEDCOM does not know: an EVEN of that type.
+      if (IsFamilyEvent(tag)) ++rep_.eventsAsEven;
+      label = label.isEmpty() ? tag : tag + QLatin1Char(' ') + label;
+      tag = QStringLiteral("EVEN");
+    }
+    if (LabelOnLine(tag)) {
+      if (label.isEmpty()) line(1, tag); else value(1, tag, label);
+    } else {
+      line(1, tag);
+      if (IsOrdinance(tag)) {
+        if (!label.isEmpty()) ++rep_.labelsLeftOut;
+      } else if (!label.isEmpty()) {
+        value(2, u"TYPE", label);
+      }
+    }
+    eventDetails(e, false);
+    if (tag == u"SLGC" && famc != 0) pointer(2, u"FAMC", QLatin1Char('F'), famc);
+  }
+
+  bool persons() {
+    const int total = int(personOrder_.size());
+    for (int counter = 0; counter < total; ++counter) {
+      const Row& p = t_.persons[personOrder_[counter]];
+      const qint64 id = RowNumber(p, pf::Person_id);
+      const QString given = RowText(p, pf::Given), surname = RowText(p, pf::Surname);
+      raw(QStringLiteral("0 @I") + QString::number(id) + QStringLiteral("@ INDI"));
+      value(1, u"NAME", given + QLatin1Char('/') + surname + QLatin1Char('/'));
+      valueIf(2, u"GIVN", given);
+      valueIf(2, u"SURN", surname);
+      valueIf(2, u"NPFX", RowText(p, pf::Prefix));
+      valueIf(2, u"NSFX", RowText(p, pf::Suffix));
+      valueIf(2, u"NICK", RowText(p, pf::Nickname));
+      const QString sex = RowText(p, pf::Sex);
+      if (!sex.isEmpty()) value(1, u"SEX", sex == u"M" || sex == u"F" ? sex : QStringLiteral("U"));
+      qint64 famc = RowNumber(p, pf::Famc);
+      if (famc != 0 && (famc == emptyFamilyId_ || !familyIds_.contains(famc))) {
+        if (famc != emptyFamilyId_) ++rep_.pointersLeftOut;
+        famc = 0;
+      }
+      for (int e : personEvents_.value(id)) individualEvent(t_.events[e], famc);
+      valueIf(1, u"AFN", RowText(p, pf::Afn));
+      valueIf(1, u"SSN", RowText(p, pf::Ssn));
+      valueIf(1, u"REFN", RowText(p, pf::Reference));
+      if (famc != 0) pointer(1, u"FAMC", QLatin1Char('F'), famc);
+      for (qint64 f : spouseFamilies_.value(id)) pointer(1, u"FAMS", QLatin1Char('F'), f);
+      const QString chan = RowText(p, pf::Change_date);
+      if (!chan.isEmpty()) {
+        line(1, u"CHAN");
+        text(2, u"DATE", EscapeDate(chan), kMaxLine);
+      }
+      valueIf(1, u"DSCR", RowText(p, pf::Description));
+      const QString n = RowText(p, pf::Note);
+      if (!n.isEmpty()) note(1, n);
+      sourcePointer(1, RowText(p, pf::Source));
+      for (int m : objects_.value(id)) object(t_.multimedia[m]);
+      ++rep_.persons;
+      if (cb_.progress) cb_.progress(ExportPhase::Persons, counter, total);
+      if (cb_.abortRequested && cb_.abortRequested()) return false;
+    }
+    return true;
+  }
+
+  void object(const Row& m) {
+    const QString file = RowText(m, mf::File_name);
+    if (file.isEmpty()) {
+      ++rep_.objectsLeftOut;
+      return;
+    }
+    QString form = RowText(m, mf::Form);
+    if (form.isEmpty()) {
+      const int dot = int(file.lastIndexOf(QLatin1Char('.')));
+      form = dot >= 0 && dot + 1 < file.size() && !file.mid(dot + 1).contains(QLatin1Char('/'))
+                 ? file.mid(dot + 1).toLower()
+                 : QStringLiteral("unknown");
+    }
+    line(1, u"OBJE");
+    value(2, u"FORM", form);
+    value(2, u"FILE", file);
+    valueIf(2, u"TITL", RowText(m, mf::Title));
+    const QString n = RowText(m, mf::Note);
+    if (!n.isEmpty()) text(2, u"NOTE", EscapeAt(n), kMaxLine);
+  }
+
+  void families() {
+    const int total = int(familyOrder_.size());
+    for (int counter = 0; counter < total; ++counter) {
+      const int i = familyOrder_[counter];
+      const Row& f = t_.families[i];
+      const qint64 id = RowNumber(f, ff::Family_id);
+      if (id != emptyFamilyId_) {
+        const qint64 h = RowNumber(f, ff::Husband_id), w = RowNumber(f, ff::Wife_id);
+        raw(QStringLiteral("0 @F") + QString::number(id) + QStringLiteral("@ FAM"));
+        for (auto [tag, who] : {std::pair<QStringView, qint64>{u"HUSB", h}, {u"WIFE", w}}) {
+          if (who <= 0) continue;
+          if (personIds_.contains(who))
+            pointer(1, tag, QLatin1Char('I'), who);
+          else
+            ++rep_.pointersLeftOut;
+        }
+        const QString n = RowText(f, ff::Note);
+        if (!n.isEmpty()) note(1, n);
+        // Every child that points to the family is listed, so that FAMC and CHIL agree; a family
+        // without husband and wife has no couple, hence no couple events.
+        for (qint64 c : children_.value(id)) pointer(1, u"CHIL", QLatin1Char('I'), c);
+        for (int e : familyEvents_.value(i)) familyEvent(t_.events[e]);
+        ++rep_.families;
+      }
+      if (cb_.progress) cb_.progress(ExportPhase::Families, counter, total);
+    }
+  }
+
+  void familyEvent(const Row& e) {
+    QString tag = RowText(e, ef::Event);
+    if (tag.startsWith(QLatin1String("DIV"))) tag = QStringLiteral("DIV");
+    line(1, tag);
+    const QString label = RowText(e, ef::Libelle);
+    if (!label.isEmpty()) {
+      if (IsOrdinance(tag)) ++rep_.labelsLeftOut; else value(2, u"TYPE", label);
+    }
+    eventDetails(e, true);
+  }
+
+  void sources() {
+    const int total = int(sourceOrder_.size());
+    for (int counter = 0; counter < total; ++counter) {
+      const Row& s = t_.sources[sourceOrder_[counter]];
+      raw(QStringLiteral("0 @S") + QString::number(RowNumber(s, sf::Source_id)) + QStringLiteral("@ SOUR"));
+      valueIf(1, u"AUTH", RowText(s, sf::Author));
+      valueIf(1, u"PUBL", RowText(s, sf::Publication));
+      const QString repo = RowText(s, sf::Repository);
+      if (!repo.isEmpty()) {
+        bool ok = false;
+        const qint64 r = repo.trimmed().toLongLong(&ok);
+        if (ok && repoIds_.contains(r))
+          pointer(1, u"REPO", QLatin1Char('R'), r);
+        else
+          ++rep_.pointersLeftOut;
+      }
+      valueIf(1, u"TEXT", RowText(s, sf::Texte));
+      valueIf(1, u"ABBR", RowText(s, sf::Abbreviation));
+      valueIf(1, u"TITL", RowText(s, sf::Title));
+      const QString n = RowText(s, sf::Note);
+      if (!n.isEmpty()) note(1, n);
+      ++rep_.sources;
+      if (cb_.progress) cb_.progress(ExportPhase::Sources, counter, total);
+    }
+  }
+
+  void repositories() {
+    const int total = int(repoOrder_.size());
+    for (int counter = 0; counter < total; ++counter) {
+      const Row& r = t_.repositories[repoOrder_[counter]];
+      raw(QStringLiteral("0 @R") + QString::number(RowNumber(r, rf::Repository_id)) + QStringLiteral("@ REPO"));
+      valueIf(1, u"NAME", RowText(r, rf::Name));
+      valueIf(1, u"ADDR", RowText(r, rf::Address));
+      valueIf(1, u"PHON", RowText(r, rf::Phone));
+      ++rep_.repositories;
+      if (cb_.progress) cb_.progress(ExportPhase::Repositories, counter, total);
+    }
+  }
+
+  const GedcomTables& t_;
+  const ExportOptions& opt_;
+  const ExportCallbacks& cb_;
+  ExportReport& rep_;
+  QString out_;
+
+  QVector<int> personOrder_, familyOrder_, sourceOrder_, repoOrder_;
+  QSet<qint64> personIds_, familyIds_, sourceIds_, repoIds_;
+  qint64 emptyFamilyId_ = kNoEmptyFamily;
+  QHash<qint64, QVector<qint64>> spouseFamilies_, children_;
+  QHash<qint64, QVector<int>> objects_, personEvents_;
+  QHash<int, QVector<int>> familyEvents_;  // family row -> its couple's events
+};
+
+}  // namespace
+
+ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& options, const ExportCallbacks& callbacks) {
+  ExportResult result;
+  Writer w(tables, options, callbacks, result.report);
+  if (!w.run()) {
+    result.report.aborted = true;
+    return result;
+  }
+  const QString text = w.text();
+  for (QChar c : text)
+    if (c.unicode() >= 0x80 && Cp1252ByteOf(c.unicode()) < 0 && !c.isLowSurrogate()) ++result.report.charsReplaced;
+  result.bytes = EncodeCp1252(text);
+  return result;
+}
+
+QString ExportStatusText(bool french) {
+  return french ? QStringLiteral("Exportation en cours vers fichier Gedcom...")
+                : QStringLiteral("Exporting to Gedcom file...");
+}
+
+QString ExportCounterCaption(ExportPhase phase, bool french) {
+  switch (phase) {
+    case ExportPhase::Persons: return french ? QStringLiteral("Personnes exportées") : QStringLiteral("Persons exported");
+    case ExportPhase::Families: return french ? QStringLiteral("Familles exportées") : QStringLiteral("Families exported");
+    case ExportPhase::Sources: return french ? QStringLiteral("Sources exportées") : QStringLiteral("Sources exported");
+    case ExportPhase::Repositories:
+      return french ? QStringLiteral("Conservatoires exportés") : QStringLiteral("Repositories exported");
+  }
+  return {};
+}
+
+}  // namespace kf::gedcom

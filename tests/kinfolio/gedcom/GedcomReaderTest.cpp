@@ -1,0 +1,297 @@
+// GEDCOM import: character sets, continuation lines, levels, ids and bad input.
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include "GedcomTestUtil.h"
+#include "kinfolio/gedcom/GedcomCharset.h"
+#include "platform/system/Cp1252.h"
+
+namespace kf::gedcom {
+namespace {
+
+using test::FindRow;
+using test::Ged;
+
+QString PersonText(const ImportResult& r, qint64 id, int field) {
+  const db::Row* row = FindRow(r.tables.persons, id);
+  return row ? RowText(*row, field) : QStringLiteral("<no person>");
+}
+
+// The 48 pairs of the original ANSEL conversion, each prefix with its letters and the Windows-1252
+// bytes they become.
+TEST(GedcomAnsel, TheFortyEightPairsGiveTheirLetters) {
+  struct Row {
+    unsigned char prefix;
+    const char* letters;
+    const char* bytes;
+  };
+  const Row table[] = {
+      {0x7E, "Nn", "\xD1\xF1"},
+      {0xE1, "AEIOUaeiou", "\xC0\xC8\xCC\xD2\xD9\xE0\xE8\xEC\xF2\xF9"},
+      {0xE2, "AEIOUYaeiouy", "\xC1\xC9\xCD\xD3\xDA\xDD\xE1\xE9\xED\xF3\xFA\xFD"},
+      {0xE3, "AEIOUaeiou", "\xC2\xCA\xCE\xD4\xDB\xE2\xEA\xEE\xF4\xFB"},
+      {0xF0, "Cc", "\xC7\xE7"},
+      {0xE8, "AEIOUYaeiouy", "\xC4\xCB\xCF\xD6\xDC\x9F\xE4\xEB\xEF\xF6\xFC\xFF"},
+  };
+  int pairs = 0;
+  for (const Row& r : table) {
+    for (int i = 0; r.letters[i]; ++i, ++pairs) {
+      const QByteArray in = QByteArray(1, char(r.prefix)) + r.letters[i];
+      EXPECT_EQ(DecodeAnsel(in), DecodeCp1252(QByteArray(1, r.bytes[i]))) << std::hex << int(r.prefix) << r.letters[i];
+    }
+  }
+  EXPECT_EQ(pairs, 48);
+}
+
+TEST(GedcomAnsel, RestOfTheTable) {
+  const struct {
+    QByteArray in;
+    QString out;
+  } cases[] = {
+      {"~a", QStringLiteral("~a")},                    // only ~N and ~n are pairs
+      {"\xE4n\xE4" "a", QStringLiteral("ñã")},          // E4 is the ANSEL tilde
+      {"\xE9" "c", QStringLiteral("č")},                // caron
+      {"\xEA" "a", QStringLiteral("å")},                // ring
+      {"\xE2\xE8u", QStringLiteral("ú\u0308")},        // two marks on one letter, in their order
+      {"\xA5\xB2\xB5\xC7\xA6", QStringLiteral("ÆøæßŒ")},  // special letters
+      {"\xA1\xB1\xC3\xB9", QStringLiteral("Łł©£")},
+      {"a\xE1", QStringLiteral("a \u0300")},            // a mark without its letter stands on a blank
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeAnsel(c.in), c.out) << c.in.toHex().toStdString();
+}
+
+// Accented names through the whole import, in every character set the reader knows.
+TEST(GedcomCharsets, AccentedNamesComeOutRight) {
+  const QByteArray body = "0 @I1@ INDI\n1 NAME ";
+  const struct {
+    const char* what;
+    QByteArray file;
+    Charset charset;
+  } cases[] = {
+      {"ANSEL", "0 HEAD\n1 CHAR ANSEL\n" + body + "\xE2" "Emile /Lef\xE1" "evre/\n0 TRLR\n", Charset::Ansel},
+      {"ANSI", "0 HEAD\n1 CHAR ANSI\n" + body + "\xC9mile /Lef\xE8vre/\n0 TRLR\n", Charset::Cp1252},
+      {"UTF-8", "0 HEAD\n1 CHAR UTF-8\n" + body + "Émile /Lefèvre/\n0 TRLR\n", Charset::Utf8},
+      {"UTF-8 mark", "\xEF\xBB\xBF" "0 HEAD\n" + body + "Émile /Lefèvre/\n0 TRLR\n", Charset::Utf8},
+      {"no CHAR, UTF-8 bytes", "0 HEAD\n" + body + "Émile /Lefèvre/\n0 TRLR\n", Charset::Utf8},
+      {"no CHAR, ANSI bytes", "0 HEAD\n" + body + "\xC9mile /Lef\xE8vre/\n0 TRLR\n", Charset::Cp1252},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImportResult r = ReadGedcom(c.file);
+    ASSERT_TRUE(r.report.ok);
+    EXPECT_EQ(r.report.charset, c.charset);
+    EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("Émile "));
+    EXPECT_EQ(PersonText(r, 1, pf::Surname), QStringLiteral("Lefèvre"));
+    EXPECT_EQ(r.report.charsReplaced, 0);
+  }
+  const QString text = QStringLiteral("0 HEAD\n1 CHAR UNICODE\n0 @I1@ INDI\n1 NAME Émile /Lefèvre/\n0 TRLR\n");
+  for (bool le : {true, false}) {
+    QByteArray bytes = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (QChar ch : text) {
+      const char lo = char(ch.unicode() & 0xFF), hi = char(ch.unicode() >> 8);
+      bytes.append(le ? lo : hi).append(le ? hi : lo);
+    }
+    const ImportResult r = ReadGedcom(bytes);
+    ASSERT_TRUE(r.report.ok);
+    EXPECT_EQ(PersonText(r, 1, pf::Surname), QStringLiteral("Lefèvre")) << (le ? "UTF-16LE" : "UTF-16BE");
+  }
+}
+
+TEST(GedcomCharsets, CharactersOutsideWindows1252AreReplacedAndCounted) {
+  // ANSEL grave on y, Polish L, Greek and Chinese letters: none is in Windows-1252.
+  const ImportResult ansel = ReadGedcom("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xE1y /\xA1" "odz/\n0 TRLR\n");
+  EXPECT_EQ(PersonText(ansel, 1, pf::Given), QStringLiteral("y "));
+  EXPECT_EQ(PersonText(ansel, 1, pf::Surname), QStringLiteral("Lodz"));
+  EXPECT_EQ(ansel.report.charsReplaced, 2);
+  const ImportResult utf8 = ReadGedcom(Ged({"0 @I1@ INDI", "1 NAME Ōta Ω /中村/", "1 NOTE €"}));
+  EXPECT_EQ(PersonText(utf8, 1, pf::Given), QStringLiteral("Ota ? "));
+  EXPECT_EQ(PersonText(utf8, 1, pf::Surname), QStringLiteral("??"));
+  EXPECT_EQ(PersonText(utf8, 1, pf::Note), QStringLiteral("€"));
+  EXPECT_EQ(utf8.report.charsReplaced, 4);
+  EXPECT_TRUE(ImportSummaryText(utf8.report, "/x/a.ged", "a", false)
+                  .contains(QLatin1String("- 4 characters that the database cannot hold were replaced.")));
+}
+
+TEST(GedcomContinuation, ConcJoinsWithoutBlankContBreaksNotesAndBlanksFields) {
+  const ImportResult r = ReadGedcom(Ged({
+      "0 @I1@ INDI", "1 NOTE abc", "2 CONC def", "2 CONT ghi", "2 CONT", "2 CONT  indented",
+      "1 BIRT", "2 NOTE first", "3 CONC second", "2 SOUR @S4@", "3 CONT page 12",
+      "0 @F1@ FAM", "1 NOTE fam", "2 CONT ily",
+      "0 @S4@ SOUR", "1 TITL Parish register", "2 CONT of Lyon", "2 CONC ,  1850", "1 NOTE src", "2 CONC note",
+      "0 @R1@ REPO", "1 NAME Archives", "1 ADDR 1 rue Haute", "2 CONT Paris", "1 PHON 0102",
+  }));
+  ASSERT_TRUE(r.report.ok);
+  EXPECT_EQ(PersonText(r, 1, pf::Note), QStringLiteral("abcdef\nghi\n\n indented"));
+  ASSERT_EQ(r.tables.events.size(), 1);
+  EXPECT_EQ(RowText(r.tables.events[0], ef::Note), QStringLiteral("firstsecond"));
+  EXPECT_EQ(RowText(r.tables.events[0], ef::Source), QStringLiteral("4"));
+  EXPECT_EQ(RowText(*FindRow(r.tables.families, 1), ff::Note), QStringLiteral("fam\nily"));
+  const db::Row& s = *FindRow(r.tables.sources, 4);
+  EXPECT_EQ(RowText(s, sf::Title), QStringLiteral("Parish register of Lyon,  1850"));
+  EXPECT_EQ(RowText(s, sf::Note), QStringLiteral("srcnote"));
+  const db::Row& repo = *FindRow(r.tables.repositories, 1);
+  EXPECT_EQ(RowText(repo, rf::Address), QStringLiteral("1 rue Haute Paris"));
+  EXPECT_EQ(RowText(repo, rf::Phone), QStringLiteral("0102"));
+}
+
+TEST(GedcomLevels, DetailsBelongToTheLineDirectlyAbove) {
+  const ImportResult r = ReadGedcom(Ged({
+      "0 @I1@ INDI", "1 NAME John /Smith/", "2 DATE 1800", "2 NPFX Dr", "1 BIRT", "2 DATE 12 jan 1850",
+      "2 PLAC Lyon", "3 DATE 1999", "1 CHAN", "2 DATE 1 JAN 2000", "2 PLAC nowhere", "1 OCCU Farmer",
+      "1 EVEN", "2 TYPE Military service", "2 TYPE Other", "1 CHRA", "2 DATE 1900", "1 CHR", "2 DATE 1901",
+      "0 @I2@ INDI", "1 NAME Ann /Roe/",
+      "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 NOTE family", "1 MARR", "2 DATE 1 MAY 1900",
+      "2 NOTE at the church", "1 DIV", "2 DATE 1910", "1 CHAN", "2 DATE 5 JUN 2001",
+  }));
+  ASSERT_TRUE(r.report.ok);
+  EXPECT_EQ(PersonText(r, 1, pf::Birth_date), QStringLiteral("12 jan 1850"));  // as read
+  EXPECT_EQ(PersonText(r, 1, pf::Birth_place), QStringLiteral("Lyon"));
+  EXPECT_EQ(PersonText(r, 1, pf::Prefix), QStringLiteral("Dr"));
+  EXPECT_EQ(PersonText(r, 1, pf::Change_date), QStringLiteral("1 JAN 2000"));
+  EXPECT_EQ(RowText(*FindRow(r.tables.families, 1), ff::Note), QStringLiteral("family"));
+
+  QStringList events;
+  for (const db::Row& e : r.tables.events)
+    events << QStringLiteral("%1 %2 [%3] [%4] %5 [%6] [%7]")
+                  .arg(RowNumber(e, ef::Person_id)).arg(RowText(e, ef::Event), RowText(e, ef::Date_ev),
+                       RowText(e, ef::Place)).arg(RowNumber(e, ef::Spouse))
+                  .arg(RowText(e, ef::Libelle), RowText(e, ef::Note));
+  EXPECT_EQ(events, QStringList({
+                        "1 BIRT [12 JAN 1850] [Lyon] 0 [] []",
+                        "1 OCCU [] [] 0 [Farmer] []",
+                        "1 EVEN [] [] 0 [Military service] []",
+                        "1 CHRA [1900] [] 0 [] []",
+                        "1 CHR [1901] [] 0 [] []",
+                        "1 MARR [1 MAY 1900] [] 2 [] [at the church]",
+                        "1 DIV [1910] [] 2 [] []",
+                    }));
+}
+
+TEST(GedcomPersons, NamesSexParentsAndObjects) {
+  const ImportResult r = ReadGedcom(Ged({
+      "0 @F3@ FAM", "1 HUSB @I5@", "1 WIFE @I6@", "0 @I5@ INDI", "0 @I6@ INDI",
+      "0 @I1@ INDI", "1 NAME John /Smith/", "1 SEX U", "1 FAMC @F3@",
+      "0 @I2@ INDI", "1 NAME John", "1 SEX MALE", "1 OBJE", "2 FORM jpg", "2 FILE a.jpg", "1 OBJE", "2 FILE b.jpg",
+      "3 FORM png", "3 TITL Bee",
+      "0 @I3@ INDI", "1 NAME /Smith/", "1 OBJE", "2 FILE c.jpg", "1 CHAN", "2 DATE 1 JAN 2000",
+      "0 @I4@ INDI", "1 NAME John /Smith", "1 FAMC @F99@",
+  }));
+  ASSERT_TRUE(r.report.ok);
+  EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("John "));
+  EXPECT_EQ(PersonText(r, 1, pf::Surname), QStringLiteral("Smith"));
+  EXPECT_EQ(PersonText(r, 2, pf::Given), QStringLiteral("John"));
+  EXPECT_EQ(PersonText(r, 2, pf::Surname), QString());
+  EXPECT_EQ(PersonText(r, 3, pf::Given), QString());
+  EXPECT_EQ(PersonText(r, 4, pf::Surname), QStringLiteral("Smith"));
+  EXPECT_EQ(PersonText(r, 1, pf::Sex), QStringLiteral("?"));
+  EXPECT_EQ(PersonText(r, 2, pf::Sex), QStringLiteral("M"));
+  EXPECT_EQ(PersonText(r, 3, pf::Sex), QStringLiteral("?"));
+  EXPECT_EQ(RowNumber(*FindRow(r.tables.persons, 1), pf::Famc), 3);
+  EXPECT_EQ(RowNumber(*FindRow(r.tables.persons, 1), pf::Father_id), 5);
+  EXPECT_EQ(RowNumber(*FindRow(r.tables.persons, 1), pf::Mother_id), 6);
+  EXPECT_EQ(RowNumber(*FindRow(r.tables.persons, 4), pf::Famc), 0);  // F99 is not in the file
+  EXPECT_EQ(r.report.missingPointers, 1);
+  EXPECT_EQ(r.report.textsCut, 1);  // "MALE" in the one-character field
+
+  // Every object gives a row; the person's own fields hold the object that ends the record.
+  ASSERT_EQ(r.tables.multimedia.size(), 3);
+  EXPECT_EQ(RowText(r.tables.multimedia[1], mf::Form), QStringLiteral("png"));
+  EXPECT_EQ(RowText(r.tables.multimedia[1], mf::Title), QStringLiteral("Bee"));
+  EXPECT_EQ(RowNumber(r.tables.multimedia[2], mf::Person_id), 3);
+  EXPECT_EQ(PersonText(r, 2, pf::File_objet), QStringLiteral("b.jpg"));
+  EXPECT_EQ(PersonText(r, 3, pf::File_objet), QString());
+
+  // The empty family comes last, with id 0.
+  ASSERT_EQ(r.tables.families.size(), 2);
+  EXPECT_EQ(RowNumber(r.tables.families.last(), ff::Family_id), 0);
+  EXPECT_EQ(r.report.families, 2);
+}
+
+TEST(GedcomIds, CrossReferencesWithoutNumberOrRepeatedGetNewIdsAndLinksFollow) {
+  const ImportResult r = ReadGedcom(Ged({
+      "0 @I1@ INDI", "1 NAME First /One/", "1 FAMC @F1@",
+      "0 @P1@ INDI", "1 NAME Second /One/",
+      "0 @IND@ INDI", "1 NAME Third /Nobody/",
+      "0 @F1@ FAM", "1 HUSB @P1@", "1 WIFE @IND@", "1 CHIL @I1@",
+  }));
+  ASSERT_TRUE(r.report.ok);
+  ASSERT_EQ(r.tables.persons.size(), 3);
+  EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("First "));
+  EXPECT_EQ(PersonText(r, 2, pf::Given), QStringLiteral("Second "));
+  EXPECT_EQ(PersonText(r, 3, pf::Given), QStringLiteral("Third "));
+  EXPECT_EQ(r.report.recordsRenumbered, 2);
+  const db::Row& child = *FindRow(r.tables.persons, 1);
+  EXPECT_EQ(RowNumber(child, pf::Father_id), 2);
+  EXPECT_EQ(RowNumber(child, pf::Mother_id), 3);
+}
+
+TEST(GedcomBadInput, EndsCleanly) {
+  QByteArray binary(4096, '\0');
+  QRandomGenerator gen(7);
+  for (char& c : binary) c = char(gen.bounded(256));
+  binary[1] = '\0';
+  for (const auto& [what, bytes] : std::initializer_list<std::pair<const char*, QByteArray>>{
+           {"empty", QByteArray()}, {"blank", QByteArray(" \r\n\n")}, {"binary", binary},
+           {"text", QByteArray("Dear all,\nhere is my family tree.\n")}}) {
+    const ImportResult r = ReadGedcom(bytes);
+    EXPECT_FALSE(r.report.ok) << what;
+    EXPECT_FALSE(r.report.errorEn.isEmpty()) << what;
+    EXPECT_FALSE(r.report.errorFr.isEmpty()) << what;
+    EXPECT_TRUE(r.tables.persons.isEmpty()) << what;
+  }
+}
+
+TEST(GedcomBadInput, LineEndsTrailerLevelsAndLongLines) {
+  const QStringList body = {"0 @I1@ INDI", "1 NAME Ann /Roe/", "1 BIRT", "2 DATE 1900", "1 OBJE", "2 FILE a.jpg",
+                            "0 @F1@ FAM", "1 WIFE @I1@", "1 MARR", "2 PLAC Lyon"};
+  const QByteArray lf = Ged(body);
+  const ImportResult base = ReadGedcom(lf);
+  ASSERT_TRUE(base.report.ok);
+  QByteArray crlf = lf, cr = lf;
+  crlf.replace("\n", "\r\n");
+  cr.replace('\n', '\r');
+  QByteArray noEnd = lf;
+  noEnd.chop(1);
+  for (const QByteArray& variant : {crlf, cr, noEnd}) {
+    const ImportResult r = ReadGedcom(variant);
+    for (LogicalTable t : kAllTables) EXPECT_EQ(r.tables.of(t), base.tables.of(t)) << LogicalTableName(t).toStdString();
+  }
+
+  // No trailer: everything is read, the last pending object included, and the summary says so.
+  const ImportResult open = ReadGedcom(Ged(body, "UTF-8", false));
+  EXPECT_FALSE(open.report.trailerSeen);
+  EXPECT_EQ(open.tables.multimedia, base.tables.multimedia);
+  EXPECT_EQ(open.tables.events, base.tables.events);
+  EXPECT_TRUE(ImportSummaryText(open.report, "/x/a.ged", "a", false).contains(QLatin1String("no trailer line")));
+
+  // Levels that jump, lines without a level, and lines of 10,000 characters.
+  const QString huge(10000, QLatin1Char('x'));
+  const ImportResult odd = ReadGedcom(Ged({"0 @I1@ INDI", "1 NAME " + huge + " /Roe/", "3 DATE 1900", "1 NOTE " + huge,
+                                           "not a line", "5 BIRT", "0 @I2@ INDI", "99 X", "1 NAME Bob"}));
+  ASSERT_TRUE(odd.report.ok);
+  EXPECT_EQ(odd.tables.persons.size(), 2);
+  EXPECT_EQ(PersonText(odd, 1, pf::Given).size(), 50);
+  EXPECT_EQ(PersonText(odd, 1, pf::Note).size(), 10000);
+  EXPECT_EQ(odd.report.textsCut, 1);
+  EXPECT_EQ(odd.report.unreadableLines, 1);
+  EXPECT_EQ(PersonText(odd, 2, pf::Given), QStringLiteral("Bob"));
+}
+
+TEST(GedcomReader, ProgressAndSummary) {
+  QStringList seen;
+  const ImportResult r = ReadGedcom(Ged({"0 @I1@ INDI", "0 @I2@ INDI", "0 @S1@ SOUR", "0 @R1@ REPO"}),
+                                    [&](ImportPass pass, int count) { seen << QStringLiteral("%1:%2").arg(int(pass)).arg(count); });
+  EXPECT_EQ(seen, QStringList({"0:0", "0:1", "1:0", "1:1", "1:2", "2:0", "3:0", "3:1", "4:0", "4:1"}));
+  EXPECT_EQ(ImportSummaryText(r.report, QStringLiteral("/home/a/My tree-2006.ged"), QStringLiteral("My tree-2006"), false),
+            QStringLiteral("The Gedcom file\n\"/home/a/My tree-2006.ged\" \nhas been imported.\n\nIt made reference to : \n- "
+                           "2 persons,\n- 1 families,\n- 0 events,\n- 1 sources,\n- 1 repositories. \n\n"
+                           "You can now open the database  \"My tree-2006.kfo\""));
+  EXPECT_EQ(ImportPassStatusText(ImportPass::Families, false, QStringLiteral("Tree")),
+            QStringLiteral("Importing families from \"Tree.ged\""));
+  EXPECT_EQ(ImportPassStatusText(ImportPass::Events, true, QStringLiteral("Tree")),
+            QStringLiteral("Importation événements du fichier  \"Tree.ged\""));
+}
+
+}  // namespace
+}  // namespace kf::gedcom

@@ -1,0 +1,183 @@
+// GEDCOM export: header and submitter, the records' lines, long and multi-line values, pointers,
+// abort and progress; what it writes reads back into the same rows.
+#include <gtest/gtest.h>
+
+#include "GedcomTestUtil.h"
+
+namespace kf::gedcom {
+namespace {
+
+using test::ExportLines;
+
+db::Row Person(qint64 id, const QString& given, const QString& surname, const QString& sex = QStringLiteral("M"),
+               qint64 famc = 0) {
+  db::Row r(pf::Count);
+  for (int f : {pf::Person_id, pf::Famc, pf::Father_id, pf::Mother_id}) r[f] = qint64(0);
+  r[pf::Person_id] = id;
+  if (!given.isEmpty()) r[pf::Given] = given;
+  if (!surname.isEmpty()) r[pf::Surname] = surname;
+  r[pf::Sex] = sex;
+  r[pf::Famc] = famc;
+  return r;
+}
+
+db::Row Family(qint64 id, qint64 h, qint64 w, const QString& note = {}) {
+  db::Row r{id, h, w, note.isEmpty() ? QVariant() : QVariant(note)};
+  return r;
+}
+
+db::Row Event(qint64 person, const QString& tag, const QString& date, const QString& place, qint64 spouse = 0,
+              const QString& libelle = {}, const QString& note = {}, const QString& source = {}) {
+  auto v = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+  return db::Row{person, tag, v(date), v(place), v(note), v(source), spouse, v(libelle)};
+}
+
+int IndexOf(const QStringList& lines, const QString& line) { return int(lines.indexOf(line)); }
+
+TEST(GedcomWriter, EmptyDatabaseGivesHeaderSubmitterAndTrailer) {
+  EXPECT_EQ(ExportLines({}), QStringList({
+                                 "0 HEAD", "1 SOUR Kinfolio", "2 VERS 2.7b", "2 CORP Morvane",
+                                 "3 ADDR https://kinfolio.example.org/", "1 GEDC", "2 VERS 5.5",
+                                 "2 FORM LINEAGE-LINKED", "1 DATE 5 MAR 2006", "1 FILE Test.ged", "1 CHAR ANSI",
+                                 "1 SUBM @S0@", "0 @S0@ SUBM", "1 NAME anonymous submitter", "1 ADDR unknown adress",
+                                 "2 CONT", "2 CONT", "0 TRLR",
+                             }));
+  ExportOptions o = test::TestExportOptions();
+  o.today = QDate(2006, 12, 25);
+  o.submitter = {QStringLiteral("Ann"), QStringLiteral("1 rue Haute"), QStringLiteral("Lyon"), QStringLiteral("France"),
+                 QStringLiteral("0102")};
+  const QByteArray bytes = WriteGedcom({}, o).bytes;
+  EXPECT_TRUE(bytes.contains("\r\n1 DATE 25 DEC 2006\r\n"));
+  EXPECT_TRUE(bytes.contains("0 @S0@ SUBM\r\n1 NAME Ann\r\n1 ADDR 1 rue Haute\r\n2 CONT Lyon\r\n2 CONT France\r\n"
+                             "1 PHON 0102\r\n0 TRLR\r\n"));
+  EXPECT_FALSE(bytes.contains("\n\n"));
+}
+
+TEST(GedcomWriter, PersonFamilyAndCoupleEvents) {
+  GedcomTables t;
+  t.persons = {Person(3, "John", "Smith"), Person(4, "Ann", "Roe", "F"), Person(5, "Kid", "Smith", "?", 2),
+               Person(7, "", "", "F", 2), Person(8, "Solo", "", "M", 0)};
+  t.persons[0][pf::Note] = QStringLiteral("Line one\nLine two");
+  t.persons[0][pf::Source] = QStringLiteral("9");
+  t.families = {Family(0, 0, 0), Family(2, 3, 4, "Married in Lyon")};
+  t.events = {Event(3, "BIRT", "1 JAN 1860", "Lyon", 0, "", "born @ home"),
+              Event(3, "MARR", "12 JUN 1890", "Lyon", 4, "", "", "9"),
+              Event(3, "ENGA", "1889", "", 4),
+              Event(3, "OCCU", "", "", 0, "Farmer"),
+              Event(4, "EVEN", "", "", 0, "Military service"),
+              Event(8, "MARR", "1900", "", 0),
+              Event(3, "DEAT", "@#DJULIAN@ 1 JAN 1700", "")};
+  t.sources = {db::Row{qint64(9), "Smith", QVariant(), QVariant(), QVariant(), QVariant(), "Register", QVariant()}};
+  const QStringList lines = ExportLines(t);
+
+  // The family record: no empty family, children in id order, couple events under FAM only.
+  const int fam = IndexOf(lines, "0 @F2@ FAM");
+  ASSERT_GE(fam, 0);
+  EXPECT_EQ(lines.mid(fam, 12), QStringList({"0 @F2@ FAM", "1 HUSB @I3@", "1 WIFE @I4@", "1 NOTE Married in Lyon",
+                                             "1 CHIL @I5@", "1 CHIL @I7@", "1 MARR", "2 DATE 12 JUN 1890",
+                                             "2 PLAC Lyon", "2 SOUR @S9@", "1 ENGA", "2 DATE 1889"}));
+  EXPECT_EQ(IndexOf(lines, "0 @F0@ FAM"), -1);
+  EXPECT_EQ(lines.count("1 MARR"), 1);  // not repeated under the persons
+
+  // The persons.
+  const int john = IndexOf(lines, "0 @I3@ INDI");
+  EXPECT_EQ(lines.mid(john, 18),
+            QStringList({"0 @I3@ INDI", "1 NAME John/Smith/", "2 GIVN John", "2 SURN Smith", "1 SEX M", "1 BIRT",
+                         "2 DATE 1 JAN 1860", "2 PLAC Lyon", "2 NOTE born @@ home", "1 OCCU Farmer", "1 DEAT",
+                         "2 DATE @#DJULIAN@ 1 JAN 1700", "1 FAMS @F2@", "1 NOTE Line one", "2 CONT Line two",
+                         "1 SOUR @S9@", "0 @I4@ INDI", "1 NAME Ann/Roe/"}));
+  EXPECT_GE(IndexOf(lines, "2 TYPE Military service"), 0);
+  EXPECT_EQ(lines.mid(IndexOf(lines, "0 @I7@ INDI"), 4), QStringList({"0 @I7@ INDI", "1 NAME //", "1 SEX F", "1 FAMC @F2@"}));
+  EXPECT_GE(IndexOf(lines, "1 SEX U"), 0);
+  // A marriage without its family: an EVEN of that type under the person.
+  const int solo = IndexOf(lines, "0 @I8@ INDI");
+  EXPECT_EQ(lines.mid(solo + 4, 3), QStringList({"1 EVEN", "2 TYPE MARR", "2 DATE 1900"}));
+
+  // Read back: the same persons, families (and the empty family) and events.
+  const ImportResult back = ReadGedcom(WriteGedcom(t, test::TestExportOptions()).bytes);
+  ASSERT_TRUE(back.report.ok);
+  EXPECT_EQ(RowText(*test::FindRow(back.tables.persons, 3), pf::Note), QStringLiteral("Line one\nLine two"));
+  EXPECT_EQ(back.tables.persons.size(), 5);
+  EXPECT_EQ(back.tables.families.size(), 2);
+  EXPECT_EQ(back.tables.events.size(), t.events.size());
+  bool foundNote = false, foundJulian = false;
+  for (const db::Row& e : back.tables.events) {
+    foundNote |= RowText(e, ef::Note) == QLatin1String("born @ home");
+    foundJulian |= RowText(e, ef::Date_ev) == QLatin1String("@#DJULIAN@ 1 JAN 1700");
+  }
+  EXPECT_TRUE(foundNote);
+  EXPECT_TRUE(foundJulian);
+}
+
+TEST(GedcomWriter, LongValuesAreSplitWithConcNeverAtABlank) {
+  GedcomTables t;
+  t.persons = {Person(1, "A", "B")};
+  QString note;
+  for (int i = 0; i < 40; ++i) note += QStringLiteral("word%1 ").arg(i);  // blanks everywhere
+  note += QStringLiteral("\n\n") + QString(150, QLatin1Char('x'));
+  t.persons[0][pf::Note] = note;
+  const QString text255(255, QLatin1Char('t'));
+  t.sources = {db::Row{qint64(1), QVariant(), QVariant(), QVariant(), text255, QVariant(), QVariant(), QVariant()}};
+  t.repositories = {db::Row{qint64(1), "Archives", QString(200, QLatin1Char('a')) + " " + QString(54, QLatin1Char('b')), QVariant()}};
+  const QStringList lines = ExportLines(t);
+  int concs = 0;
+  for (int i = 0; i < lines.size(); ++i) {
+    EXPECT_LE(lines[i].size(), 255) << lines[i].toStdString();
+    if (lines[i].mid(1, 6) == QLatin1String(" CONC ")) {
+      ++concs;
+      EXPECT_NE(lines[i].at(7), QLatin1Char(' ')) << lines[i].toStdString();
+      EXPECT_FALSE(lines[i - 1].endsWith(QLatin1Char(' '))) << lines[i - 1].toStdString();
+    }
+  }
+  EXPECT_GE(concs, 6);
+  // The 150 x's: pieces of 70 characters.
+  const int xs = IndexOf(lines, "2 CONT " + QString(70, QLatin1Char('x')));
+  ASSERT_GE(xs, 0);
+  EXPECT_EQ(lines[xs - 1], QStringLiteral("2 CONT"));
+  EXPECT_EQ(lines.mid(xs + 1, 2), QStringList({"2 CONC " + QString(70, QLatin1Char('x')), "2 CONC " + QString(10, QLatin1Char('x'))}));
+
+  const ImportResult back = ReadGedcom(WriteGedcom(t, test::TestExportOptions()).bytes);
+  EXPECT_EQ(RowText(back.tables.persons[0], pf::Note), note);
+  EXPECT_EQ(back.tables.sources, t.sources);
+  EXPECT_EQ(back.tables.repositories, t.repositories);
+  EXPECT_EQ(back.report.textsCut, 0);
+}
+
+TEST(GedcomWriter, NoPointerToARecordThatIsNotWritten) {
+  GedcomTables t;
+  t.persons = {Person(1, "A", "B", "M", 77), Person(2, "C", "D", "F", 0)};
+  t.persons[0][pf::Source] = QStringLiteral("42");
+  t.families = {Family(5, 1, 99)};
+  t.sources = {db::Row{qint64(0), "Zero", QVariant(), "3", QVariant(), QVariant(), QVariant(), QVariant()}};
+  const ExportResult r = WriteGedcom(t, test::TestExportOptions());
+  const QString text = QString::fromLatin1(r.bytes);
+  for (const char* absent : {"@F77@", "@S42@", "@I99@", "@R3@", "0 @S0@ SUBM"}) EXPECT_FALSE(text.contains(QLatin1String(absent))) << absent;
+  EXPECT_TRUE(text.contains(QLatin1String("1 SUBM @U1@\r\n")));
+  EXPECT_TRUE(text.contains(QLatin1String("0 @U1@ SUBM\r\n")));
+  EXPECT_TRUE(text.contains(QLatin1String("0 @S0@ SOUR\r\n")));
+  EXPECT_EQ(r.report.pointersLeftOut, 4);
+}
+
+TEST(GedcomWriter, AbortAndProgress) {
+  GedcomTables t;
+  for (int i = 1; i <= 5; ++i) t.persons.append(Person(i, QStringLiteral("P%1").arg(i), "X"));
+  t.families = {Family(1, 1, 2), Family(0, 0, 0)};
+  QStringList seen;
+  ExportCallbacks cb;
+  cb.progress = [&](ExportPhase p, int counter, int total) { seen << QStringLiteral("%1:%2/%3").arg(int(p)).arg(counter).arg(total); };
+  ExportResult r = WriteGedcom(t, test::TestExportOptions(), cb);
+  EXPECT_FALSE(r.report.aborted);
+  EXPECT_EQ(seen, QStringList({"0:0/5", "0:1/5", "0:2/5", "0:3/5", "0:4/5", "1:0/2", "1:1/2"}));
+  EXPECT_EQ(r.report.persons, 5);
+  EXPECT_EQ(r.report.families, 1);
+
+  int polls = 0;
+  cb.abortRequested = [&] { return ++polls == 2; };
+  r = WriteGedcom(t, test::TestExportOptions(), cb);
+  EXPECT_TRUE(r.report.aborted);
+  EXPECT_TRUE(r.bytes.isEmpty());
+  EXPECT_EQ(polls, 2);
+}
+
+}  // namespace
+}  // namespace kf::gedcom
