@@ -1,6 +1,7 @@
 #include "kinfolio/shell/ToolbarCommands.h"
 
 #include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/shell/common/ProjectInfo.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Shell.h"
 
@@ -84,6 +85,15 @@ QVector<AboutLine> AboutLines() {
   add("", "");
   return l;
 }
+
+QString DownloadPageAddress() {
+  return QLatin1String(kProjectWebAddress) +
+         QLatin1String(PS.French() ? kProjectDownloadPathFr : kProjectDownloadPathEn);
+}
+
+QString FeedbackAddress() { return QLatin1String(kProjectFeedbackAddress); }
+
+QString FeedbackMailLink() { return QStringLiteral("mailto:") + FeedbackAddress() + QStringLiteral("?subject=Kinfolio"); }
 
 void ShowLanguageItemMessage() {
   Dialogs().Error(QString::fromUtf8("Choisissez un des éléments de la liste déroulante svp\n\n"

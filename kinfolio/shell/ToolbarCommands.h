@@ -26,6 +26,11 @@ struct AboutLine {
 // The lines of the about box's feature text, in the current language.
 QVector<AboutLine> AboutLines();
 
+// Addresses shown and opened by the about box.
+QString DownloadPageAddress();  // the French page in French, the English one otherwise
+QString FeedbackAddress();
+QString FeedbackMailLink();     // "mailto:" with the subject "Kinfolio"
+
 // The error box of a language text that is neither item of the language box.
 void ShowLanguageItemMessage();
 

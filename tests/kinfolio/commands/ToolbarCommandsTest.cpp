@@ -88,6 +88,14 @@ TEST_F(ToolbarCommands, AboutTextHasOneEmptyLineMoreBeforeTheBulletsInEnglish) {
   EXPECT_TRUE(en.last().text.isEmpty() && !en.last().bullet);
 }
 
+TEST_F(ToolbarCommands, AboutAddressesFollowTheLanguage) {
+  PS.LanguageCode = 'F';
+  EXPECT_EQ(DownloadPageAddress(), "https://kinfolio.example.org/Download2.htm");
+  PS.LanguageCode = 'E';
+  EXPECT_EQ(DownloadPageAddress(), "https://kinfolio.example.org/Download.htm");
+  EXPECT_EQ(FeedbackMailLink(), "mailto:feedback@kinfolio.example.org?subject=Kinfolio");
+}
+
 TEST_F(ToolbarCommands, ConfigurationMessages) {
   test::TempHome home;
   PS.ConfigFilePath = home.path() + "Kinfolio.conf";
