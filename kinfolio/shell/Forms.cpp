@@ -53,7 +53,7 @@ const FormSlot* Slots(int& count) {
   static const FormSlot table[] = {
       Slot<TForm1, Form1>("TForm1", "Form1"),
       Slot<TForm2, Form2>("TForm2", "Form2"),
-      {"TDM", "DM", CreateDataModule, [] { return static_cast<QWidget*>(nullptr); }, [] {}},
+      {"TDM", "DM", CreateDataModule, [] { return static_cast<QWidget*>(nullptr); }, DestroyDataModule},
       Slot<TForm3, Form3>("TForm3", "Form3"),
       Slot<TForm4, Form4>("TForm4", "Form4"),
       Slot<TForm5, Form5>("TForm5", "Form5"),

@@ -128,6 +128,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   ListBox_F_Religieux =
       MakeHiddenList(client, "ListBox_F_Religieux", EventTypeListItems(EventTypeList::FrenchReligious));
 
+  ConnectDatabaseCommands();
   FormCreate();
 }
 
@@ -206,13 +207,10 @@ void TForm1::FormShow() {
   const int sg2Widths[11] = {30, 100, 100, 80, 145, 40, 100, 100, 80, 145, 40};
   for (int c = 0; c < 11; ++c) Form12->SG2->setGridColumnWidth(c, sg2Widths[c]);
 
+  PointDatasetsAt(PS.DatabasesDir);
   OpenCommandLineDatabase();
 }
 
-void TForm1::OpenCommandLineDatabase() {
-  // The data module's datasets are pointed at DatabasesDir and the database named by the only
-  // command-line argument is opened here; that work belongs to the open command.
-}
 
 void TForm1::ApplyLanguage() {
   const bool french = PS.French();

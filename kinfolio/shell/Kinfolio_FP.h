@@ -6,6 +6,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QPushButton>
+#include <QVector>
 
 #include "platform/skin/SkinData.h"
 
@@ -41,6 +43,30 @@ class TForm1 : public QMainWindow {
   // Opens the database given as the only command-line argument.
   void OpenCommandLineDatabase();
 
+  // Which command runs the reset; each differs a little from the common one.
+  enum class ResetKind { Common, Open, Destroy, Close };
+  // Back to the state without an open database.
+  void ResetToNoDatabase(ResetKind kind = ResetKind::Common);
+  // Open an existing database (from the dialog, or the command-line path once).
+  void ToolButton2Click();
+  // Quit.
+  void ToolButton10Click();
+  // Close handler: automatic backup when due, tables closed, toolbar to the no-database state.
+  void FormClose();
+  // Every table and query of the data module looks in this folder.
+  void PointDatasetsAt(const QString& folder);
+  // Redraws the pedigree page from the current row of the person list.
+  void ShowPedigree();
+  // Shows only the letter buttons A to Z for which a surname exists.
+  void RefreshLetterButtons();
+  // The 26 letter buttons, A to Z.
+  QVector<QPushButton*> LetterButtons() const;
+  // Connects the toolbar buttons of the database commands to their handlers.
+  void ConnectDatabaseCommands();
+  // A component of this window by its name (null when there is none).
+  template <class T>
+  T* Component(const QString& name) const { return findChild<T*>(name); }
+
   // Toolbar (ToolButton18 and ToolButton19 are separators)
   QToolBar* ToolBar1;
   QToolButton *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton4, *ToolButton5, *ToolButton6, *ToolButton7,
@@ -68,6 +94,7 @@ class TForm1 : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   bool shown_ = false;

@@ -14,6 +14,10 @@ class DBGridHeaderModel : public QIdentityProxyModel {
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < grid_->columnCount())
       return grid_->columns_.at(section).title;
+    if (o == Qt::Horizontal && role == Qt::BackgroundRole) {
+      const QColor c = grid_->columnTitleColor(section);
+      if (c.isValid()) return c;
+    }
     return QIdentityProxyModel::headerData(section, o, role);
   }
   void titlesChanged(int first, int last) { emit headerDataChanged(Qt::Horizontal, first, last); }
@@ -60,6 +64,17 @@ int DBGrid::gridColumnWidth(int i) const { return (i >= 0 && i < columns_.size()
 void DBGrid::setTitleColors(const QColor& background, const QColor& text) {
   horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2; }")
                                         .arg(background.name(), text.name()));
+}
+
+void DBGrid::setColumnTitleColor(int i, const QColor& color) {
+  if (i < 0 || i >= columns_.size()) return;
+  if (titleColors_.size() < columns_.size()) titleColors_.resize(columns_.size());
+  titleColors_[i] = color;
+  proxy_->titlesChanged(i, i);
+}
+
+QColor DBGrid::columnTitleColor(int i) const {
+  return (i >= 0 && i < titleColors_.size()) ? titleColors_[i] : QColor();
 }
 
 void DBGrid::setRowModel(QAbstractItemModel* model) {

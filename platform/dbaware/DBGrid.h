@@ -35,6 +35,8 @@ class DBGrid : public QTableView, public DataAware {
   void setGridColumnWidth(int i, int width);
   int gridColumnWidth(int i) const;
   void setTitleColors(const QColor& background, const QColor& text);
+  void setColumnTitleColor(int i, const QColor& color);
+  QColor columnTitleColor(int i) const;
   // Rows to show, one model column per grid column in order; nullptr goes back to no rows.
   void setRowModel(QAbstractItemModel* model);
 
@@ -46,6 +48,7 @@ class DBGrid : public QTableView, public DataAware {
 
  private:
   QVector<DBGridColumn> columns_;
+  QVector<QColor> titleColors_;  // background of each column's title; invalid: the header's own
   DBGridHeaderModel* proxy_;
   QStandardItemModel* empty_;
   friend class DBGridHeaderModel;

@@ -1,0 +1,392 @@
+// The open command of the main window, the reset to no database, and the close of the main window.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include "kinfolio/charts/Kinfolio_fs10.h"
+#include "kinfolio/charts/Kinfolio_fs9.h"
+#include "kinfolio/shell/Kinfolio_fs8.h"
+#include "kinfolio/charts/Kinfolio_fs15.h"
+#include "kinfolio/charts/Kinfolio_fs20.h"
+#include "kinfolio/checks/StatsTab.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonsTab.h"
+#include "kinfolio/persons/SeekTab.h"
+#include "kinfolio/records/EventsTab.h"
+#include "kinfolio/records/FamiliesTab.h"
+#include "kinfolio/records/MultimediaTab.h"
+#include "kinfolio/records/RepositoriesTab.h"
+#include "kinfolio/records/SeekEventsTab.h"
+#include "kinfolio/records/SourcesTab.h"
+#include "kinfolio/shell/AutoSave.h"
+#include "kinfolio/shell/Kinfolio_DM.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/OpenDatabase.h"
+#include "kinfolio/shell/ProgramState.h"
+#include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/FileOps.h"
+#include "platform/system/Shell.h"
+
+namespace kf {
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 128, 0);
+const QColor kLime(0, 255, 0);
+
+void SetFontColour(QWidget* w, const QColor& c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, c);
+  p.setColor(QPalette::Text, c);
+  w->setPalette(p);
+}
+
+void ClearGridRows(StringGrid* grid, int rowsInUse) {
+  for (int r = 1; r <= rowsInUse && r < grid->rowCount(); ++r)
+    for (int c = 0; c <= 6; ++c) grid->setCell(c, r, QString());
+  grid->setRowCount(2);
+}
+
+db::DataSet* AllQueries(int i) {
+  db::Query* q[] = {&DM->Query1, &DM->Query2, &DM->Query3, &DM->Query4,  &DM->Query5,  &DM->Query6,
+                    &DM->Query7, &DM->Query8, &DM->Query9, &DM->Query10, &DM->Query11, &DM->Query12};
+  return q[i];
+}
+
+// Runs "select max(<key>) from <table>" on the query; an empty table gives 0. The query is left open.
+int HighestId(db::Query& q, const QString& key, const db::Table& table) {
+  q.Close();
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("select max(%1) from %2").arg(key, table.LogicalName()));
+  q.Prepare();
+  q.Open();
+  return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+}
+
+}  // namespace
+
+void RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const db::DbError& e) {
+    Dialogs().Error(e.message());
+  }
+}
+
+OpenDatabaseNames DeriveDatabaseNames(const QString& descriptorPath) {
+  OpenDatabaseNames n;
+  const int slash = descriptorPath.lastIndexOf(QLatin1Char('/'));
+  n.folder = slash < 0 ? QString() : descriptorPath.left(slash + 1);
+  n.fileName = descriptorPath.mid(slash + 1).left(999);
+  n.baseName = n.fileName.size() <= 4 ? QString() : n.fileName.left(n.fileName.size() - 4);
+  const QString persons = n.baseName + QStringLiteral("_P");
+  const QString stem = persons.left(persons.size() - 1);
+  n.tables = {persons, stem + u'F', stem + u'E', stem + u'M', stem + u'S', stem + u'R'};
+  n.displayName = QString(n.baseName).replace(QLatin1Char('_'), QLatin1Char(' '));
+  return n;
+}
+
+QVector<QPushButton*> TForm1::LetterButtons() const {
+  return {_pedigree->BitBtn46, _pedigree->BitBtn47, _pedigree->BitBtn48, _pedigree->BitBtn49, _pedigree->BitBtn50,
+          _pedigree->BitBtn51, _pedigree->BitBtn52, _pedigree->BitBtn53, _pedigree->BitBtn54, _pedigree->BitBtn55,
+          _pedigree->BitBtn56, _pedigree->BitBtn57, _pedigree->BitBtn58, _pedigree->BitBtn59, _pedigree->BitBtn60,
+          _pedigree->BitBtn61, _pedigree->BitBtn62, _pedigree->BitBtn63, _pedigree->BitBtn64, _pedigree->BitBtn65,
+          _pedigree->BitBtn66, _pedigree->BitBtn67, _pedigree->BitBtn68, _pedigree->BitBtn69, _pedigree->BitBtn70,
+          _pedigree->BitBtn71};
+}
+
+void TForm1::ConnectDatabaseCommands() {
+  connect(ToolButton2, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton2Click(); }); });
+  connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
+}
+
+void TForm1::PointDatasetsAt(const QString& folder) {
+  if (!DM) return;
+  for (db::Table* t : {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6})
+    t->SetDatabaseName(folder);
+}
+
+void TForm1::ResetToNoDatabase(ResetKind kind) {
+  const bool openLike = kind == ResetKind::Open || kind == ResetKind::Destroy;
+  if (DM)
+    for (db::Table* t : {&DM->Table4, &DM->Table2, &DM->Table3, &DM->Table1, &DM->Table5, &DM->Table6})
+      if (t->Active()) t->Close();
+  PS.DatabaseOpen = false;
+  SetNoDatabaseToolbar();
+  for (QLabel* img : {_pedigree->Image2, _pedigree->Image3, _pedigree->Image5, _pedigree->Image6}) img->hide();
+  setWindowTitle(QStringLiteral("Kinfolio  V2.7b"));
+  const QString noDb = PS.Tr(QString::fromUtf8("Aucune base de données ouverte"), QStringLiteral("No database opened"));
+  _seek->Label72->setText(noDb);
+  _seek_events->Label146->setText(noDb);
+  for (const char* n : {"Label49", "Label147"})
+    if (auto* l = Component<QLabel>(QLatin1String(n))) l->setText(QStringLiteral("0"));
+  BindGrid(_seek->DBGrid1, nullptr);
+  QStringList emptied;
+  for (int i = 50; i <= 71; ++i) emptied << QStringLiteral("Label%1").arg(i);
+  emptied << QStringLiteral("Label90") << QStringLiteral("Label110");
+  for (const QString& n : emptied)
+    if (auto* l = Component<QLabel>(n)) l->clear();
+  if (!openLike)
+    for (QLineEdit* e : {_pedigree->Edit9, _pedigree->Edit10, _pedigree->Edit11, _pedigree->Edit12, _pedigree->Edit13})
+      e->clear();
+  _pedigree->Image1->clear();
+  _pedigree->Image1->setToolTip(QString());
+  PS.CurrentPersonId = 0;
+  PS.PedigreeFatherId = PS.PedigreeMotherId = 0;
+  PS.PedigreePaternalGrandfatherId = PS.PedigreePaternalGrandmotherId = 0;
+  PS.PedigreeMaternalGrandfatherId = PS.PedigreeMaternalGrandmotherId = 0;
+  for (const char* n : {"Label75", "Label76", "Label95", "Label111"})
+    if (auto* l = Component<QLabel>(QLatin1String(n))) l->clear();
+  if (DM) {
+    for (int i = 0; i < 12; ++i) AllQueries(i)->Close();
+    for (int i = 0; i < 12; ++i) static_cast<db::Query*>(AllQueries(i))->SQL().Clear();
+  }
+  for (int i = 25; i <= 45; ++i)
+    if (auto* l = Component<QLabel>(QStringLiteral("Label%1").arg(i))) l->clear();
+  _pedigree->Label129->clear();
+  if (!openLike) {
+    if (DM) DM->Table3.SetFiltered(false);
+    _events->Label155->setText(QStringLiteral("0"));
+    ClearGridRows(_pedigree->SG1, PS.EventGridRows);
+  }
+  ClearGridRows(_pedigree->SG3, PS.EventWorkGridRows);
+  if (kind == ResetKind::Open) BindGrid(_pedigree->DBGrid14, nullptr);
+  PageControl1->setCurrentIndex(0);
+  for (QPushButton* b : {_persons->BitBtn2, _persons->BitBtn3, _persons->BitBtn4}) b->setEnabled(false);
+  for (int n = 10; n <= 24; ++n)
+    if (auto* b = Component<QPushButton>(QStringLiteral("BitBtn%1").arg(n))) b->setEnabled(false);
+  for (TabSheet* tab : std::initializer_list<TabSheet*>{_persons, _events, _multimedia, _seek, _seek_events, _stats,
+                                                        _families, _sources, _repositories})
+    tab->setTabVisible(false);
+  SetFontColour(_pedigree->Label15, kRed);
+  if (kind == ResetKind::Open) {
+    _pedigree->Label15->show();
+    _pedigree->Label15->setText(
+        PS.Tr(QStringLiteral("      Chargement de la base..."), QStringLiteral("      Loading database...")));
+  } else {
+    _pedigree->Label15->clear();
+  }
+  for (QPushButton* b : LetterButtons()) b->show();
+  if (kind == ResetKind::Close) {
+    PS.BookmarkId1 = PS.BookmarkId2 = PS.BookmarkId3 = 0;
+    for (QPushButton* b : {_pedigree->BitBtn79, _pedigree->BitBtn80, _pedigree->BitBtn81, _pedigree->BitBtn82,
+                           _pedigree->BitBtn83, _pedigree->BitBtn84, _pedigree->BitBtn85, _pedigree->BitBtn86,
+                           _pedigree->BitBtn87})
+      b->setEnabled(false);
+    for (QWidget* chart : {static_cast<QWidget*>(Form16), static_cast<QWidget*>(Form21)})
+      if (chart)
+        for (int i = 1; i <= 9; ++i)
+          if (auto* b = chart->findChild<QPushButton*>(QStringLiteral("BitBtn%1").arg(i))) b->setEnabled(false);
+  }
+  if (openLike) {
+    // Whatever fast-find or letter filter was on ends here.
+    if (DM) DM->Query4.SetFiltered(false);
+    for (QPushButton* b : LetterButtons()) b->setEnabled(true);
+    _pedigree->BitBtn72->setEnabled(false);
+    _pedigree->DBGrid4->setPalette(QApplication::palette(_pedigree->DBGrid4));
+  }
+  if (kind != ResetKind::Destroy) _pedigree->Label160->setText(QStringLiteral("0"));
+  QCoreApplication::processEvents();
+}
+
+void TForm1::OpenCommandLineDatabase() {
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() == 2) {
+    PS.CommandLineDatabase = args.at(1);
+    RunCommand([this] { ToolButton2Click(); });
+  } else {
+    PS.CommandLineDatabase.clear();
+  }
+}
+
+void TForm1::ToolButton2Click() {
+  if (!DM) return;
+  FileRequest dlg = DM->OpenDialog2;
+  dlg.initialDir = PS.DatabasesDir;
+  dlg.fileName.clear();
+  if (PS.CommandLineDatabase.isEmpty()) {
+    dlg.title = PS.Tr(QString::fromUtf8("Chargement base de données à ouvrir"),
+                      QStringLiteral("Choose the Kinfolio database to be loaded"));
+    const auto chosen = Dialogs().ChooseFile(dlg);
+    if (!chosen) return;
+    PS.OpenDatabasePath = *chosen;
+  } else {
+    PS.OpenDatabasePath = PS.CommandLineDatabase;
+    PS.CommandLineDatabase.clear();
+  }
+  if (!FileExists(PS.OpenDatabasePath)) return;
+
+  ResetToNoDatabase(ResetKind::Open);
+  const OpenDatabaseNames names = DeriveDatabaseNames(PS.OpenDatabasePath);
+  PS.OpenDatabaseDir = names.folder;
+  PS.OpenDatabaseFileName = names.fileName;
+  PS.OpenDatabaseBaseName = names.baseName;
+  PS.PersonsTableName = names.tables[0];
+  PS.FamiliesTableName = names.tables[1];
+  PS.EventsTableName = names.tables[2];
+  PS.MultimediaTableName = names.tables[3];
+  PS.SourcesTableName = names.tables[4];
+  PS.RepositoriesTableName = names.tables[5];
+
+  try {
+    PointDatasetsAt(PS.OpenDatabaseDir);
+    for (int i = 0; i < 12; ++i) static_cast<db::Query*>(AllQueries(i))->SQL().Clear();
+    db::Table* tables[] = {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6};
+    for (int i = 0; i < 6; ++i) tables[i]->SetTableName(names.tables[i]);
+    QCoreApplication::processEvents();
+    for (db::Table* t : tables) t->Open();
+
+    db::Query& q4 = DM->Query4;
+    q4.Close();
+    q4.SQL().Clear();
+    q4.SQL().Add(QStringLiteral("select * from ") + DM->Table1.LogicalName());
+    q4.SQL().Add(QStringLiteral("order by 2,3"));
+    q4.Prepare();
+    q4.Open();
+    BindGrid(_pedigree->DBGrid4, &DM->DataSource4);
+    BindField(_pedigree->DBMemo1, &DM->DataSource4);
+
+    const QColor face = palette().color(QPalette::Button);
+    _pedigree->DBGrid4->setColumnTitleColor(1, face);
+    _pedigree->DBGrid4->setColumnTitleColor(2, kLime);
+    _persons->DBGrid7->setColumnTitleColor(1, face);
+    _persons->DBGrid7->setColumnTitleColor(2, kLime);
+    for (int c = 6; c <= 12; ++c) _persons->DBGrid7->setColumnTitleColor(c, face);
+    for (int c = 0; c <= 11; ++c) _persons->DBGrid8->setColumnTitleColor(c, face);
+    _pedigree->DBGrid4->show();
+    _pedigree->DBMemo1->show();
+
+    PS.DatabaseOpen = true;
+    ToolButton12->setEnabled(false);
+    for (QToolButton* b : {ToolButton3, ToolButton5, ToolButton7, ToolButton13}) b->setEnabled(true);
+    ToolButton14->setEnabled(false);
+    ToolButton16->setEnabled(true);
+    ToolButton17->setEnabled(false);
+    ToolButton20->setEnabled(true);
+    ToolButton23->setEnabled(true);
+    for (QPushButton* b : {_seek->BitBtn5, _pedigree->BitBtn37, _pedigree->BitBtn39, _pedigree->BitBtn73,
+                           _pedigree->BitBtn76})
+      b->setEnabled(true);
+    const QString found = PS.Tr(QStringLiteral("Enregistrements : "), QStringLiteral("Records found : "));
+    _seek->Label72->setText(found);
+    _seek_events->Label146->setText(found);
+    PS.DatabaseDisplayName = names.displayName;
+    setWindowTitle(PS.DatabaseDisplayName);
+    if (Form10) {
+      Form10->setWindowTitle(PS.DatabaseDisplayName + QString(15, QLatin1Char(' ')));
+      Form10->setToolTip(PS.Tr(
+          QString::fromUtf8("Déplacer le curseur du bas pour faire défiler cet arbre.    Clic droit pour imprimer.   "
+                            "Clic gauche pour sauter."),
+          QStringLiteral("Move the cursor at screen bottom to sweep this tree.      Right click to print.   "
+                         "Left click to jump.")));
+    }
+    if (Form11) Form11->setWindowTitle(PS.DatabaseDisplayName);
+    if (PS.DatabaseOpen && DM->Table1.RecordCount() > 0) {
+      q4.First();
+      ShowPedigree();
+    }
+    SetPersonListUpdateStatements(DM->UpdateSQL1, DM->Table1.LogicalName());
+    PS.LastPersonId = HighestId(DM->Query1, QStringLiteral("Person_id"), DM->Table1);
+    PS.LastFamilyId = HighestId(DM->Query8, QStringLiteral("Family_id"), DM->Table2);
+    PS.LastSourceId = HighestId(DM->Query7, QStringLiteral("Source_id"), DM->Table5);
+    PS.LastRepositoryId = HighestId(DM->Query10, QStringLiteral("Repository_id"), DM->Table6);
+    for (QPushButton* b : {_persons->BitBtn2, _persons->BitBtn3, _persons->BitBtn4}) b->setEnabled(true);
+    for (int n = 10; n <= 24; ++n)
+      if (auto* b = Component<QPushButton>(QStringLiteral("BitBtn%1").arg(n))) b->setEnabled(true);
+    for (TabSheet* tab : std::initializer_list<TabSheet*>{_persons, _events, _multimedia, _seek, _seek_events,
+                                                          _stats, _families, _sources, _repositories})
+      tab->setTabVisible(true);
+    SetFontColour(_pedigree->Label15, kGreen);
+    RefreshLetterButtons();
+    Shell().Beep(BeepKind::Exclamation);
+    const int persons = DM->Table1.RecordCount();
+    _pedigree->Label15->setText(
+        PS.Tr(QString::fromUtf8("BASE CHARGÉE    (%1 personnes)"), QStringLiteral("DATABASE LOADED   (%1 persons)"))
+            .arg(persons));
+    _pedigree->Label160->setText(QString::number(q4.RecordCount()));
+    for (QPushButton* b : {_pedigree->BitBtn79, _pedigree->BitBtn80, _pedigree->BitBtn81}) b->setEnabled(true);
+    for (QWidget* chart : {static_cast<QWidget*>(Form16), static_cast<QWidget*>(Form21)})
+      if (chart)
+        for (int i = 1; i <= 3; ++i)
+          if (auto* b = chart->findChild<QPushButton*>(QStringLiteral("BitBtn%1").arg(i))) b->setEnabled(true);
+  } catch (const db::DbError& e) {
+    // A table that cannot be opened leaves no half-open database behind.
+    BindGrid(_pedigree->DBGrid4, nullptr);
+    BindField(_pedigree->DBMemo1, nullptr);
+    ResetToNoDatabase(ResetKind::Common);
+    Dialogs().Error(e.message());
+  }
+}
+
+void SetPersonListUpdateStatements(db::UpdateSql& update, const QString& table) {
+  const QStringList fields = {
+      "Person_id",   "Surname",    "Given",       "Prefix",       "Suffix",     "Nickname",   "Sex",
+      "Birth_date",  "Birth_place", "Death_date",  "Death_place",  "Burial_date", "Burial_place", "Afn",
+      "Ssn",         "Reference",  "Famc",        "Change_date",  "Description", "Residence",  "Resid_date",
+      "Resid_place", "Note",       "Source",      "Form_objet",   "File_objet", "Title_objet", "Father_id",
+      "Mother_id"};
+  QStringList sets, params;
+  for (const QString& f : fields) {
+    sets << f + QStringLiteral(" = :") + f;
+    params << u':' + f;
+  }
+  update.ModifySQL().Clear();
+  update.ModifySQL().Add(QStringLiteral("update ") + table);
+  update.ModifySQL().Add(QStringLiteral("set ") + sets.join(QStringLiteral(", ")));
+  update.ModifySQL().Add(QStringLiteral("where Person_id = :OLD_Person_id"));
+  update.InsertSQL().Clear();
+  update.InsertSQL().Add(QStringLiteral("insert into ") + table);
+  update.InsertSQL().Add(u'(' + fields.join(QStringLiteral(", ")) + u')');
+  update.InsertSQL().Add(QStringLiteral("values (") + params.join(QStringLiteral(", ")) + u')');
+  update.DeleteSQL().Clear();
+  update.DeleteSQL().Add(QStringLiteral("delete from ") + table);
+  update.DeleteSQL().Add(QStringLiteral("where Person_id = :OLD_Person_id"));
+}
+
+void TForm1::RefreshLetterButtons() {
+  if (!DM) return;
+  const QVector<QPushButton*> buttons = LetterButtons();
+  db::Query& q = DM->Query12;
+  for (int i = 0; i < 26; ++i) {
+    const QChar upper(char16_t('A' + i)), lower(char16_t('a' + i));
+    q.Close();
+    q.SQL().Clear();
+    q.SQL().Add(QStringLiteral("select Surname from ") + DM->Table1.LogicalName());
+    q.SQL().Add(QStringLiteral("where Surname like :param1 or Surname like :param2"));
+    q.ParamByName(QStringLiteral("param1")).SetAsString(QString(upper) + u'%');
+    q.ParamByName(QStringLiteral("param2")).SetAsString(QString(lower) + u'%');
+    q.Prepare();
+    q.Open();
+    buttons[i]->setVisible(!q.IsEmpty());
+    q.Close();
+  }
+}
+
+void TForm1::FormClose() {
+  if (PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0 && Form9 &&
+      Form9->CheckBox2->isChecked())
+    AutoSaveDatabase();
+  if (DM)
+    for (db::Table* t : {&DM->Table4, &DM->Table2, &DM->Table3, &DM->Table1, &DM->Table5, &DM->Table6})
+      if (t->Active()) t->Close();
+  PS.DatabaseOpen = false;
+  SetNoDatabaseToolbar();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  try {
+    FormClose();
+  } catch (const db::DbError& e) {
+    Dialogs().Error(e.message());
+  }
+  event->accept();
+}
+
+void TForm1::ToolButton10Click() { close(); }
+
+}  // namespace kf

@@ -1,0 +1,205 @@
+#include "platform/dbaware/DataBinding.h"
+
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
+
+#include "platform/dbaware/DBGrid.h"
+#include "platform/dbaware/DataControls.h"
+
+namespace kf {
+
+DataSetModel::DataSetModel(db::DataSource* source, QStringList fieldNames, QObject* parent)
+    : QAbstractTableModel(parent), source_(source), names_(std::move(fieldNames)) {
+  reload();
+}
+
+db::DataSet* DataSetModel::dataSet() const { return source_ ? source_->GetDataSet() : nullptr; }
+
+void DataSetModel::reload() {
+  beginResetModel();
+  fieldIndexes_.clear();
+  rows_ = 0;
+  db::DataSet* ds = dataSet();
+  if (ds && ds->Active()) {
+    for (const QString& name : names_) fieldIndexes_ << ds->FieldIndex(name);
+    rows_ = ds->RecordCount();
+  }
+  endResetModel();
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(names_.size()); }
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.column() >= fieldIndexes_.size()) return {};
+  db::DataSet* ds = dataSet();
+  const int field = fieldIndexes_[index.column()];
+  if (!ds || !ds->Active() || field < 0 || index.row() >= rows_) return {};
+  try {
+    // A memo shows its first line only, as a grid cell does.
+    QString text = db::ValueAsString(ds->ValueAt(index.row(), field));
+    const int nl = text.indexOf(QLatin1Char('\n'));
+    return nl < 0 ? text : text.left(nl);
+  } catch (const db::DbError&) {
+    return {};
+  }
+}
+
+namespace {
+
+const char* kBoundSource = "kfBoundSource";
+
+void SelectCurrentRow(DBGrid* grid, db::DataSet* ds) {
+  QItemSelectionModel* sel = grid->selectionModel();
+  if (!sel || !grid->model()) return;
+  const int row = ds && ds->Active() ? ds->RecNo() - 1 : -1;
+  const QSignalBlocker block(sel);
+  if (row < 0 || row >= grid->model()->rowCount()) {
+    sel->clearSelection();
+  } else {
+    const QModelIndex idx = grid->model()->index(row, 0);
+    sel->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid->scrollTo(idx);
+  }
+  grid->viewport()->update();
+}
+
+QStringList GridFieldNames(const DBGrid* grid) {
+  QStringList names;
+  for (int i = 0; i < grid->columnCount(); ++i) names << grid->column(i).fieldName;
+  return names;
+}
+
+}  // namespace
+
+void BindGrid(DBGrid* grid, db::DataSource* source) {
+  if (auto* old = grid->findChild<DataSetModel*>(QString(), Qt::FindDirectChildrenOnly)) {
+    grid->setRowModel(nullptr);
+    delete old;
+  }
+  grid->setProperty(kBoundSource, QVariant::fromValue(static_cast<QObject*>(source)));
+  if (!source) return;
+  auto* model = new DataSetModel(source, GridFieldNames(grid), grid);
+  grid->setRowModel(model);
+  auto follow = [grid, source] { SelectCurrentRow(grid, source->GetDataSet()); };
+  auto reload = [model, follow] {
+    model->reload();
+    follow();
+  };
+  QObject::connect(source, &db::DataSource::dataChanged, model, reload);
+  QObject::connect(source, &db::DataSource::dataSetChanged, model, reload);
+  QObject::connect(source, &db::DataSource::currentChanged, model, [model, follow] {
+    // The current row's values may have changed with it.
+    if (model->rowCount() > 0) emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
+    follow();
+  });
+  if (QItemSelectionModel* sel = grid->selectionModel()) {
+    QObject::connect(sel, &QItemSelectionModel::currentRowChanged, model, [source](const QModelIndex& current) {
+      db::DataSet* ds = source->GetDataSet();
+      if (!ds || !ds->Active() || !current.isValid()) return;
+      if (ds->RecNo() != current.row() + 1) ds->SetRecNo(current.row() + 1);
+    });
+  }
+  follow();
+}
+
+db::DataSource* BoundSource(const DBGrid* grid) {
+  return qobject_cast<db::DataSource*>(grid->property(kBoundSource).value<QObject*>());
+}
+
+namespace {
+
+// Keeps one single-field widget in step with its data source.
+class FieldLink : public QObject {
+ public:
+  FieldLink(QWidget* widget, DataAware* aware, db::DataSource* source)
+      : QObject(widget), widget_(widget), aware_(aware), source_(source) {
+    setObjectName(QStringLiteral("kfFieldLink"));
+    connect(source, &db::DataSource::currentChanged, this, [this] { show(); });
+    connect(source, &db::DataSource::dataChanged, this, [this] { show(); });
+    connect(source, &db::DataSource::dataSetChanged, this, [this] { show(); });
+    connect(source, &db::DataSource::stateChanged, this, [this] { show(); });
+    if (auto* e = qobject_cast<DBEdit*>(widget))
+      connect(e, &QLineEdit::textEdited, this, [this](const QString& t) { store(t); });
+    if (auto* m = qobject_cast<DBMemo*>(widget))
+      connect(m, &QPlainTextEdit::textChanged, this, [this, m] {
+        if (!showing_) store(m->toPlainText());
+      });
+    if (auto* c = qobject_cast<DBComboBox*>(widget))
+      connect(c, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        if (!showing_) store(t);
+      });
+    show();
+  }
+
+  void show() {
+    if (!source_) return;
+    db::DataSet* ds = source_->GetDataSet();
+    QString text;
+    if (ds && ds->Active() && ds->RecordCount() + (ds->State() == db::DataSetState::Insert ? 1 : 0) > 0) {
+      if (auto f = ds->FindField(aware_->dataField())) text = f->AsString();
+    }
+    showing_ = true;
+    if (auto* e = qobject_cast<QLineEdit*>(widget_)) {
+      if (e->text() != text) e->setText(text);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(widget_)) {
+      if (m->toPlainText() != text) m->setPlainText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(widget_)) {
+      if (c->currentText() != text) c->setCurrentText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(widget_)) {
+      l->setText(text);
+    }
+    showing_ = false;
+  }
+
+  void store(const QString& text) {
+    db::DataSet* ds = source_ ? source_->GetDataSet() : nullptr;
+    if (!ds || !ds->Active()) return;
+    auto f = ds->FindField(aware_->dataField());
+    if (!f) return;
+    if (ds->State() == db::DataSetState::Browse) {
+      if (ds->RecordCount() == 0 || f->AsString() == text) return;
+      ds->Edit();
+    }
+    f->SetAsString(text);
+  }
+
+ private:
+  QWidget* widget_;
+  DataAware* aware_;
+  QPointer<db::DataSource> source_;
+  bool showing_ = false;
+};
+
+DataAware* AwareOf(QWidget* w) {
+  if (auto* x = qobject_cast<DBEdit*>(w)) return x;
+  if (auto* x = qobject_cast<DBMemo*>(w)) return x;
+  if (auto* x = qobject_cast<DBText*>(w)) return x;
+  if (auto* x = qobject_cast<DBComboBox*>(w)) return x;
+  return nullptr;
+}
+
+}  // namespace
+
+void BindField(QWidget* widget, db::DataSource* source) {
+  DataAware* aware = AwareOf(widget);
+  if (!aware) return;
+  delete widget->findChild<QObject*>(QStringLiteral("kfFieldLink"), Qt::FindDirectChildrenOnly);
+  if (source) new FieldLink(widget, aware, source);
+}
+
+void BindAll(QWidget* root, const std::function<db::DataSource*(const QString&)>& lookup) {
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    const QString name = w->property("DataSource").toString();
+    if (name.isEmpty()) continue;
+    db::DataSource* source = lookup(name);
+    if (!source) continue;
+    if (auto* g = qobject_cast<DBGrid*>(w))
+      BindGrid(g, source);
+    else
+      BindField(w, source);
+  }
+}
+
+}  // namespace kf

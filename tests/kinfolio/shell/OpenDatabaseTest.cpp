@@ -1,0 +1,215 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include "ShellFixture.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonsTab.h"
+#include "kinfolio/persons/SeekTab.h"
+#include "kinfolio/records/EventsTab.h"
+#include "kinfolio/records/RepositoriesTab.h"
+#include "kinfolio/shell/Kinfolio_DM.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/OpenDatabase.h"
+#include "kinfolio/shell/common/DatabaseFiles.h"
+#include "kinfolio/shell/common/TableLayouts.h"
+#include "platform/db/TableFile.h"
+#include "platform/system/Shell.h"
+
+namespace kf::test {
+namespace {
+
+TEST(DatabaseNames, DerivedFromTheDescriptorPath) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* base;
+    const char* display;
+  } cases[] = {
+      {"/home/ann/My_Family.kfo", "/home/ann/", "My_Family", "My Family"},
+      {"My_Family.kfo", "", "My_Family", "My Family"},
+      {"/d/notes.txt", "/d/", "notes", "notes"},
+      {"/d/O'Brien and co.kfo", "/d/", "O'Brien and co", "O'Brien and co"},
+      {"/d/a.kf", "/d/", "", ""},
+  };
+  for (const Case& c : cases) {
+    const OpenDatabaseNames n = DeriveDatabaseNames(QString::fromUtf8(c.path));
+    EXPECT_EQ(n.folder, QString::fromUtf8(c.folder)) << c.path;
+    EXPECT_EQ(n.baseName, QString::fromUtf8(c.base)) << c.path;
+    EXPECT_EQ(n.displayName, QString::fromUtf8(c.display)) << c.path;
+    ASSERT_EQ(n.tables.size(), 6);
+    EXPECT_EQ(n.tables[0], QString::fromUtf8(c.base) + "_P");
+    EXPECT_EQ(n.tables[5], QString::fromUtf8(c.base) + "_R");
+  }
+}
+
+class OpenDatabase : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    SetShell(&shell);
+    folder = home->sub(QStringLiteral("dbs%1").arg(++serial));
+    PS.ProgramDir = BuildProgramDir();
+    PS.DatabasesDir = folder;
+    PS.LanguageCode = 'E';
+    Form1->ResetToNoDatabase();
+  }
+  void TearDown() override {
+    Form1->ResetToNoDatabase();
+    SetShell(nullptr);
+    WindowsTest::TearDown();
+  }
+
+  // A database with persons (id, surname, given) and families of the given ids.
+  QString MakeDatabase(const QString& name, const QVector<std::tuple<int, QString, QString>>& persons,
+                       const QVector<int>& families = {}) {
+    DatabaseFileSet files;
+    const CreateResult r = CreateDatabaseFiles(PS.ProgramDir, folder, name, files);
+    EXPECT_TRUE(r.ok()) << r.file.toStdString();
+    auto p = db::OpenParadoxTable(folder + name + "_P.db");
+    for (const auto& [id, surname, given] : persons) {
+      db::Row row(TableLayout(LogicalTable::Persons).fields.size());
+      row[0] = qint64(id);
+      row[1] = surname;
+      row[2] = given;
+      p->insertRow(row);
+    }
+    auto f = db::OpenParadoxTable(folder + name + "_F.db");
+    for (int id : families) {
+      db::Row row(TableLayout(LogicalTable::Families).fields.size());
+      row[0] = qint64(id);
+      f->insertRow(row);
+    }
+    return folder + name + ".kfo";
+  }
+
+  void Open(const QString& path) {
+    PS.CommandLineDatabase = path;
+    Form1->ToolButton2Click();
+  }
+
+  static inline int serial = 0;
+  QString folder;
+  FakeShell shell;
+};
+
+TEST_F(OpenDatabase, OpensMyFamilyWithItsNamesIdsAndStates) {
+  const QString path = MakeDatabase("My_Family", {{3, "Dupont", "Jean"}, {12, "dupont", "Marie"},
+                                                  {7, QString::fromUtf8("Émile"), "Paul"}, {9, "Martin", "Luc"}},
+                                    {2, 5});
+  Open(path);
+  ASSERT_TRUE(PS.DatabaseOpen);
+  EXPECT_TRUE(PS.CommandLineDatabase.isEmpty());
+  EXPECT_EQ(PS.OpenDatabaseDir, folder);
+  EXPECT_EQ(PS.OpenDatabaseFileName, "My_Family.kfo");
+  EXPECT_EQ(PS.OpenDatabaseBaseName, "My_Family");
+  EXPECT_EQ(PS.PersonsTableName, "My_Family_P");
+  EXPECT_EQ(PS.RepositoriesTableName, "My_Family_R");
+  EXPECT_EQ(PS.DatabaseDisplayName, "My Family");
+  EXPECT_EQ(Form1->windowTitle(), "My Family");
+  EXPECT_EQ(PS.LastPersonId, 12);
+  EXPECT_EQ(PS.LastFamilyId, 5);
+  EXPECT_EQ(PS.LastSourceId, 0);
+  EXPECT_EQ(PS.LastRepositoryId, 0);
+  EXPECT_EQ(Form1->_pedigree->Label15->text(), "DATABASE LOADED   (4 persons)");
+  EXPECT_EQ(Form1->_pedigree->Label160->text(), "4");
+  EXPECT_EQ(Form1->_seek->Label72->text(), "Records found : ");
+  EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Exclamation});
+  // The person list is sorted by surname then given name, accents and case aside.
+  db::Query& q4 = DM->Query4;
+  QStringList order;
+  for (q4.First(); !q4.Eof(); q4.Next()) order << q4.FieldByName("Given").AsString();
+  EXPECT_EQ(order, (QStringList{"Jean", "Marie", QString("Paul"), "Luc"}));
+  EXPECT_EQ(Form1->_pedigree->DBGrid4->model()->rowCount(), 4);
+
+  EXPECT_FALSE(Form1->ToolButton12->isEnabled());
+  EXPECT_FALSE(Form1->ToolButton14->isEnabled());
+  EXPECT_FALSE(Form1->ToolButton17->isEnabled());
+  for (QToolButton* b : {Form1->ToolButton3, Form1->ToolButton5, Form1->ToolButton7, Form1->ToolButton13,
+                         Form1->ToolButton16, Form1->ToolButton20, Form1->ToolButton23})
+    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+  EXPECT_FALSE(Form1->_pedigree->BitBtn45->isEnabled());
+  EXPECT_TRUE(Form1->_persons->tabVisible());
+  EXPECT_TRUE(Form1->_repositories->tabVisible());
+
+  // Letter buttons: only D (upper and lower case alike), E and M; "É" is no E.
+  const QVector<QPushButton*> letters = Form1->LetterButtons();
+  QString shown;
+  for (int i = 0; i < 26; ++i)
+    if (!letters[i]->isHidden()) shown += QChar('A' + i);
+  EXPECT_EQ(shown, "DM");
+}
+
+TEST_F(OpenDatabase, FrenchStatusAndAnEmptyDatabase) {
+  PS.LanguageCode = 'F';
+  Open(MakeDatabase("Vide", {}));
+  ASSERT_TRUE(PS.DatabaseOpen);
+  EXPECT_EQ(Form1->_pedigree->Label15->text(), QString::fromUtf8("BASE CHARGÉE    (0 personnes)"));
+  EXPECT_EQ(Form1->_seek->Label72->text(), "Enregistrements : ");
+  EXPECT_EQ(PS.CurrentPersonId, 0);
+  for (QPushButton* b : Form1->LetterButtons()) EXPECT_TRUE(b->isHidden());
+}
+
+TEST_F(OpenDatabase, CancelledOrMissingFileChangesNothing) {
+  const QString path = MakeDatabase("Kept", {{1, "Abel", "Ann"}});
+  Open(path);
+  ASSERT_TRUE(PS.DatabaseOpen);
+  fake().fileAnswers.push_back(std::nullopt);
+  Form1->ToolButton2Click();
+  EXPECT_TRUE(PS.DatabaseOpen);
+  EXPECT_EQ(PS.OpenDatabasePath, path);
+  Open(folder + "Nothing.kfo");
+  EXPECT_TRUE(PS.DatabaseOpen);
+  EXPECT_EQ(Form1->windowTitle(), "Kept");
+  // Opening the same database again reads it afresh.
+  fake().fileAnswers.push_back(path);
+  Form1->ToolButton2Click();
+  EXPECT_TRUE(PS.DatabaseOpen);
+  EXPECT_EQ(PS.LastPersonId, 1);
+  ASSERT_EQ(fake().files.size(), 2);
+  EXPECT_EQ(fake().files[0].title, "Choose the Kinfolio database to be loaded");
+  EXPECT_EQ(fake().files[0].initialDir, folder);
+}
+
+TEST_F(OpenDatabase, AMissingTableLeavesNoHalfOpenDatabase) {
+  const QString path = MakeDatabase("Broken", {{1, "Abel", "Ann"}});
+  ASSERT_TRUE(QFile::remove(folder + "Broken_M.db"));
+  fake().messageAnswers.push_back(0);
+  Open(path);
+  EXPECT_FALSE(PS.DatabaseOpen);
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_TRUE(fake().messages[0].text.contains("Broken_M")) << fake().messages[0].text.toStdString();
+  for (db::Table* t : {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6})
+    EXPECT_FALSE(t->Active());
+  EXPECT_EQ(Form1->windowTitle(), "Kinfolio  V2.7b");
+  EXPECT_TRUE(Form1->_pedigree->Label15->text().isEmpty());
+  EXPECT_TRUE(Form1->ToolButton14->isEnabled());
+  EXPECT_FALSE(Form1->ToolButton20->isEnabled());
+  EXPECT_FALSE(Form1->_persons->tabVisible());
+}
+
+TEST_F(OpenDatabase, ResetReturnsToTheNoDatabaseState) {
+  Open(MakeDatabase("Reset_Me", {{4, "Zola", "Emile"}}));
+  ASSERT_TRUE(PS.DatabaseOpen);
+  PS.EventGridRows = 3;
+  Form1->_pedigree->SG1->setRowCount(4);
+  Form1->_pedigree->SG1->setCell(2, 3, "1850");
+  Form1->ResetToNoDatabase(TForm1::ResetKind::Close);
+  EXPECT_FALSE(PS.DatabaseOpen);
+  EXPECT_EQ(PS.CurrentPersonId, 0);
+  EXPECT_EQ(Form1->windowTitle(), "Kinfolio  V2.7b");
+  EXPECT_EQ(Form1->_seek->Label72->text(), "No database opened");
+  EXPECT_EQ(Form1->_pedigree->SG1->rowCount(), 2);
+  EXPECT_TRUE(Form1->_pedigree->SG1->cell(2, 1).isEmpty());
+  EXPECT_EQ(Form1->_pedigree->Label160->text(), "0");
+  EXPECT_FALSE(Form1->_pedigree->BitBtn79->isEnabled());
+  EXPECT_FALSE(DM->Table1.Active());
+  EXPECT_FALSE(DM->Query4.Active());
+  for (QPushButton* b : Form1->LetterButtons()) EXPECT_FALSE(b->isHidden());
+  EXPECT_FALSE(Form1->_events->tabVisible());
+  EXPECT_TRUE(Form1->ToolButton17->isEnabled());
+}
+
+}  // namespace
+}  // namespace kf::test
