@@ -61,9 +61,10 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
   DBGrid4 = Place(new DBGrid(this), "DBGrid4", 4, 45, 265, 568);
   DBGrid4->setDataSource(QStringLiteral("DataSource4"));
   DBGrid4->setColumns(AllPersonGridColumns());
-  DBGrid4->setGridColumnWidth(0, 40);
-  DBGrid4->setGridColumnWidth(1, 90);
-  DBGrid4->setGridColumnWidth(2, 100);
+  // Only the given name and the surname show; the other 27 columns are there for the readers by column.
+  for (int c = 0; c < kPersonGridFieldCount; ++c) DBGrid4->setGridColumnWidth(c, -1);
+  DBGrid4->setGridColumnWidth(1, 140);
+  DBGrid4->setGridColumnWidth(2, 85);
   DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   QPushButton** letters[26] = {&BitBtn46, &BitBtn47, &BitBtn48, &BitBtn49, &BitBtn50, &BitBtn51, &BitBtn52,

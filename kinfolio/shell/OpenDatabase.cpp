@@ -352,21 +352,25 @@ void SetPersonListUpdateStatements(db::UpdateSql& update, const QString& table) 
 
 void TForm1::RefreshLetterButtons() {
   if (!DM) return;
-  const QVector<QPushButton*> buttons = LetterButtons();
+  // One pass over the surnames gives the initials in use; a letter counts in either case, an
+  // accented initial counts for no letter.
   db::Query& q = DM->Query12;
-  for (int i = 0; i < 26; ++i) {
-    const QChar upper(char16_t('A' + i)), lower(char16_t('a' + i));
-    q.Close();
-    q.SQL().Clear();
-    q.SQL().Add(QStringLiteral("select Surname from ") + DM->Table1.LogicalName());
-    q.SQL().Add(QStringLiteral("where Surname like :param1 or Surname like :param2"));
-    q.ParamByName(QStringLiteral("param1")).SetAsString(QString(upper) + u'%');
-    q.ParamByName(QStringLiteral("param2")).SetAsString(QString(lower) + u'%');
-    q.Prepare();
-    q.Open();
-    buttons[i]->setVisible(!q.IsEmpty());
-    q.Close();
+  q.Close();
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("select distinct substr(Surname, 1, 1) from ") + DM->Table1.LogicalName());
+  q.Prepare();
+  q.Open();
+  bool present[26] = {};
+  for (q.First(); !q.Eof(); q.Next()) {
+    const QString initial = q.Fields(0).AsString();
+    if (initial.isEmpty()) continue;
+    const char16_t c = initial.at(0).unicode();
+    if (c >= 'A' && c <= 'Z') present[c - 'A'] = true;
+    if (c >= 'a' && c <= 'z') present[c - 'a'] = true;
   }
+  q.Close();
+  const QVector<QPushButton*> buttons = LetterButtons();
+  for (int i = 0; i < 26; ++i) buttons[i]->setVisible(present[i]);
 }
 
 void TForm1::FormClose() {

@@ -18,6 +18,8 @@ class DBGridHeaderModel : public QIdentityProxyModel {
       const QColor c = grid_->columnTitleColor(section);
       if (c.isValid()) return c;
     }
+    // The row indicator column carries no numbers.
+    if (o == Qt::Vertical && role == Qt::DisplayRole) return QVariant();
     return QIdentityProxyModel::headerData(section, o, role);
   }
   void titlesChanged(int first, int last) { emit headerDataChanged(Qt::Horizontal, first, last); }
