@@ -41,6 +41,20 @@ void ToggleVisible(QWidget* window) {
   }
 }
 
+// Shows the create and rename dialog in one of its two modes with the texts of that mode.
+void ShowForm6(bool renameMode, const QString& caption, const QString& prompt, const QString& name,
+               const QString& cancel) {
+  TForm6& d = *Form6;
+  d.setWindowTitle(caption);
+  d.Label1->setText(prompt);
+  d.Edit1->setText(name);
+  d.BitBtn2->setText(cancel);
+  d.BitBtn1->setVisible(!renameMode);
+  d.BitBtn3->setVisible(renameMode);
+  d.show();
+  d.raise();
+}
+
 }  // namespace
 
 bool MainCommandWindow::Confirm(const ConfirmRequest& r) {
@@ -80,15 +94,9 @@ void TForm1::ToolButton6Click() {
   // Any open database is closed without an automatic backup, even when the dialog is then cancelled.
   ResetToNoDatabase(ResetKind::Common);
   QCoreApplication::processEvents();
-  TForm6& d = *Form6;
-  d.setWindowTitle(Text("Nouvelle base de données", "New database"));
-  d.Label1->setText(Text("Nom de la nouvelle base", "Name of the new database"));
-  d.BitBtn2->setText(Text("Annuler creation", "Cancel creation"));
-  d.Edit1->clear();
-  d.BitBtn1->show();
-  d.BitBtn3->hide();
-  d.show();
-  d.raise();
+  ShowForm6(false, Text("Nouvelle base de données", "New database"),
+            Text("Nom de la nouvelle base", "Name of the new database"), QString(),
+            Text("Annuler creation", "Cancel creation"));
 }
 
 void TForm1::ToolButton12Click() {
@@ -100,16 +108,10 @@ void TForm1::ToolButton12Click() {
     ShowNotADescriptorMessage(*chosen);
     return;
   }
-  TForm6& d = *Form6;
-  d.RenameDescriptorPath = *chosen;
-  d.setWindowTitle(Text("Nouveau nom pour la base de données ", "Rename database  ") + *chosen);
-  d.Label1->setText(QStringLiteral("New name for this database"));
-  d.Edit1->setText(DropLast4(FileNameOf(*chosen)));
-  d.BitBtn2->setText(Text("Annuler renommer", "Cancel rename"));
-  d.BitBtn1->hide();
-  d.BitBtn3->show();
-  d.show();
-  d.raise();
+  Form6->RenameDescriptorPath = *chosen;
+  ShowForm6(true, Text("Nouveau nom pour la base de données ", "Rename database  ") + *chosen,
+            QStringLiteral("New name for this database"), DropLast4(FileNameOf(*chosen)),
+            Text("Annuler renommer", "Cancel rename"));
 }
 
 // ---- Destroy and close ---------------------------------------------------------------------------
