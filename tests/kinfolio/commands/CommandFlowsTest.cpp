@@ -208,10 +208,12 @@ TEST_F(CommandFlows, RestoreAsksBeforeOverwritingAndReportsSuccess) {
   EXPECT_EQ(window.asked[0].headline, "WARNING !!! The file :");
   EXPECT_EQ(FilesIn(target), (QStringList{"Smith.zip", "Smith_P.db"}));
 
-  // Confirmed: everything written, one question only.
+  // Confirmed: everything written, one question only, and the current folder left as it was.
   dialogs.fake.fileAnswers.push_back(zip);
   window.confirm = true;
+  const QString cwd = QDir::currentPath();
   RestoreDatabaseCommand(window);
+  EXPECT_EQ(QDir::currentPath(), cwd);
   EXPECT_EQ(window.asked.size(), 2);
   EXPECT_EQ(ReadBytes(target + "Smith_P.db"), "Smith_P.db");
   EXPECT_EQ(FilesIn(target).size(), 16);

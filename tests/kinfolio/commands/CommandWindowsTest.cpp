@@ -276,6 +276,13 @@ TEST_F(CommandWindows, CloseMakesTheAutomaticBackupOnlyWhenTheBoxIsTickedAndPers
   EXPECT_TRUE(RunUnzip({"-tq", zip}));
   EXPECT_EQ(Form1->windowTitle(), "Kinfolio  V2.7b");
 
+  // The main window's close handler makes the same backup.
+  QFile::remove(zip);
+  Open(folder + "Family.kfo");
+  Form1->FormClose();
+  EXPECT_FALSE(PS.DatabaseOpen);
+  EXPECT_TRUE(RunUnzip({"-tq", zip}));
+
   // A database without persons is never saved.
   QFile::remove(zip);
   Open(MakeRealDatabase("Empty", 0));

@@ -95,6 +95,21 @@ TEST_F(CreateRenameFlows, CreateWithATemplateMissingSaysSoAndCreatesNothing) {
   EXPECT_TRUE(texts()[0].contains("missing"));
 }
 
+TEST_F(CreateRenameFlows, ADatabasesFolderThatCannotBeWrittenCreatesAndRenamesNothing) {
+  const QString writable = PS.DatabasesDir;
+  MakeDatabase(writable, "Smith");
+  PS.DatabasesDir = "/proc/";  // not even root may create files here
+  CreateDatabaseCommand("Jones");
+  ASSERT_EQ(dialogs.fake.messages.size(), 1);
+  EXPECT_TRUE(texts()[0].contains("could not be written"));
+
+  RenameDatabaseCommand(writable + "Smith.kfo", "Jones");
+  ASSERT_EQ(dialogs.fake.messages.size(), 3);  // the descriptor's box, then nothing was renamed
+  EXPECT_EQ(texts()[1], "The file \n\n" + writable + "Smith.kfo\n\ncould not be renamed as\n\n/proc/Jones.kfo");
+  EXPECT_EQ(dialogs.fake.messages[2].icon, MsgIcon::Warning);
+  EXPECT_EQ(FilesIn(writable).size(), 15);
+}
+
 TEST_F(CreateRenameFlows, RenameReportsSuccessAndRefusesTheOpenDatabase) {
   const QString elsewhere = home.sub("elsewhere");
   MakeDatabase(elsewhere, "Smith");
