@@ -71,13 +71,11 @@ void BM_OpenDatabase(benchmark::State& state) {
       q.SQL().Add(QString::fromLatin1(sql));
       q.Open();
     }
-    for (char c = 'A'; c <= 'Z'; ++c) {
-      q.Close();
-      q.SQL().Clear();
-      q.SQL().Add(QStringLiteral("select Surname from PERSONS"));
-      q.SQL().Add(QStringLiteral("where Surname like '%1%' or Surname like '%2%'").arg(QChar(c)).arg(QChar(c).toLower()));
-      q.Open();
-    }
+    // The letter buttons: the initials in use, from one pass.
+    q.Close();
+    q.SQL().Clear();
+    q.SQL().Add(QStringLiteral("select distinct substr(Surname, 1, 1) from PERSONS"));
+    q.Open();
     state.counters["resident_MB"] = ResidentMegabytes();
   }
 }

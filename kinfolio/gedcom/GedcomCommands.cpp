@@ -139,7 +139,6 @@ gedcom::GedcomTables ReadOpenDatabase() {
 void TForm1::ConnectGedcomCommands() {
   connect(ToolButton1, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton1Click(); }); });
   connect(ToolButton5, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton5Click(); }); });
-  connect(_pedigree->BitBtn34, &QPushButton::clicked, this, [] { PS.ExportAbortRequested = true; });
 }
 
 void TForm1::ToolButton1Click() {

@@ -7,6 +7,8 @@
 
 namespace kf {
 
+void ConnectPedigreeHandlers(PedigreeTab* tab);
+
 namespace {
 
 QFrame* MakePanel(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& style) {
@@ -202,6 +204,8 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
     *counterEdits[i] = MakeEdit(this, name, 160, 298 + i * 24, 60);
     (*counterEdits[i])->hide();
   });
+
+  ConnectPedigreeHandlers(this);
 }
 
 }  // namespace kf

@@ -14,10 +14,43 @@
 
 namespace kf {
 
+struct PedigreeView;
+
 class PedigreeTab : public TabSheet {
   Q_OBJECT
  public:
   explicit PedigreeTab(QWidget* parent = nullptr);
+
+  // Draws a computed page into the widgets, in one piece.
+  void FillPedigree(const PedigreeView& view);
+
+  // Handlers of the page (PedigreePage.cpp).
+  void _pedigreeShow();
+  void _pedigreeHide();
+  void Label37Click();
+  void Label40Click();
+  void Label25Click();
+  void Label28Click();
+  void Label31Click();
+  void Label34Click();
+  void DBGrid14MouseUp(Qt::MouseButton button, QPoint pos);
+  void DBGrid4MouseUp(Qt::MouseButton button, QPoint pos);  // a row of the list
+  void DBGrid4TitleMouseUp(Qt::MouseButton button, QPoint pos);  // its title row
+  void SG1MouseDown(Qt::MouseButton button, QPoint pos);
+  void SG1MouseUp(Qt::MouseButton button, QPoint pos);
+  void Label43MouseDown();
+  void Label43MouseUp();
+  void Image1DblClick();
+  void BitBtn39Click();
+  void BitBtn45Click();
+  void BitBtn73Click();
+  void BitBtn76Click();
+  void LetterClick(int letterIndex);  // BitBtn46Click (A) to BitBtn71Click (Z)
+  void BitBtn72Click();
+  void BitBtn75Click();
+  void BookmarkStore(int slot);   // "M+" of slot 1 to 3
+  void BookmarkRecall(int slot);  // "Mr"
+  void BookmarkClear(int slot);   // "Mc"
 
   // Person list and its filters
   DBGrid* DBGrid4;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVector>
 
+#include "kinfolio/persons/PersonJump.h"
 #include "platform/skin/SkinData.h"
 
 class QLabel;
@@ -59,10 +60,30 @@ class TForm1 : public QMainWindow {
   void ShowPedigree();
   // Shows only the letter buttons A to Z for which a surname exists.
   void RefreshLetterButtons();
+  // Ends a letter or fast-find filter of the person list, keeping the current person, and redraws.
+  void LeaveFastFindMode();
+  // Moves the person list to a person and redraws the pedigree page (see PersonJump.h).
+  void JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, const NotFoundTexts& notFound,
+                    JumpForm form);
   // The 26 letter buttons, A to Z.
   QVector<QPushButton*> LetterButtons() const;
   // Connects the toolbar buttons of the database commands to their handlers.
   void ConnectDatabaseCommands();
+
+  // Toolbar commands on the database files and the small commands (Kinfolio_FP_Commands.cpp).
+  void ToolButton6Click();   // new database
+  void ToolButton12Click();  // rename a database
+  void ToolButton9Click();   // destroy a database
+  void ToolButton20Click();  // close the database
+  void ToolButton13Click();  // zip backup
+  void ToolButton14Click();  // restore a zip backup
+  void ToolButton7Click();   // checks window
+  void ToolButton8Click();   // calendar
+  void ToolButton11Click();  // help
+  void ToolButton15Click();  // notepad
+  void ToolButton17Click();  // configuration
+  void ToolButton22Click();  // about box
+  void BitBtn34Click();      // abort of the running export or import
   // A component of this window by its name (null when there is none).
   template <class T>
   T* Component(const QString& name) const { return findChild<T*>(name); }
@@ -97,7 +118,7 @@ class TForm1 : public QMainWindow {
   void ToolButton1Click();
   // Export the open database to GedcomDir + its base name + ".ged".
   void ToolButton5Click();
-  // Connects the import and export buttons and the export's abort button.
+  // Connects the import and export buttons.
   void ConnectGedcomCommands();
 
  protected:

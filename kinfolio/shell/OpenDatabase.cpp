@@ -24,6 +24,7 @@
 #include "kinfolio/shell/AutoSave.h"
 #include "kinfolio/shell/Kinfolio_DM.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindowCommands.h"
 #include "kinfolio/shell/OpenDatabase.h"
 #include "kinfolio/shell/ProgramState.h"
 #include "platform/dbaware/DataBinding.h"
@@ -103,6 +104,7 @@ QVector<QPushButton*> TForm1::LetterButtons() const {
 void TForm1::ConnectDatabaseCommands() {
   connect(ToolButton2, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton2Click(); }); });
   connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
+  ConnectToolbarCommands(*this);
   ConnectGedcomCommands();
 }
 
@@ -347,25 +349,6 @@ void SetPersonListUpdateStatements(db::UpdateSql& update, const QString& table) 
   update.DeleteSQL().Clear();
   update.DeleteSQL().Add(QStringLiteral("delete from ") + table);
   update.DeleteSQL().Add(QStringLiteral("where Person_id = :OLD_Person_id"));
-}
-
-void TForm1::RefreshLetterButtons() {
-  if (!DM) return;
-  const QVector<QPushButton*> buttons = LetterButtons();
-  db::Query& q = DM->Query12;
-  for (int i = 0; i < 26; ++i) {
-    const QChar upper(char16_t('A' + i)), lower(char16_t('a' + i));
-    q.Close();
-    q.SQL().Clear();
-    q.SQL().Add(QStringLiteral("select Surname from ") + DM->Table1.LogicalName());
-    q.SQL().Add(QStringLiteral("where Surname like :param1 or Surname like :param2"));
-    q.ParamByName(QStringLiteral("param1")).SetAsString(QString(upper) + u'%');
-    q.ParamByName(QStringLiteral("param2")).SetAsString(QString(lower) + u'%');
-    q.Prepare();
-    q.Open();
-    buttons[i]->setVisible(!q.IsEmpty());
-    q.Close();
-  }
 }
 
 void TForm1::FormClose() {

@@ -41,6 +41,10 @@ struct ProgramState {
   int PedigreeMaternalGrandfatherId = 0, PedigreeMaternalGrandmotherId = 0;
   int PedigreeFatherFamc = 0, PedigreeMotherFamc = 0;
   QString CurrentPicturePath, CurrentPictureTitle;
+  QString CurrentPictureExtension;  // last three characters of an existing picture file's path
+  // Picture slots 1 to 10 of the person sheet (index 0 is slot 1): file and title of the person's
+  // first ten multimedia rows.
+  QString SheetPictureFile[10], SheetPictureTitle[10];
   QString PersonEventsFilter;
   int FilteredEventCount = 0;
   int EventGridRows = 1, EventWorkGridRows = 1;

@@ -1,0 +1,150 @@
+#include "kinfolio/persons/PedigreeDatabase.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+
+namespace kf {
+
+namespace {
+
+// Closes the query, gives it the lines, binds param1 and opens it.
+void Run(db::Query& q, std::initializer_list<QString> lines, qint64 param1) {
+  q.Close();
+  q.SQL().Clear();
+  for (const QString& line : lines) q.SQL().Add(line);
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(param1);
+  q.Open();
+}
+
+QString Text(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsString(); }
+int Integer(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsInteger(); }
+
+const QString kChildrenSelect = QStringLiteral(
+    "select Given, Sex, Birth_date, Birth_place, Note, Person_id, Death_date, Death_place, Father_id, Mother_id "
+    "from PERSONS");
+
+}  // namespace
+
+PedigreeDatabase::PedigreeDatabase(db::Query& personLookup, db::Query& familyLookup, db::Query& children,
+                                   db::DataSet& events)
+    : person_(personLookup), family_(familyLookup), children_(children), events_(events) {}
+
+FamilyCouple PedigreeDatabase::Family(int familyId) {
+  Run(family_, {QStringLiteral("select * from FAMILIES"), QStringLiteral("where Family_id=:param1")}, familyId);
+  if (family_.IsEmpty()) return {};
+  family_.First();
+  return {Integer(family_, "Husband_id"), Integer(family_, "Wife_id")};
+}
+
+RelativeRecord PedigreeDatabase::Person(int personId) {
+  Run(person_, {QStringLiteral("select * from PERSONS"), QStringLiteral("where Person_id=:param1")}, personId);
+  if (person_.IsEmpty()) return {};
+  person_.First();
+  RelativeRecord r;
+  r.given = Text(person_, "Given");
+  r.surname = Text(person_, "Surname");
+  r.birthDate = Text(person_, "Birth_date");
+  r.birthPlace = Text(person_, "Birth_place");
+  r.deathDate = Text(person_, "Death_date");
+  r.deathPlace = Text(person_, "Death_place");
+  r.famc = Integer(person_, "Famc");
+  return r;
+}
+
+std::optional<RelativeRecord> PedigreeDatabase::PersonName(int personId) {
+  Run(person_, {QStringLiteral("select Surname, Given from PERSONS"), QStringLiteral("where Person_id=:param1")},
+      personId);
+  if (person_.IsEmpty()) return std::nullopt;
+  person_.First();
+  RelativeRecord r;
+  r.given = Text(person_, "Given");
+  r.surname = Text(person_, "Surname");
+  return r;
+}
+
+db::Filter PersonEventsPredicate(int personId) {
+  return db::Filter::Equals(QStringLiteral("Person_id"), personId) ||
+         db::Filter::Equals(QStringLiteral("Spouse"), personId);
+}
+
+std::vector<PedigreeEventRecord> PedigreeDatabase::PersonEvents(int personId, bool keepFiltered) {
+  std::vector<PedigreeEventRecord> rows;
+  events_.SetFiltered(false);
+  events_.SetFilter(PersonEventsPredicate(personId));
+  events_.SetFiltered(true);
+  for (events_.First(); !events_.Eof(); events_.Next()) {
+    PedigreeEventRecord e;
+    e.personId = Integer(events_, "Person_id");
+    e.personIdText = Text(events_, "Person_id");
+    e.tag = Text(events_, "Event");
+    e.date = Text(events_, "Date_ev");
+    e.place = Text(events_, "Place");
+    e.note = Text(events_, "Note");
+    e.source = Text(events_, "Source");
+    e.spouseId = Integer(events_, "Spouse");
+    e.spouseText = Text(events_, "Spouse");
+    rows.push_back(std::move(e));
+  }
+  if (!keepFiltered) events_.SetFiltered(false);
+  return rows;
+}
+
+void PedigreeDatabase::OpenChildren(int personId, bool byMother, const QString& order) {
+  children_.Close();
+  children_.SQL().Clear();
+  children_.SQL().Add(kChildrenSelect);
+  children_.SQL().Add(byMother ? QStringLiteral("where Mother_id=:param1") : QStringLiteral("where Father_id=:param1"));
+  children_.SQL().Add(order);
+  children_.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
+}
+
+std::vector<PedigreeChildRecord> PedigreeDatabase::Children(int personId, bool byMother) {
+  OpenChildren(personId, byMother, QStringLiteral("order by Birth_date"));
+  children_.Open();
+  std::vector<PedigreeChildRecord> rows;
+  childArrival_.clear();
+  for (children_.First(); !children_.Eof(); children_.Next()) {
+    rows.push_back({Integer(children_, "Person_id"), Text(children_, "Birth_date")});
+    childArrival_.push_back(rows.back().personId);
+  }
+  children_.First();
+  return rows;
+}
+
+void PedigreeDatabase::ArrangeChildren(int personId, bool byMother, const std::vector<int>& orderedIds) {
+  if (orderedIds == childArrival_) return;
+  // Each child's place in the list ",id1,id2,...," orders the rows; the list is a bound value.
+  QString places = QStringLiteral(",");
+  for (int id : orderedIds) places += QString::number(id) + QLatin1Char(',');
+  OpenChildren(personId, byMother, QStringLiteral("order by instr(:param2, ',' || Person_id || ',')"));
+  children_.ParamByName(QStringLiteral("param2")).SetAsString(places);
+  children_.Open();
+  children_.First();
+  childArrival_ = orderedIds;
+}
+
+db::Filter SurnameLetterFilter(int letterIndex) {
+  const QChar upper(QLatin1Char(char('A' + letterIndex)));
+  const QChar lower(QLatin1Char(char('a' + letterIndex)));
+  return db::Filter::StartsWith(QStringLiteral("Surname"), QString(upper)) ||
+         db::Filter::StartsWith(QStringLiteral("Surname"), QString(lower));
+}
+
+std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe) {
+  std::array<bool, kLetterCount> found{};
+  for (int i = 0; i < kLetterCount; ++i) {
+    probe.Close();
+    probe.SQL().Clear();
+    probe.SQL().Add(QStringLiteral("select Surname from PERSONS"));
+    probe.SQL().Add(QStringLiteral("where Surname like :param1 or Surname like :param2"));
+    probe.Prepare();
+    probe.ParamByName(QStringLiteral("param1")).SetAsString(QString(QLatin1Char(char('A' + i))) + QLatin1Char('%'));
+    probe.ParamByName(QStringLiteral("param2")).SetAsString(QString(QLatin1Char(char('a' + i))) + QLatin1Char('%'));
+    probe.Open();
+    found[size_t(i)] = !probe.IsEmpty();
+  }
+  probe.Close();
+  return found;
+}
+
+}  // namespace kf

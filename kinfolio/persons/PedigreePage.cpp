@@ -1,0 +1,685 @@
+// The pedigree page's behaviour: the redraw, the moves to other persons, the letter filter and fast
+// find, the bookmarks, the press-and-hold popups and the chart launchers.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScopedValueRollback>
+#include <QScreen>
+
+#include "kinfolio/charts/Kinfolio_fs14.h"
+#include "kinfolio/charts/Kinfolio_fs15.h"
+#include "kinfolio/charts/Kinfolio_fs20.h"
+#include "kinfolio/charts/Kinfolio_fs9.h"
+#include "kinfolio/persons/Kinfolio_fs3.h"
+#include "kinfolio/persons/MouseHook.h"
+#include "kinfolio/persons/PedigreeBuilder.h"
+#include "kinfolio/persons/PedigreeDatabase.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonsTab.h"
+#include "kinfolio/persons/PictureSizing.h"
+#include "kinfolio/persons/SeekTab.h"
+#include "kinfolio/records/EventsTab.h"
+#include "kinfolio/records/FamiliesTab.h"
+#include "kinfolio/records/Kinfolio_fs1.h"
+#include "kinfolio/records/Kinfolio_fs13.h"
+#include "kinfolio/records/Kinfolio_fs4.h"
+#include "kinfolio/records/MultimediaTab.h"
+#include "kinfolio/records/RepositoriesTab.h"
+#include "kinfolio/records/SeekEventsTab.h"
+#include "kinfolio/records/SourcesTab.h"
+#include "kinfolio/shell/Kinfolio_DM.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/ProgramState.h"
+#include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/Shell.h"
+
+namespace kf {
+
+namespace {
+
+const QColor kYellow(255, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kLime(0, 255, 0);
+const QColor kMaroon(128, 0, 0);
+const QColor kGreen(0, 128, 0);
+
+// Set while the page is being redrawn: a redraw asked for meanwhile is dropped, so that the page and
+// the globals always describe one person.
+bool g_redrawing = false;
+
+QString Field(db::DataSet& ds, const char* name) { return ds.FieldByName(QLatin1String(name)).AsString(); }
+
+PedigreePersonRow CurrentPersonRow(db::DataSet& list) {
+  PedigreePersonRow r;
+  if (!list.Active() || list.IsEmpty()) return r;
+  r.personId = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
+  r.given = Field(list, "Given");
+  r.surname = Field(list, "Surname");
+  r.sex = Field(list, "Sex");
+  r.birthDate = Field(list, "Birth_date");
+  r.birthPlace = Field(list, "Birth_place");
+  r.deathDate = Field(list, "Death_date");
+  r.deathPlace = Field(list, "Death_place");
+  r.famc = list.FieldByName(QStringLiteral("Famc")).AsInteger();
+  r.pictureFile = Field(list, "File_objet");
+  r.pictureTitle = Field(list, "Title_objet");
+  return r;
+}
+
+void SetPanelColour(QFrame* panel, const QColor& colour) {
+  panel->setProperty("kfColour", colour);
+  panel->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid gray; }")
+                           .arg(panel->objectName(), colour.name()));
+}
+
+void SetListColours(DBGrid* grid, const QColor& base, const QColor& text) {
+  QPalette p = grid->palette();
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::Text, text);
+  grid->setPalette(p);
+}
+
+void ShowPicture(QLabel* place, const QImage& image) {
+  if (image.isNull()) {
+    place->clear();
+    return;
+  }
+  place->setPixmap(QPixmap::fromImage(image).scaled(place->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+// Sizes the large picture window for the picture and shows the picture in it.
+void ShowLargePicture(const QImage& image) {
+  if (!Form14) return;
+  if (!image.isNull()) {
+    PictureScreen screen;
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+      screen.workArea = s->availableGeometry().size();
+      screen.screen = s->geometry().size();
+    }
+    screen.frame = Form14->frameGeometry().size() - Form14->geometry().size();
+    if (const auto client = LargePictureClientSize(image.size(), screen)) Form14->resize(*client);
+  }
+  ShowPicture(Form14->Image7, image);
+}
+
+// Only the letters A to Z and a to z change case.
+QString AsciiCase(const QString& text, bool upper) {
+  QString out = text;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (upper && u >= u'a' && u <= u'z') c = QChar(char16_t(u - 32));
+    if (!upper && u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
+  }
+  return out;
+}
+
+// The one-row person lookup of the popups on Query1.
+void LookUpPerson(int personId) {
+  db::Query& q = DM->Query1;
+  q.Close();
+  q.SQL().Clear();
+  q.SQL().Add(QStringLiteral("select * from ") + DM->Table1.LogicalName());
+  q.SQL().Add(QStringLiteral("where Person_id=:param1"));
+  q.Prepare();
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
+  q.Open();
+}
+
+bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0; }
+
+// Cell of a string grid under a point of its viewport; -1, -1 outside every cell.
+std::pair<int, int> GridCell(QTableWidget* grid, QPoint pos) {
+  const QModelIndex i = grid->indexAt(pos);
+  if (!i.isValid()) return {-1, -1};
+  return {i.column(), i.row()};
+}
+
+// The three bookmark buttons of a slot on one window: store, recall, clear.
+struct BookmarkButtons {
+  QPushButton *store, *recall, *clear;
+};
+std::vector<BookmarkButtons> BookmarkButtonsOf(PedigreeTab* tab, int slot) {
+  std::vector<BookmarkButtons> out;
+  QPushButton* main[9] = {tab->BitBtn79, tab->BitBtn80, tab->BitBtn81, tab->BitBtn82, tab->BitBtn83,
+                          tab->BitBtn84, tab->BitBtn85, tab->BitBtn86, tab->BitBtn87};
+  out.push_back({main[slot - 1], main[slot + 2], main[slot + 5]});
+  if (Form16) {
+    QPushButton* b[9] = {Form16->BitBtn1, Form16->BitBtn2, Form16->BitBtn3, Form16->BitBtn4, Form16->BitBtn5,
+                         Form16->BitBtn6, Form16->BitBtn7, Form16->BitBtn8, Form16->BitBtn9};
+    out.push_back({b[slot - 1], b[slot + 2], b[slot + 5]});
+  }
+  if (Form21) {
+    QPushButton* b[9] = {Form21->BitBtn1, Form21->BitBtn2, Form21->BitBtn3, Form21->BitBtn4, Form21->BitBtn5,
+                         Form21->BitBtn6, Form21->BitBtn7, Form21->BitBtn8, Form21->BitBtn9};
+    out.push_back({b[slot - 1], b[slot + 2], b[slot + 5]});
+  }
+  return out;
+}
+
+int& BookmarkId(int slot) { return slot == 1 ? PS.BookmarkId1 : slot == 2 ? PS.BookmarkId2 : PS.BookmarkId3; }
+
+// Brings the main window back when the 8-level chart goes away.
+class ChartHideWatch : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && Form1) Form1->setEnabled(true);
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// The 8-level chart's hide gives the main window back (the chart's own hide handler does no more).
+void WatchAncestorChart() {
+  if (!Form10 || Form10->property("kfHideWatched").toBool()) return;
+  Form10->setProperty("kfHideWatched", true);
+  Form10->installEventFilter(new ChartHideWatch(Form10));
+}
+
+// Tab show and hide, as the page control reports them.
+class TabVisibilityWatch : public QObject {
+ public:
+  explicit TabVisibilityWatch(PedigreeTab* tab) : QObject(tab), tab_(tab) { tab->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == tab_ && !event->spontaneous()) {
+      if (event->type() == QEvent::Show) tab_->_pedigreeShow();
+      if (event->type() == QEvent::Hide) tab_->_pedigreeHide();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  PedigreeTab* tab_;
+};
+
+// Re-sorts the whole person list by a title of the list: column 1 Given, 2 Surname of the person grids.
+void SortPersonList(PedigreeTab* tab, int titleColumn, const QString& orderLine) {
+  tab->DBGrid4->setColumnTitleColor(titleColumn, kRed);
+  QCoreApplication::processEvents();
+  db::Query& list = DM->Query4;
+  list.Close();
+  list.SQL().Clear();
+  list.SQL().Add(QStringLiteral("select * from ") + DM->Table1.LogicalName());
+  list.SQL().Add(orderLine);
+  list.Prepare();
+  list.Open();
+  tab->Label160->setText(QString::number(list.RecordCount()));
+  const QColor face = tab->palette().color(QPalette::Button);
+  const int other = titleColumn == 1 ? 2 : 1;
+  tab->DBGrid4->setColumnTitleColor(titleColumn, kLime);
+  tab->DBGrid4->setColumnTitleColor(other, face);
+  if (Form1 && Form1->_persons) {
+    DBGrid* g7 = Form1->_persons->DBGrid7;
+    g7->setColumnTitleColor(titleColumn, kLime);
+    g7->setColumnTitleColor(other, face);
+    for (int c = 6; c <= 12 && c < g7->columnCount(); ++c) g7->setColumnTitleColor(c, face);
+    DBGrid* g8 = Form1->_persons->DBGrid8;
+    for (int c = 0; c <= 11 && c < g8->columnCount(); ++c) g8->setColumnTitleColor(c, face);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Operations of the main window
+
+void TForm1::ShowPedigree() {
+  if (!DM || !DM->Query4.Active() || g_redrawing) return;
+  const QScopedValueRollback<bool> guard(g_redrawing, true);
+
+  // Everything is read and computed first; the widgets are then filled in one piece, with no
+  // window message handled in between.
+  PedigreeDatabase data(DM->Query1, DM->Query2, DM->Query5, DM->Table3);
+  const bool eventsTabShown = PageControl1->currentWidget() == _events;
+  const PedigreeView v = BuildPedigree(CurrentPersonRow(DM->Query4), data, PS.French(), eventsTabShown);
+  data.ArrangeChildren(v.personId, v.childrenByMother, v.childIds);
+
+  PS.CurrentPersonId = v.personId;
+  PS.CurrentPersonSex = v.sex;
+  PS.CurrentPersonFamc = v.famc;
+  PS.PedigreeFatherId = v.father.id;
+  PS.PedigreeMotherId = v.mother.id;
+  PS.PedigreeFatherFamc = v.fatherFamc;
+  PS.PedigreeMotherFamc = v.motherFamc;
+  PS.PedigreePaternalGrandfatherId = v.paternalGrandfather.id;
+  PS.PedigreePaternalGrandmotherId = v.paternalGrandmother.id;
+  PS.PedigreeMaternalGrandfatherId = v.maternalGrandfather.id;
+  PS.PedigreeMaternalGrandmotherId = v.maternalGrandmother.id;
+  PS.CurrentPicturePath = v.picture.path;
+  PS.CurrentPictureTitle = v.picture.title;
+  PS.CurrentPictureExtension = v.picture.extension;
+  PS.ChildCount = v.childCount();
+  PS.PersonEventsFilter = v.eventsFilter;
+  PS.FilteredEventCount = int(v.events.size());
+
+  _pedigree->FillPedigree(v);
+  PS.EventGridRows = _pedigree->SG1->rowCount();
+  PS.EventWorkGridRows = _pedigree->SG3->rowCount();
+  // The events tab's count keeps the number of rows its grid shows.
+  _events->Label155->setText(eventsTabShown ? QString::number(PS.FilteredEventCount) : QStringLiteral("0"));
+  for (DBGrid* g : {_families->DBGrid12, _families->DBGrid15, _sources->DBGrid10, _repositories->DBGrid11})
+    g->setTitleColors(kYellow, Qt::black);
+  ShowLargePicture(v.picture.image);
+  if (v.picture.failed) Shell().Beep(BeepKind::Default);
+}
+
+void TForm1::LeaveFastFindMode() {
+  if (!_pedigree->BitBtn72->isEnabled() || !PS.DatabaseOpen || !DM) return;
+  db::Query& list = DM->Query4;
+  const int id = list.Active() && !list.IsEmpty() ? list.FieldByName(QStringLiteral("Person_id")).AsInteger() : 0;
+  if (list.Filtered()) list.SetFiltered(false);
+  if (!list.Locate(QStringLiteral("Person_id"), id, PS.LocateCaseInsensitive) && id > 0)
+    Dialogs().Warning(NotFoundMessage(kPersonNotFound, id, PS.French()));
+  ShowPedigree();
+  for (QPushButton* b : LetterButtons()) b->setEnabled(true);
+  _pedigree->BitBtn72->setEnabled(false);
+  _pedigree->DBGrid4->setPalette(QApplication::palette(_pedigree->DBGrid4));
+}
+
+void TForm1::JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, const NotFoundTexts& notFound,
+                          JumpForm form) {
+  if (!DM) return;
+  if (leaveFastFind) LeaveFastFindMode();
+  const bool found = DM->Query4.Locate(QStringLiteral("Person_id"), personId,
+                                       locate == JumpLocate::Options && PS.LocateCaseInsensitive);
+  if (!found) Dialogs().Warning(NotFoundMessage(notFound, personId, PS.French()));
+  if (found || form == JumpForm::Plain) ShowPedigree();
+}
+
+void TForm1::RefreshLetterButtons() {
+  if (!DM) return;
+  const auto found = ProbeSurnameLetters(DM->Query12);
+  const QVector<QPushButton*> buttons = LetterButtons();
+  for (int i = 0; i < kLetterCount; ++i) buttons[i]->setVisible(found[size_t(i)]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page's widgets
+
+void PedigreeTab::FillPedigree(const PedigreeView& v) {
+  Label43->setText(v.name);
+  Label129->setText(v.idText);
+  Label44->setText(v.birth);
+  Label45->setText(v.death);
+  SetPanelColour(Panel2, v.boxColour);
+  for (QFrame* p : {Panel3, Panel4, Panel5, Panel6, Panel7, Panel8}) SetPanelColour(p, Qt::white);
+  SG1->setFixedColor(kYellow);
+  DBGrid14->setTitleColors(kYellow, Qt::black);
+
+  ShowPicture(Image1, v.picture.image);
+  Image1->setToolTip(v.picture.hint);
+
+  struct BoxLabels {
+    const PedigreeBox& box;
+    QLabel *name, *birth, *death;
+  };
+  const BoxLabels boxes[] = {{v.father, Label37, Label38, Label39},
+                             {v.paternalGrandfather, Label25, Label26, Label27},
+                             {v.paternalGrandmother, Label28, Label29, Label30},
+                             {v.mother, Label40, Label41, Label42},
+                             {v.maternalGrandfather, Label31, Label32, Label33},
+                             {v.maternalGrandmother, Label34, Label35, Label36}};
+  for (const BoxLabels& b : boxes) {
+    b.name->setText(b.box.name);
+    b.birth->setText(b.box.birth);
+    b.death->setText(b.box.death);
+    b.name->setCursor(b.box.link() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  }
+  Label43->setCursor(v.nameLink() ? Qt::WhatsThisCursor : Qt::ArrowCursor);
+
+  // Both grids keep a title row and at least one (empty) event row.
+  const int rows = std::max(2, int(v.events.size()) + 1);
+  for (StringGrid* g : {SG1, SG3}) {
+    for (int r = 1; r < g->rowCount(); ++r)
+      for (int c = 0; c < g->columnCount(); ++c) g->setCell(c, r, QString());
+    g->setRowCount(rows);
+    for (int i = 0; i < int(v.events.size()); ++i) {
+      const PedigreeEventRow& e = v.events[size_t(i)];
+      const QString cells[8] = {e.label, e.spouse, e.date, e.place, e.note, e.source, e.otherId, e.tag};
+      for (int c = 0; c < 8; ++c) g->setCell(c, i + 1, cells[c]);
+    }
+  }
+
+  if (DM && BoundSource(DBGrid14) != &DM->DataSource8) BindGrid(DBGrid14, &DM->DataSource8);
+
+  Image2->setVisible(v.spouseNamed);
+  Image3->setVisible(v.childCount() >= 1);
+  Image5->setVisible(SG1->rowCount() > 1 && !SG1->cell(0, 1).isEmpty());
+  Image6->setVisible(v.anySource());
+}
+
+void PedigreeTab::_pedigreeShow() {
+  if (!Form1) return;
+  QTabWidget* pages = Form1->PageControl1;
+  for (QWidget* tab : std::initializer_list<QWidget*>{Form1->_pedigree, Form1->_persons, Form1->_events,
+                                                      Form1->_seek, Form1->_seek_events, Form1->_families,
+                                                      Form1->_multimedia, Form1->_sources, Form1->_repositories}) {
+    const bool on = tab == this;
+    tab->setProperty("highlighted", on);
+    const int i = pages->indexOf(tab);
+    if (i >= 0) pages->tabBar()->setTabTextColor(i, on ? kRed : pages->palette().color(QPalette::WindowText));
+  }
+  QPalette p = Label15->palette();
+  p.setColor(QPalette::WindowText, kRed);
+  Label15->setPalette(p);
+  Label15->clear();
+  if (PersonsPresent()) Form1->ShowPedigree();
+  // The main window has no scrolled client area: it always shows its top left corner.
+}
+
+void PedigreeTab::_pedigreeHide() {
+  if (Form1) Form1->LeaveFastFindMode();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moves to other persons
+
+namespace {
+
+void RelativeClick(int ProgramState::*relative) {
+  if (!Form1) return;
+  Form1->LeaveFastFindMode();
+  const int id = PS.*relative;
+  if (id <= 0) return;
+  Form1->JumpToPerson(id, false, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
+}
+
+}  // namespace
+
+void PedigreeTab::Label37Click() { RelativeClick(&ProgramState::PedigreeFatherId); }
+void PedigreeTab::Label40Click() { RelativeClick(&ProgramState::PedigreeMotherId); }
+void PedigreeTab::Label25Click() { RelativeClick(&ProgramState::PedigreePaternalGrandfatherId); }
+void PedigreeTab::Label28Click() { RelativeClick(&ProgramState::PedigreePaternalGrandmotherId); }
+void PedigreeTab::Label31Click() { RelativeClick(&ProgramState::PedigreeMaternalGrandfatherId); }
+void PedigreeTab::Label34Click() { RelativeClick(&ProgramState::PedigreeMaternalGrandmotherId); }
+
+void PedigreeTab::DBGrid14MouseUp(Qt::MouseButton, QPoint pos) {
+  if (!PersonsPresent()) return;
+  const QModelIndex cell = DBGrid14->indexAt(pos);
+  // The "Child name" column of a child row.
+  if (!cell.isValid() || cell.column() != 0) return;
+  db::Query& children = DM->Query5;
+  if (!children.Active() || cell.row() >= children.RecordCount()) return;
+  if (children.RecNo() != cell.row() + 1) children.SetRecNo(cell.row() + 1);
+  if (children.FieldByName(QStringLiteral("Given")).AsString().isEmpty()) return;
+  bool ok = false;
+  const int id = children.FieldByName(QStringLiteral("Person_id")).Value().toInt(&ok);
+  if (!ok) return;  // an id that cannot be read: the click is ignored
+  Form1->JumpToPerson(id, true, JumpLocate::Options, kChildNotFound, JumpForm::FoundOnly);
+}
+
+void PedigreeTab::DBGrid4MouseUp(Qt::MouseButton, QPoint) {
+  if (!PersonsPresent()) return;
+  if (DM->Query4.Active() && !DM->Query4.IsEmpty() &&
+      DM->Query4.FieldByName(QStringLiteral("Person_id")).AsInteger() > 0)
+    Form1->ShowPedigree();
+  if (Form14) Form14->setWindowTitle(PS.CurrentPictureTitle);
+}
+
+void PedigreeTab::DBGrid4TitleMouseUp(Qt::MouseButton button, QPoint pos) {
+  if (!PersonsPresent()) return;
+  const int column = DBGrid4->horizontalHeader()->logicalIndexAt(pos);
+  const bool left = button == Qt::LeftButton;
+  if (column == 1)
+    SortPersonList(this, 1, left ? QStringLiteral("order by 3, 2") : QStringLiteral("order by 3 DESC, 2"));
+  else if (column == 2)
+    SortPersonList(this, 2, left ? QStringLiteral("order by 2, 3") : QStringLiteral("order by 2 DESC, 3"));
+  else
+    Shell().Beep(BeepKind::Default);
+  QCoreApplication::processEvents();
+  if (DM->Query4.Active() && !DM->Query4.IsEmpty() &&
+      DM->Query4.FieldByName(QStringLiteral("Person_id")).AsInteger() > 0)
+    Form1->ShowPedigree();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Popups of the events grid and the person's name
+
+void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
+  if (!PersonsPresent()) return;
+  const auto [col, row] = GridCell(SG1, pos);
+  if (row < 1) return;
+  if (col == 0 && !SG1->cell(0, row).isEmpty() && Form2) {
+    const QString label = SG1->cell(0, row);
+    Form2->move(1, 1);
+    Form2->show();
+    // Tag and date text are values of the filter, never filter syntax.
+    db::Table& events = DM->Table3;
+    events.SetFiltered(false);
+    events.SetFilter(PersonEventsPredicate(PS.CurrentPersonId) &&
+                     db::Filter::Equals(QStringLiteral("Event"), SG1->cell(7, row)) &&
+                     db::Filter::Equals(QStringLiteral("Date_ev"), SG1->cell(2, row)));
+    events.SetFiltered(true);
+    if (events.Active()) Form1->_events->Label155->setText(QString::number(events.RecordCount()));
+    BindField(Form2->DBMemo1, &DM->DataSource3);
+    LookUpPerson(PS.CurrentPersonId);
+    Form2->setWindowTitle(QStringLiteral("  ") +
+                          PedigreeNameLine(Field(DM->Query1, "Given"), Field(DM->Query1, "Surname")));
+    Form2->Label8->setText(label);
+    bool ok = false;
+    int spouse = SG1->cell(6, row).toInt(&ok);
+    if (!ok) spouse = 0;
+    if (spouse > 0 && (label == QLatin1String("Marriage") || label == QLatin1String("Mariage"))) {
+      LookUpPerson(spouse);
+      const QString id = Field(DM->Query1, "Person_id");
+      Form2->Label6->setText(
+          id.isEmpty() ? QString()
+                       : AsciiCase(Field(DM->Query1, "Surname"), true) + QStringLiteral("   ") +
+                             AsciiCase(Field(DM->Query1, "Given"), false) +
+                             PS.Tr(QStringLiteral("       (Id personne = "), QStringLiteral("       (Person id = ")) +
+                             id + u')');
+      Form2->Label6->show();
+      Form2->Label1->show();
+    } else {
+      Form2->Label6->hide();
+      Form2->Label1->hide();
+    }
+  }
+  if (col == 5 && !SG1->cell(5, row).isEmpty() && Form5) {
+    const QString source = SG1->cell(5, row);
+    db::Table& sources = DM->Table5;
+    sources.SetFiltered(false);
+    sources.SetFilter(db::Filter::Equals(QStringLiteral("Source_id"), source));
+    sources.SetFiltered(true);
+    Form5->move(1, 1);
+    Form5->show();
+    Form5->setWindowTitle(QStringLiteral("  Source ") + source);
+  }
+}
+
+void PedigreeTab::SG1MouseUp(Qt::MouseButton, QPoint pos) {
+  if (!PersonsPresent()) return;
+  const auto [col, row] = GridCell(SG1, pos);
+  // The spouse column moves to the spouse; the id is read before the move rebuilds the grid.
+  const bool eventCell = col == 0 && row >= 1 && !SG1->cell(0, row).isEmpty();
+  if (col == 1 && row >= 0 && !SG1->cell(1, row).isEmpty()) {
+    bool ok = false;
+    const int id = SG1->cell(6, row).toInt(&ok);
+    if (ok && id > 0) Form1->JumpToPerson(id, true, JumpLocate::Options, kSpouseNotFound, JumpForm::FoundOnly);
+  }
+  if (eventCell && Form2) {
+    Form2->Label6->hide();
+    Form2->Label1->hide();
+    Form2->hide();
+  }
+  if (Form5) Form5->hide();
+  DM->Table5.SetFiltered(false);
+}
+
+void PedigreeTab::Label43MouseDown() {
+  if (!PersonsPresent()) return;
+  db::Query& media = DM->Query6;
+  media.Close();
+  media.SQL().Clear();
+  media.SQL().Add(QStringLiteral("select Form, File_name, Title, Note from ") + DM->Table4.LogicalName());
+  media.SQL().Add(QStringLiteral("where Person_ID=:param1"));
+  media.Prepare();
+  media.ParamByName(QStringLiteral("param1")).SetAsInteger(PS.CurrentPersonId);
+  media.Open();
+  if (Form4) BindGrid(Form4->DBGrid1, &DM->DataSource9);
+  for (int k = 0; k < 10; ++k) {
+    PS.SheetPictureFile[k].clear();
+    PS.SheetPictureTitle[k].clear();
+  }
+  media.First();
+  for (int k = 0; k < 10 && !media.Eof(); ++k, media.Next()) {
+    PS.SheetPictureFile[k] = Field(media, "File_name");
+    PS.SheetPictureTitle[k] = Field(media, "Title");
+  }
+  if (!Label43->text().isEmpty() && Form4) {
+    Form4->move(1, 1);
+    Form4->show();
+    Form4->setWindowTitle(QStringLiteral("  ") + Label43->text());
+  }
+}
+
+void PedigreeTab::Label43MouseUp() {
+  if (Form4) Form4->hide();
+}
+
+void PedigreeTab::Image1DblClick() {
+  if (!Form14) return;
+  Form14->show();
+  Form14->setWindowTitle(PS.CurrentPictureTitle.isEmpty() ? PS.CurrentPicturePath : PS.CurrentPictureTitle);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chart launchers
+
+void PedigreeTab::BitBtn39Click() {
+  Form1->LeaveFastFindMode();
+  Form1->setEnabled(false);
+  WatchAncestorChart();
+  if (Form10) Form10->show();
+}
+
+void PedigreeTab::BitBtn45Click() {
+  if (Form15) Form15->show();
+}
+
+void PedigreeTab::BitBtn73Click() {
+  Form1->LeaveFastFindMode();
+  if (Form16) Form16->show();
+}
+
+void PedigreeTab::BitBtn76Click() {
+  Form1->LeaveFastFindMode();
+  if (Form21) Form21->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Letter filter, fast find and bookmarks
+
+void PedigreeTab::LetterClick(int letterIndex) {
+  if (!PS.DatabaseOpen || !DM) return;
+  DM->Query4.SetFilter(SurnameLetterFilter(letterIndex));
+  DM->Query4.SetFiltered(true);
+  const QVector<QPushButton*> letters = Form1->LetterButtons();
+  for (int i = 0; i < letters.size(); ++i) letters[i]->setEnabled(i != letterIndex);
+  BitBtn72->setEnabled(true);
+  SetListColours(DBGrid4, kMaroon, Qt::white);
+}
+
+void PedigreeTab::BitBtn72Click() { Form1->LeaveFastFindMode(); }
+
+void PedigreeTab::BitBtn75Click() {
+  if (!PS.DatabaseOpen || !DM) return;
+  Form1->LeaveFastFindMode();
+  // The typed texts are prefixes taken literally; an empty box does not restrict the list.
+  db::Filter filter;
+  if (!Edit22->text().isEmpty()) filter = db::Filter::StartsWith(QStringLiteral("Given"), Edit22->text());
+  if (!Edit21->text().isEmpty()) {
+    const db::Filter surname = db::Filter::StartsWith(QStringLiteral("Surname"), Edit21->text());
+    filter = filter.IsEmpty() ? surname : filter && surname;
+  }
+  DM->Query4.SetFilter(filter);
+  DM->Query4.SetFiltered(true);
+  SetListColours(DBGrid4, kGreen, Qt::white);
+  BitBtn72->setEnabled(true);
+}
+
+void PedigreeTab::BookmarkStore(int slot) {
+  if (!DM || !DM->Query4.Active() || DM->Query4.IsEmpty()) return;
+  db::Query& list = DM->Query4;
+  BookmarkId(slot) = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
+  const QString name = PedigreeNameLine(Field(list, "Given"), Field(list, "Surname"));
+  for (const BookmarkButtons& b : BookmarkButtonsOf(this, slot)) {
+    b.store->setEnabled(false);
+    b.recall->setEnabled(true);
+    b.clear->setEnabled(true);
+    b.recall->setToolTip(name);
+  }
+}
+
+void PedigreeTab::BookmarkRecall(int slot) {
+  if (BookmarkId(slot) == 0) return;
+  Form1->JumpToPerson(BookmarkId(slot), true, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
+}
+
+void PedigreeTab::BookmarkClear(int slot) {
+  BookmarkId(slot) = 0;
+  // The emptied slot can take another person.
+  for (const BookmarkButtons& b : BookmarkButtonsOf(this, slot)) {
+    b.store->setEnabled(PS.DatabaseOpen);
+    b.recall->setEnabled(false);
+    b.clear->setEnabled(false);
+    b.recall->setToolTip(QString());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ConnectPedigreeHandlers(PedigreeTab* t) {
+  new TabVisibilityWatch(t);
+  auto click = [](QLabel* label, void (PedigreeTab::*handler)(), PedigreeTab* tab) {
+    new MouseHook(label, {}, [tab, handler](Qt::MouseButton b, QPoint) {
+      if (b == Qt::LeftButton) (tab->*handler)();
+    });
+  };
+  click(t->Label37, &PedigreeTab::Label37Click, t);
+  click(t->Label40, &PedigreeTab::Label40Click, t);
+  click(t->Label25, &PedigreeTab::Label25Click, t);
+  click(t->Label28, &PedigreeTab::Label28Click, t);
+  click(t->Label31, &PedigreeTab::Label31Click, t);
+  click(t->Label34, &PedigreeTab::Label34Click, t);
+  new MouseHook(t->Label43, [t](Qt::MouseButton, QPoint) { t->Label43MouseDown(); },
+                [t](Qt::MouseButton, QPoint) { t->Label43MouseUp(); });
+  new MouseHook(t->Image1, {}, {}, [t](Qt::MouseButton, QPoint) { t->Image1DblClick(); });
+  new MouseHook(t->DBGrid14, {}, [t](Qt::MouseButton b, QPoint p) { t->DBGrid14MouseUp(b, p); });
+  new MouseHook(t->DBGrid4, {}, [t](Qt::MouseButton b, QPoint p) { t->DBGrid4MouseUp(b, p); });
+  new MouseHook(t->DBGrid4->horizontalHeader(), {},
+                [t](Qt::MouseButton b, QPoint p) { t->DBGrid4TitleMouseUp(b, p); });
+  for (StringGrid* g : {t->SG1, t->SG3}) {
+    // The hidden work grid answers like the events grid and reads it.
+    new MouseHook(g, [t](Qt::MouseButton b, QPoint p) { t->SG1MouseDown(b, p); },
+                  [t](Qt::MouseButton b, QPoint p) { t->SG1MouseUp(b, p); });
+  }
+  QObject::connect(t->BitBtn39, &QPushButton::clicked, t, [t] { t->BitBtn39Click(); });
+  QObject::connect(t->BitBtn45, &QPushButton::clicked, t, [t] { t->BitBtn45Click(); });
+  QObject::connect(t->BitBtn73, &QPushButton::clicked, t, [t] { t->BitBtn73Click(); });
+  QObject::connect(t->BitBtn76, &QPushButton::clicked, t, [t] { t->BitBtn76Click(); });
+  QPushButton* letters[kLetterCount] = {
+      t->BitBtn46, t->BitBtn47, t->BitBtn48, t->BitBtn49, t->BitBtn50, t->BitBtn51, t->BitBtn52,
+      t->BitBtn53, t->BitBtn54, t->BitBtn55, t->BitBtn56, t->BitBtn57, t->BitBtn58, t->BitBtn59,
+      t->BitBtn60, t->BitBtn61, t->BitBtn62, t->BitBtn63, t->BitBtn64, t->BitBtn65, t->BitBtn66,
+      t->BitBtn67, t->BitBtn68, t->BitBtn69, t->BitBtn70, t->BitBtn71};
+  for (int i = 0; i < kLetterCount; ++i)
+    QObject::connect(letters[i], &QPushButton::clicked, t, [t, i] { t->LetterClick(i); });
+  QObject::connect(t->BitBtn72, &QPushButton::clicked, t, [t] { t->BitBtn72Click(); });
+  QObject::connect(t->BitBtn75, &QPushButton::clicked, t, [t] { t->BitBtn75Click(); });
+  QPushButton* marks[9] = {t->BitBtn79, t->BitBtn80, t->BitBtn81, t->BitBtn82, t->BitBtn83,
+                           t->BitBtn84, t->BitBtn85, t->BitBtn86, t->BitBtn87};
+  for (int slot = 1; slot <= 3; ++slot) {
+    QObject::connect(marks[slot - 1], &QPushButton::clicked, t, [t, slot] { t->BookmarkStore(slot); });
+    QObject::connect(marks[slot + 2], &QPushButton::clicked, t, [t, slot] { t->BookmarkRecall(slot); });
+    QObject::connect(marks[slot + 5], &QPushButton::clicked, t, [t, slot] { t->BookmarkClear(slot); });
+  }
+}
+
+
+}  // namespace kf

@@ -1,0 +1,351 @@
+// The pedigree page in the real main window, offscreen, over small databases opened by the open
+// command: the redraw, moves to other persons, the letter filter, the popups and the chart buttons.
+#include <QHeaderView>
+#include <QImage>
+
+#include "kinfolio/charts/Kinfolio_fs9.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/records/EventsTab.h"
+#include "kinfolio/records/Kinfolio_fs1.h"
+#include "kinfolio/records/Kinfolio_fs13.h"
+#include "kinfolio/records/Kinfolio_fs4.h"
+#include "kinfolio/shell/Kinfolio_DM.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/common/DatabaseFiles.h"
+#include "platform/dbaware/DataBinding.h"
+#include "platform/system/Shell.h"
+#include "tests/kinfolio/shell/ShellFixture.h"
+#include "tests/platform/db/Fixture.h"
+
+namespace kf::test {
+namespace {
+
+using db::test::MakeRow;
+using db::test::Values;
+using T = LogicalTable;
+
+class PedigreePage : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    SetShell(&shell);
+    folder = home->sub(QStringLiteral("ped%1").arg(++serial));
+    PS.ProgramDir = BuildProgramDir();
+    PS.DatabasesDir = folder;
+    PS.LanguageCode = 'E';
+    PS.LocateCaseInsensitive = true;
+    Form1->ResetToNoDatabase();
+    Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
+    tab = Form1->_pedigree;
+  }
+  void TearDown() override {
+    Form1->ResetToNoDatabase();
+    SetShell(nullptr);
+    WindowsTest::TearDown();
+  }
+
+  // Makes and opens a database with these rows; the list then stands on its first person.
+  void Open(const QString& name, std::initializer_list<Values> persons, std::initializer_list<Values> families = {},
+            std::initializer_list<Values> events = {}, std::initializer_list<Values> sources = {}) {
+    DatabaseFileSet files;
+    ASSERT_TRUE(CreateDatabaseFiles(PS.ProgramDir, folder, name, files).ok());
+    const std::pair<T, std::initializer_list<Values>> tables[] = {
+        {T::Persons, persons}, {T::Families, families}, {T::Events, events}, {T::Sources, sources}};
+    for (const auto& [t, rows] : tables) {
+      auto file = db::OpenParadoxTable(folder + name + TableSuffix(t) + QStringLiteral(".db"));
+      for (const Values& v : rows) file->insertRow(MakeRow(TableLayout(t), v));
+    }
+    PS.CommandLineDatabase = folder + name + QStringLiteral(".kfo");
+    Form1->ToolButton2Click();
+    ASSERT_TRUE(PS.DatabaseOpen);
+  }
+  void Select(int id) {
+    ASSERT_TRUE(DM->Query4.Locate(QStringLiteral("Person_id"), id, false));
+    Form1->ShowPedigree();
+  }
+  QPoint CellCentre(QTableView* grid, int row, int col) {
+    return grid->visualRect(grid->model()->index(row, col)).center();
+  }
+  QString Letters(bool visible) {
+    QString s;
+    const auto buttons = Form1->LetterButtons();
+    for (int i = 0; i < buttons.size(); ++i)
+      if ((visible ? !buttons[i]->isHidden() : !buttons[i]->isEnabled())) s += QChar(u'A' + i);
+    return s;
+  }
+  QStringList ChildGrid() {
+    QStringList names;
+    QAbstractItemModel* m = tab->DBGrid14->model();
+    for (int r = 0; m && r < m->rowCount(); ++r) names << m->index(r, 0).data().toString();
+    return names;
+  }
+
+  static inline int serial = 0;
+  QString folder;
+  FakeShell shell;
+  PedigreeTab* tab = nullptr;
+};
+
+TEST_F(PedigreePage, RedrawShowsThePersonRelativesEventsAndChildren) {
+  Open("Family",
+       {{{"Person_id", 1}, {"Given", "Paul"}, {"Surname", "Roux"}, {"Sex", "M"}, {"Birth_date", "1870"},
+         {"Birth_place", "Lyon"}, {"Famc", 10}},
+        {{"Person_id", 2}, {"Given", "Jean"}, {"Surname", "Roux"}, {"Famc", 0}},
+        {{"Person_id", 3}, {"Given", "Marie"}, {"Surname", "Blanc"}, {"Famc", 20}},
+        {{"Person_id", 5}, {"Given", "Anne"}, {"Surname", "Vert"}, {"Sex", "F"}},
+        {{"Person_id", 11}, {"Given", "Zoe"}, {"Birth_date", "12 JAN 1900"}, {"Father_id", 1}, {"Mother_id", 5}},
+        {{"Person_id", 12}, {"Given", "Yves"}, {"Birth_date", "2 FEB 1895"}, {"Father_id", 1}, {"Mother_id", 5}},
+        {{"Person_id", 13}, {"Given", "Xavier"}, {"Father_id", 1}}},
+       {{{"Family_id", 10}, {"Husband_id", 2}, {"Wife_id", 3}}, {{"Family_id", 20}, {"Husband_id", 77}}},
+       {{{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1894"}, {"Spouse", 5}, {"Source", "1"}},
+        {{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1870"}}});
+  Select(1);
+  EXPECT_EQ(tab->Label43->text(), "Paul   Roux");
+  EXPECT_EQ(tab->Label129->text(), "1");
+  EXPECT_EQ(tab->Label44->text(), "1870   Lyon");
+  EXPECT_EQ(tab->Panel2->property("kfColour").value<QColor>(), QColor(166, 202, 240));
+  EXPECT_EQ(tab->Label37->text(), "Jean   Roux");
+  EXPECT_EQ(tab->Label37->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(tab->Label40->text(), "Marie   Blanc");
+  EXPECT_EQ(tab->Label43->cursor().shape(), Qt::WhatsThisCursor);
+  // The maternal grandfather's id names nobody: placeholder and default cursor.
+  EXPECT_EQ(PS.PedigreeMaternalGrandfatherId, 77);
+  EXPECT_EQ(tab->Label31->text(), "   ");
+  EXPECT_EQ(tab->Label31->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(tab->Label25->text(), "   ");
+  EXPECT_EQ(PS.CurrentPersonFamc, 10);
+  EXPECT_EQ(PS.PedigreeMotherFamc, 20);
+
+  ASSERT_EQ(tab->SG1->rowCount(), 3);
+  EXPECT_EQ(tab->SG1->cell(0, 1), "Birth");
+  EXPECT_EQ(tab->SG1->cell(0, 2), "Marriage");
+  EXPECT_EQ(tab->SG1->cell(1, 2), "Anne   Vert");
+  EXPECT_EQ(tab->SG1->cell(6, 2), "5");
+  EXPECT_EQ(tab->SG1->cell(7, 2), "MARR");
+  EXPECT_FALSE(tab->Image2->isHidden());
+  EXPECT_FALSE(tab->Image5->isHidden());
+  EXPECT_FALSE(tab->Image6->isHidden());
+  EXPECT_FALSE(DM->Table3.Filtered());
+
+  EXPECT_EQ(PS.ChildCount, 3);
+  EXPECT_EQ(ChildGrid(), (QStringList{"Yves", "Zoe", "Xavier"}));
+  EXPECT_FALSE(tab->Image3->isHidden());
+  EXPECT_EQ(PS.PersonEventsFilter, "Person_id='1' OR Spouse='1'");
+  EXPECT_EQ(Form1->_events->Label155->text(), "0");
+
+  // Anne's children come through Mother_id.
+  Select(5);
+  EXPECT_EQ(ChildGrid(), (QStringList{"Yves", "Zoe"}));
+  EXPECT_EQ(tab->Panel2->property("kfColour").value<QColor>(), QColor(240, 156, 156));
+  EXPECT_EQ(tab->SG1->cell(1, 1), "Paul   Roux");
+  EXPECT_EQ(tab->SG1->cell(6, 1), "1");
+}
+
+TEST_F(PedigreePage, ASecondDatabaseWithOnePersonShowsNothingStale) {
+  QTemporaryDir pics;
+  const QString jpg = pics.filePath("p.jpg");
+  QImage img(30, 60, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  ASSERT_TRUE(img.save(jpg, "JPG"));
+  Open("Big",
+       {{{"Person_id", 1}, {"Given", "Paul"}, {"Surname", "Roux"}, {"Famc", 1}, {"File_objet", jpg}},
+        {{"Person_id", 2}, {"Given", "Jean"}, {"Surname", "Roux"}},
+        {{"Person_id", 3}, {"Given", "Kid"}, {"Father_id", 1}}},
+       {{{"Family_id", 1}, {"Husband_id", 2}}}, {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1870"}}});
+  Select(1);
+  ASSERT_FALSE(tab->Image1->pixmap().isNull());
+  EXPECT_EQ(tab->Image1->toolTip(), jpg + "\n\n[Double-click = Large]");
+  ASSERT_EQ(tab->Label37->text(), "Jean   Roux");
+
+  Open("Small", {{{"Person_id", 4}, {"Given", "Solo"}, {"Sex", "?"}, {"File_objet", pics.filePath("none.jpg")}}});
+  EXPECT_EQ(tab->Label43->text(), "Solo   ");
+  EXPECT_EQ(tab->Label37->text(), "   ");
+  EXPECT_EQ(tab->Label37->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(tab->Panel2->property("kfColour").value<QColor>(), QColor(160, 240, 160));
+  EXPECT_EQ(tab->SG1->rowCount(), 2);
+  EXPECT_EQ(tab->SG1->cell(0, 1), "");
+  EXPECT_TRUE(tab->Image5->isHidden());
+  EXPECT_TRUE(tab->Image1->pixmap().isNull());
+  EXPECT_EQ(tab->Image1->toolTip(), "");
+  EXPECT_EQ(ChildGrid(), QStringList{});
+  EXPECT_TRUE(tab->Image3->isHidden());
+  EXPECT_TRUE(shell.beeps.count(BeepKind::Default) == 0);
+}
+
+TEST_F(PedigreePage, UnreadablePictureBeepsAndShowsNone) {
+  const QString bad = folder + "bad.jpg";
+  ASSERT_TRUE(home->writeFile(bad.mid(home->path().size()), "no jpeg here"));
+  Open("Pic", {{{"Person_id", 1}, {"Given", "A"}, {"File_objet", bad}}});
+  EXPECT_EQ(shell.beeps.count(BeepKind::Default), 1);
+  EXPECT_TRUE(tab->Image1->pixmap().isNull());
+  EXPECT_EQ(PS.CurrentPictureExtension, "jpg");
+}
+
+TEST_F(PedigreePage, RelativeLinksJumpOrWarnInTheUsersLanguage) {
+  Open("Links", {{{"Person_id", 1}, {"Given", "Paul"}, {"Famc", 1}},
+                 {{"Person_id", 2}, {"Given", "Jean"}, {"Surname", "Roux"}, {"Famc", 2}}},
+       {{{"Family_id", 1}, {"Husband_id", 2}, {"Wife_id", 9}}, {{"Family_id", 2}}});
+  Select(1);
+  tab->Label37Click();
+  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(tab->Label43->text(), "Jean   Roux");
+  tab->Label37Click();  // Jean has no father: nothing at all
+  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_TRUE(fake().messages.isEmpty());
+
+  Select(1);
+  fake().messageAnswers = {0, 0};
+  tab->Label40Click();  // the mother's id names nobody: warning, redraw for the same person
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, "Person id  N°  9 not found anymore in the database");
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(PS.CurrentPersonId, 1);
+
+  PS.LanguageCode = 'F';
+  tab->Label43->setText("sentinel");
+  Form1->JumpToPerson(42, true, JumpLocate::Options, kChildNotFound, JumpForm::FoundOnly);
+  ASSERT_EQ(fake().messages.size(), 2);
+  EXPECT_EQ(fake().messages[1].text,
+            QString::fromUtf8("Impossible de trouver l'enfant : \nPerson id  N°  42 non présent dans la base de données"));
+  EXPECT_EQ(tab->Label43->text(), "sentinel");  // found-only: no redraw after a miss
+}
+
+TEST_F(PedigreePage, ChildAndSpouseCellsMoveToThatPerson) {
+  Open("Cells", {{{"Person_id", 1}, {"Given", "Paul"}, {"Sex", "M"}},
+                 {{"Person_id", 2}, {"Given", "Anne"}, {"Sex", "F"}},
+                 {{"Person_id", 3}, {"Given", "Kid"}, {"Sex", "M"}, {"Father_id", 1}},
+                 {{"Person_id", 4}, {"Father_id", 1}}},  // no given name: cannot be reached
+       {}, {{{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1890"}, {"Spouse", 2}}});
+  Select(1);
+  tab->show();
+  ASSERT_EQ(ChildGrid().size(), 2);
+  const int kid = ChildGrid().indexOf("Kid");
+  tab->DBGrid14MouseUp(Qt::LeftButton, CellCentre(tab->DBGrid14, kid, 1));  // the Sex cell
+  EXPECT_EQ(PS.CurrentPersonId, 1);
+  tab->DBGrid14MouseUp(Qt::LeftButton, CellCentre(tab->DBGrid14, 1 - kid, 0));  // nameless child
+  EXPECT_EQ(PS.CurrentPersonId, 1);
+  tab->DBGrid14MouseUp(Qt::LeftButton, CellCentre(tab->DBGrid14, kid, 0));
+  EXPECT_EQ(PS.CurrentPersonId, 3);
+
+  Select(1);
+  tab->SG1MouseUp(Qt::LeftButton, CellCentre(tab->SG1, 0, 1));  // title row: "SpouseID" is no id
+  EXPECT_EQ(PS.CurrentPersonId, 1);
+  tab->SG1MouseUp(Qt::LeftButton, CellCentre(tab->SG1, 1, 1));
+  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_TRUE(fake().messages.isEmpty());
+}
+
+TEST_F(PedigreePage, LetterButtonsFilterTheListAndTheRemoveButtonKeepsThePerson) {
+  Open("Letters", {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "A"}},
+                   {{"Person_id", 2}, {"Surname", "avril"}, {"Given", "B"}},
+                   {{"Person_id", 3}, {"Surname", "Bern"}, {"Given", "C"}},
+                   {{"Person_id", 4}, {"Surname", QString::fromUtf8("Émond")}, {"Given", "D"}}});
+  EXPECT_EQ(Letters(true), "AB");
+  Select(4);
+  tab->LetterClick(0);
+  EXPECT_EQ(Letters(false), "A");
+  EXPECT_TRUE(tab->BitBtn72->isEnabled());
+  EXPECT_EQ(DM->Query4.RecordCount(), 2);
+  EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QColor(128, 0, 0));
+  EXPECT_EQ(PS.CurrentPersonId, 4);  // the page keeps the person drawn before
+
+  tab->LetterClick(1);  // another letter replaces the filter
+  EXPECT_EQ(Letters(false), "B");
+  EXPECT_EQ(DM->Query4.RecordCount(), 1);
+  EXPECT_EQ(DM->Query4.FieldByName("Surname").AsString(), "Bern");
+
+  tab->BitBtn72Click();
+  EXPECT_FALSE(DM->Query4.Filtered());
+  EXPECT_EQ(DM->Query4.RecordCount(), 4);
+  EXPECT_EQ(PS.CurrentPersonId, 3);
+  EXPECT_EQ(Letters(false), "");
+  EXPECT_FALSE(tab->BitBtn72->isEnabled());
+  EXPECT_EQ(Letters(true), "AB");  // visibility untouched
+}
+
+TEST_F(PedigreePage, EventsTableStaysFilteredOnlyWhileTheEventsTabShows) {
+  Open("Events", {{{"Person_id", 1}, {"Given", "A"}}, {{"Person_id", 2}, {"Given", "B"}}}, {},
+       {{{"Person_id", 1}, {"Event", "BIRT"}}, {{"Person_id", 2}, {"Event", "BIRT"}},
+        {{"Person_id", 2}, {"Event", "DEAT"}}});
+  Form1->PageControl1->setCurrentWidget(Form1->_events);
+  Select(2);
+  EXPECT_TRUE(DM->Table3.Filtered());
+  EXPECT_EQ(DM->Table3.RecordCount(), 2);
+  EXPECT_EQ(Form1->_events->Label155->text(), "2");
+  Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
+  tab->_pedigreeShow();  // the tab's show handler redraws
+  EXPECT_FALSE(DM->Table3.Filtered());
+  EXPECT_EQ(DM->Table3.RecordCount(), 3);
+}
+
+TEST_F(PedigreePage, HoldingAnEventShowsItsDetailsAndSpouseAndSourceWindows) {
+  Open("Popups",
+       {{{"Person_id", 1}, {"Given", "Paul"}, {"Surname", "Roux"}, {"Sex", "M"}},
+        {{"Person_id", 2}, {"Given", "Anne"}, {"Surname", "Vert"}}},
+       {},
+       {{{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1890 'quoted'"}, {"Spouse", 2}, {"Source", "7"}},
+        {{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1891"}, {"Spouse", 2}}},
+       {{{"Source_id", 7}, {"Title", "Parish book"}}, {{"Source_id", 8}, {"Title", "Other"}}});
+  Select(1);
+  tab->show();
+  const QPoint marriage = CellCentre(tab->SG1, 1, 0);
+  tab->SG1MouseDown(Qt::LeftButton, marriage);
+  ASSERT_TRUE(Form2->isVisible());
+  EXPECT_EQ(Form2->windowTitle(), "  Paul   Roux");
+  EXPECT_EQ(Form2->Label8->text(), "Marriage");
+  EXPECT_EQ(Form2->Label6->text(), "VERT   anne       (Person id = 2)");
+  EXPECT_FALSE(Form2->Label6->isHidden());
+  EXPECT_EQ(DM->Table3.RecordCount(), 1);  // the quote is part of the value
+  EXPECT_EQ(DM->Table3.FieldByName("Date_ev").AsString(), "1890 'quoted'");
+  tab->SG1MouseUp(Qt::LeftButton, marriage);
+  EXPECT_FALSE(Form2->isVisible());
+
+  const QPoint source = CellCentre(tab->SG1, 1, 5);
+  tab->SG1MouseDown(Qt::LeftButton, source);
+  ASSERT_TRUE(Form5->isVisible());
+  EXPECT_EQ(Form5->windowTitle(), "  Source 7");
+  EXPECT_EQ(DM->Table5.RecordCount(), 1);
+  tab->SG1MouseUp(Qt::LeftButton, source);
+  EXPECT_FALSE(Form5->isVisible());
+  EXPECT_FALSE(DM->Table5.Filtered());
+
+  PS.CurrentPictureTitle.clear();
+  PS.CurrentPicturePath = "/p/x.jpg";
+  tab->Image1DblClick();
+  EXPECT_TRUE(Form14->isVisible());
+  EXPECT_EQ(Form14->windowTitle(), "/p/x.jpg");
+  Form14->hide();
+}
+
+TEST_F(PedigreePage, TitleReleaseSortsTheListAndDrawsItsFirstPerson) {
+  Open("Sort", {{{"Person_id", 1}, {"Surname", "Bern"}, {"Given", "Zed"}},
+                {{"Person_id", 2}, {"Surname", "Adam"}, {"Given", "Yan"}},
+                {{"Person_id", 3}, {"Surname", "Cole"}, {"Given", "Abe"}}});
+  tab->show();
+  QHeaderView* header = tab->DBGrid4->horizontalHeader();
+  const QPoint given(header->sectionViewportPosition(1) + 3, 5);
+  tab->DBGrid4TitleMouseUp(Qt::LeftButton, given);
+  EXPECT_EQ(PS.CurrentPersonId, 3);
+  EXPECT_EQ(tab->Label160->text(), "3");
+  EXPECT_EQ(tab->DBGrid4->columnTitleColor(1), QColor(0, 255, 0));
+  tab->DBGrid4TitleMouseUp(Qt::RightButton, given);
+  EXPECT_EQ(PS.CurrentPersonId, 1);
+  const QPoint surname(header->sectionViewportPosition(2) + 3, 5);
+  tab->DBGrid4TitleMouseUp(Qt::LeftButton, surname);
+  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(tab->DBGrid4->columnTitleColor(2), QColor(0, 255, 0));
+}
+
+TEST_F(PedigreePage, EightLevelChartHoldsTheMainWindowUntilItCloses) {
+  Open("Chart", {{{"Person_id", 1}, {"Surname", "Adam"}}, {{"Person_id", 2}, {"Surname", "Bern"}}});
+  tab->LetterClick(1);
+  tab->BitBtn39Click();
+  EXPECT_FALSE(DM->Query4.Filtered());  // the filter is dropped first
+  EXPECT_FALSE(Form1->isEnabled());
+  EXPECT_TRUE(Form10->isVisible());
+  Form10->hide();
+  EXPECT_TRUE(Form1->isEnabled());
+}
+
+}  // namespace
+}  // namespace kf::test
