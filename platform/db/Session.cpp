@@ -1,6 +1,7 @@
 #include "platform/db/Session.h"
 
 #include <QDir>
+#include <QStringEncoder>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -28,6 +29,7 @@ struct Session::Loaded {
   // Batch bookkeeping: the order at the batch's start.
   std::vector<qint64> batchOrder;
   bool batchChanged = false;
+  QSet<int> indexed;  // fields with an index
 };
 
 Statement::~Statement() {
@@ -88,10 +90,17 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
 }
 
 Session::Session() {
-  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+  // No memory statistics (they take a lock at every allocation); one connection, used by one thread.
+  static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+  Q_UNUSED(configured);
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK)
     throw DbError(QStringLiteral("Cannot start the SQL engine"));
   RegisterTextOrder(db_);
   Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+  // Sorts of the person list stay in memory and may use helper threads.
+  Exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+  Exec(QStringLiteral("PRAGMA threads = 4"));
   sqlite3_update_hook(db_, &Session::UpdateHook, this);
   sqlite3_set_authorizer(db_, &Session::Authorizer, this);
   opener_ = [](const QString& path) { return OpenParadoxTable(path); };
@@ -261,9 +270,27 @@ void Session::FillSqlTable(Loaded& t, const QVector<Row>& rows) {
     t.order.clear();
     t.order.reserve(size_t(rows.size()));
     qint64 rowId = 0;
+    // Texts are bound as UTF-8 from buffers reused for every row.
+    std::vector<std::string> buffers(static_cast<size_t>(n));
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
     for (const Row& row : rows) {
       sqlite3_bind_int64(s, 1, ++rowId);
-      for (int i = 0; i < n; ++i) BindValue(s, i + 2, i < row.size() ? row[i] : QVariant());
+      for (int i = 0; i < n; ++i) {
+        const QVariant& v = i < row.size() ? row[i] : QVariant();
+        if (v.typeId() == QMetaType::QString) {
+          const QString& text = *static_cast<const QString*>(v.constData());
+          std::string& buf = buffers[size_t(i)];
+          if (text.isEmpty()) {
+            sqlite3_bind_null(s, i + 2);
+            continue;
+          }
+          buf.resize(size_t(text.size()) * 3);
+          char* end = toUtf8.appendToBuffer(buf.data(), text);
+          sqlite3_bind_text(s, i + 2, buf.data(), int(end - buf.data()), SQLITE_STATIC);
+        } else {
+          BindValue(s, i + 2, v);
+        }
+      }
       const int rc = sqlite3_step(s);
       sqlite3_reset(s);
       if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot load %1").arg(t.path));
@@ -286,15 +313,12 @@ void Session::Load(Loaded& t) {
     QStringList key;
     for (int i = 0; i < t.schema.keyFieldCount && i < t.schema.fields.size(); ++i)
       key << QuoteIdentifier(t.schema.fields[i].name);
-    const QString base = t.logical;
+    // The key gets its (unique) index now; other number fields when a statement first selects by them.
     if (!key.isEmpty())
       Exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-               .arg(QuoteIdentifier(base + QStringLiteral("_key")), t.sqlName, key.join(u',')));
-    for (int i = t.schema.keyFieldCount; i < t.schema.fields.size(); ++i)
-      if (t.schema.fields[i].type == FieldType::Number)
-        Exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                 .arg(QuoteIdentifier(base + QStringLiteral("_") + QString::number(i)), t.sqlName,
-                      QuoteIdentifier(t.schema.fields[i].name)));
+               .arg(QuoteIdentifier(t.logical + QStringLiteral("_key")), t.sqlName, key.join(u',')));
+    t.indexed.clear();
+    for (int i = 0; i < t.schema.keyFieldCount && i < t.schema.fields.size(); ++i) t.indexed.insert(i);
   } catch (...) {
     DropSqlTable(t);
     throw;
@@ -427,9 +451,31 @@ void Session::ScanRows(const QString& logicalName, const QVector<int>& fields,
 // ---------------------------------------------------------------------------------------------
 // Statements and write-through
 
+// Ids of persons, families and parents are what the programs select rows by: a number field named in
+// a statement with a "where" gets an index the first time.
+void Session::IndexFieldsOf(const SqlShape& shape) {
+  if (!shape.hasWhere) return;
+  for (auto& [key, t] : tables_) {
+    if (!shape.words.contains(key)) continue;
+    for (int i = 0; i < t->schema.fields.size(); ++i) {
+      const FieldDef& f = t->schema.fields[i];
+      if (f.type != FieldType::Number || t->indexed.contains(i) || !shape.words.contains(f.name.toLower())) continue;
+      t->indexed.insert(i);
+      sqlite3_exec(db_,
+                   QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                       .arg(QuoteIdentifier(t->logical + QStringLiteral("_") + QString::number(i)), t->sqlName,
+                            QuoteIdentifier(f.name))
+                       .toUtf8()
+                       .constData(),
+                   nullptr, nullptr, nullptr);
+    }
+  }
+}
+
 Statement Session::Prepare(const QString& sql) {
   QString text = sql;
   const SqlShape shape = AnalyzeSql(sql);
+  IndexFieldsOf(shape);
   if (shape.canAppendOrder) {
     if (Loaded* t = FindSql(shape.singleTable)) text += QStringLiteral("\nORDER BY ") + t->orderClause;
   }

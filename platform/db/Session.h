@@ -33,6 +33,8 @@ struct sqlite3_stmt;
 
 namespace kf::db {
 
+struct SqlShape;
+
 using TableOpener = std::function<std::unique_ptr<TableFile>(const QString& path)>;
 
 // An owned prepared statement.
@@ -127,6 +129,7 @@ class Session : public QObject {
   void FillSqlTable(Loaded& t, const QVector<Row>& rows);
   void DropSqlTable(Loaded& t);
   void Exec(const QString& sql);
+  void IndexFieldsOf(const SqlShape& shape);
   Row ReadNormalized(Loaded& t, qint64 rowId);
   void WriteThrough(Loaded& t, const std::vector<Change>& changes);
   void Touch(Loaded& t);

@@ -73,6 +73,11 @@ QStringList SqlParameterNames(const QString& sql) {
 SqlShape AnalyzeSql(const QString& sql) {
   SqlShape shape;
   const QVector<Token> tokens = Tokenize(sql);
+  for (const Token& t : tokens)
+    if (t.kind == Token::Word && !t.text.isEmpty()) {
+      if (t.text == QLatin1String("where")) shape.hasWhere = true;
+      shape.words << t.text;
+    }
   if (tokens.isEmpty() || tokens[0].kind != Token::Word || tokens[0].text != QLatin1String("select"))
     return shape;
   shape.isSelect = true;

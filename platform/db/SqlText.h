@@ -12,6 +12,8 @@ struct SqlShape {
   bool hasOrderBy = false;
   bool canAppendOrder = false;  // a plain select of one table: an "order by" may be added at its end
   QString singleTable;          // the table after "from" when it is the only one, in lower case
+  bool hasWhere = false;
+  QStringList words;            // every name in the text, in lower case
 };
 
 // The parameter names (":param1" gives "param1"), each once, in order of first use.

@@ -86,19 +86,40 @@ int Collate(void*, int aLen, const void* a, int bLen, const void* b) {
   return CompareText(static_cast<const char*>(a), aLen, static_cast<const char*>(b), bLen);
 }
 
+// Texts that fold equal are ordered by their bytes; a shorter folded text comes first.
+int BinaryTieBreak(const char* a, int aLen, const char* b, int bLen, bool foldedEqual) {
+  if (!foldedEqual) return aLen < bLen ? -1 : 1;
+  const int common = std::min(aLen, bLen);
+  const int c = common > 0 ? std::memcmp(a, b, static_cast<size_t>(common)) : 0;
+  if (c != 0) return c < 0 ? -1 : 1;
+  return aLen == bLen ? 0 : (aLen < bLen ? -1 : 1);
+}
+
 }  // namespace
 
 int CompareText(const char* a, int aLen, const char* b, int bLen) {
-  FoldReader ra(a, aLen), rb(b, bLen);
+  // Fast path while both texts are ASCII: fold letters, compare bytes.
+  const auto* ua = reinterpret_cast<const unsigned char*>(a);
+  const auto* ub = reinterpret_cast<const unsigned char*>(b);
+  int i = 0;
+  const int common = std::min(aLen, bLen);
+  for (; i < common; ++i) {
+    unsigned char ca = ua[i], cb = ub[i];
+    if ((ca | cb) & 0x80) break;
+    if (ca >= 'A' && ca <= 'Z') ca += 32;
+    if (cb >= 'A' && cb <= 'Z') cb += 32;
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  // Both ASCII to the end of the shorter one: equal when as long, else the shorter comes first.
+  if (i == common) return BinaryTieBreak(a, aLen, b, bLen, aLen == bLen);
+  // Restart at the last ASCII boundary: every byte before i was ASCII and folded equal.
+  FoldReader ra(a + i, aLen - i), rb(b + i, bLen - i);
   for (;;) {
     const long ca = ra.next(), cb = rb.next();
     if (ca != cb) return ca < cb ? -1 : 1;
     if (ca < 0) break;
   }
-  const int common = std::min(aLen, bLen);
-  const int c = common > 0 ? std::memcmp(a, b, static_cast<size_t>(common)) : 0;
-  if (c != 0) return c;
-  return aLen == bLen ? 0 : (aLen < bLen ? -1 : 1);
+  return BinaryTieBreak(a, aLen, b, bLen, true);
 }
 
 int CompareText(const QString& a, const QString& b) {

@@ -4,19 +4,13 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "tests/platform/db/Catalogue.h"
 #include "tests/platform/db/Fixture.h"
 
 namespace kf::db::test {
-namespace {
 
-using T = LogicalTable;
-
-struct Case {
-  const char* name;
-  QStringList sql;
-  QList<QPair<QString, QVariant>> params;
-  QString expected;  // first column of each row, joined with ","
-};
+// ------------------------------------------------------------------------------------------------
+// The catalogue's statement shapes on the fixture database
 
 QString FirstColumn(Query& q) {
   QStringList out;
@@ -24,7 +18,7 @@ QString FirstColumn(Query& q) {
   return out.join(u',');
 }
 
-QString Select(Session& s, const QStringList& sql, const QList<QPair<QString, QVariant>>& params = {}) {
+QString Select(Session& s, const QStringList& sql, const QList<QPair<QString, QVariant>>& params) {
   Query q(nullptr, &s);
   for (const QString& line : sql) q.SQL().Add(line);
   q.Prepare();
@@ -33,64 +27,70 @@ QString Select(Session& s, const QStringList& sql, const QList<QPair<QString, QV
   return FirstColumn(q);
 }
 
-class SqlShapes : public ::testing::TestWithParam<Case> {};
-
-TEST_P(SqlShapes, GiveTheKnownRows) {
-  FixtureDb db;
-  const Case& c = GetParam();
-  EXPECT_EQ(Select(db.session, c.sql, c.params), c.expected) << c.name;
-}
-
-const QString kChildCols =
-    QStringLiteral("select Person_id, Given, Sex, Birth_date, Birth_place, Note, Death_date, Death_place, "
-                   "Father_id, Mother_id from PERSONS");
-
-INSTANTIATE_TEST_SUITE_P(
-    Catalogue, SqlShapes,
-    ::testing::Values(
+std::vector<SqlCase> CatalogueCases() {
+  const QString kChildCols =
+      QStringLiteral("select Person_id, Given, Sex, Birth_date, Birth_place, Note, Death_date, Death_place, "
+                     "Father_id, Mother_id from PERSONS");
+  return {
         // Person list orders: null first, Dupont before dupont, Eber before Émond.
-        Case{"order by 2,3", {"select * from PERSONS", "order by 2,3"}, {}, "6,1,3,5,4,2,7"},
-        Case{"order by 2 DESC, 3", {"select * from PERSONS", "order by 2 DESC, 3"}, {}, "7,2,4,5,3,1,6"},
-        Case{"order by 3, 2", {"select * from PERSONS", "order by 3, 2"}, {}, "3,2,7,1,5,4,6"},
-        Case{"order by names", {"select Person_id from PERSONS", "order by Surname, Given, Person_id"}, {}, "6,1,3,5,4,2,7"},
-        Case{"natural key order", {"select Person_id from PERSONS"}, {}, "1,2,3,4,5,6,7"},
-        Case{"natural insertion order", {"select Event from EVENTS"}, {}, "BIRT,MARR,BIRT,DIV,DEAT"},
-        Case{"like is case-sensitive", {"select Surname from PERSONS", "where Surname like 'D%'"}, {}, "Dupont"},
-        Case{"letter probe", {"select Surname from PERSONS", "where Surname like 'D%' or Surname like 'd%'"}, {},
+        SqlCase{"order by 2,3", {"select * from PERSONS", "order by 2,3"}, {}, "6,1,3,5,4,2,7"},
+        SqlCase{"order by 2 DESC, 3", {"select * from PERSONS", "order by 2 DESC, 3"}, {}, "7,2,4,5,3,1,6"},
+        SqlCase{"order by 3, 2", {"select * from PERSONS", "order by 3, 2"}, {}, "3,2,7,1,5,4,6"},
+        SqlCase{"order by names", {"select Person_id from PERSONS", "order by Surname, Given, Person_id"}, {}, "6,1,3,5,4,2,7"},
+        SqlCase{"natural key order", {"select Person_id from PERSONS"}, {}, "1,2,3,4,5,6,7"},
+        SqlCase{"natural insertion order", {"select Event from EVENTS"}, {}, "BIRT,MARR,BIRT,DIV,DEAT"},
+        SqlCase{"like is case-sensitive", {"select Surname from PERSONS", "where Surname like 'D%'"}, {}, "Dupont"},
+        SqlCase{"letter probe", {"select Surname from PERSONS", "where Surname like 'D%' or Surname like 'd%'"}, {},
              "Dupont,dupont"},
-        Case{"like _", {"select Given from PERSONS", "where Given like '_uc'"}, {}, "Luc"},
-        Case{"upper is ASCII", {"select Person_id from PERSONS", "where upper(Given) like :param1 "}, {{"param1", "ZOé"}}, "6"},
-        Case{"upper keeps accents", {"select Person_id from PERSONS", "where upper(Given) like :param1 "}, {{"param1", "ZOÉ"}}, ""},
-        Case{"search clauses",
+        SqlCase{"like _", {"select Given from PERSONS", "where Given like '_uc'"}, {}, "Luc"},
+        SqlCase{"upper is ASCII", {"select Person_id from PERSONS", "where upper(Given) like :param1 "}, {{"param1", "ZOé"}}, "6"},
+        SqlCase{"upper keeps accents", {"select Person_id from PERSONS", "where upper(Given) like :param1 "}, {{"param1", "ZOÉ"}}, ""},
+        SqlCase{"search clauses",
              {"select * from PERSONS",
               "where Person_id between :param0_a and :param0_b and upper(surname) like :param2 ",
               "order by Given, Surname"},
              {{"param0_a", 2}, {"param0_b", 9}, {"param2", "%D%"}},
              "3,4"},
-        Case{"between", {"select Person_id from PERSONS", "where Person_id between :param0_a and :param0_b "},
+        SqlCase{"between", {"select Person_id from PERSONS", "where Person_id between :param0_a and :param0_b "},
              {{"param0_a", 2}, {"param0_b", 4}}, "2,3,4"},
-        Case{"is NULL", {"select * from PERSONS", "where Surname is NULL", "order by Person_id"}, {}, "6"},
-        Case{"is not NULL", {"select * from MULTIMED", "where File_name is not NULL", "order by Person_id"}, {}, "1"},
-        Case{"!= ''", {"select * from PERSONS", "where Birth_date != '' and Death_date != ''", "order by Surname, Given, Person_id"},
+        SqlCase{"is NULL", {"select * from PERSONS", "where Surname is NULL", "order by Person_id"}, {}, "6"},
+        SqlCase{"is not NULL", {"select * from MULTIMED", "where File_name is not NULL", "order by Person_id"}, {}, "1"},
+        SqlCase{"!= ''", {"select * from PERSONS", "where Birth_date != '' and Death_date != ''", "order by Surname, Given, Person_id"},
              {}, "1,4"},
-        Case{"<> leaves out null", {"select Person_id, Surname, Given, Birth_date from PERSONS", "where Sex <> 'F'", "order by 2, 3, 4"},
+        SqlCase{"<> leaves out null", {"select Person_id, Surname, Given, Birth_date from PERSONS", "where Sex <> 'F'", "order by 2, 3, 4"},
              {}, "1,5,4,7"},
-        Case{"max", {"select max(Person_id) from PERSONS"}, {}, "7"},
-        Case{"max of an empty table", {"select max(Source_id) from SOURCE"}, {}, ""},
-        Case{"children by mother", {kChildCols, "where Mother_id=:param1", "order by Birth_date"}, {{"param1", 2}}, "3,4"},
-        Case{"one parameter twice", {"select * from FAMILIES", "where Husband_id=:param1 or Wife_id=:param1"},
+        SqlCase{"max", {"select max(Person_id) from PERSONS"}, {}, "7"},
+        SqlCase{"max of an empty table", {"select max(Source_id) from SOURCE"}, {}, ""},
+        SqlCase{"children by mother", {kChildCols, "where Mother_id=:param1", "order by Birth_date"}, {{"param1", 2}}, "3,4"},
+        SqlCase{"one parameter twice", {"select * from FAMILIES", "where Husband_id=:param1 or Wife_id=:param1"},
              {{"param1", 1}}, "1,2"},
-        Case{"couple events", {"select * from EVENTS", "where (Person_id=:param1 or Spouse=:param1) and (Event=:param2 or Event=:param3)"},
+        SqlCase{"couple events", {"select * from EVENTS", "where (Person_id=:param1 or Spouse=:param1) and (Event=:param2 or Event=:param3)"},
              {{"param1", 1}, {"param2", "MARR"}, {"param3", "DIV"}}, "1,4"},
-        Case{"Person_ID", {"select Form, File_name, Title, Note from MULTIMED", "where Person_ID=:param1"}, {{"param1", 1}}, "jpg"},
-        Case{"text parameter on a number", {"select Person_id from PERSONS", "where Person_id=:param1"}, {{"param1", "3"}}, "3"},
-        Case{"empty where line", {"select Person_id from PERSONS", "", "order by Person_id DESC"}, {}, "7,6,5,4,3,2,1"},
-        Case{"distinct keeps cases apart", {"select distinct Surname from PERSONS", "where Surname like '%upont'", "order by 1"}, {},
+        SqlCase{"Person_ID", {"select Form, File_name, Title, Note from MULTIMED", "where Person_ID=:param1"}, {{"param1", 1}}, "jpg"},
+        SqlCase{"text parameter on a number", {"select Person_id from PERSONS", "where Person_id=:param1"}, {{"param1", "3"}}, "3"},
+        SqlCase{"empty where line", {"select Person_id from PERSONS", "", "order by Person_id DESC"}, {}, "7,6,5,4,3,2,1"},
+        SqlCase{"distinct keeps cases apart", {"select distinct Surname from PERSONS", "where Surname like '%upont'", "order by 1"}, {},
              "Dupont,dupont"},
-        Case{"count", {"select count(*) from EVENTS", "where Person_id = :param1"}, {{"param1", 1}}, "2"},
-        Case{"like on a long text", {"select Person_id from EVENTS", "where Note like :param4 "}, {{"param4", "%note"}}, "4"},
-        Case{"family row 0", {"select Family_id from FAMILIES", "where Husband_id = :param1 and Wife_id = :param2"},
-             {{"param1", 0}, {"param2", 0}}, "0"}),
+        SqlCase{"count", {"select count(*) from EVENTS", "where Person_id = :param1"}, {{"param1", 1}}, "2"},
+        SqlCase{"like on a long text", {"select Person_id from EVENTS", "where Note like :param4 "}, {{"param4", "%note"}}, "4"},
+        SqlCase{"family row 0", {"select Family_id from FAMILIES", "where Husband_id = :param1 and Wife_id = :param2"},
+             {{"param1", 0}, {"param2", 0}}, "0"}};
+}
+
+namespace {
+
+using T = LogicalTable;
+
+class SqlShapes : public ::testing::TestWithParam<SqlCase> {};
+
+TEST_P(SqlShapes, GiveTheKnownRows) {
+  FixtureDb db;
+  const SqlCase& c = GetParam();
+  EXPECT_EQ(Select(db.session, c.sql, c.params), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, SqlShapes, ::testing::ValuesIn(CatalogueCases()),
     [](const auto& info) {
       QString n = QString::fromLatin1(info.param.name);
       for (QChar& c : n)
