@@ -1,8 +1,12 @@
 #include "kinfolio/shell/AutoSave.h"
 
+#include "kinfolio/shell/MainWindowCommands.h"
+
 namespace kf {
 
-// The backup itself comes with the database commands.
-void AutoSaveDatabase() {}
+void AutoSaveDatabase() {
+  MainCommandWindow window;
+  AutoSaveDatabaseCommand(window);
+}
 
 }  // namespace kf

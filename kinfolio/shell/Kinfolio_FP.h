@@ -69,6 +69,21 @@ class TForm1 : public QMainWindow {
   QVector<QPushButton*> LetterButtons() const;
   // Connects the toolbar buttons of the database commands to their handlers.
   void ConnectDatabaseCommands();
+
+  // Toolbar commands on the database files and the small commands (Kinfolio_FP_Commands.cpp).
+  void ToolButton6Click();   // new database
+  void ToolButton12Click();  // rename a database
+  void ToolButton9Click();   // destroy a database
+  void ToolButton20Click();  // close the database
+  void ToolButton13Click();  // zip backup
+  void ToolButton14Click();  // restore a zip backup
+  void ToolButton7Click();   // checks window
+  void ToolButton8Click();   // calendar
+  void ToolButton11Click();  // help
+  void ToolButton15Click();  // notepad
+  void ToolButton17Click();  // configuration
+  void ToolButton22Click();  // about box
+  void BitBtn34Click();      // abort of the running export or import
   // A component of this window by its name (null when there is none).
   template <class T>
   T* Component(const QString& name) const { return findChild<T*>(name); }

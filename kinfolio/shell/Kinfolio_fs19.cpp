@@ -1,8 +1,14 @@
 #include "kinfolio/shell/Kinfolio_fs19.h"
 
+#include <QMouseEvent>
 #include <QStyle>
+#include <QTextCursor>
+#include <QTextList>
 
 #include "kinfolio/shell/FormBuilder.h"
+#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/shell/ToolbarCommands.h"
+#include "platform/system/Shell.h"
 
 namespace kf {
 
@@ -28,7 +34,57 @@ TForm20::TForm20(QWidget* parent) : QDialog(parent) {
     l->setStyleSheet(link);
     l->setCursor(Qt::PointingHandCursor);
   }
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::hide);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  Label2->installEventFilter(this);
+  Label4->installEventFilter(this);
 }
+
+void TForm20::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+bool TForm20::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == Label2) Label2Click();
+    if (watched == Label4) Label4Click();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TForm20::FormShow() {
+  RichEdit1->clear();
+  QTextCursor cursor(RichEdit1->document());
+  QTextBlockFormat plain = cursor.blockFormat();
+  QTextListFormat bullets;
+  bullets.setStyle(QTextListFormat::ListDisc);
+  QTextList* list = nullptr;
+  bool first = true;
+  for (const AboutLine& line : AboutLines()) {
+    if (!first) cursor.insertBlock(plain);
+    first = false;
+    if (line.bullet) {
+      if (list)
+        list->add(cursor.block());
+      else
+        list = cursor.createList(bullets);
+    } else {
+      list = nullptr;
+    }
+    cursor.insertText(line.text);
+  }
+  Label1->setText(PS.Tr(QString::fromUtf8("Téléchargement : "), QStringLiteral("Downloading : ")));
+  Label3->setText(PS.Tr(QStringLiteral("Retour d'information : "), QStringLiteral("Feedback : ")));
+  Label2->setText(DownloadPageAddress());
+  Label4->setText(FeedbackAddress());
+  for (QLabel* l : {Label1, Label2, Label3, Label4}) l->adjustSize();
+}
+
+void TForm20::BitBtn1Click() { hide(); }
+
+void TForm20::Label2Click() { Shell().OpenUrl(DownloadPageAddress()); }
+
+void TForm20::Label4Click() { Shell().OpenUrl(FeedbackMailLink()); }
 
 }  // namespace kf

@@ -1,6 +1,8 @@
 #include "kinfolio/shell/Kinfolio_fs5.h"
 
+#include "kinfolio/shell/DatabaseCommandFlows.h"
 #include "kinfolio/shell/FormBuilder.h"
+#include "kinfolio/shell/OpenDatabase.h"
 
 namespace kf {
 
@@ -16,6 +18,38 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
   for (QPushButton* b : {BitBtn1, BitBtn3}) b->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   BitBtn3->hide();
   BitBtn2 = MakeButton(this, "BitBtn2", 221, 110, 180, 32, QStringLiteral("Cancel creation"));
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { RunCommand([this] { BitBtn1Click(); }); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { RunCommand([this] { BitBtn3Click(); }); });
+}
+
+void TForm6::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TForm6::FormShow() { TypedText.clear(); }
+
+void TForm6::BitBtn1Click() {
+  TypedText = Edit1->text();
+  // A refused name keeps the dialog open with the text as typed.
+  const std::optional<QString> name = DatabaseNameFromTypedText(TypedText);
+  if (!name) return;
+  hide();
+  CreateDatabaseCommand(*name);
+}
+
+void TForm6::BitBtn2Click() {
+  TypedText.clear();
+  hide();
+}
+
+void TForm6::BitBtn3Click() {
+  TypedText = Edit1->text();
+  const std::optional<QString> name = DatabaseNameFromTypedText(TypedText);
+  if (!name) return;
+  hide();
+  RenameDatabaseCommand(RenameDescriptorPath, *name);
 }
 
 }  // namespace kf

@@ -17,6 +17,19 @@ class TForm6 : public QDialog {
   QLineEdit* Edit1;
   QPushButton* BitBtn2;  // cancel
   QPushButton* BitBtn3;  // rename
+
+  // The name as typed, taken from Edit1 by each action button; emptied at each showing and by cancel.
+  QString TypedText;
+  // The descriptor chosen by the rename command, kept until the rename is done.
+  QString RenameDescriptorPath;
+
+  void FormShow();
+  void BitBtn1Click();  // create the database named in Edit1
+  void BitBtn2Click();  // cancel
+  void BitBtn3Click();  // rename the chosen database to the name in Edit1
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 extern TForm6* Form6;

@@ -1,6 +1,15 @@
 #include "kinfolio/shell/Kinfolio_fs8.h"
 
+#include <QCoreApplication>
+
+#include "kinfolio/charts/Kinfolio_fs9.h"
 #include "kinfolio/shell/FormBuilder.h"
+#include "kinfolio/shell/Kinfolio_DM.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/shell/ToolbarCommands.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/Paths.h"
 
 namespace kf {
 
@@ -36,6 +45,84 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent) {
   BitBtn2 = MakeButton(this, "BitBtn2", 360, 220, 150, 34, QStringLiteral("Validation"));
   BitBtn2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   setTabOrder(BitBtn1, BitBtn2);
+
+  // Only what the user types is checked; choosing an item from the list is always accepted.
+  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox1Change(); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+  connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+}
+
+void TForm9::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TForm9::FormShow() {
+  ComboBox1->setEditText(PS.French() ? QString::fromUtf8("Français") : QStringLiteral("English"));
+  Edit1->setText(PS.DatabasesDir);
+  Edit2->setText(PS.ExcelDir);
+  Edit3->setText(PS.GedcomDir);
+  CheckBox1->setChecked(PS.SkinOn);
+  CheckBox2->setChecked(PS.AutoSaveEnabled);
+}
+
+void TForm9::ComboBox1Change() {
+  if (IsLanguageItem(ComboBox1->currentText())) return;
+  ShowLanguageItemMessage();
+  ComboBox1->setEditText(QString());
+}
+
+void TForm9::BitBtn1Click() { hide(); }
+
+namespace {
+
+void PickFolder(QLineEdit* edit) {
+  const std::optional<QString> folder = Dialogs().ChooseFolder(QString(), edit->text());
+  if (folder) edit->setText(WithTrailingSlash(*folder));
+}
+
+}  // namespace
+
+void TForm9::BitBtn3Click() { PickFolder(Edit1); }
+void TForm9::BitBtn4Click() { PickFolder(Edit2); }
+void TForm9::BitBtn5Click() { PickFolder(Edit3); }
+
+void TForm9::BitBtn2Click() {
+  ConfigurationChoices c;
+  c.language = ComboBox1->currentText();
+  c.databasesDir = Edit1->text();
+  c.excelDir = Edit2->text();
+  c.gedcomDir = Edit3->text();
+  c.skin = CheckBox1->isChecked();
+  c.autoSave = CheckBox2->isChecked();
+  if (!ApplyConfiguration(c)) return;  // a folder too long for the settings file: nothing changed
+  // The folders as now in use (with their final "/").
+  Edit1->setText(PS.DatabasesDir);
+  Edit2->setText(PS.ExcelDir);
+  Edit3->setText(PS.GedcomDir);
+  if (Form1) {
+    Form1->SkinData1.setActive(PS.SkinOn);
+    Form1->ApplyLanguage();
+  }
+  QCoreApplication::processEvents();
+  hide();
+  if (Form10)
+    Form10->setWindowTitle(PS.Tr(QString::fromUtf8("Déplacer le curseur du bas pour faire défiler cet arbre.    Clic "
+                                                   "droit pour imprimer.   Clic gauche pour sauter."),
+                                 QStringLiteral("Move the cursor at screen bottom to sweep this tree.      Right click "
+                                                "to print.   Left click to jump.")) +
+                           QString(15, QLatin1Char(' ')) + PS.DatabaseDisplayName);
+  // While a database is open the datasets keep pointing at its folder.
+  if (!PS.DatabaseOpen && DM) {
+    for (db::Table* t : {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6})
+      t->SetDatabaseName(PS.DatabasesDir);
+    for (db::Query* q : {&DM->Query1, &DM->Query2, &DM->Query3, &DM->Query4, &DM->Query5, &DM->Query6, &DM->Query7,
+                         &DM->Query8, &DM->Query9, &DM->Query10, &DM->Query11, &DM->Query12})
+      q->SetDatabaseName(PS.DatabasesDir);
+  }
 }
 
 }  // namespace kf

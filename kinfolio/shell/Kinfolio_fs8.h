@@ -24,6 +24,17 @@ class TForm9 : public QDialog {
   QLineEdit *Edit2, *Edit3;
   QPushButton *BitBtn3, *BitBtn4, *BitBtn5;  // folder pickers
   QCheckBox* CheckBox2;                      // automatic backup
+
+  void FormShow();          // fills the window from the program state
+  void ComboBox1Change();   // a typed language text that is neither item is refused
+  void BitBtn1Click();      // cancel: hides
+  void BitBtn2Click();      // apply: puts the choices into effect and stores them
+  void BitBtn3Click();      // folder pickers of Edit1, Edit2, Edit3
+  void BitBtn4Click();
+  void BitBtn5Click();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 extern TForm9* Form9;

@@ -24,6 +24,7 @@
 #include "kinfolio/shell/AutoSave.h"
 #include "kinfolio/shell/Kinfolio_DM.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindowCommands.h"
 #include "kinfolio/shell/OpenDatabase.h"
 #include "kinfolio/shell/ProgramState.h"
 #include "platform/dbaware/DataBinding.h"
@@ -103,6 +104,7 @@ QVector<QPushButton*> TForm1::LetterButtons() const {
 void TForm1::ConnectDatabaseCommands() {
   connect(ToolButton2, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton2Click(); }); });
   connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
+  ConnectToolbarCommands(*this);
 }
 
 void TForm1::PointDatasetsAt(const QString& folder) {

@@ -7,4 +7,12 @@ namespace kf {
 // about box.
 inline constexpr char kProjectWebAddress[] = "https://kinfolio.example.org/";
 
+// The download pages on the same host (after kProjectWebAddress), French and English, shown and
+// opened by the about box.
+inline constexpr char kProjectDownloadPathFr[] = "Download2.htm";
+inline constexpr char kProjectDownloadPathEn[] = "Download.htm";
+
+// Where users send their remarks; the about box writes a mail to it.
+inline constexpr char kProjectFeedbackAddress[] = "feedback@kinfolio.example.org";
+
 }  // namespace kf

@@ -1,0 +1,278 @@
+#include "kinfolio/shell/DatabaseCommandFlows.h"
+
+#include <QCoreApplication>
+
+#include "kinfolio/shell/DatabaseCommands.h"
+#include "kinfolio/shell/Kinfolio_DM.h"
+#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/shell/common/DatabaseFiles.h"
+#include "platform/system/FileOps.h"
+#include "platform/system/Shell.h"
+
+namespace kf {
+
+namespace {
+
+// The French or the English text, by the current language (the sources are UTF-8).
+QString Text(const char* fr, const char* en) { return QString::fromUtf8(PS.French() ? fr : en); }
+
+void ProcessMessages() { QCoreApplication::processEvents(); }
+
+void ShowBackupFailure() {
+  Dialogs().Error(Text("Il y a eu un problème lors de la sauvegarde de la base de données",
+                       "There was a problem while trying to back-up database") +
+                  QStringLiteral("\n\n\"") + PS.DatabaseDisplayName + QStringLiteral("."));
+}
+
+void ShowRestoreFailure(const QString& zipPath) {
+  Dialogs().Error(Text("Il y a eu un problème durant la restauration de la sauvegarde",
+                       "There was a problem while trying to restore the back-up") +
+                  QStringLiteral("\n\n\"") + zipPath + QStringLiteral("."));
+}
+
+}  // namespace
+
+QString MainCaption() { return QStringLiteral("Kinfolio  V2.7b"); }
+
+QString BackupBanner() {
+  const QString stars(22, QLatin1Char('*'));
+  return QString(36, QLatin1Char(' ')) + stars + QLatin1Char(' ') +
+         Text("COPIE DE SÉCURITÉ DE LA BASE EN COURS", "BACKUP OF THE DATABASE IN PROGRESS") + QLatin1Char(' ') +
+         stars;
+}
+
+std::optional<QString> RunFileDialog(FileRequest& dialog, const QString& title, const QString& fileName) {
+  dialog.initialDir = PS.DatabasesDir;
+  dialog.fileName = fileName;
+  dialog.title = title;
+  return Dialogs().ChooseFile(dialog);
+}
+
+void ShowFirstLetterMessage() {
+  Dialogs().Error(Text("La première lettre du nom de la base doit être alphabétique.",
+                       "The first letter of the database must be alphabetic."));
+}
+
+void ShowNotADescriptorMessage(const QString& path) {
+  Dialogs().Error(Text("Le fichier :\n", "The file :\n") + path +
+                  Text("\nn'est pas une base de données Kinfolio (.kfo).", "\nis not a Kinfolio database (.kfo)."));
+}
+
+// ---- Create -------------------------------------------------------------------------------------
+
+std::optional<QString> DatabaseNameFromTypedText(const QString& typed) {
+  // An empty text fails the first-letter rule as well.
+  if (!DatabaseNameStartsWithLetter(typed)) {
+    ShowFirstLetterMessage();
+    return std::nullopt;
+  }
+  // Both "/" and "\" separate folders in a typed text: only its last part names the database,
+  // which always goes into the databases folder.
+  const QString name = NormalizeDatabaseName(PS.DatabasesDir + typed);
+  QString why;
+  if (IsUsableDatabaseName(name, &why)) return name;
+  if (!name.isEmpty() && !DatabaseNameStartsWithLetter(name)) {
+    ShowFirstLetterMessage();
+  } else {
+    Dialogs().Error(PS.French() ? QString::fromUtf8("Le nom \"") + name +
+                                      QString::fromUtf8("\" ne peut pas servir de nom de base de données.")
+                                : QStringLiteral("The name \"") + name +
+                                      QStringLiteral("\" cannot be used for a database: ") + why + QLatin1Char('.'));
+  }
+  return std::nullopt;
+}
+
+void CreateDatabaseCommand(const QString& name) {
+  PS.NewDatabaseName = name;
+  const CreateResult r = CreateDatabaseFiles(PS.ProgramDir, PS.DatabasesDir, name, PS.NewDatabaseFiles);
+  const QString base = PS.DatabasesDir + name;
+  switch (r.failure) {
+    case CreateFailure::None:
+      Dialogs().Information(
+          PS.French() ? QString::fromUtf8("La base \n\"") + base +
+                            QString::fromUtf8(".kfo \"\na été créèe avec succés.\n\nVous pouvez à présent l'ouvrir et l'utiliser")
+                      : QStringLiteral("The database \n\"") + base +
+                            QStringLiteral(".kfo \"\nhas successfully been created.\n\nYou now can open it and use it."));
+      return;
+    case CreateFailure::TargetExists:
+      Dialogs().Error(PS.French() ? QString::fromUtf8("La base \"") + base +
+                                        QString::fromUtf8("\" n'a pas pu etre créèe. \nDétruisez l'ancienne base de "
+                                                          "données existante ou renommez votre nouvelle base.")
+                                  : QStringLiteral("The database \"") + base +
+                                        QStringLiteral("\" cannot be created\nbecause this name is already used. \n\n"
+                                                       "Delete or move the already existing database, or choose "
+                                                       "another name for the new one ."));
+      return;
+    case CreateFailure::TemplateMissing:
+      Dialogs().Error(Text("La base \"", "The database \"") + base +
+                      Text("\" n'a pas pu etre créèe :\nle fichier modèle\n\n", "\" cannot be created:\nthe template file\n\n") +
+                      r.file + Text("\n\nmanque dans le dossier du programme.", "\n\nis missing from the program folder."));
+      return;
+    case CreateFailure::CopyFailed:
+    case CreateFailure::BadName:
+      Dialogs().Error(Text("La base \"", "The database \"") + base +
+                      Text("\" n'a pas pu etre créèe :\nle fichier\n\n", "\" cannot be created:\nthe file\n\n") + r.file +
+                      Text("\n\nn'a pas pu être écrit. Aucun fichier n'a été laissé.",
+                           "\n\ncould not be written. No file has been left behind."));
+      return;
+  }
+}
+
+// ---- Rename -------------------------------------------------------------------------------------
+
+void RenameDatabaseCommand(const QString& descriptorPath, const QString& name) {
+  ReportRename(RenameDatabaseFiles(descriptorPath, PS.DatabasesDir + name,
+                                   PS.DatabaseOpen ? PS.OpenDatabasePath : QString()));
+}
+
+void ReportRename(const RenameResult& result) {
+  if (result.status == RenameResult::OpenDatabase) {
+    Dialogs().Error(Text("Cette base de données est ouverte : fermez-la avant de la renommer.",
+                         "This database is open: close it before renaming it."));
+    return;
+  }
+  auto fileBox = [](const FileMove& m) {
+    Dialogs().Error(PS.French() ? QString::fromUtf8("Le fichier \n\n") + m.from +
+                                      QString::fromUtf8("\n\nn'a pas pu etre renommé en \n\n") + m.to
+                                : QStringLiteral("The file \n\n") + m.from + QStringLiteral("\n\ncould not be renamed as\n\n") +
+                                      m.to);
+  };
+  for (const FileMove& m : result.failed) fileBox(m);
+  for (const FileMove& m : result.rollbackFailed) fileBox(m);
+  if (result.status == RenameResult::Renamed) {
+    Dialogs().Information(
+        Text("La base de données a été correctement renommée", "The database has been successfully renamed"));
+  } else if (result.rollbackFailed.isEmpty()) {
+    Dialogs().Warning(Text("La base de données n'a pas été renommée : aucun de ses fichiers n'a changé de nom.",
+                           "The database has not been renamed: none of its files has changed its name."));
+  }
+}
+
+// ---- Destroy ------------------------------------------------------------------------------------
+
+bool DestroyDatabaseCommand(const QString& chosenPath, CommandWindow& window) {
+  if (!FileExists(chosenPath)) return false;
+  // Only a descriptor names a database: a table file or any other file chosen through "*.*" would
+  // otherwise be deleted as if it were one.
+  if (!IsDescriptorPath(chosenPath)) {
+    ShowNotADescriptorMessage(chosenPath);
+    return false;
+  }
+  window.ResetForDestroy();
+  ProcessMessages();
+
+  if (!window.Confirm({ConfirmKind::Destroy, Text("ATTENTION !!! La base de données :", "WARNING !!! The data base :"),
+                       chosenPath, Text("va etre détruite.", "will be deleted."),
+                       Text("Elle ne pourra pas étre récupérée.", "It will not be possible to restore it."),
+                       Text("Détruire cette base", "Delete database")}))
+    return false;
+
+  const DestroyResult r = DestroyDatabaseFiles(chosenPath);
+  Shell().Beep(BeepKind::Exclamation);
+  if (r.complete)
+    Dialogs().Information(Text("La base de données :\n", "The database :\n") + chosenPath +
+                          Text("\na été détruite", "\nhas been deleted"));
+  else
+    Dialogs().Warning(Text("La base de données :\n", "The database :\n") + chosenPath +
+                      Text("\nn'a pas pu être entierement détruite", "\ncould not be completely deleted"));
+  return true;
+}
+
+// ---- Backup -------------------------------------------------------------------------------------
+
+void BackupDatabaseCommand(CommandWindow& window) {
+  const QString proposed = BackupZipPath(PS.DatabasesDir, PS.OpenDatabaseBaseName);
+  window.SetCaption(BackupBanner());
+  ProcessMessages();
+
+  const std::optional<QString> chosen =
+      RunFileDialog(DM->SaveDialog2, Text("Nom du fichier Zip à créer", "Zip file to create"), proposed);
+
+  [&] {
+    if (!chosen) return;
+    const QString zipPath = *chosen;
+    // The files come from the folder the database was opened from.
+    const QStringList files = BackupFileList(PS.OpenDatabaseDir, PS.OpenDatabaseBaseName);
+    if (IsOneOfFiles(zipPath, files)) {
+      Dialogs().Error(Text("Le fichier Zip :\n", "The Zip file :\n") + zipPath +
+                      Text("\nest un des fichiers de la base de données : il ne peut pas recevoir la sauvegarde.",
+                           "\nis one of the files of the database: the back-up cannot be written into it."));
+      return;
+    }
+    if (PathExists(zipPath) &&
+        !window.Confirm({ConfirmKind::Backup, Text("Le fichier Zip :", "The Zip file :"), zipPath,
+                         Text("existe déja.", "already exists."),
+                         Text("Voulez vous continuer ?", "Do you want to carry-on ?"),
+                         Text("Ecraser ce fichier", "Overwrite this file")}))
+      return;
+    // The old archive is replaced only once the new one is complete.
+    const BackupResult r = WriteBackupZip(zipPath, PS.OpenDatabaseDir, PS.OpenDatabaseBaseName, true);
+    if (r.ok()) {
+      Shell().Beep(BeepKind::Exclamation);
+      Dialogs().Information(Text("La sauvegarde de la base de données", "The back-up of database") +
+                            QStringLiteral("\n\n\"") + PS.DatabaseDisplayName + QStringLiteral("\" \n\n") +
+                            Text("a été effectuée avec succès.", "has been successfully done."));
+    } else {
+      ShowBackupFailure();
+    }
+  }();
+  window.SetCaption(MainCaption());
+}
+
+// ---- Restore ------------------------------------------------------------------------------------
+
+void RestoreDatabaseCommand(CommandWindow& window) {
+  const std::optional<QString> chosen =
+      RunFileDialog(DM->OpenDialog5, Text("Choix du fichier Zip à restaurer", "Zip file to restore"), QString());
+  if (!chosen) return;
+  const QString zipPath = *chosen;
+
+  const RestorePlan plan = PlanRestore(zipPath);
+  if (!plan.error.isEmpty()) {
+    ShowRestoreFailure(zipPath);
+    return;
+  }
+  // One question before anything of the folder would be overwritten; it names the database when
+  // the archive's files belong to one that lies there.
+  if (plan.mustAsk()) {
+    ConfirmRequest q;
+    q.kind = ConfirmKind::Restore;
+    q.object = plan.askedPath();
+    if (plan.askedIsDatabase()) {
+      q.headline = Text("ATTENTION !!! La base de données :", "WARNING !!! The database :");
+      q.confirmCaption = Text("Ecraser cette base", "Overwrite database");
+    } else {
+      q.headline = Text("ATTENTION !!! Le fichier :", "WARNING !!! The file :");
+      q.confirmCaption = Text("Ecraser ce fichier", "Overwrite this file");
+    }
+    q.state = Text("existe déja.", "already exist.");
+    q.question = Text("Voulez vous l'écraser ?", "Do you want to overwrite it ?");
+    if (!window.Confirm(q)) return;
+  }
+
+  const RestoreResult r = RestoreZip(zipPath);
+  if (r.ok()) {
+    Shell().Beep(BeepKind::Exclamation);
+    Dialogs().Information(Text("Restauration de la sauvegarde", "Restoration of backed-up database") +
+                          QStringLiteral("\n\n\"") + zipPath + QStringLiteral("\" \n\n") +
+                          Text("correctement effectuée.", "successfully done."));
+  } else {
+    ShowRestoreFailure(zipPath);
+  }
+}
+
+// ---- Automatic backup ---------------------------------------------------------------------------
+
+void AutoSaveDatabaseCommand(CommandWindow& window) {
+  if (PS.DatabaseOpen && window.PersonsTableHasRows()) {
+    window.SetCaption(BackupBanner());
+    ProcessMessages();
+    const BackupResult r = WriteBackupZip(AutoSaveZipPath(PS.DatabasesDir, PS.OpenDatabaseBaseName),
+                                          PS.OpenDatabaseDir, PS.OpenDatabaseBaseName, false);
+    if (!r.ok()) ShowBackupFailure();
+    window.SetCaption(MainCaption());
+  }
+  ProcessMessages();
+}
+
+}  // namespace kf

@@ -1,0 +1,171 @@
+// Main window: the toolbar commands on database files (new, rename, destroy, close, backup,
+// restore) and the small commands (checks, calendar, help, notepad, configuration, about, abort).
+#include "kinfolio/shell/MainWindowCommands.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "kinfolio/checks/Kinfolio_fs11.h"
+#include "kinfolio/checks/Kinfolio_fs12.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/shell/AutoSave.h"
+#include "kinfolio/shell/Kinfolio_DM.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/Kinfolio_fs17.h"
+#include "kinfolio/shell/Kinfolio_fs19.h"
+#include "kinfolio/shell/Kinfolio_fs5.h"
+#include "kinfolio/shell/Kinfolio_fs8.h"
+#include "kinfolio/shell/OpenDatabase.h"
+#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/shell/DatabaseCommands.h"
+#include "kinfolio/shell/ToolbarCommands.h"
+#include "platform/system/FileOps.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Shell.h"
+
+namespace kf {
+
+namespace {
+
+QString Text(const char* fr, const char* en) { return QString::fromUtf8(PS.French() ? fr : en); }
+
+// A window that the toolbar shows when hidden and hides when shown.
+void ToggleVisible(QWidget* window) {
+  if (!window) return;
+  if (window->isVisible()) {
+    window->hide();
+  } else {
+    window->show();
+    window->raise();
+  }
+}
+
+// Shows the create and rename dialog in one of its two modes with the texts of that mode.
+void ShowForm6(bool renameMode, const QString& caption, const QString& prompt, const QString& name,
+               const QString& cancel) {
+  TForm6& d = *Form6;
+  d.setWindowTitle(caption);
+  d.Label1->setText(prompt);
+  d.Edit1->setText(name);
+  d.BitBtn2->setText(cancel);
+  d.BitBtn1->setVisible(!renameMode);
+  d.BitBtn3->setVisible(renameMode);
+  d.show();
+  d.raise();
+}
+
+}  // namespace
+
+bool MainCommandWindow::Confirm(const ConfirmRequest& r) {
+  const ConfirmOperation op = r.kind == ConfirmKind::Destroy ? ConfirmOperation::Destroy
+                              : r.kind == ConfirmKind::Backup ? ConfirmOperation::Backup
+                                                              : ConfirmOperation::Restore;
+  return ConfirmWithForm18(op, {r.headline, r.object, r.state, r.question, r.confirmCaption});
+}
+
+void MainCommandWindow::SetCaption(const QString& caption) {
+  if (Form1) Form1->setWindowTitle(caption);
+}
+
+void MainCommandWindow::ResetForDestroy() {
+  if (Form1) Form1->ResetToNoDatabase(TForm1::ResetKind::Destroy);
+}
+
+bool MainCommandWindow::PersonsTableHasRows() { return DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0; }
+
+void ConnectToolbarCommands(TForm1& f) {
+  const std::pair<QToolButton*, void (TForm1::*)()> buttons[] = {
+      {f.ToolButton6, &TForm1::ToolButton6Click},   {f.ToolButton12, &TForm1::ToolButton12Click},
+      {f.ToolButton9, &TForm1::ToolButton9Click},   {f.ToolButton20, &TForm1::ToolButton20Click},
+      {f.ToolButton13, &TForm1::ToolButton13Click}, {f.ToolButton14, &TForm1::ToolButton14Click},
+      {f.ToolButton7, &TForm1::ToolButton7Click},   {f.ToolButton8, &TForm1::ToolButton8Click},
+      {f.ToolButton11, &TForm1::ToolButton11Click}, {f.ToolButton15, &TForm1::ToolButton15Click},
+      {f.ToolButton17, &TForm1::ToolButton17Click}, {f.ToolButton22, &TForm1::ToolButton22Click},
+  };
+  for (const auto& [button, handler] : buttons)
+    QObject::connect(button, &QToolButton::clicked, &f, [&f, h = handler] { RunCommand([&f, h] { (f.*h)(); }); });
+  QObject::connect(f._pedigree->BitBtn34, &QPushButton::clicked, &f, [&f] { f.BitBtn34Click(); });
+}
+
+// ---- New database and rename ---------------------------------------------------------------------
+
+void TForm1::ToolButton6Click() {
+  // Any open database is closed without an automatic backup, even when the dialog is then cancelled.
+  ResetToNoDatabase(ResetKind::Common);
+  QCoreApplication::processEvents();
+  ShowForm6(false, Text("Nouvelle base de données", "New database"),
+            Text("Nom de la nouvelle base", "Name of the new database"), QString(),
+            Text("Annuler creation", "Cancel creation"));
+}
+
+void TForm1::ToolButton12Click() {
+  const std::optional<QString> chosen = RunFileDialog(
+      DM->OpenDialog2, Text("Chargement base de données à renommer", "Choose the Kinfolio database to be renamed"),
+      QString());
+  if (!chosen || !FileExists(*chosen)) return;
+  if (!IsDescriptorPath(*chosen)) {
+    ShowNotADescriptorMessage(*chosen);
+    return;
+  }
+  Form6->RenameDescriptorPath = *chosen;
+  ShowForm6(true, Text("Nouveau nom pour la base de données ", "Rename database  ") + *chosen,
+            QStringLiteral("New name for this database"), DropLast4(FileNameOf(*chosen)),
+            Text("Annuler renommer", "Cancel rename"));
+}
+
+// ---- Destroy and close ---------------------------------------------------------------------------
+
+void TForm1::ToolButton9Click() {
+  const std::optional<QString> chosen = RunFileDialog(
+      DM->OpenDialog2, Text("Chargement base de données à détruire", "Choose the Kinfolio database to erase"), QString());
+  if (!chosen) return;
+  MainCommandWindow window;
+  if (DestroyDatabaseCommand(*chosen, window)) _pedigree->Label160->setText(QStringLiteral("0"));
+}
+
+void TForm1::ToolButton20Click() {
+  // The check box itself decides, also when the configuration was changed and not applied.
+  MainCommandWindow window;
+  if (PS.DatabaseOpen && window.PersonsTableHasRows() && Form9 && Form9->CheckBox2->isChecked()) AutoSaveDatabase();
+  // The close reset also empties the three bookmarks and disables their buttons.
+  ResetToNoDatabase(ResetKind::Close);
+  QCoreApplication::processEvents();
+  Shell().Beep(BeepKind::Exclamation);
+}
+
+// ---- Backup and restore --------------------------------------------------------------------------
+
+void TForm1::ToolButton13Click() {
+  MainCommandWindow window;
+  BackupDatabaseCommand(window);
+}
+
+void TForm1::ToolButton14Click() {
+  MainCommandWindow window;
+  RestoreDatabaseCommand(window);
+}
+
+// ---- Small commands ------------------------------------------------------------------------------
+
+void TForm1::ToolButton7Click() {
+  MainCommandWindow window;
+  if (!PS.DatabaseOpen || !window.PersonsTableHasRows() || !Form12) return;
+  Form12->show();
+  for (QPushButton* b : {Form12->BitBtn1, Form12->BitBtn2, Form12->BitBtn3, Form12->BitBtn5, Form12->BitBtn6,
+                         Form12->BitBtn7, Form12->BitBtn9, Form12->BitBtn10, Form12->BitBtn11, Form12->BitBtn12})
+    b->setEnabled(true);
+}
+
+void TForm1::ToolButton8Click() { ToggleVisible(Form13); }
+void TForm1::ToolButton11Click() { OpenHelpFile(); }
+void TForm1::ToolButton15Click() { StartNotepad(); }
+void TForm1::ToolButton17Click() { ToggleVisible(Form9); }
+void TForm1::ToolButton22Click() { ToggleVisible(Form20); }
+
+void TForm1::BitBtn34Click() {
+  PS.ExportAbortRequested = true;
+  PS.ImportAbortRequested = true;
+}
+
+}  // namespace kf

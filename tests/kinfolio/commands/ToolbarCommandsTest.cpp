@@ -1,0 +1,122 @@
+// Help, notepad, about text and the configuration messages.
+#include <gtest/gtest.h>
+
+#include "CommandsFixture.h"
+#include "TestSupport.h"
+#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/shell/ToolbarCommands.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/Shell.h"
+
+using namespace kf;
+using namespace kf::test;
+
+namespace {
+
+class ToolbarCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    PS.ProgramDir = "/opt/Kinfolio_V2.7/";
+    previous = SetShell(&shell);
+  }
+  void TearDown() override { SetShell(previous); }
+  ScopedFakeDialogs dialogs;
+  FakeShell shell;
+  ShellService* previous = nullptr;
+};
+
+TEST_F(ToolbarCommands, HelpOpensThePageOfTheLanguageAndReportsAFailure) {
+  struct Case {
+    char language;
+    const char* page;
+    const char* failure;
+  };
+  const Case cases[] = {{'F', "KINFOLIO_FR.html", "Impossible d'ouvrir le fichier d'aide :\n\n"},
+                        {'E', "Kinfolio.html", "Cannot open help file :\n\n"},
+                        {0, "Kinfolio.html", "Cannot open help file :\n\n"}};
+  for (const Case& c : cases) {
+    PS.LanguageCode = c.language;
+    shell.opened.clear();
+    dialogs.fake.messages.clear();
+    shell.openResult = true;
+    OpenHelpFile();
+    EXPECT_EQ(shell.opened, QStringList{PS.ProgramDir + c.page});
+    EXPECT_TRUE(dialogs.fake.messages.isEmpty());
+    shell.openResult = false;
+    OpenHelpFile();
+    ASSERT_EQ(dialogs.fake.messages.size(), 1);
+    EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(dialogs.fake.messages[0].text, QString::fromUtf8(c.failure) + PS.ProgramDir + c.page);
+  }
+}
+
+TEST_F(ToolbarCommands, NotepadStartsJotbookOfTheProgramFolderAndReportsAFailure) {
+  StartNotepad();
+  StartNotepad();
+  EXPECT_EQ(shell.started, (QStringList{PS.ProgramDir + "Jotbook", PS.ProgramDir + "Jotbook"}));
+  EXPECT_TRUE(dialogs.fake.messages.isEmpty());
+  shell.startResult = false;
+  PS.LanguageCode = 'F';
+  StartNotepad();
+  ASSERT_EQ(dialogs.fake.messages.size(), 1);
+  EXPECT_EQ(dialogs.fake.messages[0].text, "Impossible d'ouvrir le fichier :\n\n" + PS.ProgramDir + "Jotbook");
+}
+
+TEST_F(ToolbarCommands, AboutTextHasOneEmptyLineMoreBeforeTheBulletsInEnglish) {
+  auto firstBullet = [](const QVector<AboutLine>& lines) {
+    for (int i = 0; i < lines.size(); ++i)
+      if (lines[i].bullet) return i;
+    return -1;
+  };
+  PS.LanguageCode = 'F';
+  const QVector<AboutLine> fr = AboutLines();
+  PS.LanguageCode = 'E';
+  const QVector<AboutLine> en = AboutLines();
+  ASSERT_EQ(fr.size(), 21);
+  ASSERT_EQ(en.size(), 22);
+  EXPECT_EQ(firstBullet(fr), 16);
+  EXPECT_EQ(firstBullet(en), 17);
+  EXPECT_TRUE(en[16].text.isEmpty() && en[15].text.isEmpty());
+  EXPECT_EQ(en[4].text, "Import and Export from/to Gedcom ");
+  EXPECT_TRUE(fr[11].text.startsWith("   - Kinquick : "));
+  EXPECT_TRUE(fr[11].text.endsWith(" \"en bloc\" en une base Kinfolio."));
+  EXPECT_EQ(en[14].text, "   " + QString(76, '_'));
+  int bullets = 0;
+  for (const AboutLine& l : en) bullets += l.bullet;
+  EXPECT_EQ(bullets, 4);
+  EXPECT_TRUE(en.last().text.isEmpty() && !en.last().bullet);
+}
+
+TEST_F(ToolbarCommands, AboutAddressesFollowTheLanguage) {
+  PS.LanguageCode = 'F';
+  EXPECT_EQ(DownloadPageAddress(), "https://kinfolio.example.org/Download2.htm");
+  PS.LanguageCode = 'E';
+  EXPECT_EQ(DownloadPageAddress(), "https://kinfolio.example.org/Download.htm");
+  EXPECT_EQ(FeedbackMailLink(), "mailto:feedback@kinfolio.example.org?subject=Kinfolio");
+}
+
+TEST_F(ToolbarCommands, ConfigurationMessages) {
+  test::TempHome home;
+  PS.ConfigFilePath = home.path() + "Kinfolio.conf";
+  ConfigurationChoices c;
+  c.language = "English";
+  c.databasesDir = "/" + QString(300, 'd');
+  EXPECT_FALSE(ApplyConfiguration(c));
+  ASSERT_EQ(dialogs.fake.messages.size(), 1);
+  EXPECT_TRUE(dialogs.fake.messages[0].text.contains(c.databasesDir));
+  EXPECT_FALSE(QFile::exists(PS.ConfigFilePath));
+
+  c.databasesDir = "/data";
+  PS.ConfigFilePath = "/proc/kinfolio-none/Kinfolio.conf";
+  EXPECT_TRUE(ApplyConfiguration(c));
+  ASSERT_EQ(dialogs.fake.messages.size(), 2);
+  EXPECT_EQ(dialogs.fake.messages[1].text, "The file \n\n" + PS.ConfigFilePath + "\n\ncannot be rewrited");
+  EXPECT_EQ(PS.DatabasesDir, "/data/");
+
+  ShowLanguageItemMessage();
+  EXPECT_EQ(dialogs.fake.messages[2].text, QString::fromUtf8("Choisissez un des éléments de la liste déroulante svp\n\n"
+                                                             "Please choose one item in the drop-down list"));
+}
+
+}  // namespace
