@@ -113,6 +113,14 @@ class TForm1 : public QMainWindow {
 
   SkinData SkinData1;
 
+  // GEDCOM exchange
+  // Import a GEDCOM file into a new database named after the file; no database is open afterwards.
+  void ToolButton1Click();
+  // Export the open database to GedcomDir + its base name + ".ged".
+  void ToolButton5Click();
+  // Connects the import and export buttons and the export's abort button.
+  void ConnectGedcomCommands();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -105,6 +105,7 @@ void TForm1::ConnectDatabaseCommands() {
   connect(ToolButton2, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton2Click(); }); });
   connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
   ConnectToolbarCommands(*this);
+  ConnectGedcomCommands();
 }
 
 void TForm1::PointDatasetsAt(const QString& folder) {

@@ -1,0 +1,336 @@
+// The GEDCOM import and export commands of the main window, driven with scripted dialogs.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "ShellFixture.h"
+#include "kinfolio/gedcom/Kinfolio_fs7.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonsTab.h"
+#include "kinfolio/records/SourcesTab.h"
+#include "kinfolio/shell/Kinfolio_DM.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/Kinfolio_fs17.h"
+#include "kinfolio/shell/Kinfolio_fs18.h"
+#include "platform/system/Shell.h"
+
+namespace kf::test {
+namespace {
+
+class GedcomCommands : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    SetShell(&shell);
+    ++serial;
+    dbs = home->sub(QStringLiteral("dbs%1").arg(serial));
+    geds = home->sub(QStringLiteral("ged%1").arg(serial));
+    sources = home->sub(QStringLiteral("src%1").arg(serial));
+    PS.ProgramDir = BuildProgramDir();
+    PS.DatabasesDir = dbs;
+    PS.GedcomDir = geds;
+    PS.LanguageCode = 'E';
+    Form1->ResetToNoDatabase();
+    cwd = QDir::currentPath();
+  }
+  void TearDown() override {
+    EXPECT_EQ(QDir::currentPath(), cwd);
+    EXPECT_TRUE(Form1->ToolBar1->isEnabled());
+    Form1->ResetToNoDatabase();
+    SetShell(nullptr);
+    WindowsTest::TearDown();
+  }
+
+  // Copies the Brontë sample (or writes the bytes) into the folder of files to import under `name`.
+  QString GedcomFile(const QString& name, const QByteArray* bytes = nullptr) {
+    const QString path = sources + name;
+    if (bytes) {
+      EXPECT_TRUE(home->writeFile(QDir(home->path()).relativeFilePath(path), *bytes));
+    } else {
+      EXPECT_TRUE(QFile::exists(path) || QFile::copy(TestDataDir() + QStringLiteral("gedcom/bronte.ged"), path));
+    }
+    return path;
+  }
+
+  // Runs the import command on the file; the message boxes are answered with OK.
+  void Import(const QString& path) {
+    fake().fileAnswers.push_back(path);
+    fake().messageAnswers.push_back(0);
+    Form1->ToolButton1Click();
+  }
+
+  void Open(const QString& descriptor) {
+    PS.CommandLineDatabase = descriptor;
+    Form1->ToolButton2Click();
+  }
+
+  // Opens a database imported from the Brontë sample; clears what the import and open recorded.
+  void OpenBronte() {
+    Import(GedcomFile(QStringLiteral("bronte.ged")));
+    Open(dbs + QStringLiteral("bronte.kfo"));
+    ASSERT_TRUE(PS.DatabaseOpen);
+    fake().messages.clear();
+    fake().modals.clear();
+    fake().files.clear();
+    shell.beeps.clear();
+  }
+
+  // Answers the overwrite question with its confirm button (true) or its cancel button.
+  void AnswerOverwrite(bool overwrite) {
+    fake().modalAnswers.push_back([overwrite](QDialog& d) {
+      (overwrite ? Form18->BitBtn_01 : Form18->CancelButton(ConfirmOperation::GedcomOverwrite))->click();
+      return d.result();
+    });
+  }
+  // Answers the submitter dialog: the name typed, then export (true) or cancel export.
+  void AnswerSubmitter(bool exportIt, const QString& name = QString()) {
+    fake().modalAnswers.push_back([exportIt, name](QDialog& d) {
+      EXPECT_TRUE(Form8->Edit1->text().isEmpty());
+      Form8->Edit1->setText(name);
+      (exportIt ? Form8->BitBtn2 : Form8->BitBtn3)->click();
+      return d.result();
+    });
+  }
+
+  QStringList DatabaseFiles() const { return QDir(dbs).entryList(QDir::Files); }
+  QByteArray Read(const QString& path) const {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+
+  static inline int serial = 0;
+  QString dbs, geds, sources, cwd;
+  FakeShell shell;
+};
+
+TEST_F(GedcomCommands, ImportCreatesTheDatabaseThatTheOpenCommandThenLists) {
+  const QString path = GedcomFile(QStringLiteral("bronte.ged"));
+  Import(path);
+  ASSERT_EQ(fake().files.size(), 1);
+  EXPECT_EQ(fake().files[0].title, "Gedcom file to import");
+  EXPECT_EQ(fake().files[0].initialDir, geds);
+  EXPECT_EQ(fake().files[0].filter, DM->OpenDialog1.filter);
+  for (const char* f : {"bronte.kfo", "bronte_P.db", "bronte_F.db", "bronte_E.db", "bronte_R.db"})
+    EXPECT_TRUE(DatabaseFiles().contains(f)) << f;
+  ASSERT_EQ(fake().messages.size(), 1);
+  const MessageRequest& summary = fake().messages[0];
+  EXPECT_EQ(summary.icon, MsgIcon::Information);
+  EXPECT_TRUE(summary.text.startsWith("The Gedcom file\n\"" + path + "\" \nhas been imported.\n\nIt made reference to : \n- 14 persons,\n- "))
+      << summary.text.toStdString();
+  EXPECT_TRUE(summary.text.contains("You can now open the database  \"bronte.kfo\"")) << summary.text.toStdString();
+  EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Exclamation});
+  // No database is open afterwards, and the window is back in its normal state.
+  EXPECT_FALSE(PS.DatabaseOpen);
+  PedigreeTab& p = *Form1->_pedigree;
+  EXPECT_EQ(p.Edit9->text(), "14");
+  EXPECT_TRUE(p.Label15->text().isEmpty());
+  EXPECT_TRUE(p.Edit9->isHidden());
+  EXPECT_TRUE(p.Label7->isHidden());
+  EXPECT_FALSE(p.DBGrid4->isHidden());
+  EXPECT_FALSE(p.DBMemo1->isHidden());
+
+  Open(dbs + "bronte.kfo");
+  ASSERT_TRUE(PS.DatabaseOpen);
+  QStringList given;
+  for (DM->Query4.First(); !DM->Query4.Eof(); DM->Query4.Next()) given << DM->Query4.FieldByName("Given").AsString().trimmed();
+  EXPECT_EQ(given.size(), 14);
+  EXPECT_TRUE(given.contains("Patrick")) << given.join(',').toStdString();
+  EXPECT_EQ(p.DBGrid4->model()->rowCount(), 14);
+
+  // The same file again: the open database is closed, then the import is refused.
+  fake().messages.clear();
+  Import(path);
+  EXPECT_FALSE(PS.DatabaseOpen);
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_EQ(fake().messages[0].text, "The database \n\n" + dbs + "bronte.kfo\n\ncannot be created because a database "
+                                     "with the same name\nalready exist.\n\nFirst, delete this pre-existing database, "
+                                     "or rename your Gedcom file to be imported.");
+  EXPECT_FALSE(p.DBGrid4->isHidden());
+}
+
+TEST_F(GedcomCommands, ANameThatDoesNotBeginWithALetterIsAskedFor) {
+  const QString path = GedcomFile(QStringLiteral("1850 census-b.ged"));
+  // Closing the prompt cancels the import: nothing is created and no message is shown.
+  fake().fileAnswers.push_back(path);
+  fake().modalAnswers.push_back([](QDialog& d) {
+    EXPECT_EQ(Form19->Edit1->text(), "1850 census-b");
+    d.reject();
+    return d.result();
+  });
+  Form1->ToolButton1Click();
+  EXPECT_EQ(fake().modals, QStringList{"Form19"});
+  EXPECT_TRUE(DatabaseFiles().isEmpty());
+  EXPECT_TRUE(fake().messages.isEmpty());
+  EXPECT_TRUE(shell.beeps.isEmpty());
+  EXPECT_FALSE(Form1->_pedigree->DBGrid4->isHidden());
+
+  // A name typed and confirmed names the database; blanks and hyphens become "_" in its files only.
+  fake().modalAnswers.push_back([](QDialog& d) {
+    Form19->Edit1->setText("Census 1850-b");
+    Form19->Edit1KeyUp();
+    Form19->BitBtn1->click();
+    return d.result();
+  });
+  Import(path);
+  EXPECT_TRUE(DatabaseFiles().contains("Census_1850_b.kfo")) << DatabaseFiles().join(' ').toStdString();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_TRUE(fake().messages[0].text.endsWith("open the database  \"Census 1850-b.kfo\""));
+
+  // A typed name with a folder in it cannot reach outside the databases folder.
+  fake().messages.clear();
+  fake().modalAnswers.push_back([](QDialog& d) {
+    Form19->Edit1->setText("../Escaped");
+    Form19->Edit1KeyUp();
+    Form19->BitBtn1->click();
+    return d.result();
+  });
+  Import(path);
+  EXPECT_FALSE(QFile::exists(home->path() + "Escaped.kfo"));
+  EXPECT_TRUE(DatabaseFiles().contains("Escaped.kfo"));
+}
+
+TEST_F(GedcomCommands, AFileWithoutGedcomRecordsGivesAMessageAndNoDatabase) {
+  QByteArray binary;
+  for (int i = 0; i < 4096; ++i) binary.append(char((i * 37 + 11) & 0xFF));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* message;
+  } cases[] = {
+      {"Empty.ged", QByteArray(), "The file is empty"},
+      {"Binary.ged", binary, "not a GEDCOM file"},
+  };
+  for (const auto& c : cases) {
+    fake().messages.clear();
+    Import(GedcomFile(c.name, &c.bytes));
+    ASSERT_EQ(fake().messages.size(), 1) << c.name;
+    EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error) << c.name;
+    EXPECT_TRUE(fake().messages[0].text.contains(c.message)) << fake().messages[0].text.toStdString();
+    EXPECT_TRUE(DatabaseFiles().isEmpty()) << c.name;
+    EXPECT_TRUE(Form1->_pedigree->Label15->text().isEmpty());
+    EXPECT_TRUE(Form1->_pedigree->Edit9->isHidden());
+  }
+  // Templates missing from the program folder: the message names the template, nothing is created.
+  fake().messages.clear();
+  PS.ProgramDir = home->sub(QStringLiteral("noprogram%1").arg(serial));
+  Import(GedcomFile(QStringLiteral("bronte.ged")));
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_TRUE(fake().messages[0].text.contains(PS.ProgramDir)) << fake().messages[0].text.toStdString();
+  EXPECT_TRUE(DatabaseFiles().isEmpty());
+  EXPECT_FALSE(Form1->_pedigree->DBGrid4->isHidden());
+  PS.ProgramDir = BuildProgramDir();
+
+  // A chosen file that cannot be read is named in the message, and the open database stays open.
+  OpenBronte();
+  Import(sources + "Missing.ged");
+  EXPECT_TRUE(PS.DatabaseOpen);
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_TRUE(fake().messages[0].text.contains(sources + "Missing.ged"));
+}
+
+TEST_F(GedcomCommands, ExportWritesAValidFileAndKeepsTheCurrentPersonsFilters) {
+  OpenBronte();
+  const bool eventsFiltered = DM->Table3.Filtered();
+  const int eventsShown = DM->Table3.RecordCount();
+  const int objectsShown = DM->Table4.Active() ? DM->Table4.RecordCount() : -1;
+  // While the export runs, the toolbar is disabled and neither command starts again.
+  fake().modalAnswers.push_back([](QDialog& d) {
+    EXPECT_FALSE(Form1->ToolBar1->isEnabled());
+    Form1->ToolButton1Click();
+    Form1->ToolButton5Click();
+    Form8->Edit1->setText("Ann Smith");
+    Form8->BitBtn2->click();
+    return d.result();
+  });
+  fake().messageAnswers.push_back(0);
+  Form1->ToolButton5Click();
+  EXPECT_TRUE(fake().files.isEmpty());
+
+  const QString path = geds + "bronte.ged";
+  ASSERT_EQ(fake().modals, QStringList{"Form8"});
+  EXPECT_EQ(Form8->windowTitle(), "Export Gedcom  :  bronte.ged");
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Information);
+  EXPECT_EQ(fake().messages[0].text, "File  \n\n" + path + "\n\nsuccessfully created");
+  EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Exclamation});
+  const QByteArray bytes = Read(path);
+  EXPECT_TRUE(bytes.contains("\r\n1 NAME Ann Smith\r\n"));
+  EXPECT_EQ(bytes.count("@ INDI\r\n"), 14);
+  EXPECT_TRUE(bytes.endsWith("0 TRLR\r\n"));
+  QProcess lint;
+  lint.start(QStringLiteral("perl"), {ToolsDir() + QStringLiteral("gedlint.pl"), path, QStringLiteral("5.5")});
+  ASSERT_TRUE(lint.waitForFinished(60000));
+  EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardOutput().left(2000).toStdString()
+                                << lint.readAllStandardError().left(2000).toStdString();
+
+  // The window is back in its normal state, the filters of the current person as they were.
+  PedigreeTab& p = *Form1->_pedigree;
+  EXPECT_TRUE(p.ProgressBar1->isHidden());
+  EXPECT_TRUE(p.BitBtn34->isHidden());
+  EXPECT_TRUE(p.Edit13->isHidden());
+  EXPECT_FALSE(p.DBGrid4->isHidden());
+  EXPECT_TRUE(p.DBGrid4->isEnabled());
+  EXPECT_TRUE(p.SG1->isEnabled());
+  EXPECT_TRUE(Form1->_persons->tabVisible());
+  EXPECT_EQ(DM->Table3.Filtered(), eventsFiltered);
+  EXPECT_EQ(DM->Table3.RecordCount(), eventsShown);
+  EXPECT_EQ(DM->Table4.Active() ? DM->Table4.RecordCount() : -1, objectsShown);
+}
+
+TEST_F(GedcomCommands, AnExistingFileIsKeptUnlessTheExportCompletes) {
+  OpenBronte();
+  const QString path = geds + "bronte.ged";
+  ASSERT_TRUE(home->writeFile(QDir(home->path()).relativeFilePath(path), "old"));
+
+  // Cancelled question: the submitter is not asked and the file keeps its content.
+  AnswerOverwrite(false);
+  Form1->ToolButton5Click();
+  EXPECT_EQ(fake().modals, QStringList{"Form18"});
+  EXPECT_EQ(Form18->Label_02->text(), path);
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_TRUE(fake().messages.isEmpty());
+
+  // Overwrite, then cancel export: still the old content.
+  AnswerOverwrite(true);
+  AnswerSubmitter(false);
+  Form1->ToolButton5Click();
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_TRUE(fake().messages.isEmpty());
+
+  // Overwrite, export, then the abort button while the persons are written: no file, no message.
+  AnswerOverwrite(true);
+  fake().modalAnswers.push_back([](QDialog& d) {
+    QTimer::singleShot(0, [] { Form1->_pedigree->BitBtn34->click(); });
+    Form8->BitBtn2->click();
+    return d.result();
+  });
+  Form1->ToolButton5Click();
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_TRUE(fake().messages.isEmpty());
+  EXPECT_EQ(shell.beeps, (QVector<BeepKind>{BeepKind::Hand, BeepKind::Hand, BeepKind::Hand}));
+  EXPECT_TRUE(Form1->_pedigree->BitBtn34->isHidden());
+  EXPECT_TRUE(Form1->_persons->tabVisible());
+  EXPECT_TRUE(QDir(geds).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(GedcomCommands, AFolderThatCannotHoldTheFileGivesTheErrorAndRestoresTheWindow) {
+  OpenBronte();
+  PS.GedcomDir = geds + "missing/";
+  AnswerSubmitter(true);
+  fake().messageAnswers.push_back(0);
+  Form1->ToolButton5Click();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_EQ(fake().messages[0].text, "The file " + PS.GedcomDir + "bronte.ged\ncannot be created.");
+  EXPECT_TRUE(shell.beeps.isEmpty());
+  EXPECT_TRUE(Form1->_pedigree->ProgressBar1->isHidden());
+  EXPECT_TRUE(Form1->_pedigree->DBGrid4->isEnabled());
+  EXPECT_TRUE(Form1->_sources->tabVisible());
+}
+
+}  // namespace
+}  // namespace kf::test
