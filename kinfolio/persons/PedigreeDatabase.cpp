@@ -131,17 +131,19 @@ db::Filter SurnameLetterFilter(int letterIndex) {
 }
 
 std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe) {
+  // One pass over the initials in use: a letter counts in either case, an accented initial for none.
   std::array<bool, kLetterCount> found{};
-  for (int i = 0; i < kLetterCount; ++i) {
-    probe.Close();
-    probe.SQL().Clear();
-    probe.SQL().Add(QStringLiteral("select Surname from PERSONS"));
-    probe.SQL().Add(QStringLiteral("where Surname like :param1 or Surname like :param2"));
-    probe.Prepare();
-    probe.ParamByName(QStringLiteral("param1")).SetAsString(QString(QLatin1Char(char('A' + i))) + QLatin1Char('%'));
-    probe.ParamByName(QStringLiteral("param2")).SetAsString(QString(QLatin1Char(char('a' + i))) + QLatin1Char('%'));
-    probe.Open();
-    found[size_t(i)] = !probe.IsEmpty();
+  probe.Close();
+  probe.SQL().Clear();
+  probe.SQL().Add(QStringLiteral("select distinct substr(Surname, 1, 1) from PERSONS"));
+  probe.Prepare();
+  probe.Open();
+  for (probe.First(); !probe.Eof(); probe.Next()) {
+    const QString initial = probe.Fields(0).AsString();
+    if (initial.isEmpty()) continue;
+    const char16_t c = initial.at(0).unicode();
+    if (c >= u'A' && c <= u'Z') found[size_t(c - u'A')] = true;
+    if (c >= u'a' && c <= u'z') found[size_t(c - u'a')] = true;
   }
   probe.Close();
   return found;

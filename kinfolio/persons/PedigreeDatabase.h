@@ -48,8 +48,8 @@ inline constexpr int kLetterCount = 26;
 // Surnames beginning with the capital or the small letter (index 0 is A). Accented initials, digits
 // and anything else outside A-Z and a-z are under no letter.
 db::Filter SurnameLetterFilter(int letterIndex);
-// Which letters begin at least one surname of the persons table: one probe per letter on the given
-// query, which is closed again afterwards.
+// Which letters begin at least one surname of the persons table, read with the given query, which is
+// closed again afterwards.
 std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe);
 
 }  // namespace kf

@@ -92,6 +92,7 @@ void ConnectToolbarCommands(TForm1& f) {
 
 void TForm1::ToolButton6Click() {
   // Any open database is closed without an automatic backup, even when the dialog is then cancelled.
+  LeaveFastFindMode();
   ResetToNoDatabase(ResetKind::Common);
   QCoreApplication::processEvents();
   ShowForm6(false, Text("Nouvelle base de données", "New database"),
@@ -129,6 +130,7 @@ void TForm1::ToolButton20Click() {
   MainCommandWindow window;
   if (PS.DatabaseOpen && window.PersonsTableHasRows() && Form9 && Form9->CheckBox2->isChecked()) AutoSaveDatabase();
   // The close reset also empties the three bookmarks and disables their buttons.
+  LeaveFastFindMode();
   ResetToNoDatabase(ResetKind::Close);
   QCoreApplication::processEvents();
   Shell().Beep(BeepKind::Exclamation);

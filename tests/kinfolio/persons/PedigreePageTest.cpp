@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "kinfolio/charts/Kinfolio_fs9.h"
+#include "kinfolio/persons/Kinfolio_fs3.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/records/Kinfolio_fs1.h"
@@ -46,7 +47,8 @@ class PedigreePage : public WindowsTest {
 
   // Makes and opens a database with these rows; the list then stands on its first person.
   void Open(const QString& name, std::initializer_list<Values> persons, std::initializer_list<Values> families = {},
-            std::initializer_list<Values> events = {}, std::initializer_list<Values> sources = {}) {
+            std::initializer_list<Values> events = {}, std::initializer_list<Values> sources = {},
+            const QVector<db::Row>& media = {}) {
     DatabaseFileSet files;
     ASSERT_TRUE(CreateDatabaseFiles(PS.ProgramDir, folder, name, files).ok());
     const std::pair<T, std::initializer_list<Values>> tables[] = {
@@ -55,6 +57,8 @@ class PedigreePage : public WindowsTest {
       auto file = db::OpenParadoxTable(folder + name + TableSuffix(t) + QStringLiteral(".db"));
       for (const Values& v : rows) file->insertRow(MakeRow(TableLayout(t), v));
     }
+    auto mediaFile = db::OpenParadoxTable(folder + name + TableSuffix(T::Multimedia) + QStringLiteral(".db"));
+    for (const db::Row& r : media) mediaFile->insertRow(r);
     PS.CommandLineDatabase = folder + name + QStringLiteral(".kfo");
     Form1->ToolButton2Click();
     ASSERT_TRUE(PS.DatabaseOpen);
@@ -345,6 +349,69 @@ TEST_F(PedigreePage, EightLevelChartHoldsTheMainWindowUntilItCloses) {
   EXPECT_TRUE(Form10->isVisible());
   Form10->hide();
   EXPECT_TRUE(Form1->isEnabled());
+}
+
+TEST_F(PedigreePage, HoldingTheNameShowsTheSheetWithTheFirstTenPictures) {
+  QVector<db::Row> media;
+  for (int i = 1; i <= 12; ++i)
+    media << MakeRow(TableLayout(T::Multimedia), {{"Person_id", 1}, {"Form", i % 2 ? "jpg" : "txt"},
+                                                  {"File_name", QStringLiteral("/m/%1").arg(i)},
+                                                  {"Title", QStringLiteral("t%1").arg(i)}});
+  Open("Sheet", {{{"Person_id", 1}, {"Given", "Paul"}, {"Surname", "Roux"}}, {{"Person_id", 2}, {"Given", "B"}}}, {},
+       {}, {}, media);
+  Select(1);
+  tab->Label43MouseDown();
+  ASSERT_TRUE(Form4->isVisible());
+  EXPECT_EQ(Form4->windowTitle(), "  Paul   Roux");
+  EXPECT_EQ(DM->Query6.RecordCount(), 12);
+  EXPECT_EQ(BoundSource(Form4->DBGrid1), &DM->DataSource9);
+  EXPECT_EQ(PS.SheetPictureFile[0], "/m/1");
+  EXPECT_EQ(PS.SheetPictureTitle[9], "t10");
+  tab->Label43MouseUp();
+  EXPECT_FALSE(Form4->isVisible());
+
+  Select(2);  // no multimedia rows: every slot empty
+  tab->Label43MouseDown();
+  tab->Label43MouseUp();
+  for (int k = 0; k < 10; ++k) EXPECT_TRUE(PS.SheetPictureFile[k].isEmpty()) << k;
+}
+
+TEST_F(PedigreePage, FastFindTakesTheTypedTextLiterally) {
+  Open("Fast", {{{"Person_id", 1}, {"Surname", "Roux"}, {"Given", "Paul"}},
+                {{"Person_id", 2}, {"Surname", "R*x"}, {"Given", "Luc"}},
+                {{"Person_id", 3}, {"Surname", "Rabe"}, {"Given", "Pia"}}});
+  tab->Edit21->setText("R*");
+  tab->Edit22->clear();
+  tab->BitBtn75Click();
+  EXPECT_EQ(DM->Query4.RecordCount(), 1);
+  EXPECT_EQ(DM->Query4.FieldByName("Given").AsString(), "Luc");
+  EXPECT_TRUE(tab->BitBtn72->isEnabled());
+  EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QColor(0, 128, 0));
+  tab->Edit21->setText("R");
+  tab->Edit22->setText("P");
+  tab->BitBtn75Click();  // replaces the previous filter
+  EXPECT_EQ(DM->Query4.RecordCount(), 2);
+  tab->BitBtn72Click();
+  EXPECT_EQ(DM->Query4.RecordCount(), 3);
+}
+
+TEST_F(PedigreePage, BookmarksStoreRecallAndClearASlot) {
+  Open("Marks", {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}},
+                 {{"Person_id", 2}, {"Surname", "Bern"}, {"Given", "Bob"}}});
+  Select(2);
+  tab->BookmarkStore(1);
+  EXPECT_EQ(PS.BookmarkId1, 2);
+  EXPECT_FALSE(tab->BitBtn79->isEnabled());
+  EXPECT_TRUE(tab->BitBtn82->isEnabled());
+  EXPECT_TRUE(tab->BitBtn85->isEnabled());
+  EXPECT_EQ(tab->BitBtn82->toolTip(), "Bob   Bern");
+  Select(1);
+  tab->BookmarkRecall(1);
+  EXPECT_EQ(PS.CurrentPersonId, 2);
+  tab->BookmarkClear(1);
+  EXPECT_EQ(PS.BookmarkId1, 0);
+  EXPECT_TRUE(tab->BitBtn79->isEnabled());
+  EXPECT_FALSE(tab->BitBtn82->isEnabled());
 }
 
 }  // namespace
