@@ -191,12 +191,7 @@ void TForm1::FormShow() {
   PS.LocateCaseInsensitive = true;
   PageControl1->setCurrentIndex(0);
 
-  for (QPushButton* b : {_persons->BitBtn2, _persons->BitBtn3, _persons->BitBtn4}) b->setEnabled(false);
-  for (int n = 10; n <= 24; ++n)
-    if (auto* b = findChild<QPushButton*>(QStringLiteral("BitBtn%1").arg(n))) b->setEnabled(false);
-  for (TabSheet* tab : std::initializer_list<TabSheet*>{_persons, _events, _multimedia, _seek, _seek_events, _stats,
-                                                        _families, _sources, _repositories})
-    tab->setTabVisible(false);
+  SetDatabaseCommands(false);
 
   _events->DBGrid9->resize(981, _events->DBGrid9->height());
   _events->DBGrid9->setGridColumnWidth(7, 400);

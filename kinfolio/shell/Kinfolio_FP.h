@@ -54,6 +54,8 @@ class TForm1 : public QMainWindow {
   void ToolButton10Click();
   // Close handler: automatic backup when due, tables closed, toolbar to the no-database state.
   void FormClose();
+  // The record buttons of the tabs enabled and the tabs other than the pedigree shown, or the reverse.
+  void SetDatabaseCommands(bool open);
   // Every table and query of the data module looks in this folder.
   void PointDatasetsAt(const QString& folder);
   // Redraws the pedigree page from the current row of the person list.

@@ -69,6 +69,14 @@ int HighestId(db::Query& q, const QString& key, const db::Table& table) {
   return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
 }
 
+// The first `last` bookmark buttons of the 5-level and descendant charts.
+void SetChartBookmarkButtons(int last, bool enabled) {
+  for (QWidget* chart : {static_cast<QWidget*>(Form16), static_cast<QWidget*>(Form21)})
+    if (chart)
+      for (int i = 1; i <= last; ++i)
+        if (auto* b = chart->findChild<QPushButton*>(QStringLiteral("BitBtn%1").arg(i))) b->setEnabled(enabled);
+}
+
 }  // namespace
 
 void RunCommand(const std::function<void()>& command) {
@@ -106,6 +114,15 @@ void TForm1::ConnectDatabaseCommands() {
   connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
   ConnectToolbarCommands(*this);
   ConnectGedcomCommands();
+}
+
+void TForm1::SetDatabaseCommands(bool open) {
+  for (QPushButton* b : {_persons->BitBtn2, _persons->BitBtn3, _persons->BitBtn4}) b->setEnabled(open);
+  for (int n = 10; n <= 24; ++n)
+    if (auto* b = Component<QPushButton>(QStringLiteral("BitBtn%1").arg(n))) b->setEnabled(open);
+  for (TabSheet* tab : std::initializer_list<TabSheet*>{_persons, _events, _multimedia, _seek, _seek_events, _stats,
+                                                        _families, _sources, _repositories})
+    tab->setTabVisible(open);
 }
 
 void TForm1::PointDatasetsAt(const QString& folder) {
@@ -160,12 +177,7 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   ClearGridRows(_pedigree->SG3, PS.EventWorkGridRows);
   if (kind == ResetKind::Open) BindGrid(_pedigree->DBGrid14, nullptr);
   PageControl1->setCurrentIndex(0);
-  for (QPushButton* b : {_persons->BitBtn2, _persons->BitBtn3, _persons->BitBtn4}) b->setEnabled(false);
-  for (int n = 10; n <= 24; ++n)
-    if (auto* b = Component<QPushButton>(QStringLiteral("BitBtn%1").arg(n))) b->setEnabled(false);
-  for (TabSheet* tab : std::initializer_list<TabSheet*>{_persons, _events, _multimedia, _seek, _seek_events, _stats,
-                                                        _families, _sources, _repositories})
-    tab->setTabVisible(false);
+  SetDatabaseCommands(false);
   SetFontColour(_pedigree->Label15, kRed);
   if (kind == ResetKind::Open) {
     _pedigree->Label15->show();
@@ -181,10 +193,7 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
                            _pedigree->BitBtn83, _pedigree->BitBtn84, _pedigree->BitBtn85, _pedigree->BitBtn86,
                            _pedigree->BitBtn87})
       b->setEnabled(false);
-    for (QWidget* chart : {static_cast<QWidget*>(Form16), static_cast<QWidget*>(Form21)})
-      if (chart)
-        for (int i = 1; i <= 9; ++i)
-          if (auto* b = chart->findChild<QPushButton*>(QStringLiteral("BitBtn%1").arg(i))) b->setEnabled(false);
+    SetChartBookmarkButtons(9, false);
   }
   if (openLike) {
     // Whatever fast-find or letter filter was on ends here.
@@ -298,12 +307,7 @@ void TForm1::ToolButton2Click() {
     PS.LastFamilyId = HighestId(DM->Query8, QStringLiteral("Family_id"), DM->Table2);
     PS.LastSourceId = HighestId(DM->Query7, QStringLiteral("Source_id"), DM->Table5);
     PS.LastRepositoryId = HighestId(DM->Query10, QStringLiteral("Repository_id"), DM->Table6);
-    for (QPushButton* b : {_persons->BitBtn2, _persons->BitBtn3, _persons->BitBtn4}) b->setEnabled(true);
-    for (int n = 10; n <= 24; ++n)
-      if (auto* b = Component<QPushButton>(QStringLiteral("BitBtn%1").arg(n))) b->setEnabled(true);
-    for (TabSheet* tab : std::initializer_list<TabSheet*>{_persons, _events, _multimedia, _seek, _seek_events,
-                                                          _stats, _families, _sources, _repositories})
-      tab->setTabVisible(true);
+    SetDatabaseCommands(true);
     SetFontColour(_pedigree->Label15, kGreen);
     RefreshLetterButtons();
     Shell().Beep(BeepKind::Exclamation);
@@ -313,10 +317,7 @@ void TForm1::ToolButton2Click() {
             .arg(persons));
     _pedigree->Label160->setText(QString::number(q4.RecordCount()));
     for (QPushButton* b : {_pedigree->BitBtn79, _pedigree->BitBtn80, _pedigree->BitBtn81}) b->setEnabled(true);
-    for (QWidget* chart : {static_cast<QWidget*>(Form16), static_cast<QWidget*>(Form21)})
-      if (chart)
-        for (int i = 1; i <= 3; ++i)
-          if (auto* b = chart->findChild<QPushButton*>(QStringLiteral("BitBtn%1").arg(i))) b->setEnabled(true);
+    SetChartBookmarkButtons(3, true);
   } catch (const db::DbError& e) {
     // A table that cannot be opened leaves no half-open database behind.
     BindGrid(_pedigree->DBGrid4, nullptr);

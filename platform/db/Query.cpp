@@ -361,15 +361,19 @@ int Query::DoPost(bool inserting, int at, const Row& values) {
     rows_->Replace(slot, values);
   }
   if (useView_) DoRebuildView();
-  if (!cachedUpdates_) {
-    try {
-      CommitUpdates();
-    } catch (...) {
-      CancelUpdates();
-      throw;
-    }
-  }
+  CommitUnlessCached();
   return DoIndexOfKey(serial);
+}
+
+void Query::CommitUnlessCached() {
+  // Without cached updates a change goes to the table at once, or is undone.
+  if (cachedUpdates_) return;
+  try {
+    CommitUpdates();
+  } catch (...) {
+    CancelUpdates();
+    throw;
+  }
 }
 
 void Query::DoDelete(int row) {
@@ -387,14 +391,7 @@ void Query::DoDelete(int row) {
   }
   rows_->Erase(slot);
   if (useView_) DoRebuildView();
-  if (!cachedUpdates_) {
-    try {
-      CommitUpdates();
-    } catch (...) {
-      CancelUpdates();
-      throw;
-    }
-  }
+  CommitUnlessCached();
 }
 
 Row Query::CurrentRowValues() {

@@ -149,6 +149,7 @@ class Query : public DataSet {
   Row CurrentRowValues();
   Row OldValuesOf(quint32 serial);
   void AppliedCurrent(UpdateKind kind);
+  void CommitUnlessCached();
 
   Session* session_;
   QString folder_;
