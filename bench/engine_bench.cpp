@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 #include "bench/support/BigDatabase.h"
-#include "kinfolio/shell/common/TableLayouts.h"
+#include "kinfolio/app/common/TableLayouts.h"
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"

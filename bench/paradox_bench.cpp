@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "bench/support/BigDatabase.h"
-#include "kinfolio/shell/common/TableLayouts.h"
+#include "kinfolio/app/common/TableLayouts.h"
 #include "platform/db/TableFile.h"
 
 namespace {

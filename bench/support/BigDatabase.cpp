@@ -4,7 +4,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include "kinfolio/shell/common/TableLayouts.h"
+#include "kinfolio/app/common/TableLayouts.h"
 #include "platform/db/TableFile.h"
 
 namespace kf::bench {

@@ -3,8 +3,11 @@
 #pragma once
 #include <QPushButton>
 
+#include "kinfolio/app/ChartWindows.h"
+
 namespace kf {
 
-void MakeChartBookmarkButtons(QWidget* window, QPushButton* (&buttons)[9]);
+// Makes the buttons into the window's nine members and returns them as one set.
+BookmarkButtons MakeChartBookmarkButtons(QWidget* window, QPushButton** const (&members)[9]);
 
 }  // namespace kf

@@ -1,6 +1,6 @@
 #include "kinfolio/charts/Kinfolio_fs10.h"
 
-#include "kinfolio/shell/FormBuilder.h"
+#include "platform/forms/FormBuilder.h"
 
 namespace kf {
 

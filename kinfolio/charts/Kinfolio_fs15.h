@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPushButton>
 
+#include "kinfolio/app/ChartWindows.h"
+
 namespace kf {
 
 class TForm16 : public QDialog {
@@ -13,6 +15,7 @@ class TForm16 : public QDialog {
   QPushButton *BitBtn1, *BitBtn2, *BitBtn3;  // store bookmark slots 1 to 3
   QPushButton *BitBtn4, *BitBtn5, *BitBtn6;  // return to slots 1 to 3
   QPushButton *BitBtn7, *BitBtn8, *BitBtn9;  // clear slots 1 to 3
+  BookmarkButtons bookmarks;                 // the nine above, as one set
   QPushButton* BitBtn_Print5niv;
 };
 

@@ -1,7 +1,7 @@
 #include "kinfolio/charts/Kinfolio_fs20.h"
 
 #include "kinfolio/charts/ChartBookmarks.h"
-#include "kinfolio/shell/FormBuilder.h"
+#include "platform/forms/FormBuilder.h"
 
 namespace kf {
 
@@ -9,10 +9,8 @@ TForm21* Form21 = nullptr;
 
 TForm21::TForm21(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form21", QString(), 1000, 700, Qt::Window);
-  QPushButton* marks[9];
-  MakeChartBookmarkButtons(this, marks);
-  QPushButton** members[9] = {&BitBtn1, &BitBtn2, &BitBtn3, &BitBtn4, &BitBtn5, &BitBtn6, &BitBtn7, &BitBtn8, &BitBtn9};
-  for (int i = 0; i < 9; ++i) *members[i] = marks[i];
+  bookmarks = MakeChartBookmarkButtons(this, {&BitBtn1, &BitBtn2, &BitBtn3, &BitBtn4, &BitBtn5, &BitBtn6, &BitBtn7,
+                                              &BitBtn8, &BitBtn9});
   BitBtn_PrintDesc = MakeButton(this, "BitBtn_PrintDesc", 960, 8, 32, 28, QStringLiteral("Pr"));
 }
 

@@ -1,6 +1,6 @@
 #include "kinfolio/checks/StatsTab.h"
 
-#include "kinfolio/shell/FormBuilder.h"
+#include "platform/forms/FormBuilder.h"
 
 namespace kf {
 

@@ -1,96 +1,39 @@
 // The GEDCOM import and export commands of the main window.
 //
 // Both commands let the message loop run while they work, so that the counters move and the abort
-// button of the export can be pressed; meanwhile the toolbar and the tab bar are disabled, so that no
-// other command (a second import or export, closing the database) runs in the middle of them.
-#include <QCoreApplication>
+// button of the export can be pressed; their long-command frame meanwhile disables the toolbar and
+// the tab bar, so that no other command (a second import or export, closing the database) runs in the
+// middle of them, and puts the window back however they end.
+#include "kinfolio/gedcom/GedcomCommands.h"
+
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QTabBar>
 
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/Kinfolio_fs17.h"
+#include "kinfolio/app/Kinfolio_fs18.h"
+#include "kinfolio/app/LongCommand.h"
+#include "kinfolio/app/MainWindowPort.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/gedcom/GedcomImport.h"
 #include "kinfolio/gedcom/GedcomWriter.h"
 #include "kinfolio/gedcom/Kinfolio_fs7.h"
-#include "kinfolio/persons/PedigreeTab.h"
-#include "kinfolio/persons/PersonsTab.h"
-#include "kinfolio/persons/SeekTab.h"
-#include "kinfolio/checks/StatsTab.h"
-#include "kinfolio/records/EventsTab.h"
-#include "kinfolio/records/FamiliesTab.h"
-#include "kinfolio/records/MultimediaTab.h"
-#include "kinfolio/records/RepositoriesTab.h"
-#include "kinfolio/records/SeekEventsTab.h"
-#include "kinfolio/records/SourcesTab.h"
-#include "kinfolio/shell/Kinfolio_DM.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
-#include "kinfolio/shell/Kinfolio_fs17.h"
-#include "kinfolio/shell/Kinfolio_fs18.h"
-#include "kinfolio/shell/OpenDatabase.h"
-#include "kinfolio/shell/ProgramState.h"
-#include "kinfolio/shell/common/DatabaseFiles.h"
 #include "platform/db/TableFile.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Shell.h"
 
-namespace kf {
+namespace kf::gedcom {
 
 namespace {
 
-using gedcom::ExportPhase;
-using gedcom::ImportPass;
-
-// Disables the toolbar and the tab bar of the main window while a command runs, and refuses to
-// start a command while another one runs.
-class BusyScope {
- public:
-  explicit BusyScope(TForm1& w) : w_(w), entered_(!busy_) {
-    if (!entered_) return;
-    busy_ = true;
-    toolbarWasEnabled_ = w_.ToolBar1->isEnabled();
-    tabsWereEnabled_ = w_.PageControl1->tabBar()->isEnabled();
-    w_.ToolBar1->setEnabled(false);
-    w_.PageControl1->tabBar()->setEnabled(false);
-  }
-  ~BusyScope() {
-    if (!entered_) return;
-    w_.ToolBar1->setEnabled(toolbarWasEnabled_);
-    w_.PageControl1->tabBar()->setEnabled(tabsWereEnabled_);
-    busy_ = false;
-  }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-  bool entered() const { return entered_; }
-
- private:
-  static inline bool busy_ = false;
-  TForm1& w_;
-  bool entered_;
-  bool toolbarWasEnabled_ = true, tabsWereEnabled_ = true;
-};
-
-QVector<TabSheet*> TabsBesidePedigree(const TForm1& w) {
-  return {w._persons,     w._events, w._multimedia, w._seek,         w._seek_events,
-          w._stats,       w._families, w._sources,  w._repositories};
-}
-
-QLineEdit* ImportCounterEdit(const PedigreeTab& p, ImportPass pass) {
-  switch (pass) {
-    case ImportPass::Families: return p.Edit10;
-    case ImportPass::Persons: return p.Edit9;
-    case ImportPass::Events: return p.Edit11;
-    case ImportPass::Sources: return p.Edit12;
-    case ImportPass::Repositories: return p.Edit13;
-  }
-  return p.Edit13;
-}
-
-void ShowImportCounters(PedigreeTab& p, bool on) {
-  for (QWidget* w : std::initializer_list<QWidget*>{p.Label3, p.Label4, p.Label5, p.Label6, p.Label7, p.Edit9,
-                                                    p.Edit10, p.Edit11, p.Edit12, p.Edit13})
-    w->setVisible(on);
+// The counter of an import pass, in the panel's order: families, persons, events, sources, repositories.
+QLineEdit* ImportCounterEdit(const CommandPanel& p, ImportPass pass) {
+  return p.counters.value(int(pass));
 }
 
 void SetRed(QWidget* w) {
@@ -100,32 +43,10 @@ void SetRed(QWidget* w) {
   w->setPalette(pal);
 }
 
-// The import's end state: counters hidden, status text empty, person list and note box shown.
-void EndImportState(PedigreeTab& p) {
-  ShowImportCounters(p, false);
-  p.Label15->clear();
-  p.DBGrid4->show();
-  p.DBMemo1->show();
-}
-
-// The main window as the export leaves it, whichever way the export ended.
-void EndExportState(TForm1& w) {
-  PedigreeTab& p = *w._pedigree;
-  p.ProgressBar1->hide();
-  SetRed(p.Label15);
-  p.Label15->clear();
-  p.Label7->hide();
-  p.Edit13->hide();
-  p.DBGrid4->show();
-  p.BitBtn34->hide();
-  for (QWidget* c : std::initializer_list<QWidget*>{p.DBGrid4, p.DBGrid14, p.SG1, p.Panel1}) c->setEnabled(true);
-  for (TabSheet* t : TabsBesidePedigree(w)) t->setTabVisible(true);
-}
-
 // The rows of the six tables of the open database, read from its files: the datasets, their
 // filters and their current rows stay as they are.
-gedcom::GedcomTables ReadOpenDatabase() {
-  gedcom::GedcomTables t;
+GedcomTables ReadOpenDatabase() {
+  GedcomTables t;
   const std::pair<db::Table*, LogicalTable> tables[] = {
       {&DM->Table1, LogicalTable::Persons},    {&DM->Table2, LogicalTable::Families},
       {&DM->Table3, LogicalTable::Events},     {&DM->Table4, LogicalTable::Multimedia},
@@ -136,205 +57,170 @@ gedcom::GedcomTables ReadOpenDatabase() {
 
 }  // namespace
 
-void TForm1::ConnectGedcomCommands() {
-  connect(ToolButton1, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton1Click(); }); });
-  connect(ToolButton5, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton5Click(); }); });
-}
-
-void TForm1::ToolButton1Click() {
+void ImportGedcomCommand(MainWindowPort& window) {
   if (!DM) return;
-  BusyScope busy(*this);
-  if (!busy.entered()) return;
-  PedigreeTab& p = *_pedigree;
-  for (QLabel* img : {p.Image2, p.Image3, p.Image5, p.Image6}) img->hide();
-  for (QLineEdit* e : {p.Edit9, p.Edit10, p.Edit11, p.Edit12, p.Edit13}) e->setText(QStringLiteral("0"));
+  LongCommand command(window.Panel());
+  if (!command.entered()) return;
+  const CommandPanel& p = command.panel();
+  for (QWidget* hint : p.hints) hint->hide();
+  for (QLineEdit* e : p.counters) e->setText(QStringLiteral("0"));
 
   FileRequest dlg = DM->OpenDialog1;
   dlg.initialDir = PS.GedcomDir;
   dlg.fileName.clear();
-  dlg.title = PS.Tr(QString::fromUtf8("Choix du fichier Gedcom à importer"), QStringLiteral("Gedcom file to import"));
+  dlg.title = Tr("Choix du fichier Gedcom à importer", "Gedcom file to import");
   const std::optional<QString> chosen = Dialogs().ChooseFile(dlg);
-  if (!chosen) {
-    EndImportState(p);
-    return;
-  }
+  if (!chosen) return;
   const QString chosenPath = *chosen;
-  PageControl1->setCurrentIndex(0);
-  if (auto* l = Component<QLabel>(QStringLiteral("Label126"))) l->setText(QStringLiteral("0"));
+  window.ShowPedigreePage();
+  if (auto* l = window.Window()->findChild<QLabel*>(QStringLiteral("Label126"))) l->setText(QStringLiteral("0"));
 
   // A file that cannot be read is refused before anything of the open database is touched.
   QByteArray bytes;
   if (!ReadWholeFile(chosenPath, bytes)) {
-    EndImportState(p);
-    Dialogs().Error(PS.Tr(QStringLiteral("Le fichier Gedcom \"") + chosenPath +
-                              QString::fromUtf8("\"\nne peut pas être lu."),
-                          QStringLiteral("The Gedcom file \"") + chosenPath + QStringLiteral("\"\ncannot be read.")));
+    Dialogs().Error(Tr("Le fichier Gedcom \"%1\"\nne peut pas être lu.", "The Gedcom file \"%1\"\ncannot be read.",
+                       chosenPath));
     return;
   }
 
-  ResetToNoDatabase(ResetKind::Common);
+  window.ResetBeforeImport();
 
   const int slash = int(qMax(chosenPath.lastIndexOf(QLatin1Char('/')), chosenPath.lastIndexOf(QLatin1Char('\\'))));
   QString newDatabaseName = chosenPath.left(chosenPath.size() - 4).mid(slash + 1);
   if (!DatabaseNameStartsWithLetter(newDatabaseName)) {
     const std::optional<QString> typed = AskDatabaseName(newDatabaseName);
-    if (!typed) {
-      EndImportState(p);
-      return;
-    }
+    if (!typed) return;
     newDatabaseName = *typed;
   }
   const QString fileName = NormalizeDatabaseName(newDatabaseName);
   QString why;
   if (!IsUsableDatabaseName(fileName, &why)) {
-    EndImportState(p);
-    Dialogs().Error(PS.Tr(QStringLiteral("Le nom \"") + newDatabaseName +
-                              QString::fromUtf8("\" ne peut pas nommer une base de données."),
-                          QStringLiteral("The name \"") + newDatabaseName +
-                              QStringLiteral("\" cannot name a database: ") + why + u'.'));
+    Dialogs().Error(Tr("Le nom \"%1\" ne peut pas nommer une base de données.",
+                       "The name \"%1\" cannot name a database: %2.", newDatabaseName, why));
     return;
   }
   const DatabaseFileSet files = MakeDatabaseFileSet(PS.DatabasesDir, fileName);
   if (PathExists(files.descriptor)) {
-    EndImportState(p);
-    Dialogs().Error(PS.Tr(QStringLiteral("La base ") + files.descriptor +
-                              QString::fromUtf8("\nne peut pas être créè car une base portant ce nom\nexiste "
-                                                "déja.\n\nDétruisez d'abord cette base préexistant, ou renommez "
-                                                "le fichier Gedcom à importer."),
-                          QStringLiteral("The database \n\n") + files.descriptor +
-                              QStringLiteral("\n\ncannot be created because a database with the same name\nalready "
-                                             "exist.\n\nFirst, delete this pre-existing database, or rename your "
-                                             "Gedcom file to be imported.")));
+    Dialogs().Error(Tr("La base %1\nne peut pas être créè car une base portant ce nom\nexiste déja.\n\nDétruisez "
+                       "d'abord cette base préexistant, ou renommez le fichier Gedcom à importer.",
+                       "The database \n\n%1\n\ncannot be created because a database with the same name\nalready "
+                       "exist.\n\nFirst, delete this pre-existing database, or rename your Gedcom file to be "
+                       "imported.",
+                       files.descriptor));
     return;
   }
 
-  p.DBGrid4->hide();
-  p.DBMemo1->hide();
-  p.Label7->setText(PS.Tr(QStringLiteral("Nombre de conservatoires"), QStringLiteral("Number of repositories")));
-  ShowImportCounters(p, true);
-  SetRed(p.Label15);
-  p.Label15->show();
-  QCoreApplication::processEvents();
+  command.Hide({p.personList, p.personNote});
+  if (!p.counterCaptions.isEmpty())
+    p.counterCaptions.last()->setText(Tr("Nombre de conservatoires", "Number of repositories"));
+  for (QLabel* caption : p.counterCaptions) command.Show({caption});
+  for (QLineEdit* counter : p.counters) command.Show({counter});
+  if (p.status) SetRed(p.status);
+  command.Show({p.status});
+  command.Poll();
 
   const auto progress = [&](ImportPass pass, int count) {
-    if (count == 0) p.Label15->setText(gedcom::ImportPassStatusText(pass, PS.French(), newDatabaseName));
-    ImportCounterEdit(p, pass)->setText(QString::number(count));
+    if (count == 0) command.SetStatus(ImportPassStatusText(pass, PS.French(), newDatabaseName));
+    if (QLineEdit* counter = ImportCounterEdit(p, pass)) counter->setText(QString::number(count));
     // Repainting after every row would cost more than the import itself.
-    if (count % 64 == 0) QCoreApplication::processEvents();
+    if (count % 64 == 0) command.Poll();
   };
-  const gedcom::NewDatabaseImport result =
-      gedcom::ImportGedcomIntoNewDatabase(bytes, PS.ProgramDir, PS.DatabasesDir, fileName, progress);
-  EndImportState(p);
+  const NewDatabaseImport result = ImportGedcomIntoNewDatabase(bytes, PS.ProgramDir, PS.DatabasesDir, fileName, progress);
 
   if (result.ok) {
     Shell().Beep(BeepKind::Exclamation);
-    Dialogs().Information(gedcom::ImportSummaryText(result.report, chosenPath, newDatabaseName, PS.French()));
+    Dialogs().Information(ImportSummaryText(result.report, chosenPath, newDatabaseName, PS.French()));
   } else if (!result.report.ok) {
-    Dialogs().Error(PS.Tr(result.report.errorFr, result.report.errorEn));
+    Dialogs().Error(Tr(result.report.errorFr, result.report.errorEn));
   } else if (!result.creation.ok()) {
     const QString base = u'"' + PS.DatabasesDir + fileName + u'"';
-    QString text = result.creation.failure == CreateFailure::TemplateMissing
-                       ? PS.Tr(QStringLiteral("La base ") + base +
-                                   QString::fromUtf8(" n'a pas pu etre créèe : le modèle ") + result.creation.file +
-                                   QStringLiteral(" est introuvable."),
-                               QStringLiteral("The database ") + base + QStringLiteral(" cannot be created: the template ") +
-                                   result.creation.file + QStringLiteral(" is missing."))
-                       : PS.Tr(QStringLiteral("La base ") + base +
-                                   QString::fromUtf8(" n'a pas pu etre créèe. \nDétruisez l'ancienne base de données "
-                                                     "ou renommez le fichier à importer."),
-                               QStringLiteral("The database ") + base +
-                                   QStringLiteral(" cannot be created\nbecause this name is already used. \n\nDelete or "
-                                                  "move the already existing database, or rename the Gedcom file to "
-                                                  "import."));
-    Dialogs().Error(text);
+    Dialogs().Error(result.creation.failure == CreateFailure::TemplateMissing
+                        ? Tr("La base %1 n'a pas pu etre créèe : le modèle %2 est introuvable.",
+                             "The database %1 cannot be created: the template %2 is missing.", base,
+                             result.creation.file)
+                        : Tr("La base %1 n'a pas pu etre créèe. \nDétruisez l'ancienne base de données ou renommez "
+                             "le fichier à importer.",
+                             "The database %1 cannot be created\nbecause this name is already used. \n\nDelete or "
+                             "move the already existing database, or rename the Gedcom file to import.",
+                             base));
   } else {
-    Dialogs().Error(PS.Tr(result.errorFr, result.errorEn));
+    Dialogs().Error(Tr(result.errorFr, result.errorEn));
   }
 }
 
-void TForm1::ToolButton5Click() {
+void ExportGedcomCommand(MainWindowPort& window) {
   if (!DM) return;
-  BusyScope busy(*this);
-  if (!busy.entered()) return;
-  PedigreeTab& p = *_pedigree;
-  PS.ExportAbortRequested = false;
+  LongCommand command(window.Panel(), &PS.ExportAbortRequested);
+  if (!command.entered()) return;
+  const CommandPanel& p = command.panel();
   const QString path = PS.GedcomDir + PS.OpenDatabaseBaseName + QStringLiteral(".ged");
 
   if (FileExists(path)) {
     ConfirmTexts texts;
-    texts.headline = PS.Tr(QStringLiteral("Le fichier Gedcom :"), QStringLiteral("The Gedcom file :"));
+    texts.headline = Tr("Le fichier Gedcom :", "The Gedcom file :");
     texts.object = path;
-    texts.state = PS.Tr(QString::fromUtf8("existe déja."), QStringLiteral("already exists."));
-    texts.question = PS.Tr(QString::fromUtf8("Voulez vous écraser ce fichier préexistant."),
-                           QStringLiteral("Do you want to overwrite the pre-existing file."));
-    texts.confirmCaption = PS.Tr(QStringLiteral("Ecraser ce fichier"), QStringLiteral("Overwrite this file"));
+    texts.state = Tr("existe déja.", "already exists.");
+    texts.question = Tr("Voulez vous écraser ce fichier préexistant.", "Do you want to overwrite the pre-existing file.");
+    texts.confirmCaption = Tr("Ecraser ce fichier", "Overwrite this file");
     if (!ConfirmWithForm18(ConfirmOperation::GedcomOverwrite, texts)) return;
   }
 
   if (!AskSubmitter()) return;
-  gedcom::ExportOptions options;
+  ExportOptions options;
   options.databaseBaseName = PS.OpenDatabaseBaseName;
   options.today = QDate::currentDate();
   options.submitter = {Form8->Edit1->text(), Form8->Edit2->text(), Form8->Edit4->text(), Form8->Edit5->text(),
                        Form8->Edit3->text()};
 
-  p.Label15->setText(gedcom::ExportStatusText(PS.French()));
-  PageControl1->setCurrentIndex(0);
-  for (QWidget* c : std::initializer_list<QWidget*>{p.DBGrid4, p.DBGrid14, p.SG1, p.Panel1}) c->setEnabled(false);
-  for (TabSheet* t : TabsBesidePedigree(*this)) t->setTabVisible(false);
-  p.ProgressBar1->setValue(0);
-  p.ProgressBar1->show();
-  p.BitBtn34->show();
-  p.Label15->show();
-  p.Label7->setText(gedcom::ExportCounterCaption(ExportPhase::Persons, PS.French()));
-  p.DBGrid4->hide();
-  p.Label7->show();
-  p.Edit13->show();
-  QCoreApplication::processEvents();
+  QLabel* caption = p.counterCaptions.value(4);
+  QLineEdit* counter = p.counters.value(4);
+  command.SetStatus(ExportStatusText(PS.French()));
+  window.ShowPedigreePage();
+  command.Disable(p.page);
+  command.HideOtherTabs();
+  command.ShowProgress();
+  command.ShowAbort();
+  command.Show({p.status});
+  if (p.status) SetRed(p.status);
+  if (caption) caption->setText(ExportCounterCaption(ExportPhase::Persons, PS.French()));
+  command.Hide({p.personList});
+  command.Show({caption, counter});
+  command.Poll();
 
-  const QString cannotCreate =
-      PS.Tr(QStringLiteral("Le fichier ") + path + QString::fromUtf8("\nne peut pas être créè."),
-            QStringLiteral("The file ") + path + QStringLiteral("\ncannot be created."));
-  gedcom::ExportResult result;
+  GedcomTables tables;
   try {
-    const gedcom::GedcomTables tables = ReadOpenDatabase();
-    gedcom::ExportCallbacks callbacks;
-    ExportPhase shown = ExportPhase::Persons;
-    callbacks.progress = [&](ExportPhase phase, int counter, int total) {
-      if (phase != shown) {
-        shown = phase;
-        p.Label7->setText(gedcom::ExportCounterCaption(phase, PS.French()));
-        if (phase == ExportPhase::Families) p.ProgressBar1->setValue(0);
-      }
-      p.Edit13->setText(QString::number(counter));
-      if ((phase == ExportPhase::Persons || phase == ExportPhase::Families) && total > 0)
-        p.ProgressBar1->setValue(int(qint64(counter) * 100 / total));
-      QCoreApplication::processEvents();
-    };
-    callbacks.abortRequested = [] { return PS.ExportAbortRequested; };
-    result = gedcom::WriteGedcom(tables, options, callbacks);
+    tables = ReadOpenDatabase();
   } catch (const db::DbError& e) {
-    EndExportState(*this);
     Dialogs().Error(e.message());
     return;
   }
+  ExportCallbacks callbacks;
+  ExportPhase shown = ExportPhase::Persons;
+  callbacks.progress = [&](ExportPhase phase, int count, int total) {
+    if (phase != shown) {
+      shown = phase;
+      if (caption) caption->setText(ExportCounterCaption(phase, PS.French()));
+      if (phase == ExportPhase::Families) command.SetProgress(0);
+    }
+    if (counter) counter->setText(QString::number(count));
+    if ((phase == ExportPhase::Persons || phase == ExportPhase::Families) && total > 0)
+      command.SetProgress(int(qint64(count) * 100 / total));
+    command.Poll();
+  };
+  callbacks.abortRequested = [&] { return PS.ExportAbortRequested; };
+  const ExportResult result = WriteGedcom(tables, options, callbacks);
 
   if (result.report.aborted) {
     // The user agreed to replace the old file: an aborted export leaves no file at all.
-    EndExportState(*this);
     if (FileExists(path)) RemoveFile(path);
     return;
   }
-  const bool written = WriteFileAtomic(path, result.bytes);
-  EndExportState(*this);
-  if (!written) {
-    Dialogs().Error(cannotCreate);
+  if (!WriteFileAtomic(path, result.bytes)) {
+    Dialogs().Error(Tr("Le fichier %1\nne peut pas être créè.", "The file %1\ncannot be created.", path));
     return;
   }
   Shell().Beep(BeepKind::Exclamation);
-  Dialogs().Information(PS.Tr(QStringLiteral("Fichier  \n\n") + path + QString::fromUtf8("\n\ncréè avec succés"),
-                              QStringLiteral("File  \n\n") + path + QStringLiteral("\n\nsuccessfully created")));
-  QCoreApplication::processEvents();
+  Dialogs().Information(Tr("Fichier  \n\n%1\n\ncréè avec succés", "File  \n\n%1\n\nsuccessfully created", path));
 }
 
-}  // namespace kf
+}  // namespace kf::gedcom

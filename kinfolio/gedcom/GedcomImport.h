@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "kinfolio/gedcom/GedcomReader.h"
-#include "kinfolio/shell/common/DatabaseFiles.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
 
 namespace kf::gedcom {
 

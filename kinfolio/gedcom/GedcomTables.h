@@ -3,7 +3,7 @@
 #pragma once
 #include <QVector>
 
-#include "kinfolio/shell/common/TableLayouts.h"
+#include "kinfolio/app/common/TableLayouts.h"
 #include "platform/db/TableFile.h"
 
 namespace kf::gedcom {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "kinfolio/shell/common/ProjectInfo.h"
+#include "kinfolio/app/common/ProjectInfo.h"
 #include "platform/system/Cp1252.h"
 
 namespace kf::gedcom {

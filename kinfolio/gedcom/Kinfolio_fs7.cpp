@@ -1,7 +1,7 @@
 #include "kinfolio/gedcom/Kinfolio_fs7.h"
 
-#include "kinfolio/shell/FormBuilder.h"
-#include "kinfolio/shell/ProgramState.h"
+#include "platform/forms/FormBuilder.h"
+#include "kinfolio/app/ProgramState.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {

@@ -1,6 +1,6 @@
 #include "kinfolio/persons/Kinfolio_fs3.h"
 
-#include "kinfolio/shell/FormBuilder.h"
+#include "platform/forms/FormBuilder.h"
 
 namespace kf {
 

@@ -9,11 +9,7 @@ namespace {
 
 // Closes the query, gives it the lines, binds param1 and opens it.
 void Run(db::Query& q, std::initializer_list<QString> lines, qint64 param1) {
-  q.Close();
-  q.SQL().Clear();
-  for (const QString& line : lines) q.SQL().Add(line);
-  q.ParamByName(QStringLiteral("param1")).SetAsInteger(param1);
-  q.Open();
+  q.Reopen(lines, param1);
 }
 
 QString Text(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsString(); }
@@ -90,11 +86,9 @@ std::vector<PedigreeEventRecord> PedigreeDatabase::PersonEvents(int personId, bo
 }
 
 void PedigreeDatabase::OpenChildren(int personId, bool byMother, const QString& order) {
-  children_.Close();
-  children_.SQL().Clear();
-  children_.SQL().Add(kChildrenSelect);
-  children_.SQL().Add(byMother ? QStringLiteral("where Mother_id=:param1") : QStringLiteral("where Father_id=:param1"));
-  children_.SQL().Add(order);
+  children_.SetSql({kChildrenSelect,
+                    byMother ? QStringLiteral("where Mother_id=:param1") : QStringLiteral("where Father_id=:param1"),
+                    order});
   children_.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
 }
 
@@ -133,11 +127,7 @@ db::Filter SurnameLetterFilter(int letterIndex) {
 std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe) {
   // One pass over the initials in use: a letter counts in either case, an accented initial for none.
   std::array<bool, kLetterCount> found{};
-  probe.Close();
-  probe.SQL().Clear();
-  probe.SQL().Add(QStringLiteral("select distinct substr(Surname, 1, 1) from PERSONS"));
-  probe.Prepare();
-  probe.Open();
+  probe.Reopen({QStringLiteral("select distinct substr(Surname, 1, 1) from PERSONS")});
   for (probe.First(); !probe.Eof(); probe.Next()) {
     const QString initial = probe.Fields(0).AsString();
     if (initial.isEmpty()) continue;

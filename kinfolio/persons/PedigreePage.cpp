@@ -7,30 +7,20 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 
-#include "kinfolio/charts/Kinfolio_fs14.h"
-#include "kinfolio/charts/Kinfolio_fs15.h"
-#include "kinfolio/charts/Kinfolio_fs20.h"
-#include "kinfolio/charts/Kinfolio_fs9.h"
+#include "kinfolio/app/ChartWindows.h"
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/MainWindowPort.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "kinfolio/persons/Kinfolio_fs1.h"
+#include "kinfolio/persons/Kinfolio_fs13.h"
 #include "kinfolio/persons/Kinfolio_fs3.h"
+#include "kinfolio/persons/Kinfolio_fs4.h"
 #include "kinfolio/persons/MouseHook.h"
 #include "kinfolio/persons/PedigreeBuilder.h"
 #include "kinfolio/persons/PedigreeDatabase.h"
 #include "kinfolio/persons/PedigreeTab.h"
-#include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/PictureSizing.h"
-#include "kinfolio/persons/SeekTab.h"
-#include "kinfolio/records/EventsTab.h"
-#include "kinfolio/records/FamiliesTab.h"
-#include "kinfolio/records/Kinfolio_fs1.h"
-#include "kinfolio/records/Kinfolio_fs13.h"
-#include "kinfolio/records/Kinfolio_fs4.h"
-#include "kinfolio/records/MultimediaTab.h"
-#include "kinfolio/records/RepositoriesTab.h"
-#include "kinfolio/records/SeekEventsTab.h"
-#include "kinfolio/records/SourcesTab.h"
-#include "kinfolio/shell/Kinfolio_DM.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
-#include "kinfolio/shell/ProgramState.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Shell.h"
@@ -117,14 +107,9 @@ QString AsciiCase(const QString& text, bool upper) {
 
 // The one-row person lookup of the popups on Query1.
 void LookUpPerson(int personId) {
-  db::Query& q = DM->Query1;
-  q.Close();
-  q.SQL().Clear();
-  q.SQL().Add(QStringLiteral("select * from ") + DM->Table1.LogicalName());
-  q.SQL().Add(QStringLiteral("where Person_id=:param1"));
-  q.Prepare();
-  q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
-  q.Open();
+  DM->Query1.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(),
+                     QStringLiteral("where Person_id=:param1")},
+                    personId);
 }
 
 bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0; }
@@ -136,48 +121,18 @@ std::pair<int, int> GridCell(QTableWidget* grid, QPoint pos) {
   return {i.column(), i.row()};
 }
 
-// The three bookmark buttons of a slot on one window: store, recall, clear.
-struct BookmarkButtons {
-  QPushButton *store, *recall, *clear;
-};
-std::vector<BookmarkButtons> BookmarkButtonsOf(PedigreeTab* tab, int slot) {
-  std::vector<BookmarkButtons> out;
+// The bookmark buttons of the pedigree page and of the chart windows.
+QVector<BookmarkButtons> BookmarkPanels(PedigreeTab* tab) {
+  BookmarkButtons page;
   QPushButton* main[9] = {tab->BitBtn79, tab->BitBtn80, tab->BitBtn81, tab->BitBtn82, tab->BitBtn83,
                           tab->BitBtn84, tab->BitBtn85, tab->BitBtn86, tab->BitBtn87};
-  out.push_back({main[slot - 1], main[slot + 2], main[slot + 5]});
-  if (Form16) {
-    QPushButton* b[9] = {Form16->BitBtn1, Form16->BitBtn2, Form16->BitBtn3, Form16->BitBtn4, Form16->BitBtn5,
-                         Form16->BitBtn6, Form16->BitBtn7, Form16->BitBtn8, Form16->BitBtn9};
-    out.push_back({b[slot - 1], b[slot + 2], b[slot + 5]});
-  }
-  if (Form21) {
-    QPushButton* b[9] = {Form21->BitBtn1, Form21->BitBtn2, Form21->BitBtn3, Form21->BitBtn4, Form21->BitBtn5,
-                         Form21->BitBtn6, Form21->BitBtn7, Form21->BitBtn8, Form21->BitBtn9};
-    out.push_back({b[slot - 1], b[slot + 2], b[slot + 5]});
-  }
+  for (int i = 0; i < 9; ++i) page.buttons[i] = main[i];
+  QVector<BookmarkButtons> out{page};
+  if (Charts()) out += Charts()->BookmarkPanels();
   return out;
 }
 
 int& BookmarkId(int slot) { return slot == 1 ? PS.BookmarkId1 : slot == 2 ? PS.BookmarkId2 : PS.BookmarkId3; }
-
-// Brings the main window back when the 8-level chart goes away.
-class ChartHideWatch : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Hide && Form1) Form1->setEnabled(true);
-    return QObject::eventFilter(watched, event);
-  }
-};
-
-// The 8-level chart's hide gives the main window back (the chart's own hide handler does no more).
-void WatchAncestorChart() {
-  if (!Form10 || Form10->property("kfHideWatched").toBool()) return;
-  Form10->setProperty("kfHideWatched", true);
-  Form10->installEventFilter(new ChartHideWatch(Form10));
-}
 
 // Tab show and hide, as the page control reports them.
 class TabVisibilityWatch : public QObject {
@@ -202,40 +157,29 @@ void SortPersonList(PedigreeTab* tab, int titleColumn, const QString& orderLine)
   tab->DBGrid4->setColumnTitleColor(titleColumn, kRed);
   QCoreApplication::processEvents();
   db::Query& list = DM->Query4;
-  list.Close();
-  list.SQL().Clear();
-  list.SQL().Add(QStringLiteral("select * from ") + DM->Table1.LogicalName());
-  list.SQL().Add(orderLine);
-  list.Prepare();
-  list.Open();
+  list.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), orderLine});
   tab->Label160->setText(QString::number(list.RecordCount()));
   const QColor face = tab->palette().color(QPalette::Button);
   const int other = titleColumn == 1 ? 2 : 1;
   tab->DBGrid4->setColumnTitleColor(titleColumn, kLime);
   tab->DBGrid4->setColumnTitleColor(other, face);
-  if (Form1 && Form1->_persons) {
-    DBGrid* g7 = Form1->_persons->DBGrid7;
-    g7->setColumnTitleColor(titleColumn, kLime);
-    g7->setColumnTitleColor(other, face);
-    for (int c = 6; c <= 12 && c < g7->columnCount(); ++c) g7->setColumnTitleColor(c, face);
-    DBGrid* g8 = Form1->_persons->DBGrid8;
-    for (int c = 0; c <= 11 && c < g8->columnCount(); ++c) g8->setColumnTitleColor(c, face);
-  }
+  if (MainWindow()) MainWindow()->PersonListSorted(titleColumn);
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Operations of the main window
+// Operations the main window delegates to the page
 
-void TForm1::ShowPedigree() {
+void PedigreeTab::ShowPedigree() {
   if (!DM || !DM->Query4.Active() || g_redrawing) return;
   const QScopedValueRollback<bool> guard(g_redrawing, true);
 
   // Everything is read and computed first; the widgets are then filled in one piece, with no
   // window message handled in between.
   PedigreeDatabase data(DM->Query1, DM->Query2, DM->Query5, DM->Table3);
-  const bool eventsTabShown = PageControl1->currentWidget() == _events;
+  MainWindowPort* window = MainWindow();
+  const bool eventsTabShown = window && window->EventsTabShown();
   const PedigreeView v = BuildPedigree(CurrentPersonRow(DM->Query4), data, PS.French(), eventsTabShown);
   data.ArrangeChildren(v.personId, v.childrenByMother, v.childIds);
 
@@ -257,19 +201,20 @@ void TForm1::ShowPedigree() {
   PS.PersonEventsFilter = v.eventsFilter;
   PS.FilteredEventCount = int(v.events.size());
 
-  _pedigree->FillPedigree(v);
-  PS.EventGridRows = _pedigree->SG1->rowCount();
-  PS.EventWorkGridRows = _pedigree->SG3->rowCount();
-  // The events tab's count keeps the number of rows its grid shows.
-  _events->Label155->setText(eventsTabShown ? QString::number(PS.FilteredEventCount) : QStringLiteral("0"));
-  for (DBGrid* g : {_families->DBGrid12, _families->DBGrid15, _sources->DBGrid10, _repositories->DBGrid11})
-    g->setTitleColors(kYellow, Qt::black);
+  FillPedigree(v);
+  PS.EventGridRows = SG1->rowCount();
+  PS.EventWorkGridRows = SG3->rowCount();
+  if (window) {
+    // The events tab's count keeps the number of rows its grid shows.
+    window->SetEventCount(eventsTabShown ? PS.FilteredEventCount : 0);
+    window->PedigreeRedrawn();
+  }
   ShowLargePicture(v.picture.image);
   if (v.picture.failed) Shell().Beep(BeepKind::Default);
 }
 
-void TForm1::LeaveFastFindMode() {
-  if (!_pedigree->BitBtn72->isEnabled() || !PS.DatabaseOpen || !DM) return;
+void PedigreeTab::LeaveFastFindMode() {
+  if (!BitBtn72->isEnabled() || !PS.DatabaseOpen || !DM) return;
   db::Query& list = DM->Query4;
   const int id = list.Active() && !list.IsEmpty() ? list.FieldByName(QStringLiteral("Person_id")).AsInteger() : 0;
   if (list.Filtered()) list.SetFiltered(false);
@@ -277,12 +222,12 @@ void TForm1::LeaveFastFindMode() {
     Dialogs().Warning(NotFoundMessage(kPersonNotFound, id, PS.French()));
   ShowPedigree();
   for (QPushButton* b : LetterButtons()) b->setEnabled(true);
-  _pedigree->BitBtn72->setEnabled(false);
-  _pedigree->DBGrid4->setPalette(QApplication::palette(_pedigree->DBGrid4));
+  BitBtn72->setEnabled(false);
+  DBGrid4->setPalette(QApplication::palette(DBGrid4));
 }
 
-void TForm1::JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, const NotFoundTexts& notFound,
-                          JumpForm form) {
+void PedigreeTab::JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, const NotFoundTexts& notFound,
+                               JumpForm form) {
   if (!DM) return;
   if (leaveFastFind) LeaveFastFindMode();
   const bool found = DM->Query4.Locate(QStringLiteral("Person_id"), personId,
@@ -291,7 +236,13 @@ void TForm1::JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, c
   if (found || form == JumpForm::Plain) ShowPedigree();
 }
 
-void TForm1::RefreshLetterButtons() {
+QVector<QPushButton*> PedigreeTab::LetterButtons() const {
+  return {BitBtn46, BitBtn47, BitBtn48, BitBtn49, BitBtn50, BitBtn51, BitBtn52, BitBtn53, BitBtn54,
+          BitBtn55, BitBtn56, BitBtn57, BitBtn58, BitBtn59, BitBtn60, BitBtn61, BitBtn62, BitBtn63,
+          BitBtn64, BitBtn65, BitBtn66, BitBtn67, BitBtn68, BitBtn69, BitBtn70, BitBtn71};
+}
+
+void PedigreeTab::RefreshLetterButtons() {
   if (!DM) return;
   const auto found = ProbeSurnameLetters(DM->Query12);
   const QVector<QPushButton*> buttons = LetterButtons();
@@ -354,49 +305,37 @@ void PedigreeTab::FillPedigree(const PedigreeView& v) {
 }
 
 void PedigreeTab::_pedigreeShow() {
-  if (!Form1) return;
-  QTabWidget* pages = Form1->PageControl1;
-  for (QWidget* tab : std::initializer_list<QWidget*>{Form1->_pedigree, Form1->_persons, Form1->_events,
-                                                      Form1->_seek, Form1->_seek_events, Form1->_families,
-                                                      Form1->_multimedia, Form1->_sources, Form1->_repositories}) {
-    const bool on = tab == this;
-    tab->setProperty("highlighted", on);
-    const int i = pages->indexOf(tab);
-    if (i >= 0) pages->tabBar()->setTabTextColor(i, on ? kRed : pages->palette().color(QPalette::WindowText));
-  }
+  if (MainWindow()) MainWindow()->HighlightTab(this);
   QPalette p = Label15->palette();
   p.setColor(QPalette::WindowText, kRed);
   Label15->setPalette(p);
   Label15->clear();
-  if (PersonsPresent()) Form1->ShowPedigree();
+  if (PersonsPresent()) ShowPedigree();
   // The main window has no scrolled client area: it always shows its top left corner.
 }
 
-void PedigreeTab::_pedigreeHide() {
-  if (Form1) Form1->LeaveFastFindMode();
-}
+void PedigreeTab::_pedigreeHide() { LeaveFastFindMode(); }
 
 // ---------------------------------------------------------------------------------------------
 // Moves to other persons
 
 namespace {
 
-void RelativeClick(int ProgramState::*relative) {
-  if (!Form1) return;
-  Form1->LeaveFastFindMode();
+void RelativeClick(PedigreeTab* tab, int ProgramState::*relative) {
+  tab->LeaveFastFindMode();
   const int id = PS.*relative;
   if (id <= 0) return;
-  Form1->JumpToPerson(id, false, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
+  tab->JumpToPerson(id, false, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
 }
 
 }  // namespace
 
-void PedigreeTab::Label37Click() { RelativeClick(&ProgramState::PedigreeFatherId); }
-void PedigreeTab::Label40Click() { RelativeClick(&ProgramState::PedigreeMotherId); }
-void PedigreeTab::Label25Click() { RelativeClick(&ProgramState::PedigreePaternalGrandfatherId); }
-void PedigreeTab::Label28Click() { RelativeClick(&ProgramState::PedigreePaternalGrandmotherId); }
-void PedigreeTab::Label31Click() { RelativeClick(&ProgramState::PedigreeMaternalGrandfatherId); }
-void PedigreeTab::Label34Click() { RelativeClick(&ProgramState::PedigreeMaternalGrandmotherId); }
+void PedigreeTab::Label37Click() { RelativeClick(this, &ProgramState::PedigreeFatherId); }
+void PedigreeTab::Label40Click() { RelativeClick(this, &ProgramState::PedigreeMotherId); }
+void PedigreeTab::Label25Click() { RelativeClick(this, &ProgramState::PedigreePaternalGrandfatherId); }
+void PedigreeTab::Label28Click() { RelativeClick(this, &ProgramState::PedigreePaternalGrandmotherId); }
+void PedigreeTab::Label31Click() { RelativeClick(this, &ProgramState::PedigreeMaternalGrandfatherId); }
+void PedigreeTab::Label34Click() { RelativeClick(this, &ProgramState::PedigreeMaternalGrandmotherId); }
 
 void PedigreeTab::DBGrid14MouseUp(Qt::MouseButton, QPoint pos) {
   if (!PersonsPresent()) return;
@@ -410,14 +349,14 @@ void PedigreeTab::DBGrid14MouseUp(Qt::MouseButton, QPoint pos) {
   bool ok = false;
   const int id = children.FieldByName(QStringLiteral("Person_id")).Value().toInt(&ok);
   if (!ok) return;  // an id that cannot be read: the click is ignored
-  Form1->JumpToPerson(id, true, JumpLocate::Options, kChildNotFound, JumpForm::FoundOnly);
+  JumpToPerson(id, true, JumpLocate::Options, kChildNotFound, JumpForm::FoundOnly);
 }
 
 void PedigreeTab::DBGrid4MouseUp(Qt::MouseButton, QPoint) {
   if (!PersonsPresent()) return;
   if (DM->Query4.Active() && !DM->Query4.IsEmpty() &&
       DM->Query4.FieldByName(QStringLiteral("Person_id")).AsInteger() > 0)
-    Form1->ShowPedigree();
+    ShowPedigree();
   if (Form14) Form14->setWindowTitle(PS.CurrentPictureTitle);
 }
 
@@ -434,7 +373,7 @@ void PedigreeTab::DBGrid4TitleMouseUp(Qt::MouseButton button, QPoint pos) {
   QCoreApplication::processEvents();
   if (DM->Query4.Active() && !DM->Query4.IsEmpty() &&
       DM->Query4.FieldByName(QStringLiteral("Person_id")).AsInteger() > 0)
-    Form1->ShowPedigree();
+    ShowPedigree();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -455,7 +394,7 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
                      db::Filter::Equals(QStringLiteral("Event"), SG1->cell(7, row)) &&
                      db::Filter::Equals(QStringLiteral("Date_ev"), SG1->cell(2, row)));
     events.SetFiltered(true);
-    if (events.Active()) Form1->_events->Label155->setText(QString::number(events.RecordCount()));
+    if (events.Active() && MainWindow()) MainWindow()->SetEventCount(events.RecordCount());
     BindField(Form2->DBMemo1, &DM->DataSource3);
     LookUpPerson(PS.CurrentPersonId);
     Form2->setWindowTitle(QStringLiteral("  ") +
@@ -471,7 +410,7 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
           id.isEmpty() ? QString()
                        : AsciiCase(Field(DM->Query1, "Surname"), true) + QStringLiteral("   ") +
                              AsciiCase(Field(DM->Query1, "Given"), false) +
-                             PS.Tr(QStringLiteral("       (Id personne = "), QStringLiteral("       (Person id = ")) +
+                             Tr(QStringLiteral("       (Id personne = "), QStringLiteral("       (Person id = ")) +
                              id + u')');
       Form2->Label6->show();
       Form2->Label1->show();
@@ -500,7 +439,7 @@ void PedigreeTab::SG1MouseUp(Qt::MouseButton, QPoint pos) {
   if (col == 1 && row >= 0 && !SG1->cell(1, row).isEmpty()) {
     bool ok = false;
     const int id = SG1->cell(6, row).toInt(&ok);
-    if (ok && id > 0) Form1->JumpToPerson(id, true, JumpLocate::Options, kSpouseNotFound, JumpForm::FoundOnly);
+    if (ok && id > 0) JumpToPerson(id, true, JumpLocate::Options, kSpouseNotFound, JumpForm::FoundOnly);
   }
   if (eventCell && Form2) {
     Form2->Label6->hide();
@@ -514,13 +453,9 @@ void PedigreeTab::SG1MouseUp(Qt::MouseButton, QPoint pos) {
 void PedigreeTab::Label43MouseDown() {
   if (!PersonsPresent()) return;
   db::Query& media = DM->Query6;
-  media.Close();
-  media.SQL().Clear();
-  media.SQL().Add(QStringLiteral("select Form, File_name, Title, Note from ") + DM->Table4.LogicalName());
-  media.SQL().Add(QStringLiteral("where Person_ID=:param1"));
-  media.Prepare();
-  media.ParamByName(QStringLiteral("param1")).SetAsInteger(PS.CurrentPersonId);
-  media.Open();
+  media.Reopen({QStringLiteral("select Form, File_name, Title, Note from ") + DM->Table4.LogicalName(),
+                QStringLiteral("where Person_ID=:param1")},
+               PS.CurrentPersonId);
   if (Form4) BindGrid(Form4->DBGrid1, &DM->DataSource9);
   for (int k = 0; k < 10; ++k) {
     PS.SheetPictureFile[k].clear();
@@ -552,24 +487,22 @@ void PedigreeTab::Image1DblClick() {
 // Chart launchers
 
 void PedigreeTab::BitBtn39Click() {
-  Form1->LeaveFastFindMode();
-  Form1->setEnabled(false);
-  WatchAncestorChart();
-  if (Form10) Form10->show();
+  LeaveFastFindMode();
+  if (Charts()) Charts()->ShowChart(ChartKind::AncestorChart);
 }
 
 void PedigreeTab::BitBtn45Click() {
-  if (Form15) Form15->show();
+  if (Charts()) Charts()->ShowChart(ChartKind::PhotoTree);
 }
 
 void PedigreeTab::BitBtn73Click() {
-  Form1->LeaveFastFindMode();
-  if (Form16) Form16->show();
+  LeaveFastFindMode();
+  if (Charts()) Charts()->ShowChart(ChartKind::FiveLevelChart);
 }
 
 void PedigreeTab::BitBtn76Click() {
-  Form1->LeaveFastFindMode();
-  if (Form21) Form21->show();
+  LeaveFastFindMode();
+  if (Charts()) Charts()->ShowChart(ChartKind::DescendantChart);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -579,17 +512,17 @@ void PedigreeTab::LetterClick(int letterIndex) {
   if (!PS.DatabaseOpen || !DM) return;
   DM->Query4.SetFilter(SurnameLetterFilter(letterIndex));
   DM->Query4.SetFiltered(true);
-  const QVector<QPushButton*> letters = Form1->LetterButtons();
+  const QVector<QPushButton*> letters = LetterButtons();
   for (int i = 0; i < letters.size(); ++i) letters[i]->setEnabled(i != letterIndex);
   BitBtn72->setEnabled(true);
   SetListColours(DBGrid4, kMaroon, Qt::white);
 }
 
-void PedigreeTab::BitBtn72Click() { Form1->LeaveFastFindMode(); }
+void PedigreeTab::BitBtn72Click() { LeaveFastFindMode(); }
 
 void PedigreeTab::BitBtn75Click() {
   if (!PS.DatabaseOpen || !DM) return;
-  Form1->LeaveFastFindMode();
+  LeaveFastFindMode();
   // The typed texts are prefixes taken literally; an empty box does not restrict the list.
   db::Filter filter;
   if (!Edit22->text().isEmpty()) filter = db::Filter::StartsWith(QStringLiteral("Given"), Edit22->text());
@@ -608,27 +541,27 @@ void PedigreeTab::BookmarkStore(int slot) {
   db::Query& list = DM->Query4;
   BookmarkId(slot) = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
   const QString name = PedigreeNameLine(Field(list, "Given"), Field(list, "Surname"));
-  for (const BookmarkButtons& b : BookmarkButtonsOf(this, slot)) {
-    b.store->setEnabled(false);
-    b.recall->setEnabled(true);
-    b.clear->setEnabled(true);
-    b.recall->setToolTip(name);
+  for (const BookmarkButtons& b : BookmarkPanels(this)) {
+    b.store(slot)->setEnabled(false);
+    b.recall(slot)->setEnabled(true);
+    b.clear(slot)->setEnabled(true);
+    b.recall(slot)->setToolTip(name);
   }
 }
 
 void PedigreeTab::BookmarkRecall(int slot) {
   if (BookmarkId(slot) == 0) return;
-  Form1->JumpToPerson(BookmarkId(slot), true, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
+  JumpToPerson(BookmarkId(slot), true, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
 }
 
 void PedigreeTab::BookmarkClear(int slot) {
   BookmarkId(slot) = 0;
   // The emptied slot can take another person.
-  for (const BookmarkButtons& b : BookmarkButtonsOf(this, slot)) {
-    b.store->setEnabled(PS.DatabaseOpen);
-    b.recall->setEnabled(false);
-    b.clear->setEnabled(false);
-    b.recall->setToolTip(QString());
+  for (const BookmarkButtons& b : BookmarkPanels(this)) {
+    b.store(slot)->setEnabled(PS.DatabaseOpen);
+    b.recall(slot)->setEnabled(false);
+    b.clear(slot)->setEnabled(false);
+    b.recall(slot)->setToolTip(QString());
   }
 }
 

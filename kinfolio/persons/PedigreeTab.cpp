@@ -1,9 +1,11 @@
 #include "kinfolio/persons/PedigreeTab.h"
 
+#include "kinfolio/app/PersonGridColumns.h"
+
 #include <QPainter>
 
-#include "kinfolio/shell/FormBuilder.h"
-#include "kinfolio/shell/common/TableLayouts.h"
+#include "platform/forms/FormBuilder.h"
+#include "kinfolio/app/common/TableLayouts.h"
 
 namespace kf {
 
@@ -38,24 +40,6 @@ QLabel* MakeHintArrow(QWidget* parent, const char* name, int x, int y) {
 }
 
 }  // namespace
-
-QString PersonGridField(int gridIndex) {
-  // The grids show Given before Surname; the table stores Surname first.
-  const int tableIndex = gridIndex == 1 ? 2 : gridIndex == 2 ? 1 : gridIndex;
-  return TableLayout(LogicalTable::Persons).fields.at(tableIndex).name;
-}
-
-QVector<DBGridColumn> PersonGridColumns(std::initializer_list<int> gridIndexes, int width) {
-  QVector<DBGridColumn> cols;
-  for (int i : gridIndexes) cols.push_back({PersonGridField(i), PersonGridField(i), width});
-  return cols;
-}
-
-QVector<DBGridColumn> AllPersonGridColumns(int width) {
-  QVector<DBGridColumn> cols;
-  for (int i = 0; i < kPersonGridFieldCount; ++i) cols.push_back({PersonGridField(i), PersonGridField(i), width});
-  return cols;
-}
 
 PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
   setObjectName(QStringLiteral("_pedigree"));

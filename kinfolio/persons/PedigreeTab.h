@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "kinfolio/app/PersonJump.h"
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/DataControls.h"
 #include "platform/dbaware/StringGrid.h"
@@ -23,6 +24,19 @@ class PedigreeTab : public TabSheet {
 
   // Draws a computed page into the widgets, in one piece.
   void FillPedigree(const PedigreeView& view);
+
+  // What the main window delegates to the page (PedigreePage.cpp).
+  // Redraws the page from the current row of the person list.
+  void ShowPedigree();
+  // Ends a letter or fast-find filter of the person list, keeping the current person, and redraws.
+  void LeaveFastFindMode();
+  // Moves the person list to a person and redraws the page (see PersonJump.h).
+  void JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, const NotFoundTexts& notFound,
+                    JumpForm form);
+  // Shows only the letter buttons A to Z for which a surname exists.
+  void RefreshLetterButtons();
+  // The 26 letter buttons, A to Z.
+  QVector<QPushButton*> LetterButtons() const;
 
   // Handlers of the page (PedigreePage.cpp).
   void _pedigreeShow();
@@ -89,12 +103,5 @@ class PedigreeTab : public TabSheet {
   QLabel *Label3, *Label4, *Label5, *Label6, *Label7;
   QLineEdit *Edit9, *Edit10, *Edit11, *Edit12, *Edit13;
 };
-
-// The person grids show the 29 fields of a person row: Person_id, Given, Surname, then the others in
-// table order. Columns are chosen by their place in that order.
-inline constexpr int kPersonGridFieldCount = 29;
-QString PersonGridField(int gridIndex);
-QVector<DBGridColumn> PersonGridColumns(std::initializer_list<int> gridIndexes, int width = 80);
-QVector<DBGridColumn> AllPersonGridColumns(int width = 80);
 
 }  // namespace kf

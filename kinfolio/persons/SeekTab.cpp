@@ -1,7 +1,8 @@
 #include "kinfolio/persons/SeekTab.h"
 
 #include "kinfolio/persons/PedigreeTab.h"
-#include "kinfolio/shell/FormBuilder.h"
+#include "kinfolio/app/PersonGridColumns.h"
+#include "platform/forms/FormBuilder.h"
 
 namespace kf {
 

@@ -1,7 +1,7 @@
 #include "kinfolio/records/FamiliesTab.h"
 
-#include "kinfolio/persons/PedigreeTab.h"
-#include "kinfolio/shell/FormBuilder.h"
+#include "kinfolio/app/PersonGridColumns.h"
+#include "platform/forms/FormBuilder.h"
 
 namespace kf {
 

@@ -1,6 +1,6 @@
 #include "kinfolio/records/Kinfolio_fs6.h"
 
-#include "kinfolio/shell/FormBuilder.h"
+#include "platform/forms/FormBuilder.h"
 
 namespace kf {
 

@@ -1,7 +1,7 @@
 #include "kinfolio/shell/ConfigurationChoices.h"
 
-#include "kinfolio/shell/ProgramState.h"
-#include "kinfolio/shell/Settings.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Settings.h"
 #include "platform/system/Paths.h"
 
 namespace kf {

@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 
 #include "kinfolio/shell/DatabaseCommands.h"
-#include "kinfolio/shell/Kinfolio_DM.h"
-#include "kinfolio/shell/ProgramState.h"
-#include "kinfolio/shell/common/DatabaseFiles.h"
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Shell.h"
 
@@ -14,18 +15,17 @@ namespace kf {
 namespace {
 
 // The French or the English text, by the current language (the sources are UTF-8).
-QString Text(const char* fr, const char* en) { return QString::fromUtf8(PS.French() ? fr : en); }
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
 void ShowBackupFailure() {
-  Dialogs().Error(Text("Il y a eu un problème lors de la sauvegarde de la base de données",
+  Dialogs().Error(Tr("Il y a eu un problème lors de la sauvegarde de la base de données",
                        "There was a problem while trying to back-up database") +
                   QStringLiteral("\n\n\"") + PS.DatabaseDisplayName + QStringLiteral("."));
 }
 
 void ShowRestoreFailure(const QString& zipPath) {
-  Dialogs().Error(Text("Il y a eu un problème durant la restauration de la sauvegarde",
+  Dialogs().Error(Tr("Il y a eu un problème durant la restauration de la sauvegarde",
                        "There was a problem while trying to restore the back-up") +
                   QStringLiteral("\n\n\"") + zipPath + QStringLiteral("."));
 }
@@ -37,7 +37,7 @@ QString MainCaption() { return QStringLiteral("Kinfolio  V2.7b"); }
 QString BackupBanner() {
   const QString stars(22, QLatin1Char('*'));
   return QString(36, QLatin1Char(' ')) + stars + QLatin1Char(' ') +
-         Text("COPIE DE SÉCURITÉ DE LA BASE EN COURS", "BACKUP OF THE DATABASE IN PROGRESS") + QLatin1Char(' ') +
+         Tr("COPIE DE SÉCURITÉ DE LA BASE EN COURS", "BACKUP OF THE DATABASE IN PROGRESS") + QLatin1Char(' ') +
          stars;
 }
 
@@ -49,13 +49,13 @@ std::optional<QString> RunFileDialog(FileRequest& dialog, const QString& title, 
 }
 
 void ShowFirstLetterMessage() {
-  Dialogs().Error(Text("La première lettre du nom de la base doit être alphabétique.",
+  Dialogs().Error(Tr("La première lettre du nom de la base doit être alphabétique.",
                        "The first letter of the database must be alphabetic."));
 }
 
 void ShowNotADescriptorMessage(const QString& path) {
-  Dialogs().Error(Text("Le fichier :\n", "The file :\n") + path +
-                  Text("\nn'est pas une base de données Kinfolio (.kfo).", "\nis not a Kinfolio database (.kfo)."));
+  Dialogs().Error(Tr("Le fichier :\n", "The file :\n") + path +
+                  Tr("\nn'est pas une base de données Kinfolio (.kfo).", "\nis not a Kinfolio database (.kfo)."));
 }
 
 // ---- Create -------------------------------------------------------------------------------------
@@ -104,15 +104,15 @@ void CreateDatabaseCommand(const QString& name) {
                                                        "another name for the new one ."));
       return;
     case CreateFailure::TemplateMissing:
-      Dialogs().Error(Text("La base \"", "The database \"") + base +
-                      Text("\" n'a pas pu etre créèe :\nle fichier modèle\n\n", "\" cannot be created:\nthe template file\n\n") +
-                      r.file + Text("\n\nmanque dans le dossier du programme.", "\n\nis missing from the program folder."));
+      Dialogs().Error(Tr("La base \"", "The database \"") + base +
+                      Tr("\" n'a pas pu etre créèe :\nle fichier modèle\n\n", "\" cannot be created:\nthe template file\n\n") +
+                      r.file + Tr("\n\nmanque dans le dossier du programme.", "\n\nis missing from the program folder."));
       return;
     case CreateFailure::CopyFailed:
     case CreateFailure::BadName:
-      Dialogs().Error(Text("La base \"", "The database \"") + base +
-                      Text("\" n'a pas pu etre créèe :\nle fichier\n\n", "\" cannot be created:\nthe file\n\n") + r.file +
-                      Text("\n\nn'a pas pu être écrit. Aucun fichier n'a été laissé.",
+      Dialogs().Error(Tr("La base \"", "The database \"") + base +
+                      Tr("\" n'a pas pu etre créèe :\nle fichier\n\n", "\" cannot be created:\nthe file\n\n") + r.file +
+                      Tr("\n\nn'a pas pu être écrit. Aucun fichier n'a été laissé.",
                            "\n\ncould not be written. No file has been left behind."));
       return;
   }
@@ -127,7 +127,7 @@ void RenameDatabaseCommand(const QString& descriptorPath, const QString& name) {
 
 void ReportRename(const RenameResult& result) {
   if (result.status == RenameResult::OpenDatabase) {
-    Dialogs().Error(Text("Cette base de données est ouverte : fermez-la avant de la renommer.",
+    Dialogs().Error(Tr("Cette base de données est ouverte : fermez-la avant de la renommer.",
                          "This database is open: close it before renaming it."));
     return;
   }
@@ -141,9 +141,9 @@ void ReportRename(const RenameResult& result) {
   for (const FileMove& m : result.rollbackFailed) fileBox(m);
   if (result.status == RenameResult::Renamed) {
     Dialogs().Information(
-        Text("La base de données a été correctement renommée", "The database has been successfully renamed"));
+        Tr("La base de données a été correctement renommée", "The database has been successfully renamed"));
   } else if (result.rollbackFailed.isEmpty()) {
-    Dialogs().Warning(Text("La base de données n'a pas été renommée : aucun de ses fichiers n'a changé de nom.",
+    Dialogs().Warning(Tr("La base de données n'a pas été renommée : aucun de ses fichiers n'a changé de nom.",
                            "The database has not been renamed: none of its files has changed its name."));
   }
 }
@@ -161,20 +161,20 @@ bool DestroyDatabaseCommand(const QString& chosenPath, CommandWindow& window) {
   window.ResetForDestroy();
   ProcessMessages();
 
-  if (!window.Confirm({ConfirmKind::Destroy, Text("ATTENTION !!! La base de données :", "WARNING !!! The data base :"),
-                       chosenPath, Text("va etre détruite.", "will be deleted."),
-                       Text("Elle ne pourra pas étre récupérée.", "It will not be possible to restore it."),
-                       Text("Détruire cette base", "Delete database")}))
+  if (!window.Confirm({ConfirmKind::Destroy, Tr("ATTENTION !!! La base de données :", "WARNING !!! The data base :"),
+                       chosenPath, Tr("va etre détruite.", "will be deleted."),
+                       Tr("Elle ne pourra pas étre récupérée.", "It will not be possible to restore it."),
+                       Tr("Détruire cette base", "Delete database")}))
     return false;
 
   const DestroyResult r = DestroyDatabaseFiles(chosenPath);
   Shell().Beep(BeepKind::Exclamation);
   if (r.complete)
-    Dialogs().Information(Text("La base de données :\n", "The database :\n") + chosenPath +
-                          Text("\na été détruite", "\nhas been deleted"));
+    Dialogs().Information(Tr("La base de données :\n", "The database :\n") + chosenPath +
+                          Tr("\na été détruite", "\nhas been deleted"));
   else
-    Dialogs().Warning(Text("La base de données :\n", "The database :\n") + chosenPath +
-                      Text("\nn'a pas pu être entierement détruite", "\ncould not be completely deleted"));
+    Dialogs().Warning(Tr("La base de données :\n", "The database :\n") + chosenPath +
+                      Tr("\nn'a pas pu être entierement détruite", "\ncould not be completely deleted"));
   return true;
 }
 
@@ -186,7 +186,7 @@ void BackupDatabaseCommand(CommandWindow& window) {
   ProcessMessages();
 
   const std::optional<QString> chosen =
-      RunFileDialog(DM->SaveDialog2, Text("Nom du fichier Zip à créer", "Zip file to create"), proposed);
+      RunFileDialog(DM->SaveDialog2, Tr("Nom du fichier Zip à créer", "Zip file to create"), proposed);
 
   [&] {
     if (!chosen) return;
@@ -194,24 +194,24 @@ void BackupDatabaseCommand(CommandWindow& window) {
     // The files come from the folder the database was opened from.
     const QStringList files = BackupFileList(PS.OpenDatabaseDir, PS.OpenDatabaseBaseName);
     if (IsOneOfFiles(zipPath, files)) {
-      Dialogs().Error(Text("Le fichier Zip :\n", "The Zip file :\n") + zipPath +
-                      Text("\nest un des fichiers de la base de données : il ne peut pas recevoir la sauvegarde.",
+      Dialogs().Error(Tr("Le fichier Zip :\n", "The Zip file :\n") + zipPath +
+                      Tr("\nest un des fichiers de la base de données : il ne peut pas recevoir la sauvegarde.",
                            "\nis one of the files of the database: the back-up cannot be written into it."));
       return;
     }
     if (PathExists(zipPath) &&
-        !window.Confirm({ConfirmKind::Backup, Text("Le fichier Zip :", "The Zip file :"), zipPath,
-                         Text("existe déja.", "already exists."),
-                         Text("Voulez vous continuer ?", "Do you want to carry-on ?"),
-                         Text("Ecraser ce fichier", "Overwrite this file")}))
+        !window.Confirm({ConfirmKind::Backup, Tr("Le fichier Zip :", "The Zip file :"), zipPath,
+                         Tr("existe déja.", "already exists."),
+                         Tr("Voulez vous continuer ?", "Do you want to carry-on ?"),
+                         Tr("Ecraser ce fichier", "Overwrite this file")}))
       return;
     // The old archive is replaced only once the new one is complete.
     const BackupResult r = WriteBackupZip(zipPath, PS.OpenDatabaseDir, PS.OpenDatabaseBaseName, true);
     if (r.ok()) {
       Shell().Beep(BeepKind::Exclamation);
-      Dialogs().Information(Text("La sauvegarde de la base de données", "The back-up of database") +
+      Dialogs().Information(Tr("La sauvegarde de la base de données", "The back-up of database") +
                             QStringLiteral("\n\n\"") + PS.DatabaseDisplayName + QStringLiteral("\" \n\n") +
-                            Text("a été effectuée avec succès.", "has been successfully done."));
+                            Tr("a été effectuée avec succès.", "has been successfully done."));
     } else {
       ShowBackupFailure();
     }
@@ -223,7 +223,7 @@ void BackupDatabaseCommand(CommandWindow& window) {
 
 void RestoreDatabaseCommand(CommandWindow& window) {
   const std::optional<QString> chosen =
-      RunFileDialog(DM->OpenDialog5, Text("Choix du fichier Zip à restaurer", "Zip file to restore"), QString());
+      RunFileDialog(DM->OpenDialog5, Tr("Choix du fichier Zip à restaurer", "Zip file to restore"), QString());
   if (!chosen) return;
   const QString zipPath = *chosen;
 
@@ -239,23 +239,23 @@ void RestoreDatabaseCommand(CommandWindow& window) {
     q.kind = ConfirmKind::Restore;
     q.object = plan.askedPath();
     if (plan.askedIsDatabase()) {
-      q.headline = Text("ATTENTION !!! La base de données :", "WARNING !!! The database :");
-      q.confirmCaption = Text("Ecraser cette base", "Overwrite database");
+      q.headline = Tr("ATTENTION !!! La base de données :", "WARNING !!! The database :");
+      q.confirmCaption = Tr("Ecraser cette base", "Overwrite database");
     } else {
-      q.headline = Text("ATTENTION !!! Le fichier :", "WARNING !!! The file :");
-      q.confirmCaption = Text("Ecraser ce fichier", "Overwrite this file");
+      q.headline = Tr("ATTENTION !!! Le fichier :", "WARNING !!! The file :");
+      q.confirmCaption = Tr("Ecraser ce fichier", "Overwrite this file");
     }
-    q.state = Text("existe déja.", "already exist.");
-    q.question = Text("Voulez vous l'écraser ?", "Do you want to overwrite it ?");
+    q.state = Tr("existe déja.", "already exist.");
+    q.question = Tr("Voulez vous l'écraser ?", "Do you want to overwrite it ?");
     if (!window.Confirm(q)) return;
   }
 
   const RestoreResult r = RestoreZip(zipPath);
   if (r.ok()) {
     Shell().Beep(BeepKind::Exclamation);
-    Dialogs().Information(Text("Restauration de la sauvegarde", "Restoration of backed-up database") +
+    Dialogs().Information(Tr("Restauration de la sauvegarde", "Restoration of backed-up database") +
                           QStringLiteral("\n\n\"") + zipPath + QStringLiteral("\" \n\n") +
-                          Text("correctement effectuée.", "successfully done."));
+                          Tr("correctement effectuée.", "successfully done."));
   } else {
     ShowRestoreFailure(zipPath);
   }

@@ -1,5 +1,7 @@
 #include "kinfolio/shell/Forms.h"
 
+#include "kinfolio/app/Kinfolio_DM.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -8,6 +10,7 @@
 #include "kinfolio/charts/Kinfolio_fs15.h"
 #include "kinfolio/charts/Kinfolio_fs20.h"
 #include "kinfolio/charts/Kinfolio_fs9.h"
+#include "kinfolio/charts/ChartWindowSet.h"
 #include "kinfolio/checks/Kinfolio_fs11.h"
 #include "kinfolio/checks/Kinfolio_fs12.h"
 #include "kinfolio/gedcom/Kinfolio_fs7.h"
@@ -15,14 +18,14 @@
 #include "kinfolio/persons/Kinfolio_fs3.h"
 #include "kinfolio/publish/Kinfolio_pri1.h"
 #include "kinfolio/publish/Kinfolio_pri2.h"
-#include "kinfolio/records/Kinfolio_fs1.h"
-#include "kinfolio/records/Kinfolio_fs13.h"
-#include "kinfolio/records/Kinfolio_fs4.h"
+#include "kinfolio/persons/Kinfolio_fs1.h"
+#include "kinfolio/persons/Kinfolio_fs13.h"
+#include "kinfolio/persons/Kinfolio_fs4.h"
 #include "kinfolio/records/Kinfolio_fs6.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
-#include "kinfolio/shell/Kinfolio_fs16.h"
-#include "kinfolio/shell/Kinfolio_fs17.h"
-#include "kinfolio/shell/Kinfolio_fs18.h"
+#include "kinfolio/app/Kinfolio_fs16.h"
+#include "kinfolio/app/Kinfolio_fs17.h"
+#include "kinfolio/app/Kinfolio_fs18.h"
 #include "kinfolio/shell/Kinfolio_fs19.h"
 #include "kinfolio/shell/Kinfolio_fs5.h"
 #include "kinfolio/shell/Kinfolio_fs8.h"
@@ -86,6 +89,7 @@ QStringList CreateAllForms() {
   int n = 0;
   const FormSlot* all = Slots(n);
   QStringList created;
+  SetCharts(&ChartWindowSet());
   for (int i = 0; i < n; ++i) {
     all[i].create();
     created << QLatin1String(all[i].instanceName);
@@ -97,6 +101,7 @@ void DestroyAllForms() {
   int n = 0;
   const FormSlot* all = Slots(n);
   for (int i = n - 1; i >= 0; --i) all[i].clear();
+  SetCharts(nullptr);
 }
 
 void UseDesignFont() {

@@ -7,10 +7,6 @@ class QWidget;
 
 namespace kf {
 
-// Creates the data module (its slot in the creation order).
-void CreateDataModule();
-void DestroyDataModule();
-
 // Creates the main window, the data module and the 23 other windows, in that fixed order, each into
 // its global instance pointer. Returns the instance names in the order they were created.
 QStringList CreateAllForms();

@@ -18,15 +18,15 @@
 #include "kinfolio/records/RepositoriesTab.h"
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/records/SourcesTab.h"
-#include "kinfolio/shell/EventTypes.h"
-#include "kinfolio/shell/FormBuilder.h"
+#include "kinfolio/app/EventTypes.h"
+#include "platform/forms/FormBuilder.h"
 #include "kinfolio/shell/Forms.h"
-#include "kinfolio/shell/Kinfolio_fs16.h"
+#include "kinfolio/app/Kinfolio_fs16.h"
 #include "kinfolio/shell/Kinfolio_fs8.h"
-#include "kinfolio/shell/LanguageTexts.h"
-#include "kinfolio/shell/ProgramState.h"
-#include "kinfolio/shell/Settings.h"
-#include "kinfolio/shell/SkinRule.h"
+#include "kinfolio/app/LanguageTexts.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Settings.h"
+#include "kinfolio/app/SkinRule.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {
@@ -129,6 +129,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
       MakeHiddenList(client, "ListBox_F_Religieux", EventTypeListItems(EventTypeList::FrenchReligious));
 
   ConnectDatabaseCommands();
+  SetMainWindow(this);
   FormCreate();
 }
 
@@ -216,7 +217,7 @@ void TForm1::ApplyLanguage() {
   // While a database is open the status line and the two record counts show what their handlers
   // wrote; the table's placeholders would hide the real state.
   const bool keepRuntimeLabels = PS.DatabaseOpen;
-  ApplyLanguageTable(french, WindowByClassName, [keepRuntimeLabels](const LanguageTextRow& row) {
+  ApplyLanguageTable(LanguageTextTable(), french, WindowByClassName, [keepRuntimeLabels](const LanguageTextRow& row) {
     return keepRuntimeLabels && row.window == QLatin1String("TForm1") &&
            (row.component == QLatin1String("Label15") || row.component == QLatin1String("Label72") ||
             row.component == QLatin1String("Label146"));

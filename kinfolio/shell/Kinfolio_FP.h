@@ -9,10 +9,14 @@
 #include <QPushButton>
 #include <QVector>
 
-#include "kinfolio/persons/PersonJump.h"
+#include "kinfolio/app/MainWindowPort.h"
 #include "platform/skin/SkinData.h"
 
 class QLabel;
+
+namespace kf {
+class TabSheet;
+}
 
 namespace kf {
 
@@ -27,10 +31,11 @@ class FamiliesTab;
 class SourcesTab;
 class RepositoriesTab;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public MainWindowPort {
   Q_OBJECT
  public:
   explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
 
   // Creation handler: registry entry, current folder, settings file, start date and time.
   void FormCreate();
@@ -58,17 +63,26 @@ class TForm1 : public QMainWindow {
   void SetDatabaseCommands(bool open);
   // Every table and query of the data module looks in this folder.
   void PointDatasetsAt(const QString& folder);
-  // Redraws the pedigree page from the current row of the person list.
-  void ShowPedigree();
-  // Shows only the letter buttons A to Z for which a surname exists.
+  // The pedigree page's operations (see PedigreeTab.h).
+  void ShowPedigree() override;
   void RefreshLetterButtons();
-  // Ends a letter or fast-find filter of the person list, keeping the current person, and redraws.
-  void LeaveFastFindMode();
-  // Moves the person list to a person and redraws the pedigree page (see PersonJump.h).
+  void LeaveFastFindMode() override;
   void JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, const NotFoundTexts& notFound,
-                    JumpForm form);
-  // The 26 letter buttons, A to Z.
+                    JumpForm form) override;
   QVector<QPushButton*> LetterButtons() const;
+
+  // The rest of what the subsystems may ask of the main window (MainWindowPort.h).
+  QWidget* Window() override { return this; }
+  bool EventsTabShown() const override;
+  void SetEventCount(int count) override;
+  void PedigreeRedrawn() override;
+  void HighlightTab(QWidget* tab) override;
+  void PersonListSorted(int titleColumn) override;
+  void ResetBeforeImport() override { ResetToNoDatabase(ResetKind::Common); }
+  void ShowPedigreePage() override;
+  CommandPanel Panel() override;
+  // The tab sheets beside the pedigree page.
+  QVector<TabSheet*> OtherTabs() const;
   // Connects the toolbar buttons of the database commands to their handlers.
   void ConnectDatabaseCommands();
 

@@ -5,8 +5,9 @@
 #include <QTextCursor>
 #include <QTextList>
 
-#include "kinfolio/shell/FormBuilder.h"
-#include "kinfolio/shell/ProgramState.h"
+#include "platform/forms/FormBuilder.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
 #include "kinfolio/shell/ToolbarCommands.h"
 #include "platform/system/Shell.h"
 
@@ -74,8 +75,8 @@ void TForm20::FormShow() {
     }
     cursor.insertText(line.text);
   }
-  Label1->setText(PS.Tr(QString::fromUtf8("Téléchargement : "), QStringLiteral("Downloading : ")));
-  Label3->setText(PS.Tr(QStringLiteral("Retour d'information : "), QStringLiteral("Feedback : ")));
+  Label1->setText(Tr(QString::fromUtf8("Téléchargement : "), QStringLiteral("Downloading : ")));
+  Label3->setText(Tr(QStringLiteral("Retour d'information : "), QStringLiteral("Feedback : ")));
   Label2->setText(DownloadPageAddress());
   Label4->setText(FeedbackAddress());
   for (QLabel* l : {Label1, Label2, Label3, Label4}) l->adjustSize();

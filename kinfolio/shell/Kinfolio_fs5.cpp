@@ -1,7 +1,7 @@
 #include "kinfolio/shell/Kinfolio_fs5.h"
 
 #include "kinfolio/shell/DatabaseCommandFlows.h"
-#include "kinfolio/shell/FormBuilder.h"
+#include "platform/forms/FormBuilder.h"
 #include "kinfolio/shell/OpenDatabase.h"
 
 namespace kf {

@@ -3,10 +3,11 @@
 #include <QCoreApplication>
 
 #include "kinfolio/charts/Kinfolio_fs9.h"
-#include "kinfolio/shell/FormBuilder.h"
-#include "kinfolio/shell/Kinfolio_DM.h"
+#include "platform/forms/FormBuilder.h"
+#include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
-#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
 #include "kinfolio/shell/ToolbarCommands.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Paths.h"
@@ -110,7 +111,7 @@ void TForm9::BitBtn2Click() {
   QCoreApplication::processEvents();
   hide();
   if (Form10)
-    Form10->setWindowTitle(PS.Tr(QString::fromUtf8("Déplacer le curseur du bas pour faire défiler cet arbre.    Clic "
+    Form10->setWindowTitle(Tr(QString::fromUtf8("Déplacer le curseur du bas pour faire défiler cet arbre.    Clic "
                                                    "droit pour imprimer.   Clic gauche pour sauter."),
                                  QStringLiteral("Move the cursor at screen bottom to sweep this tree.      Right click "
                                                 "to print.   Left click to jump.")) +

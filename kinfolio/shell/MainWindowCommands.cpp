@@ -10,14 +10,15 @@
 #include "kinfolio/checks/Kinfolio_fs12.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/shell/AutoSave.h"
-#include "kinfolio/shell/Kinfolio_DM.h"
+#include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
-#include "kinfolio/shell/Kinfolio_fs17.h"
+#include "kinfolio/app/Kinfolio_fs17.h"
 #include "kinfolio/shell/Kinfolio_fs19.h"
 #include "kinfolio/shell/Kinfolio_fs5.h"
 #include "kinfolio/shell/Kinfolio_fs8.h"
 #include "kinfolio/shell/OpenDatabase.h"
-#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
 #include "kinfolio/shell/DatabaseCommands.h"
 #include "kinfolio/shell/ToolbarCommands.h"
 #include "platform/system/FileOps.h"
@@ -28,7 +29,6 @@ namespace kf {
 
 namespace {
 
-QString Text(const char* fr, const char* en) { return QString::fromUtf8(PS.French() ? fr : en); }
 
 // A window that the toolbar shows when hidden and hides when shown.
 void ToggleVisible(QWidget* window) {
@@ -95,14 +95,14 @@ void TForm1::ToolButton6Click() {
   LeaveFastFindMode();
   ResetToNoDatabase(ResetKind::Common);
   QCoreApplication::processEvents();
-  ShowForm6(false, Text("Nouvelle base de données", "New database"),
-            Text("Nom de la nouvelle base", "Name of the new database"), QString(),
-            Text("Annuler creation", "Cancel creation"));
+  ShowForm6(false, Tr("Nouvelle base de données", "New database"),
+            Tr("Nom de la nouvelle base", "Name of the new database"), QString(),
+            Tr("Annuler creation", "Cancel creation"));
 }
 
 void TForm1::ToolButton12Click() {
   const std::optional<QString> chosen = RunFileDialog(
-      DM->OpenDialog2, Text("Chargement base de données à renommer", "Choose the Kinfolio database to be renamed"),
+      DM->OpenDialog2, Tr("Chargement base de données à renommer", "Choose the Kinfolio database to be renamed"),
       QString());
   if (!chosen || !FileExists(*chosen)) return;
   if (!IsDescriptorPath(*chosen)) {
@@ -110,16 +110,16 @@ void TForm1::ToolButton12Click() {
     return;
   }
   Form6->RenameDescriptorPath = *chosen;
-  ShowForm6(true, Text("Nouveau nom pour la base de données ", "Rename database  ") + *chosen,
+  ShowForm6(true, Tr("Nouveau nom pour la base de données ", "Rename database  ") + *chosen,
             QStringLiteral("New name for this database"), DropLast4(FileNameOf(*chosen)),
-            Text("Annuler renommer", "Cancel rename"));
+            Tr("Annuler renommer", "Cancel rename"));
 }
 
 // ---- Destroy and close ---------------------------------------------------------------------------
 
 void TForm1::ToolButton9Click() {
   const std::optional<QString> chosen = RunFileDialog(
-      DM->OpenDialog2, Text("Chargement base de données à détruire", "Choose the Kinfolio database to erase"), QString());
+      DM->OpenDialog2, Tr("Chargement base de données à détruire", "Choose the Kinfolio database to erase"), QString());
   if (!chosen) return;
   MainCommandWindow window;
   if (DestroyDatabaseCommand(*chosen, window)) _pedigree->Label160->setText(QStringLiteral("0"));

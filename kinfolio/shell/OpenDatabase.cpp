@@ -22,11 +22,12 @@
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/shell/AutoSave.h"
-#include "kinfolio/shell/Kinfolio_DM.h"
+#include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "kinfolio/shell/MainWindowCommands.h"
 #include "kinfolio/shell/OpenDatabase.h"
-#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/FileOps.h"
@@ -61,11 +62,7 @@ db::DataSet* AllQueries(int i) {
 
 // Runs "select max(<key>) from <table>" on the query; an empty table gives 0. The query is left open.
 int HighestId(db::Query& q, const QString& key, const db::Table& table) {
-  q.Close();
-  q.SQL().Clear();
-  q.SQL().Add(QStringLiteral("select max(%1) from %2").arg(key, table.LogicalName()));
-  q.Prepare();
-  q.Open();
+  q.Reopen({QStringLiteral("select max(%1) from %2").arg(key, table.LogicalName())});
   return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
 }
 
@@ -100,15 +97,6 @@ OpenDatabaseNames DeriveDatabaseNames(const QString& descriptorPath) {
   return n;
 }
 
-QVector<QPushButton*> TForm1::LetterButtons() const {
-  return {_pedigree->BitBtn46, _pedigree->BitBtn47, _pedigree->BitBtn48, _pedigree->BitBtn49, _pedigree->BitBtn50,
-          _pedigree->BitBtn51, _pedigree->BitBtn52, _pedigree->BitBtn53, _pedigree->BitBtn54, _pedigree->BitBtn55,
-          _pedigree->BitBtn56, _pedigree->BitBtn57, _pedigree->BitBtn58, _pedigree->BitBtn59, _pedigree->BitBtn60,
-          _pedigree->BitBtn61, _pedigree->BitBtn62, _pedigree->BitBtn63, _pedigree->BitBtn64, _pedigree->BitBtn65,
-          _pedigree->BitBtn66, _pedigree->BitBtn67, _pedigree->BitBtn68, _pedigree->BitBtn69, _pedigree->BitBtn70,
-          _pedigree->BitBtn71};
-}
-
 void TForm1::ConnectDatabaseCommands() {
   connect(ToolButton2, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton2Click(); }); });
   connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
@@ -140,7 +128,7 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   SetNoDatabaseToolbar();
   for (QLabel* img : {_pedigree->Image2, _pedigree->Image3, _pedigree->Image5, _pedigree->Image6}) img->hide();
   setWindowTitle(QStringLiteral("Kinfolio  V2.7b"));
-  const QString noDb = PS.Tr(QString::fromUtf8("Aucune base de données ouverte"), QStringLiteral("No database opened"));
+  const QString noDb = Tr(QString::fromUtf8("Aucune base de données ouverte"), QStringLiteral("No database opened"));
   _seek->Label72->setText(noDb);
   _seek_events->Label146->setText(noDb);
   for (const char* n : {"Label49", "Label147"})
@@ -182,7 +170,7 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   if (kind == ResetKind::Open) {
     _pedigree->Label15->show();
     _pedigree->Label15->setText(
-        PS.Tr(QStringLiteral("      Chargement de la base..."), QStringLiteral("      Loading database...")));
+        Tr(QStringLiteral("      Chargement de la base..."), QStringLiteral("      Loading database...")));
   } else {
     _pedigree->Label15->clear();
   }
@@ -222,7 +210,7 @@ void TForm1::ToolButton2Click() {
   dlg.initialDir = PS.DatabasesDir;
   dlg.fileName.clear();
   if (PS.CommandLineDatabase.isEmpty()) {
-    dlg.title = PS.Tr(QString::fromUtf8("Chargement base de données à ouvrir"),
+    dlg.title = Tr(QString::fromUtf8("Chargement base de données à ouvrir"),
                       QStringLiteral("Choose the Kinfolio database to be loaded"));
     const auto chosen = Dialogs().ChooseFile(dlg);
     if (!chosen) return;
@@ -254,12 +242,7 @@ void TForm1::ToolButton2Click() {
     for (db::Table* t : tables) t->Open();
 
     db::Query& q4 = DM->Query4;
-    q4.Close();
-    q4.SQL().Clear();
-    q4.SQL().Add(QStringLiteral("select * from ") + DM->Table1.LogicalName());
-    q4.SQL().Add(QStringLiteral("order by 2,3"));
-    q4.Prepare();
-    q4.Open();
+    q4.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), QStringLiteral("order by 2,3")});
     BindGrid(_pedigree->DBGrid4, &DM->DataSource4);
     BindField(_pedigree->DBMemo1, &DM->DataSource4);
 
@@ -284,14 +267,14 @@ void TForm1::ToolButton2Click() {
     for (QPushButton* b : {_seek->BitBtn5, _pedigree->BitBtn37, _pedigree->BitBtn39, _pedigree->BitBtn73,
                            _pedigree->BitBtn76})
       b->setEnabled(true);
-    const QString found = PS.Tr(QStringLiteral("Enregistrements : "), QStringLiteral("Records found : "));
+    const QString found = Tr(QStringLiteral("Enregistrements : "), QStringLiteral("Records found : "));
     _seek->Label72->setText(found);
     _seek_events->Label146->setText(found);
     PS.DatabaseDisplayName = names.displayName;
     setWindowTitle(PS.DatabaseDisplayName);
     if (Form10) {
       Form10->setWindowTitle(PS.DatabaseDisplayName + QString(15, QLatin1Char(' ')));
-      Form10->setToolTip(PS.Tr(
+      Form10->setToolTip(Tr(
           QString::fromUtf8("Déplacer le curseur du bas pour faire défiler cet arbre.    Clic droit pour imprimer.   "
                             "Clic gauche pour sauter."),
           QStringLiteral("Move the cursor at screen bottom to sweep this tree.      Right click to print.   "
@@ -313,7 +296,7 @@ void TForm1::ToolButton2Click() {
     Shell().Beep(BeepKind::Exclamation);
     const int persons = DM->Table1.RecordCount();
     _pedigree->Label15->setText(
-        PS.Tr(QString::fromUtf8("BASE CHARGÉE    (%1 personnes)"), QStringLiteral("DATABASE LOADED   (%1 persons)"))
+        Tr(QString::fromUtf8("BASE CHARGÉE    (%1 personnes)"), QStringLiteral("DATABASE LOADED   (%1 persons)"))
             .arg(persons));
     _pedigree->Label160->setText(QString::number(q4.RecordCount()));
     for (QPushButton* b : {_pedigree->BitBtn79, _pedigree->BitBtn80, _pedigree->BitBtn81}) b->setEnabled(true);

@@ -1,7 +1,8 @@
 #include "kinfolio/shell/ToolbarCommands.h"
 
-#include "kinfolio/shell/ProgramState.h"
-#include "kinfolio/shell/common/ProjectInfo.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/ProjectInfo.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Shell.h"
 
@@ -9,7 +10,6 @@ namespace kf {
 
 namespace {
 
-QString Text(const char* fr, const char* en) { return QString::fromUtf8(PS.French() ? fr : en); }
 
 }  // namespace
 
@@ -20,7 +20,7 @@ QString HelpFilePath() {
 void OpenHelpFile() {
   const QString path = HelpFilePath();
   if (!Shell().OpenUrl(path))
-    Dialogs().Error(Text("Impossible d'ouvrir le fichier d'aide :", "Cannot open help file :") +
+    Dialogs().Error(Tr("Impossible d'ouvrir le fichier d'aide :", "Cannot open help file :") +
                     QStringLiteral("\n\n") + path);
 }
 
@@ -29,7 +29,7 @@ QString NotepadProgramPath() { return PS.ProgramDir + QStringLiteral("Jotbook");
 void StartNotepad() {
   const QString path = NotepadProgramPath();
   if (!Shell().StartProgram(path, {}))
-    Dialogs().Error(Text("Impossible d'ouvrir le fichier :", "Cannot open file :") + QStringLiteral("\n\n") + path);
+    Dialogs().Error(Tr("Impossible d'ouvrir le fichier :", "Cannot open file :") + QStringLiteral("\n\n") + path);
 }
 
 QVector<AboutLine> AboutLines() {
@@ -58,12 +58,12 @@ QVector<AboutLine> AboutLines() {
   add("Génération d'un fichier PDF contenant votre généalogie.", "Create a PDF file with your genealogy.");
   add("", "");
   add("Programmes utilitaires associés : ", "Associated utility programs : ");
-  l.push_back({blanks3 + Text("- Kinquick : Permet de saisir d'une manière rapide des fiches généalogiques "
+  l.push_back({blanks3 + Tr("- Kinquick : Permet de saisir d'une manière rapide des fiches généalogiques "
                               "simplifiées, puis de les convertir \"en bloc\" en une base Kinfolio.",
                               "- Kinquick : Can be used for fast type-in of simplified genealogy records, and then do "
                               "a batch conversion as a Kinfolio database."),
                false});
-  l.push_back({blanks3 + Text("- Kinmerge : Permet de fondre automatiquement deux bases généalogiques en une seule "
+  l.push_back({blanks3 + Tr("- Kinmerge : Permet de fondre automatiquement deux bases généalogiques en une seule "
                               "base Kinfolio.",
                               "- Kinmerge : Allow to automatically merge two genealogy databases in a single Kinfolio "
                               "database."),
@@ -103,13 +103,13 @@ void ShowLanguageItemMessage() {
 bool ApplyConfiguration(const ConfigurationChoices& choices) {
   const ConfigurationOutcome out = ApplyConfigurationChoices(choices);
   if (out.status == ConfigurationOutcome::FolderTooLong) {
-    Dialogs().Error(Text("Le nom du dossier :\n\n", "The folder name :\n\n") + out.tooLongFolder +
-                    Text("\n\nest trop long : 254 octets au plus.", "\n\nis too long: 254 bytes at most."));
+    Dialogs().Error(Tr("Le nom du dossier :\n\n", "The folder name :\n\n") + out.tooLongFolder +
+                    Tr("\n\nest trop long : 254 octets au plus.", "\n\nis too long: 254 bytes at most."));
     return false;
   }
   if (out.status == ConfigurationOutcome::NotStored)
-    Dialogs().Error(Text("Le fichier ", "The file ") + QStringLiteral("\n\n") + PS.ConfigFilePath +
-                    QStringLiteral("\n\n") + Text("ne peut pas étre reécrit", "cannot be rewrited"));
+    Dialogs().Error(Tr("Le fichier ", "The file ") + QStringLiteral("\n\n") + PS.ConfigFilePath +
+                    QStringLiteral("\n\n") + Tr("ne peut pas étre reécrit", "cannot be rewrited"));
   return true;
 }
 

@@ -238,6 +238,19 @@ void Query::SqlChanged() {
   params_ = std::move(params);
 }
 
+void Query::SetSql(std::initializer_list<QString> lines) {
+  Close();
+  sql_.Clear();
+  for (const QString& line : lines) sql_.Add(line);
+  Prepare();
+}
+
+void Query::Reopen(std::initializer_list<QString> lines, std::optional<qint64> param1) {
+  SetSql(lines);
+  if (param1) ParamByName(QStringLiteral("param1")).SetAsInteger(*param1);
+  Open();
+}
+
 void Query::Prepare() {
   if (stmt_) return;
   if (sql_.Text().trimmed().isEmpty()) throw DbError(QStringLiteral("%1: No SQL statement available").arg(objectName()));

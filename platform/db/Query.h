@@ -22,6 +22,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/db/DataSet.h"
@@ -102,6 +103,10 @@ class Query : public DataSet {
   Session& GetSession() const { return *session_; }
 
   void Prepare();
+  // Closes the query, replaces its SQL by the lines and prepares it (parameters are bound next).
+  void SetSql(std::initializer_list<QString> lines);
+  // SetSql, then binds the lone parameter param1 when one is given, and opens the query.
+  void Reopen(std::initializer_list<QString> lines, std::optional<qint64> param1 = std::nullopt);
   bool Prepared() const { return bool(stmt_); }
   void UnPrepare();
   Param& ParamByName(const QString& name);  // throws when the SQL has no such parameter

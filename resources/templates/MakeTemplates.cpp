@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "kinfolio/shell/common/DatabaseFiles.h"
-#include "kinfolio/shell/common/TableLayouts.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/app/common/TableLayouts.h"
 #include "platform/db/TableFile.h"
 #include "platform/system/FileOps.h"
 

@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 #include "kinfolio/shell/DatabaseCommandFlows.h"
 #include "kinfolio/shell/DatabaseCommands.h"
-#include "kinfolio/shell/Kinfolio_DM.h"
-#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/ProgramState.h"
 #include "platform/system/Shell.h"
 
 using namespace kf;

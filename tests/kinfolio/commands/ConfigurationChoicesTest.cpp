@@ -4,7 +4,7 @@
 #include "CommandsFixture.h"
 #include "TestSupport.h"
 #include "kinfolio/shell/ConfigurationChoices.h"
-#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/app/ProgramState.h"
 
 using namespace kf;
 using namespace kf::test;

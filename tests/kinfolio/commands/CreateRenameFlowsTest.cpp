@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 #include "kinfolio/shell/DatabaseCommandFlows.h"
 #include "kinfolio/shell/DatabaseCommands.h"
-#include "kinfolio/shell/ProgramState.h"
-#include "kinfolio/shell/common/DatabaseFiles.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
 
 using namespace kf;
 using namespace kf::test;

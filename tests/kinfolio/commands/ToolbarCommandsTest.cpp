@@ -3,7 +3,7 @@
 
 #include "CommandsFixture.h"
 #include "TestSupport.h"
-#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/app/ProgramState.h"
 #include "kinfolio/shell/ToolbarCommands.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Shell.h"

@@ -1,8 +1,8 @@
 // The data module: its components as the program uses them and its two handlers.
 #include <gtest/gtest.h>
 
-#include "kinfolio/shell/Kinfolio_DM.h"
-#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/ProgramState.h"
 #include "tests/platform/db/Fixture.h"
 
 namespace kf {

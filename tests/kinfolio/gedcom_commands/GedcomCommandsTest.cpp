@@ -10,10 +10,10 @@
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/records/SourcesTab.h"
-#include "kinfolio/shell/Kinfolio_DM.h"
+#include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
-#include "kinfolio/shell/Kinfolio_fs17.h"
-#include "kinfolio/shell/Kinfolio_fs18.h"
+#include "kinfolio/app/Kinfolio_fs17.h"
+#include "kinfolio/app/Kinfolio_fs18.h"
 #include "platform/system/Shell.h"
 
 namespace kf::test {

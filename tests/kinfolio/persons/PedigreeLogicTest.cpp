@@ -3,7 +3,7 @@
 
 #include "kinfolio/persons/PedigreeBuilder.h"
 #include "kinfolio/persons/PedigreeEventLabels.h"
-#include "kinfolio/persons/PersonJump.h"
+#include "kinfolio/app/PersonJump.h"
 
 namespace kf {
 namespace {

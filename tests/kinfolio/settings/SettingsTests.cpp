@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 #include "kinfolio/shell/Forms.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
-#include "kinfolio/shell/ProgramState.h"
-#include "kinfolio/shell/Settings.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Settings.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Registry.h"
 

@@ -3,7 +3,7 @@
 
 #include <QSet>
 
-#include "kinfolio/shell/EventTypes.h"
+#include "kinfolio/app/EventTypes.h"
 
 namespace kf {
 namespace {

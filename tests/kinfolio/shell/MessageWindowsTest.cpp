@@ -3,10 +3,10 @@
 #include <QTest>
 
 #include "ShellFixture.h"
-#include "kinfolio/shell/Kinfolio_fs16.h"
-#include "kinfolio/shell/Kinfolio_fs17.h"
-#include "kinfolio/shell/Kinfolio_fs18.h"
-#include "kinfolio/shell/LocalizedMessageBox.h"
+#include "kinfolio/app/Kinfolio_fs16.h"
+#include "kinfolio/app/Kinfolio_fs17.h"
+#include "kinfolio/app/Kinfolio_fs18.h"
+#include "kinfolio/app/LocalizedMessageBox.h"
 #include "platform/system/Shell.h"
 
 namespace kf::test {

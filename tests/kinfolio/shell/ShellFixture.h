@@ -6,7 +6,7 @@
 
 #include "support/TestSupport.h"
 #include "kinfolio/shell/Forms.h"
-#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/app/ProgramState.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf::test {

@@ -8,9 +8,9 @@
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
-#include "kinfolio/shell/Kinfolio_fs16.h"
+#include "kinfolio/app/Kinfolio_fs16.h"
 #include "kinfolio/shell/Kinfolio_fs8.h"
-#include "kinfolio/shell/SkinRule.h"
+#include "kinfolio/app/SkinRule.h"
 
 namespace kf::test {
 namespace {

@@ -4,8 +4,8 @@
 #include <QFile>
 
 #include "support/TestSupport.h"
-#include "kinfolio/shell/common/DatabaseFiles.h"
-#include "kinfolio/shell/common/TableLayouts.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/app/common/TableLayouts.h"
 #include "platform/db/TableFile.h"
 
 namespace kf {

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "kinfolio/shell/common/TableLayouts.h"
+#include "kinfolio/app/common/TableLayouts.h"
 #include "tests/platform/db/MemoryTableFile.h"
 
 namespace kf::db::test {

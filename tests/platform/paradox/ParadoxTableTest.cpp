@@ -10,7 +10,7 @@
 
 #include "PxlibPeer.h"
 #include "support/TestSupport.h"
-#include "kinfolio/shell/common/TableLayouts.h"
+#include "kinfolio/app/common/TableLayouts.h"
 #include "platform/db/TableFile.h"
 #include "platform/db/paradox/ParadoxTesting.h"
 

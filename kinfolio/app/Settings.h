@@ -2,7 +2,7 @@
 #pragma once
 #include <initializer_list>
 
-#include "kinfolio/shell/common/ConfigFile.h"
+#include "kinfolio/app/common/ConfigFile.h"
 
 namespace kf {
 

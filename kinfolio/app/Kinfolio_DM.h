@@ -48,4 +48,8 @@ class TDM : public QObject {
 
 extern TDM* DM;
 
+// Creates the data module (its slot in the creation order of the windows) and destroys it.
+void CreateDataModule();
+void DestroyDataModule();
+
 }  // namespace kf

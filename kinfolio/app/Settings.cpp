@@ -1,7 +1,7 @@
-#include "kinfolio/shell/Settings.h"
+#include "kinfolio/app/Settings.h"
 
-#include "kinfolio/shell/ProgramState.h"
-#include "kinfolio/shell/common/RegistryEntry.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/common/RegistryEntry.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {

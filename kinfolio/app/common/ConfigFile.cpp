@@ -1,4 +1,4 @@
-#include "kinfolio/shell/common/ConfigFile.h"
+#include "kinfolio/app/common/ConfigFile.h"
 
 #include <QFile>
 

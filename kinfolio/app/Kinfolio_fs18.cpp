@@ -1,10 +1,11 @@
-#include "kinfolio/shell/Kinfolio_fs18.h"
+#include "kinfolio/app/Kinfolio_fs18.h"
 
 #include <QKeyEvent>
 #include <QStyle>
 
-#include "kinfolio/shell/FormBuilder.h"
-#include "kinfolio/shell/ProgramState.h"
+#include "platform/forms/FormBuilder.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {
@@ -40,11 +41,11 @@ void TForm19::showEvent(QShowEvent* event) {
 }
 
 void TForm19::FormShow() {
-  setWindowTitle(PS.Tr(QStringLiteral("Importation d'un fichier externe"), QStringLiteral("Import an external file")));
-  Label1->setText(PS.Tr(QString::fromUtf8("Le premier caractère du nom de la  nouvelle base doit être alphabétique"),
+  setWindowTitle(Tr(QStringLiteral("Importation d'un fichier externe"), QStringLiteral("Import an external file")));
+  Label1->setText(Tr(QString::fromUtf8("Le premier caractère du nom de la  nouvelle base doit être alphabétique"),
                         QStringLiteral("The first character of the new database must be alphabetic")));
   FitLabel(Label1);
-  Label2->setText(PS.Tr(QStringLiteral("Veuillez modifier le nom ci-dessous :"),
+  Label2->setText(Tr(QStringLiteral("Veuillez modifier le nom ci-dessous :"),
                         QStringLiteral("Please modify the name indicated below :")));
   FitLabel(Label2);
   BitBtn1->setEnabled(false);

@@ -1,11 +1,11 @@
-#include "kinfolio/shell/Kinfolio_fs16.h"
+#include "kinfolio/app/Kinfolio_fs16.h"
 
 #include <QFile>
 #include <QPainter>
 
-#include "kinfolio/shell/FormBuilder.h"
-#include "kinfolio/shell/ProgramState.h"
-#include "kinfolio/shell/Settings.h"
+#include "platform/forms/FormBuilder.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Settings.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {

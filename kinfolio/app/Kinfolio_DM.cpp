@@ -1,13 +1,20 @@
 // Data module of Kinfolio: the tables, queries, data sources and file dialogs of the program.
-#include "kinfolio/shell/Kinfolio_DM.h"
+#include "kinfolio/app/Kinfolio_DM.h"
 
 #include <QStringList>
 
-#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/app/ProgramState.h"
 
 namespace kf {
 
 TDM* DM = nullptr;
+
+void CreateDataModule() { DM = new TDM(); }
+
+void DestroyDataModule() {
+  delete DM;
+  DM = nullptr;
+}
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kinfolio/persons/PersonJump.h"
+#include "kinfolio/app/PersonJump.h"
 
 namespace kf {
 

@@ -1,4 +1,4 @@
-#include "kinfolio/shell/common/TableLayouts.h"
+#include "kinfolio/app/common/TableLayouts.h"
 
 namespace kf {
 namespace {

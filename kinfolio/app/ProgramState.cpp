@@ -1,4 +1,4 @@
-#include "kinfolio/shell/ProgramState.h"
+#include "kinfolio/app/ProgramState.h"
 
 namespace kf {
 

@@ -1,6 +1,6 @@
-#include "kinfolio/records/Kinfolio_fs4.h"
+#include "kinfolio/persons/Kinfolio_fs4.h"
 
-#include "kinfolio/shell/FormBuilder.h"
+#include "platform/forms/FormBuilder.h"
 
 namespace kf {
 

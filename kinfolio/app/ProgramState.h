@@ -2,8 +2,8 @@
 #pragma once
 #include <QString>
 
-#include "kinfolio/shell/common/ConfigFile.h"
-#include "kinfolio/shell/common/DatabaseFiles.h"
+#include "kinfolio/app/common/ConfigFile.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
 
 namespace kf {
 
@@ -68,8 +68,6 @@ struct ProgramState {
   bool PdfOverwriteCancelled = false;
 
   bool French() const { return LanguageCode == 'F'; }
-  // The French or the English text, by the current language.
-  const QString& Tr(const QString& fr, const QString& en) const { return French() ? fr : en; }
 };
 
 extern ProgramState PS;

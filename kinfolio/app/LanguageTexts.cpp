@@ -1,53 +1,12 @@
-#include "kinfolio/shell/LanguageTexts.h"
+#include "kinfolio/app/LanguageTexts.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
-#include <QLabel>
-#include <QWidget>
-
-#include "kinfolio/shell/FormBuilder.h"
-#include "platform/dbaware/DBGrid.h"
-#include "platform/dbaware/RadioGroup.h"
-#include "platform/dbaware/StringGrid.h"
-#include "platform/dbaware/TabSheet.h"
+#include "platform/forms/FormBuilder.h"
 
 namespace kf {
 
 namespace {
 
-class TableBuilder {
- public:
-  explicit TableBuilder(QVector<LanguageTextRow>& rows) : rows_(rows) {}
-  void window(const char* w) { window_ = QLatin1String(w); }
-  void add(const char* comp, TextProperty p, int index, const char* fr, const char* en) {
-    rows_.push_back({window_, QLatin1String(comp), p, index, QString::fromUtf8(fr), QString::fromUtf8(en)});
-  }
-  void caption(const char* comp, const char* fr, const char* en) { add(comp, TextProperty::Caption, 0, fr, en); }
-  void hint(const char* comp, const char* fr, const char* en) { add(comp, TextProperty::Hint, 0, fr, en); }
-  void item(const char* comp, int i, const char* fr, const char* en) { add(comp, TextProperty::Item, i, fr, en); }
-  void column(const char* comp, int i, const char* fr, const char* en) {
-    add(comp, TextProperty::ColumnTitle, i, fr, en);
-  }
-  void headerRow(const char* comp, const char* fr, const char* en) {
-    add(comp, TextProperty::RowCommaText, 0, fr, en);
-  }
-  // Several components sharing one text.
-  void captions(std::initializer_list<const char*> comps, const char* fr, const char* en) {
-    for (const char* c : comps) caption(c, fr, en);
-  }
-  void hints(std::initializer_list<const char*> comps, const char* fr, const char* en) {
-    for (const char* c : comps) hint(c, fr, en);
-  }
-  // Columns given by their titles in order.
-  void columns(const char* comp, std::initializer_list<std::pair<const char*, const char*>> titles) {
-    int i = 0;
-    for (const auto& t : titles) column(comp, i++, t.first, t.second);
-  }
-
- private:
-  QVector<LanguageTextRow>& rows_;
-  QString window_;
-};
+using TableBuilder = LanguageTableBuilder;
 
 // Titles of the PERSONS fields in table order, used by the person grids.
 struct FieldTitle {
@@ -619,66 +578,6 @@ const QVector<LanguageTextRow>& LanguageTextTable() {
     return rows;
   }();
   return table;
-}
-
-int ApplyLanguageTable(bool french, const std::function<QWidget*(const QString&)>& windowOf,
-                       const std::function<bool(const LanguageTextRow&)>& skip) {
-  int missing = 0;
-  for (const LanguageTextRow& row : LanguageTextTable()) {
-    if (skip && skip(row)) continue;
-    QWidget* window = windowOf(row.window);
-    QObject* target = !window || row.component.isEmpty() ? window : window->findChild<QObject*>(row.component);
-    if (!AssignLanguageText(target, row.property, row.index, french ? row.french : row.english)) {
-      qWarning("No component for the text of %s.%s", qPrintable(row.window), qPrintable(row.component));
-      ++missing;
-    }
-  }
-  return missing;
-}
-
-bool AssignLanguageText(QObject* target, TextProperty property, int index, const QString& text) {
-  auto* widget = qobject_cast<QWidget*>(target);
-  if (!widget) return false;
-  switch (property) {
-    case TextProperty::Hint:
-      widget->setToolTip(text);
-      return true;
-    case TextProperty::ColumnTitle:
-      if (auto* grid = qobject_cast<DBGrid*>(widget); grid && index < grid->columnCount()) {
-        grid->setColumnTitle(index, text);
-        return true;
-      }
-      return false;
-    case TextProperty::Item:
-      if (auto* group = qobject_cast<RadioGroup*>(widget); group && index < group->itemCount()) {
-        group->setItem(index, text);
-        return true;
-      }
-      return false;
-    case TextProperty::RowCommaText:
-      if (auto* grid = qobject_cast<StringGrid*>(widget)) {
-        grid->setRowCommaText(0, text);
-        return true;
-      }
-      return false;
-    case TextProperty::Caption:
-      if (auto* sheet = qobject_cast<TabSheet*>(widget)) {
-        sheet->setCaption(text);
-      } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(text);
-        if (label->property("autoSize").toBool()) FitLabel(label);
-      } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        button->setText(text);
-      } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
-        box->setTitle(text);
-      } else if (widget->isWindow()) {
-        widget->setWindowTitle(text);
-      } else {
-        return false;
-      }
-      return true;
-  }
-  return false;
 }
 
 }  // namespace kf

@@ -1,4 +1,4 @@
-#include "kinfolio/shell/EventTypes.h"
+#include "kinfolio/app/EventTypes.h"
 
 namespace kf {
 

@@ -1,4 +1,4 @@
-#include "kinfolio/shell/common/DatabaseFiles.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "kinfolio/shell/SkinRule.h"
+#include "kinfolio/app/SkinRule.h"
 
 namespace kf {
 

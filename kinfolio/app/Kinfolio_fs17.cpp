@@ -1,10 +1,11 @@
-#include "kinfolio/shell/Kinfolio_fs17.h"
+#include "kinfolio/app/Kinfolio_fs17.h"
 
 #include <QPainter>
 #include <QStyle>
 
-#include "kinfolio/shell/FormBuilder.h"
-#include "kinfolio/shell/ProgramState.h"
+#include "platform/forms/FormBuilder.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Shell.h"
 
@@ -114,7 +115,7 @@ bool ConfirmWithForm18(ConfirmOperation op, const ConfirmTexts& texts) {
   f.Label_03->setText(texts.state);
   f.Label_05->setText(texts.question);
   f.BitBtn_01->setText(texts.confirmCaption);
-  cancel->setText(PS.Tr(QStringLiteral("Annuler"), QStringLiteral("Cancel")));
+  cancel->setText(Tr(QStringLiteral("Annuler"), QStringLiteral("Cancel")));
   f.BitBtn_01->setDefault(false);
   for (int i = 0; i < 7; ++i) {
     QPushButton* b = f.CancelButton(ConfirmOperation(i));

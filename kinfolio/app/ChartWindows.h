@@ -1,0 +1,38 @@
+// What the other subsystems may ask of the chart windows; the charts subsystem implements it and the
+// main window installs it when the windows are created.
+#pragma once
+#include <QPointer>
+#include <QPushButton>
+#include <QVector>
+
+namespace kf {
+
+enum class ChartKind {
+  AncestorChart,    // eight levels; the main window waits, disabled, until it is hidden
+  PhotoTree,        // five levels of pictures
+  FiveLevelChart,
+  DescendantChart,
+};
+
+// The nine bookmark buttons of one window: "M+" (store), "Mr" (return) and "Mc" (clear) of the
+// three slots, in that order.
+struct BookmarkButtons {
+  QPointer<QPushButton> buttons[9];
+  QPushButton* store(int slot) const { return buttons[slot - 1]; }
+  QPushButton* recall(int slot) const { return buttons[slot + 2]; }
+  QPushButton* clear(int slot) const { return buttons[slot + 5]; }
+};
+
+class ChartWindows {
+ public:
+  virtual ~ChartWindows() = default;
+  virtual void ShowChart(ChartKind kind) = 0;
+  // The bookmark buttons of the chart windows that have them.
+  virtual QVector<BookmarkButtons> BookmarkPanels() = 0;
+};
+
+// The installed chart windows; null while there are none.
+ChartWindows* Charts();
+void SetCharts(ChartWindows* charts);
+
+}  // namespace kf

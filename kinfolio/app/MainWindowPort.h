@@ -1,0 +1,50 @@
+// What the subsystems may ask of the main window. The main window implements it and installs itself
+// at its creation; a subsystem never includes the main window, and tests install a fake.
+#pragma once
+#include <QString>
+
+#include "kinfolio/app/PersonJump.h"
+
+class QWidget;
+
+namespace kf {
+
+struct CommandPanel;
+
+class MainWindowPort {
+ public:
+  virtual ~MainWindowPort() = default;
+  // The main window itself (a parent for boxes, enabled or disabled while a chart is shown).
+  virtual QWidget* Window() = 0;
+
+  // The pedigree page: redraw from the person list's current row, end a letter or fast-find filter,
+  // move to another person (see PersonJump.h).
+  virtual void ShowPedigree() = 0;
+  virtual void LeaveFastFindMode() = 0;
+  virtual void JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, const NotFoundTexts& notFound,
+                            JumpForm form) = 0;
+
+  // The events tab is the page the page control shows.
+  virtual bool EventsTabShown() const = 0;
+  // The count beside the events tab's grid.
+  virtual void SetEventCount(int count) = 0;
+  // After a redraw of the pedigree page: the other tabs' grids show their plain title colours.
+  virtual void PedigreeRedrawn() = 0;
+  // The tab sheet is marked as the one shown (its tab text red, the others plain).
+  virtual void HighlightTab(QWidget* tab) = 0;
+  // The persons tab's grids show the person list's sort: `titleColumn` (1 Given, 2 Surname) lit.
+  virtual void PersonListSorted(int titleColumn) = 0;
+
+  // Back to the state without an open database, as an import does it before it creates one.
+  virtual void ResetBeforeImport() = 0;
+  // The page control shows the pedigree page.
+  virtual void ShowPedigreePage() = 0;
+  // The widgets a long command shows its progress in and disables (see LongCommand.h).
+  virtual CommandPanel Panel() = 0;
+};
+
+// The installed main window; null while there is none.
+MainWindowPort* MainWindow();
+void SetMainWindow(MainWindowPort* window);
+
+}  // namespace kf

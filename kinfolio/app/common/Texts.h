@@ -1,0 +1,38 @@
+// The program's texts come in French and English: one helper picks the text of the language and fills
+// its %1, %2, ... placeholders in one pass (an argument holding "%2" is never filled again).
+#pragma once
+#include <QString>
+
+#include <type_traits>
+
+namespace kf {
+
+namespace texts_detail {
+inline QString AsText(const QString& s) { return s; }
+inline QString AsText(const char* s) { return QString::fromUtf8(s); }
+inline QString AsText(QChar c) { return QString(c); }
+template <class N, class = std::enable_if_t<std::is_arithmetic_v<N>>>
+QString AsText(N n) {
+  return QString::number(n);
+}
+}  // namespace texts_detail
+
+// The French or the English text, by `french`, with the arguments in its placeholders.
+template <class... Args>
+QString TrIn(bool french, const char* fr, const char* en, const Args&... args) {
+  const QString text = QString::fromUtf8(french ? fr : en);
+  if constexpr (sizeof...(Args) == 0)
+    return text;
+  else
+    return text.arg(texts_detail::AsText(args)...);
+}
+
+template <class... Args>
+QString TrIn(bool french, const QString& fr, const QString& en, const Args&... args) {
+  if constexpr (sizeof...(Args) == 0)
+    return french ? fr : en;
+  else
+    return (french ? fr : en).arg(texts_detail::AsText(args)...);
+}
+
+}  // namespace kf

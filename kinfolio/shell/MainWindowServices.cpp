@@ -1,0 +1,103 @@
+// The main window's side of the interfaces the subsystems use: one-line delegations of its operations
+// to the pedigree page and the GEDCOM commands, and what the subsystems may ask of its tabs.
+#include <QTabBar>
+
+#include "kinfolio/app/LongCommand.h"
+#include "kinfolio/checks/StatsTab.h"
+#include "kinfolio/gedcom/GedcomCommands.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonsTab.h"
+#include "kinfolio/persons/SeekTab.h"
+#include "kinfolio/records/EventsTab.h"
+#include "kinfolio/records/FamiliesTab.h"
+#include "kinfolio/records/MultimediaTab.h"
+#include "kinfolio/records/RepositoriesTab.h"
+#include "kinfolio/records/SeekEventsTab.h"
+#include "kinfolio/records/SourcesTab.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/OpenDatabase.h"
+
+namespace kf {
+
+namespace {
+const QColor kYellow(255, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kLime(0, 255, 0);
+}  // namespace
+
+TForm1::~TForm1() {
+  if (MainWindow() == this) SetMainWindow(nullptr);
+}
+
+void TForm1::ShowPedigree() { _pedigree->ShowPedigree(); }
+void TForm1::LeaveFastFindMode() { _pedigree->LeaveFastFindMode(); }
+void TForm1::JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, const NotFoundTexts& notFound,
+                          JumpForm form) {
+  _pedigree->JumpToPerson(personId, leaveFastFind, locate, notFound, form);
+}
+void TForm1::RefreshLetterButtons() { _pedigree->RefreshLetterButtons(); }
+QVector<QPushButton*> TForm1::LetterButtons() const { return _pedigree->LetterButtons(); }
+
+void TForm1::ConnectGedcomCommands() {
+  connect(ToolButton1, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton1Click(); }); });
+  connect(ToolButton5, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton5Click(); }); });
+}
+void TForm1::ToolButton1Click() { gedcom::ImportGedcomCommand(*this); }
+void TForm1::ToolButton5Click() { gedcom::ExportGedcomCommand(*this); }
+
+bool TForm1::EventsTabShown() const { return PageControl1->currentWidget() == _events; }
+
+void TForm1::SetEventCount(int count) { _events->Label155->setText(QString::number(count)); }
+
+void TForm1::PedigreeRedrawn() {
+  for (DBGrid* g : {_families->DBGrid12, _families->DBGrid15, _sources->DBGrid10, _repositories->DBGrid11})
+    g->setTitleColors(kYellow, Qt::black);
+}
+
+void TForm1::HighlightTab(QWidget* shown) {
+  for (QWidget* tab : std::initializer_list<QWidget*>{_pedigree, _persons, _events, _seek, _seek_events, _families,
+                                                      _multimedia, _sources, _repositories}) {
+    const bool on = tab == shown;
+    tab->setProperty("highlighted", on);
+    const int i = PageControl1->indexOf(tab);
+    if (i >= 0)
+      PageControl1->tabBar()->setTabTextColor(i, on ? kRed : PageControl1->palette().color(QPalette::WindowText));
+  }
+}
+
+void TForm1::PersonListSorted(int titleColumn) {
+  const QColor face = _pedigree->palette().color(QPalette::Button);
+  const int other = titleColumn == 1 ? 2 : 1;
+  DBGrid* g7 = _persons->DBGrid7;
+  g7->setColumnTitleColor(titleColumn, kLime);
+  g7->setColumnTitleColor(other, face);
+  for (int c = 6; c <= 12 && c < g7->columnCount(); ++c) g7->setColumnTitleColor(c, face);
+  DBGrid* g8 = _persons->DBGrid8;
+  for (int c = 0; c <= 11 && c < g8->columnCount(); ++c) g8->setColumnTitleColor(c, face);
+}
+
+void TForm1::ShowPedigreePage() { PageControl1->setCurrentIndex(0); }
+
+QVector<TabSheet*> TForm1::OtherTabs() const {
+  return {_persons, _events, _multimedia, _seek, _seek_events, _stats, _families, _sources, _repositories};
+}
+
+CommandPanel TForm1::Panel() {
+  CommandPanel p;
+  p.toolbar = ToolBar1;
+  p.tabBar = PageControl1->tabBar();
+  p.otherTabs = OtherTabs();
+  p.status = _pedigree->Label15;
+  p.progress = _pedigree->ProgressBar1;
+  p.abort = _pedigree->BitBtn34;
+  PedigreeTab& t = *_pedigree;
+  p.counters = {t.Edit10, t.Edit9, t.Edit11, t.Edit12, t.Edit13};
+  p.counterCaptions = {t.Label3, t.Label4, t.Label5, t.Label6, t.Label7};
+  p.personList = t.DBGrid4;
+  p.personNote = t.DBMemo1;
+  p.page = {t.DBGrid4, t.DBGrid14, t.SG1, t.Panel1};
+  p.hints = {t.Image2, t.Image3, t.Image5, t.Image6};
+  return p;
+}
+
+}  // namespace kf
