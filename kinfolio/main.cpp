@@ -6,9 +6,10 @@
 #include "kinfolio/shell/Forms.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/ErrorBoundary.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  kf::GuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kinfolio"));
   try {
     kf::UseDesignFont();

@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "platform/dialogs/ErrorBoundary.h"
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  kf::GuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kinquick"));
   QMainWindow window;
   window.setObjectName(QStringLiteral("Form1"));

@@ -1,6 +1,7 @@
 // Main window: the toolbar commands on database files (new, rename, destroy, close, backup,
 // restore) and the small commands (checks, calendar, help, notepad, configuration, about, abort).
 #include "kinfolio/shell/MainWindowCommands.h"
+#include "platform/dialogs/ErrorBoundary.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -84,7 +85,7 @@ void ConnectToolbarCommands(TForm1& f) {
       {f.ToolButton17, &TForm1::ToolButton17Click}, {f.ToolButton22, &TForm1::ToolButton22Click},
   };
   for (const auto& [button, handler] : buttons)
-    QObject::connect(button, &QToolButton::clicked, &f, [&f, h = handler] { RunCommand([&f, h] { (f.*h)(); }); });
+    QObject::connect(button, &QToolButton::clicked, &f, [&f, h = handler] { RunGuarded([&f, h] { (f.*h)(); }); });
   QObject::connect(f._pedigree->BitBtn34, &QPushButton::clicked, &f, [&f] { f.BitBtn34Click(); });
 }
 

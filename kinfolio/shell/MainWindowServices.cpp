@@ -3,6 +3,7 @@
 #include <QTabBar>
 
 #include "kinfolio/app/LongCommand.h"
+#include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/checks/StatsTab.h"
 #include "kinfolio/gedcom/GedcomCommands.h"
 #include "kinfolio/persons/PedigreeTab.h"
@@ -39,8 +40,8 @@ void TForm1::RefreshLetterButtons() { _pedigree->RefreshLetterButtons(); }
 QVector<QPushButton*> TForm1::LetterButtons() const { return _pedigree->LetterButtons(); }
 
 void TForm1::ConnectGedcomCommands() {
-  connect(ToolButton1, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton1Click(); }); });
-  connect(ToolButton5, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton5Click(); }); });
+  connect(ToolButton1, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton1Click(); }); });
+  connect(ToolButton5, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton5Click(); }); });
 }
 void TForm1::ToolButton1Click() { gedcom::ImportGedcomCommand(*this); }
 void TForm1::ToolButton5Click() { gedcom::ExportGedcomCommand(*this); }

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 
 #include "kinfolio/charts/Kinfolio_fs10.h"
+#include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/charts/Kinfolio_fs9.h"
 #include "kinfolio/shell/Kinfolio_fs8.h"
 #include "kinfolio/charts/Kinfolio_fs15.h"
@@ -76,14 +77,6 @@ void SetChartBookmarkButtons(int last, bool enabled) {
 
 }  // namespace
 
-void RunCommand(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const db::DbError& e) {
-    Dialogs().Error(e.message());
-  }
-}
-
 OpenDatabaseNames DeriveDatabaseNames(const QString& descriptorPath) {
   OpenDatabaseNames n;
   const int slash = descriptorPath.lastIndexOf(QLatin1Char('/'));
@@ -98,7 +91,7 @@ OpenDatabaseNames DeriveDatabaseNames(const QString& descriptorPath) {
 }
 
 void TForm1::ConnectDatabaseCommands() {
-  connect(ToolButton2, &QToolButton::clicked, this, [this] { RunCommand([this] { ToolButton2Click(); }); });
+  connect(ToolButton2, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton2Click(); }); });
   connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
   ConnectToolbarCommands(*this);
   ConnectGedcomCommands();
@@ -198,7 +191,7 @@ void TForm1::OpenCommandLineDatabase() {
   const QStringList args = QCoreApplication::arguments();
   if (args.size() == 2) {
     PS.CommandLineDatabase = args.at(1);
-    RunCommand([this] { ToolButton2Click(); });
+    RunGuarded([this] { ToolButton2Click(); });
   } else {
     PS.CommandLineDatabase.clear();
   }

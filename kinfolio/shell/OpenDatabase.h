@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/db/Query.h"
+#include "platform/dialogs/ErrorBoundary.h"
 
 namespace kf {
 
@@ -19,9 +20,6 @@ struct OpenDatabaseNames {
 
 OpenDatabaseNames DeriveDatabaseNames(const QString& descriptorPath);
 
-// Runs a command handler; a database error that escapes it is shown in the error box, as the
-// message loop shows any error that escapes a handler.
-void RunCommand(const std::function<void()>& command);
 
 // The modify, insert and delete statements of the person list over the persons table.
 void SetPersonListUpdateStatements(db::UpdateSql& update, const QString& table);

@@ -1,5 +1,7 @@
 #include "platform/dbaware/DataBinding.h"
 
+#include "platform/dialogs/Dialogs.h"
+
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
 
@@ -158,11 +160,21 @@ class FieldLink : public QObject {
     if (!ds || !ds->Active()) return;
     auto f = ds->FindField(aware_->dataField());
     if (!f) return;
+    bool started = false;
     if (ds->State() == db::DataSetState::Browse) {
       if (ds->RecordCount() == 0 || f->AsString() == text) return;
       ds->Edit();
+      started = true;
     }
-    f->SetAsString(text);
+    try {
+      f->SetAsString(text);
+    } catch (const db::DbError& e) {
+      // A value the field refuses (a letter in a number field): the user is told, the field keeps
+      // its value and the widget shows it again.
+      if (started) ds->Cancel();
+      Dialogs().Error(e.message());
+      show();
+    }
   }
 
  private:

@@ -1,0 +1,39 @@
+#include "platform/dialogs/ErrorBoundary.h"
+
+#include <exception>
+
+#include "platform/dialogs/Dialogs.h"
+
+namespace kf {
+
+void ShowCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    // The engine's errors carry their message as UTF-8.
+    Dialogs().Error(QString::fromUtf8(e.what()));
+  } catch (...) {
+    Dialogs().Error(QStringLiteral("Unexpected error"));
+  }
+}
+
+bool RunGuarded(const std::function<void()>& call) {
+  try {
+    call();
+    return true;
+  } catch (...) {
+    ShowCurrentException();
+    return false;
+  }
+}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ShowCurrentException();
+    return false;
+  }
+}
+
+}  // namespace kf

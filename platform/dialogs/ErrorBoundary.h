@@ -1,0 +1,23 @@
+// One error boundary for every handler: an exception that leaves an event handler or a slot is shown
+// in the error box of the dialog service and the message loop goes on.
+#pragma once
+#include <QApplication>
+
+#include <functional>
+
+namespace kf {
+
+// The application object of the three programs: its notify() is the boundary.
+class GuardedApplication : public QApplication {
+ public:
+  GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Runs `call`; an exception that escapes it is shown in the error box. False when one did.
+bool RunGuarded(const std::function<void()>& call);
+
+// Shows the exception being handled (call it only inside a catch block).
+void ShowCurrentException();
+
+}  // namespace kf
