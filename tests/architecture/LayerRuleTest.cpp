@@ -1,0 +1,104 @@
+// The layers of the source tree, read from the includes: platform/ under the application base
+// (kinfolio/app, its common share under it), the base under the subsystems, the subsystems under the
+// main window (kinfolio/shell). An include against these arrows fails here.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kSubsystems = {"persons", "records", "gedcom", "charts", "checks", "publish", "excel"};
+
+// The layer a source file belongs to, as the folder under the root that names it.
+QString LayerOf(const QString& path) {
+  if (path.startsWith("platform/")) return "platform";
+  if (path.startsWith("kinfolio/app/common/")) return "common";
+  if (path.startsWith("kinfolio/app/")) return "app";
+  if (path.startsWith("kinfolio/shell/") || path == "kinfolio/main.cpp") return "shell";
+  if (path.startsWith("kinquick/") || path.startsWith("jotbook/")) return path.section('/', 0, 0);
+  for (const QString& s : kSubsystems)
+    if (path.startsWith("kinfolio/" + s + "/")) return s;
+  return QString();
+}
+
+// Whether a file of layer `from` may include a header of layer `to`.
+bool MayInclude(const QString& from, const QString& to) {
+  if (to.isEmpty()) return true;  // system and library headers
+  if (from == to) return true;
+  if (to == "platform") return true;
+  if (from == "platform") return false;
+  if (to == "common") return true;  // every kinfolio layer and the companion programs
+  if (from == "kinquick" || from == "jotbook" || from == "common") return false;
+  if (to == "app") return from != "app";
+  if (from == "shell") return to != "kinquick" && to != "jotbook";
+  return false;  // a subsystem into another subsystem or into the main window
+}
+
+// Every include of a source file under `root` that goes against the layers, as "file -> header".
+QStringList LayerViolations(const QString& root) {
+  static const QRegularExpression include(R"re(^\s*#\s*include\s+"([^"]+)")re", QRegularExpression::MultilineOption);
+  QStringList out;
+  for (const QString& top : {"platform", "kinfolio", "kinquick", "jotbook"}) {
+    QDirIterator it(root + "/" + top, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString file = it.next();
+      const QString rel = QDir(root).relativeFilePath(file);
+      QFile f(file);
+      if (!f.open(QIODevice::ReadOnly)) {
+        out << rel + " -> (unreadable)";
+        continue;
+      }
+      const QString text = QString::fromUtf8(f.readAll());
+      for (auto m = include.globalMatch(text); m.hasNext();) {
+        const QString header = m.next().captured(1);
+        if (!MayInclude(LayerOf(rel), LayerOf(header))) out << rel + " -> " + header;
+      }
+    }
+  }
+  return out;
+}
+
+void Write(const QString& path, const QByteArray& text) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text);
+}
+
+}  // namespace
+
+TEST(LayerRule, TheSourceTreeKeepsTheLayers) {
+  const QStringList violations = LayerViolations(QStringLiteral(KF_SOURCE_DIR));
+  EXPECT_TRUE(violations.isEmpty()) << violations.join('\n').toStdString();
+}
+
+TEST(LayerRule, AnIncludeAgainstTheArrowsIsCaught) {
+  QTemporaryDir dir;
+  const QString r = dir.path();
+  struct Case {
+    const char* file;
+    const char* header;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"kinfolio/persons/A.cpp", "kinfolio/charts/B.h", false},     // subsystem into subsystem
+      {"kinfolio/gedcom/A.cpp", "kinfolio/shell/Kinfolio_FP.h", false},  // subsystem into the main window
+      {"kinfolio/app/A.cpp", "kinfolio/persons/B.h", false},        // base into a subsystem
+      {"kinfolio/app/common/A.cpp", "kinfolio/app/B.h", false},     // the shared part into the base
+      {"platform/db/A.cpp", "kinfolio/app/B.h", false},             // platform into the program
+      {"kinquick/A.cpp", "kinfolio/app/ProgramState.h", false},     // a companion into Kinfolio's base
+      {"kinfolio/persons/A.cpp", "kinfolio/app/B.h", true},
+      {"kinfolio/persons/A.cpp", "platform/forms/FormBuilder.h", true},
+      {"kinfolio/shell/A.cpp", "kinfolio/charts/B.h", true},
+      {"jotbook/A.cpp", "kinfolio/app/common/Texts.h", true},
+  };
+  for (const Case& c : cases) {
+    Write(r + "/" + c.file, QByteArray("#include <QString>\n#include \"") + c.header + "\"\n");
+    const QStringList found = LayerViolations(r);
+    EXPECT_EQ(found.size(), c.allowed ? 0 : 1) << c.file << " -> " << c.header;
+    QFile::remove(r + "/" + c.file);
+  }
+}
