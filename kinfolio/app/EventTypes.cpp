@@ -11,53 +11,95 @@ const QVector<EventType>& EventTypeTable() {
     struct Row {
       const char* tag;
       bool religious;
-      const char* fr;
+      const char* fr;  // picker labels
       const char* en;
+      const char* pedigreeFr;  // labels of the pedigree page's events grid
+      const char* pedigreeEn;
     };
     static const Row rows[] = {
-        {"ADOP", false, "Adoption", "Adoption"},
-        {"BAPM", true, "Baptème [BAPM]", "Baptism [BAPM]"},
-        {"BIRT", false, "Naissance", "Birth"},
-        {"BURI", false, "Inhumation", "Burial"},
-        {"CENS", false, "Recensement", "Census"},
-        {"CONF", true, "Confirmation", "Confirmation"},
-        {"CREM", false, "Crémation", "Cremation"},
-        {"DEAT", false, "Décés", "Death"},
-        {"EVEN", false, "Evénement", "Event"},
-        {"GRAD", false, "Diplôme", "Graduation"},
-        {"NATU", false, "Naturalisation", "Naturalization"},
-        {"FCOM", true, "Première communion", "First communion"},
-        {"OCCU", false, "Profession", "Occupation"},
-        {"RELI", true, "Religion", "Religion"},
-        {"RESI", false, "Résidence", "Residence"},
-        {"TITL", false, "Titre", "Title"},
-        {"EMIG", false, "Emigration", "Emigration"},
-        {"IMMI", false, "Immigration", "Immigration"},
-        {"MARR", false, "Mariage", "Marriage"},
-        {"DIV", false, "Divorce", "Divorce"},
-        {"ENGA", false, "Fiançailles", "Engagement"},
-        {"MARB", false, "Mariage : Bancs", "Marriage bann"},
-        {"MARC", false, "Mariage : Contrat", "Marriage contract"},
-        {"MARL", false, "Mariage : Licence", "Marriage licence"},
-        {"MARS", false, "Mariage : Accord", "Marriage settlement"},
-        {"PROB", false, "Testament : Validation", "Probate"},
-        {"PROP", false, "Acquisition", "Property"},
-        {"RETI", false, "Retraite", "Retirement"},
-        {"WILL", false, "Testament", "Will"},
-        {"CHR", true, "Baptème [CHR]", "Baptism [CHR]"},
-        {"CHRA", true, "Baptème [CHR] : Adulte", "Baptism [CHR] : Adult"},
-        {"BAPL", true, "Baptème (LDS)", "Baptism (LDS)"},
-        {"BARM", true, "Bar Mitzvah", "Bar Mitzvah"},
-        {"BASM", true, "Bas Mitzvah", "Bas Mitzvah"},
-        {"BLES", true, "Bénédiction", "Blessing"},
-        {"CONL", true, "Confirmation (LDS)", "Confirmation (LDS)"},
-        {"ENDL", true, "Endowment (LDS)", "Endowment (LDS)"},
-        {"ORDN", true, "Ordination", "Ordination"},
-        {"SLGC", true, "Sealing (LDS) : Enfant", "Sealing (LDS) : Child"},
-        {"SLGS", true, "Sealing (LDS) : Epoux", "Sealing (LDS) : Spouse"},
+        {"ADOP", false, "Adoption", "Adoption",
+         "Adoption", "Adoption"},
+        {"BAPM", true, "Baptème [BAPM]", "Baptism [BAPM]",
+         "Baptème", "Baptism"},
+        {"BIRT", false, "Naissance", "Birth",
+         "Naissance", "Birth"},
+        {"BURI", false, "Inhumation", "Burial",
+         "Inhumation", "Burial"},
+        {"CENS", false, "Recensement", "Census",
+         "Recensement", "Census"},
+        {"CONF", true, "Confirmation", "Confirmation",
+         "Confirmation", "Confirmation"},
+        {"CREM", false, "Crémation", "Cremation",
+         "Crémation", "Cremation"},
+        {"DEAT", false, "Décés", "Death",
+         "Décés", "Death"},
+        {"EVEN", false, "Evénement", "Event",
+         "Evénement", "Event"},
+        {"GRAD", false, "Diplôme", "Graduation",
+         "Diplôme", "Graduation"},
+        {"NATU", false, "Naturalisation", "Naturalization",
+         "Naturalisation", "Naturalization"},
+        {"FCOM", true, "Première communion", "First communion",
+         "Communion", "Communion"},
+        {"OCCU", false, "Profession", "Occupation",
+         "Profession", "Occupation"},
+        {"RELI", true, "Religion", "Religion",
+         "Religion", "Religion"},
+        {"RESI", false, "Résidence", "Residence",
+         "Résidence", "Residence"},
+        {"TITL", false, "Titre", "Title",
+         "Titre", "Title"},
+        {"EMIG", false, "Emigration", "Emigration",
+         "Emigration", "Emigration"},
+        {"IMMI", false, "Immigration", "Immigration",
+         "Immigration", "Immigration"},
+        {"MARR", false, "Mariage", "Marriage",
+         "Mariage", "Marriage"},
+        {"DIV", false, "Divorce", "Divorce",
+         "Divorce", "Divorce"},
+        {"ENGA", false, "Fiançailles", "Engagement",
+         "Fiançailles", "Engagement"},
+        {"MARB", false, "Mariage : Bancs", "Marriage bann",
+         "Bancs mariage", "Marriage bann"},
+        {"MARC", false, "Mariage : Contrat", "Marriage contract",
+         "Contrat mariage", "Marriage contract"},
+        {"MARL", false, "Mariage : Licence", "Marriage licence",
+         "Licence mariage", "Marriage licence"},
+        {"MARS", false, "Mariage : Accord", "Marriage settlement",
+         "Accord mariage", "Marriage settlement"},
+        {"PROB", false, "Testament : Validation", "Probate",
+         "Testament validé", "Probate"},
+        {"PROP", false, "Acquisition", "Property",
+         "Acquisition", "Property"},
+        {"RETI", false, "Retraite", "Retirement",
+         "Retraite", "Retirement"},
+        {"WILL", false, "Testament", "Will",
+         "Testament", "Will"},
+        {"CHR", true, "Baptème [CHR]", "Baptism [CHR]",
+         "Baptème", "Baptism"},
+        {"CHRA", true, "Baptème [CHR] : Adulte", "Baptism [CHR] : Adult",
+         "Baptème adulte", "Baptism adult"},
+        {"BAPL", true, "Baptème (LDS)", "Baptism (LDS)",
+         "Baptème LDS", "Baptism (LDS)"},
+        {"BARM", true, "Bar Mitzvah", "Bar Mitzvah",
+         "Bar Mitzvah", "Bar Mitzvah"},
+        {"BASM", true, "Bas Mitzvah", "Bas Mitzvah",
+         "Bas Mitzvah", "Bas Mitzvah"},
+        {"BLES", true, "Bénédiction", "Blessing",
+         "Bénédiction", "Blessing"},
+        {"CONL", true, "Confirmation (LDS)", "Confirmation (LDS)",
+         "Confirmation (LDS)", "Confirmation (LDS)"},
+        {"ENDL", true, "Endowment (LDS)", "Endowment (LDS)",
+         "Endowment (LDS)", "Endowment (LDS)"},
+        {"ORDN", true, "Ordination", "Ordination",
+         "Ordination", "Ordination"},
+        {"SLGC", true, "Sealing (LDS) : Enfant", "Sealing (LDS) : Child",
+         "Sealing enfant", "Sealing child"},
+        {"SLGS", true, "Sealing (LDS) : Epoux", "Sealing (LDS) : Spouse",
+         "Sealing époux", "Sealing spouse"},
     };
     QVector<EventType> t;
-    for (const Row& r : rows) t.push_back({QString::fromLatin1(r.tag), r.religious, U(r.fr), U(r.en)});
+    for (const Row& r : rows) t.push_back({QString::fromLatin1(r.tag), r.religious, U(r.fr), U(r.en), U(r.pedigreeFr), U(r.pedigreeEn)});
     return t;
   }();
   return table;
@@ -87,6 +129,27 @@ QStringList EventTypeListItems(EventTypeList list) {
       if (t.tag == tag) items << (french ? t.french : t.english);
   }
   return items;
+}
+
+QString PedigreeEventLabel(const QString& tag, bool french) {
+  for (const EventType& t : EventTypeTable())
+    if (t.tag == tag) return french ? t.pedigreeFrench : t.pedigreeEnglish;
+  return {};
+}
+
+bool IsFamilyEventTag(QStringView tag) {
+  static const QStringList family = {"MARR", "DIV", "ENGA", "MARB", "MARC", "MARL", "MARS", "SLGS"};
+  return tag.startsWith(u"DIV") || family.contains(tag);
+}
+
+bool IsOrdinanceTag(QStringView tag) {
+  return tag == u"BAPL" || tag == u"CONL" || tag == u"ENDL" || tag == u"SLGC" || tag == u"SLGS";
+}
+
+bool IsEventTag(QStringView tag) {
+  for (const EventType& t : EventTypeTable())
+    if (t.tag == tag) return true;
+  return false;
 }
 
 QString EventTagFromLabel(const QString& label) {

@@ -11,20 +11,18 @@
 
 namespace kf {
 
-// The fields of the person list's current row that the page reads.
-struct PedigreePersonRow {
-  int personId = 0;
-  QString given, surname, sex;
-  QString birthDate, birthPlace, deathDate, deathPlace;
-  int famc = 0;
-  QString pictureFile, pictureTitle;
-};
-
 // A person found by id; every text empty and famc 0 when no row has that id.
 struct RelativeRecord {
   QString given, surname;
   QString birthDate, birthPlace, deathDate, deathPlace;
   int famc = 0;
+};
+
+// The fields of the person list's current row that the page reads.
+struct PedigreePersonRow : RelativeRecord {
+  int personId = 0;
+  QString sex;
+  QString pictureFile, pictureTitle;
 };
 
 struct FamilyCouple {

@@ -5,6 +5,8 @@
 
 namespace kf {
 
+QString Text(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsString(); }
+
 namespace {
 
 // Closes the query, gives it the lines, binds param1 and opens it.
@@ -12,7 +14,6 @@ void Run(db::Query& q, std::initializer_list<QString> lines, qint64 param1) {
   q.Reopen(lines, param1);
 }
 
-QString Text(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsString(); }
 int Integer(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsInteger(); }
 
 const QString kChildrenSelect = QStringLiteral(
@@ -37,13 +38,28 @@ RelativeRecord PedigreeDatabase::Person(int personId) {
   if (person_.IsEmpty()) return {};
   person_.First();
   RelativeRecord r;
-  r.given = Text(person_, "Given");
-  r.surname = Text(person_, "Surname");
-  r.birthDate = Text(person_, "Birth_date");
-  r.birthPlace = Text(person_, "Birth_place");
-  r.deathDate = Text(person_, "Death_date");
-  r.deathPlace = Text(person_, "Death_place");
-  r.famc = Integer(person_, "Famc");
+  ReadRelative(person_, r);
+  return r;
+}
+
+void ReadRelative(db::DataSet& persons, RelativeRecord& r) {
+  r.given = Text(persons, "Given");
+  r.surname = Text(persons, "Surname");
+  r.birthDate = Text(persons, "Birth_date");
+  r.birthPlace = Text(persons, "Birth_place");
+  r.deathDate = Text(persons, "Death_date");
+  r.deathPlace = Text(persons, "Death_place");
+  r.famc = Integer(persons, "Famc");
+}
+
+PedigreePersonRow ReadPersonRow(db::DataSet& persons) {
+  PedigreePersonRow r;
+  if (!persons.Active() || persons.IsEmpty()) return r;
+  ReadRelative(persons, r);
+  r.personId = Integer(persons, "Person_id");
+  r.sex = Text(persons, "Sex");
+  r.pictureFile = Text(persons, "File_objet");
+  r.pictureTitle = Text(persons, "Title_objet");
   return r;
 }
 

@@ -40,6 +40,13 @@ class PedigreeDatabase : public PedigreeLookups {
   std::vector<int> childArrival_;
 };
 
+// A field of the current row as text.
+QString Text(db::DataSet& ds, const char* field);
+// The name, dates, places and Famc of the current PERSONS row.
+void ReadRelative(db::DataSet& persons, RelativeRecord& record);
+// The current row of a PERSONS dataset; an empty record when it has none.
+PedigreePersonRow ReadPersonRow(db::DataSet& persons);
+
 // The events of a person, as owner or as spouse: the filter of the events table.
 db::Filter PersonEventsPredicate(int personId);
 

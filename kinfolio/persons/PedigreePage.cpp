@@ -39,25 +39,6 @@ const QColor kGreen(0, 128, 0);
 // the globals always describe one person.
 bool g_redrawing = false;
 
-QString Field(db::DataSet& ds, const char* name) { return ds.FieldByName(QLatin1String(name)).AsString(); }
-
-PedigreePersonRow CurrentPersonRow(db::DataSet& list) {
-  PedigreePersonRow r;
-  if (!list.Active() || list.IsEmpty()) return r;
-  r.personId = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
-  r.given = Field(list, "Given");
-  r.surname = Field(list, "Surname");
-  r.sex = Field(list, "Sex");
-  r.birthDate = Field(list, "Birth_date");
-  r.birthPlace = Field(list, "Birth_place");
-  r.deathDate = Field(list, "Death_date");
-  r.deathPlace = Field(list, "Death_place");
-  r.famc = list.FieldByName(QStringLiteral("Famc")).AsInteger();
-  r.pictureFile = Field(list, "File_objet");
-  r.pictureTitle = Field(list, "Title_objet");
-  return r;
-}
-
 void SetPanelColour(QFrame* panel, const QColor& colour) {
   panel->setProperty("kfColour", colour);
   panel->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid gray; }")
@@ -180,7 +161,7 @@ void PedigreeTab::ShowPedigree() {
   PedigreeDatabase data(DM->Query1, DM->Query2, DM->Query5, DM->Table3);
   MainWindowPort* window = MainWindow();
   const bool eventsTabShown = window && window->EventsTabShown();
-  const PedigreeView v = BuildPedigree(CurrentPersonRow(DM->Query4), data, PS.French(), eventsTabShown);
+  const PedigreeView v = BuildPedigree(ReadPersonRow(DM->Query4), data, PS.French(), eventsTabShown);
   data.ArrangeChildren(v.personId, v.childrenByMother, v.childIds);
 
   PS.CurrentPersonId = v.personId;
@@ -398,18 +379,18 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
     BindField(Form2->DBMemo1, &DM->DataSource3);
     LookUpPerson(PS.CurrentPersonId);
     Form2->setWindowTitle(QStringLiteral("  ") +
-                          PedigreeNameLine(Field(DM->Query1, "Given"), Field(DM->Query1, "Surname")));
+                          PedigreeNameLine(Text(DM->Query1, "Given"), Text(DM->Query1, "Surname")));
     Form2->Label8->setText(label);
     bool ok = false;
     int spouse = SG1->cell(6, row).toInt(&ok);
     if (!ok) spouse = 0;
     if (spouse > 0 && (label == QLatin1String("Marriage") || label == QLatin1String("Mariage"))) {
       LookUpPerson(spouse);
-      const QString id = Field(DM->Query1, "Person_id");
+      const QString id = Text(DM->Query1, "Person_id");
       Form2->Label6->setText(
           id.isEmpty() ? QString()
-                       : AsciiCase(Field(DM->Query1, "Surname"), true) + QStringLiteral("   ") +
-                             AsciiCase(Field(DM->Query1, "Given"), false) +
+                       : AsciiCase(Text(DM->Query1, "Surname"), true) + QStringLiteral("   ") +
+                             AsciiCase(Text(DM->Query1, "Given"), false) +
                              Tr(QStringLiteral("       (Id personne = "), QStringLiteral("       (Person id = ")) +
                              id + u')');
       Form2->Label6->show();
@@ -463,8 +444,8 @@ void PedigreeTab::Label43MouseDown() {
   }
   media.First();
   for (int k = 0; k < 10 && !media.Eof(); ++k, media.Next()) {
-    PS.SheetPictureFile[k] = Field(media, "File_name");
-    PS.SheetPictureTitle[k] = Field(media, "Title");
+    PS.SheetPictureFile[k] = Text(media, "File_name");
+    PS.SheetPictureTitle[k] = Text(media, "Title");
   }
   if (!Label43->text().isEmpty() && Form4) {
     Form4->move(1, 1);
@@ -540,7 +521,7 @@ void PedigreeTab::BookmarkStore(int slot) {
   if (!DM || !DM->Query4.Active() || DM->Query4.IsEmpty()) return;
   db::Query& list = DM->Query4;
   BookmarkId(slot) = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
-  const QString name = PedigreeNameLine(Field(list, "Given"), Field(list, "Surname"));
+  const QString name = PedigreeNameLine(Text(list, "Given"), Text(list, "Surname"));
   for (const BookmarkButtons& b : BookmarkPanels(this)) {
     b.store(slot)->setEnabled(false);
     b.recall(slot)->setEnabled(true);
