@@ -13,6 +13,8 @@ void ReadConfigFile() {
   const ConfigReadResult r = ReadConfigImage(PS.ConfigFilePath, PS.ProgramDir, PS.Config);
   if (!r.opened) {
     Dialogs().Error(QStringLiteral("Cannot open file \"Kinfolio.conf\" for reading"));
+    // Empty folders name the program folder, as they do when the file holds none.
+    PS.DatabasesDir = PS.ExcelDir = PS.GedcomDir = PS.ProgramDir;
     return;
   }
   PS.LanguageCode = PS.Config.LanguageCode;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
@@ -27,6 +28,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Settings.h"
 #include "kinfolio/app/SkinRule.h"
+#include "kinfolio/app/Texts.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {
@@ -129,6 +131,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
       MakeHiddenList(client, "ListBox_F_Religieux", EventTypeListItems(EventTypeList::FrenchReligious));
 
   ConnectDatabaseCommands();
+  connect(_events->CheckBox30, &QCheckBox::toggled, this, [this] { CheckBox30Click(); });
   SetMainWindow(this);
   FormCreate();
 }
@@ -165,6 +168,13 @@ void TForm1::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   FormShow();
+}
+
+void TForm1::CheckBox30Click() {
+  PS.Config.DateFormatWarningByte = _events->CheckBox30->isChecked() ? 'Y' : 'N';
+  if (!WriteConfigField({ConfigField::DateFormatWarning}, true))
+    Dialogs().Error(Tr("Le fichier \n\n%1\n\nne peut pas étre reécrit", "The file \n\n%1\n\ncannot be rewrited",
+                       PS.ConfigFilePath));
 }
 
 void TForm1::FormShow() {

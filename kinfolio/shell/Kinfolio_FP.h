@@ -85,6 +85,9 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   QVector<TabSheet*> OtherTabs() const;
   // Connects the toolbar buttons of the database commands to their handlers.
   void ConnectDatabaseCommands();
+  // The events tab's date-format warning box changed state (by the user or by code): the setting is
+  // stored at once in the settings file, which is created when missing.
+  void CheckBox30Click();
 
   // Toolbar commands on the database files and the small commands (Kinfolio_FP_Commands.cpp).
   void ToolButton6Click();   // new database

@@ -346,6 +346,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     Dialogs().Error(e.message());
   }
   event->accept();
+  // Closing the main window ends the program, even while a window of its own (the configuration
+  // dialog, the about box) is still shown.
+  QCoreApplication::quit();
 }
 
 void TForm1::ToolButton10Click() { close(); }

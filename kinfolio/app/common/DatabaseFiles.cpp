@@ -7,8 +7,9 @@
 namespace kf {
 namespace {
 
+// An empty folder stays empty (the current folder), never the file-system root.
 QString WithSlash(const QString& folder) {
-  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+  return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 constexpr int kMaxNameCharacters = 999;

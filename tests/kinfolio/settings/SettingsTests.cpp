@@ -53,8 +53,11 @@ TEST_F(SettingsFile, MissingFileGivesTheErrorBoxAndNothingElse) {
   EXPECT_EQ(dialogs.fake.messages[0].text, "Cannot open file \"Kinfolio.conf\" for reading");
   EXPECT_EQ(PS.ConfigFilePath, conf());
   EXPECT_EQ(PS.LanguageCode, 0);
-  EXPECT_TRUE(PS.DatabasesDir.isEmpty());
-  EXPECT_TRUE(PS.GedcomDir.isEmpty());
+  // The folders name the program folder, never an empty path that would become "/".
+  EXPECT_FALSE(PS.ProgramDir.isEmpty());
+  EXPECT_EQ(PS.DatabasesDir, PS.ProgramDir);
+  EXPECT_EQ(PS.GedcomDir, PS.ProgramDir);
+  EXPECT_EQ(PS.ExcelDir, PS.ProgramDir);
   EXPECT_EQ(PS.Config.DatabasesDirSlot, QByteArray(256, '\0'));
   EXPECT_FALSE(QFile::exists(conf()));
 }

@@ -1,6 +1,9 @@
 // Creation of the windows and the first show of the main window.
+#include <QFile>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
+#include <QTimer>
 
 #include "ShellFixture.h"
 #include "kinfolio/checks/Kinfolio_fs11.h"
@@ -10,6 +13,7 @@
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "kinfolio/app/Kinfolio_fs16.h"
 #include "kinfolio/shell/Kinfolio_fs8.h"
+#include "kinfolio/app/Settings.h"
 #include "kinfolio/app/SkinRule.h"
 
 namespace kf::test {
@@ -106,6 +110,57 @@ TEST_F(StartupTest, FirstShowWithAChosenLanguageDoesNotAsk) {
   EXPECT_EQ(Form1->PageControl1->tabText(1), QStringLiteral("PERSONS"));
   EXPECT_TRUE(PS.AutoSaveEnabled);
   EXPECT_TRUE(Form9->CheckBox2->isChecked());
+}
+
+TEST_F(StartupTest, AStartWithoutTheDateWarningStoresItAndCreatesAMissingSettingsFile) {
+  struct Case {
+    const char* name;
+    bool fileExists;
+    char byte954;
+  };
+  const Case cases[] = {{"no settings file", false, 0}, {"warning off", true, 'N'}, {"byte not Y", true, 'x'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseSettingsFile(SettingsBytes('E', 'N', 'N', c.byte954));
+    if (!c.fileExists) ASSERT_TRUE(QFile::remove(PS.ConfigFilePath));
+    fake().messageAnswers.push_back(0);
+    ReadConfigFile();
+    PS.LanguageCode = 'E';
+    {
+      // The box is ticked in the window's design.
+      const QSignalBlocker quiet(Form1->_events->CheckBox30);
+      Form1->_events->CheckBox30->setChecked(true);
+    }
+    Form1->FormShow();
+    EXPECT_FALSE(Form1->_events->CheckBox30->isChecked());
+    const QByteArray bytes = home->readFile(QStringLiteral("Kinfolio.conf"));
+    ASSERT_EQ(bytes.size(), 955);
+    EXPECT_EQ(bytes[954], 'N');
+    // A new file holds zero bytes before it.
+    if (!c.fileExists) EXPECT_EQ(bytes.left(954), QByteArray(954, '\0'));
+    EXPECT_EQ(fake().messages.size(), c.fileExists ? 0 : 1);
+    fake().messages.clear();
+    fake().messageAnswers.clear();
+  }
+  // Ticking it again by hand stores "Y".
+  Form1->_events->CheckBox30->click();
+  EXPECT_EQ(home->readFile(QStringLiteral("Kinfolio.conf"))[954], 'Y');
+}
+
+TEST_F(StartupTest, ClosingTheMainWindowEndsTheProgramWhileAnotherWindowIsShown) {
+  UseSettingsFile(SettingsBytes('E'));
+  bool hung = false;
+  QTimer::singleShot(0, [] {
+    Form9->show();  // the configuration dialog, a window of its own
+    Form1->close();
+  });
+  QTimer::singleShot(20000, [&hung] {
+    hung = true;
+    QCoreApplication::exit(1);
+  });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(hung);
+  Form9->hide();
 }
 
 TEST(SkinRuleTest, ScreenMustExceed1022By753) {

@@ -65,6 +65,9 @@ TEST(DatabaseFiles, FileSetNaming) {
   EXPECT_EQ(TableTemplates().size(), 15);
   EXPECT_EQ(TableTemplates().at(12), QStringLiteral("SOURCE_PX.ref"));
   EXPECT_EQ(TemplateDestinations().at(12), QStringLiteral("_S.px"));
+  // A folder without its final separator gets one; an empty folder is the current one, never "/".
+  EXPECT_EQ(MakeDatabaseFileSet(QStringLiteral("/data"), QStringLiteral("Smith")).descriptor, "/data/Smith.kfo");
+  EXPECT_EQ(MakeDatabaseFileSet(QString(), QStringLiteral("Smith")).descriptor, "Smith.kfo");
 }
 
 // A new database made from the templates of the build opens with the six layouts, empty.
