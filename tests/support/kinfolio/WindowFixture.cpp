@@ -1,6 +1,9 @@
-#include "ShellFixture.h"
+#include "support/kinfolio/WindowFixture.h"
 
 #include <QDir>
+
+#include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
 
 namespace kf::test {
 
@@ -49,6 +52,45 @@ void WindowsTest::UseSettingsFile(const QByteArray& bytes) {
   ASSERT_TRUE(home->writeFile(QStringLiteral("Kinfolio.conf"), bytes));
   PS.ProgramDir = home->path();
   PS.ConfigFilePath = home->path() + QStringLiteral("Kinfolio.conf");
+}
+
+void DatabaseWindowsTest::SetUp() {
+  WindowsTest::SetUp();
+  folder = home->sub(QStringLiteral("dbs%1").arg(++serial));
+  PS.ProgramDir = BuildProgramDir();
+  PS.DatabasesDir = folder;
+  PS.LanguageCode = 'E';
+  Form1->ResetToNoDatabase();
+}
+
+void DatabaseWindowsTest::TearDown() {
+  Form1->ResetToNoDatabase();
+  WindowsTest::TearDown();
+}
+
+QString DatabaseWindowsTest::CreateDatabase(const QString& name) {
+  DatabaseFileSet files;
+  const CreateResult r = CreateDatabaseFiles(PS.ProgramDir, folder, name, files);
+  EXPECT_TRUE(r.ok()) << r.file.toStdString();
+  return folder + name + QStringLiteral(".kfo");
+}
+
+void DatabaseWindowsTest::AddRows(const QString& name, LogicalTable table, const QVector<db::Row>& rows) {
+  auto file = db::OpenParadoxTable(folder + name + TableSuffix(table) + QStringLiteral(".db"));
+  for (const db::Row& row : rows) file->insertRow(row);
+}
+
+db::Row DatabaseWindowsTest::PersonRow(int id, const QString& surname, const QString& given) {
+  db::Row row(TableLayout(LogicalTable::Persons).fields.size());
+  row[0] = qint64(id);
+  row[1] = surname;
+  row[2] = given;
+  return row;
+}
+
+void DatabaseWindowsTest::OpenDescriptor(const QString& path) {
+  PS.CommandLineDatabase = path;
+  Form1->ToolButton2Click();
 }
 
 }  // namespace kf::test
