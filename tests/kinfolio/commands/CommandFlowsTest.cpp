@@ -33,12 +33,10 @@ class FakeWindow : public CommandWindow {
   int resets = 0;
 };
 
-class CommandFlows : public ::testing::Test {
+class CommandFlows : public FlowTest {
  protected:
   void SetUp() override {
-    ResetProgramState();
-    PS.LanguageCode = 'E';
-    PS.DatabasesDir = home.sub("dbs");
+    FlowTest::SetUp();
     DM = &dataModule;
   }
   void TearDown() override { DM = nullptr; }
@@ -49,10 +47,7 @@ class CommandFlows : public ::testing::Test {
     PS.OpenDatabasePath = folder + base + ".kfo";
     PS.DatabaseDisplayName = QString(base).replace('_', ' ');
   }
-  QStringList texts() const { return MessageTexts(dialogs.fake); }
-  TempHome home;
   TDM dataModule;
-  ScopedFakeDialogs dialogs;
   ScopedFakeShell shellScope;
   FakeShell& shell = shellScope.fake;
   FakeWindow window;

@@ -94,12 +94,7 @@ TEST_F(OpenDatabase, OpensMyFamilyWithItsNamesIdsAndStates) {
   EXPECT_EQ(order, (QStringList{"Jean", "Marie", QString("Paul"), "Luc"}));
   EXPECT_EQ(Form1->_pedigree->DBGrid4->model()->rowCount(), 4);
 
-  EXPECT_FALSE(Form1->ToolButton12->isEnabled());
-  EXPECT_FALSE(Form1->ToolButton14->isEnabled());
-  EXPECT_FALSE(Form1->ToolButton17->isEnabled());
-  for (QToolButton* b : {Form1->ToolButton3, Form1->ToolButton5, Form1->ToolButton7, Form1->ToolButton13,
-                         Form1->ToolButton16, Form1->ToolButton20, Form1->ToolButton23})
-    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+  ExpectToolbarForDatabase(true);
   EXPECT_FALSE(Form1->_pedigree->BitBtn45->isEnabled());
   EXPECT_TRUE(Form1->_persons->tabVisible());
   EXPECT_TRUE(Form1->_repositories->tabVisible());

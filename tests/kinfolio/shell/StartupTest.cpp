@@ -64,12 +64,7 @@ TEST_F(StartupTest, MainWindowHoldsItsTabsLettersAndToolbar) {
   for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23})
     EXPECT_NE(Form1->findChild<QToolButton*>(QStringLiteral("ToolButton%1").arg(n)), nullptr) << n;
   // The no-database state of the toolbar, set when the window is created.
-  EXPECT_TRUE(Form1->ToolButton12->isEnabled());
-  EXPECT_TRUE(Form1->ToolButton14->isEnabled());
-  EXPECT_TRUE(Form1->ToolButton17->isEnabled());
-  for (QToolButton* b : {Form1->ToolButton3, Form1->ToolButton5, Form1->ToolButton7, Form1->ToolButton13,
-                         Form1->ToolButton16, Form1->ToolButton20, Form1->ToolButton23})
-    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  ExpectToolbarForDatabase(false);
   EXPECT_FALSE(Form1->_pedigree->BitBtn39->isEnabled());
 }
 

@@ -18,6 +18,14 @@ QByteArray SettingsBytes(char language, char skin, char autoSave, char dateWarni
   return b;
 }
 
+void ExpectToolbarForDatabase(bool open) {
+  for (QToolButton* b : {Form1->ToolButton12, Form1->ToolButton14, Form1->ToolButton17})
+    EXPECT_EQ(b->isEnabled(), !open) << b->objectName().toStdString();
+  for (QToolButton* b : {Form1->ToolButton3, Form1->ToolButton5, Form1->ToolButton7, Form1->ToolButton13,
+                         Form1->ToolButton16, Form1->ToolButton20, Form1->ToolButton23})
+    EXPECT_EQ(b->isEnabled(), open) << b->objectName().toStdString();
+}
+
 void WindowsTest::SetUpTestSuite() {
   home = new TempHome;
   home->writeFile(QStringLiteral("Kinfolio/registry.ini"),

@@ -18,6 +18,10 @@ namespace kf::test {
 // A settings file of the minimum size with the given language byte.
 QByteArray SettingsBytes(char language, char skin = 'N', char autoSave = 'N', char dateWarning = 'Y');
 
+// Checks the toolbar for the state with an open database or without one: the commands that need no
+// database are enabled only without one, those that work on one only with one.
+void ExpectToolbarForDatabase(bool open);
+
 class WindowsTest : public ::testing::Test {
  public:
   static void SetUpTestSuite();
