@@ -1,7 +1,8 @@
 // Creation of the windows and the first show of the main window.
 #include <QPushButton>
-#include <array>
 #include <QTest>
+
+#include <array>
 
 #include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/checks/Kinfolio_fs11.h"
