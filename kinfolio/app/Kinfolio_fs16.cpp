@@ -1,8 +1,8 @@
 #include "kinfolio/app/Kinfolio_fs16.h"
 
 #include <QFile>
-#include <QPainter>
 
+#include "kinfolio/app/CardBackground.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Settings.h"
@@ -12,27 +12,11 @@ namespace kf {
 
 TForm17* Form17 = nullptr;
 
-namespace {
-
-// The background: a rounded yellow card with a blue frame, the rest see-through.
-QPixmap ChooserBackground() {
-  QPixmap pm(500, 300);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(40, 60, 160), 4));
-  p.setBrush(QColor(248, 249, 145));
-  p.drawRoundedRect(QRectF(4, 4, 485, 292), 40, 40);
-  return pm;
-}
-
-}  // namespace
-
 TForm17::TForm17(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form17", QStringLiteral("Language"), 500, 300, Qt::Dialog | Qt::FramelessWindowHint);
-  setAttribute(Qt::WA_TranslucentBackground);
-  Image_Fond = Place(new QLabel(this), "Image_Fond", 0, 0, 500, 300);
-  Image_Fond->setPixmap(ChooserBackground());
+  // A rounded yellow card with a blue frame.
+  Image_Fond = MakeCardBackground(this, "Image_Fond",
+                                  {QRectF(4, 4, 485, 292), 40, QColor(40, 60, 160), 4, QColor(248, 249, 145)});
   const QString labelStyle = QStringLiteral("background-color: rgb(248, 249, 145); font-weight: bold; font-size: 16px;");
   Label_Langue = MakeLabel(this, "Label_Langue", 120, 69, QStringLiteral("Choose your language"));
   Label_Langue->setStyleSheet(labelStyle);

@@ -1,8 +1,8 @@
 #include "kinfolio/app/Kinfolio_fs17.h"
 
-#include <QPainter>
 #include <QStyle>
 
+#include "kinfolio/app/CardBackground.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
@@ -12,21 +12,6 @@
 namespace kf {
 
 TForm18* Form18 = nullptr;
-
-namespace {
-
-QPixmap ConfirmBackground() {
-  QPixmap pm(458, 230);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(160, 30, 30), 3));
-  p.setBrush(QColor(255, 250, 230));
-  p.drawRoundedRect(QRectF(3, 3, 452, 224), 24, 24);
-  return pm;
-}
-
-}  // namespace
 
 bool& CancelFlag(ConfirmOperation op) {
   switch (op) {
@@ -43,9 +28,8 @@ bool& CancelFlag(ConfirmOperation op) {
 
 TForm18::TForm18(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form18", QString(), 458, 230, Qt::Dialog | Qt::FramelessWindowHint);
-  setAttribute(Qt::WA_TranslucentBackground);
-  Image1 = Place(new QLabel(this), "Image1", 0, 0, 458, 230);
-  Image1->setPixmap(ConfirmBackground());
+  // A rounded cream card with a red frame.
+  Image1 = MakeCardBackground(this, "Image1", {QRectF(3, 3, 452, 224), 24, QColor(160, 30, 30), 3, QColor(255, 250, 230)});
   BitBtn_01 = MakeButton(this, "BitBtn_01", 104, 141, 100, 25);
   BitBtn_02 = MakeButton(this, "BitBtn_02", 225, 141, 100, 25);
   const char* const names[6] = {"Label_01", "Label_02", "Label_03", "Label_04", "Label_05", "Label_06"};

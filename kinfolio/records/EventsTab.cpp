@@ -1,5 +1,6 @@
 #include "kinfolio/records/EventsTab.h"
 
+#include "kinfolio/records/RecordListTab.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -78,12 +79,8 @@ EventsTab::EventsTab(QWidget* parent) : TabSheet(parent) {
   DBMemo4->setReadOnly(true);
   DBMemo4->setStyleSheet(BackgroundStyle(255, 255, 192));
 
-  const int by = 604;
-  BitBtn10 = MakeButton(this, "BitBtn10", 4, by, 90, 28);
-  BitBtn12 = MakeButton(this, "BitBtn12", 100, by, 90, 28);
-  BitBtn11 = MakeButton(this, "BitBtn11", 196, by, 90, 28);
-  BitBtn25 = MakeButton(this, "BitBtn25", 320, by, 90, 28);
-  BitBtn26 = MakeButton(this, "BitBtn26", 416, by, 90, 28);
+  MakeEditButtonRow(this, {{&BitBtn10, "BitBtn10"}, {&BitBtn12, "BitBtn12"}, {&BitBtn11, "BitBtn11"},
+                           {&BitBtn25, "BitBtn25"}, {&BitBtn26, "BitBtn26"}});
 }
 
 }  // namespace kf

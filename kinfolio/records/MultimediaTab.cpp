@@ -1,5 +1,6 @@
 #include "kinfolio/records/MultimediaTab.h"
 
+#include "kinfolio/records/RecordListTab.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -38,12 +39,8 @@ MultimediaTab::MultimediaTab(QWidget* parent) : TabSheet(parent) {
   DBMemo5->setDataSource(QStringLiteral("DataSource5"));
   DBMemo5->setDataField(QStringLiteral("Note"));
 
-  const int by = 604;
-  BitBtn13 = MakeButton(this, "BitBtn13", 4, by, 90, 28);
-  BitBtn15 = MakeButton(this, "BitBtn15", 100, by, 90, 28);
-  BitBtn14 = MakeButton(this, "BitBtn14", 196, by, 90, 28);
-  BitBtn27 = MakeButton(this, "BitBtn27", 320, by, 90, 28);
-  BitBtn28 = MakeButton(this, "BitBtn28", 416, by, 90, 28);
+  MakeEditButtonRow(this, {{&BitBtn13, "BitBtn13"}, {&BitBtn15, "BitBtn15"}, {&BitBtn14, "BitBtn14"},
+                           {&BitBtn27, "BitBtn27"}, {&BitBtn28, "BitBtn28"}});
 }
 
 }  // namespace kf

@@ -4,6 +4,15 @@
 
 namespace kf {
 
+void MakeEditButtonRow(QWidget* tab, const EditButtonRow& row) {
+  const int by = 604;
+  *row.modify.button = MakeButton(tab, row.modify.name, 4, by, 90, 28);
+  *row.create.button = MakeButton(tab, row.create.name, 100, by, 90, 28);
+  *row.remove.button = MakeButton(tab, row.remove.name, 196, by, 90, 28);
+  *row.write.button = MakeButton(tab, row.write.name, 320, by, 90, 28);
+  *row.cancel.button = MakeButton(tab, row.cancel.name, 416, by, 90, 28);
+}
+
 DBGrid* BuildRecordListTab(QWidget* tab, const char* gridName, const char* dataSource,
                            const QVector<RecordField>& fields, const RecordButtons& b) {
   auto* grid = Place(new DBGrid(tab), gridName, 4, 4, 989, 300);
@@ -19,13 +28,8 @@ DBGrid* BuildRecordListTab(QWidget* tab, const char* gridName, const char* dataS
     edit->setDataField(QLatin1String(f.field));
     y += 26;
   }
-  const int by = 604;
-  *b.modify = MakeButton(tab, b.modifyName, 4, by, 90, 28);
-  *b.create = MakeButton(tab, b.createName, 100, by, 90, 28);
-  *b.remove = MakeButton(tab, b.removeName, 196, by, 90, 28);
-  *b.write = MakeButton(tab, b.writeName, 320, by, 90, 28);
-  *b.cancel = MakeButton(tab, b.cancelName, 416, by, 90, 28);
-  *b.print = MakeButton(tab, b.printName, 950, by, 40, 28, QStringLiteral("Pr"));
+  MakeEditButtonRow(tab, b.edit);
+  *b.print.button = MakeButton(tab, b.print.name, 950, 604, 40, 28, QStringLiteral("Pr"));
   return grid;
 }
 

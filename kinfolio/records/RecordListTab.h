@@ -17,9 +17,23 @@ struct RecordField {
   int width;
 };
 
+// A button to create: where it is kept and its object name.
+struct NamedButton {
+  QPushButton** button;
+  const char* name;
+};
+
+// The modify, create, delete, write and cancel buttons that every record tab shows along its bottom.
+struct EditButtonRow {
+  NamedButton modify, create, remove, write, cancel;
+};
+
+// Creates the edit buttons of a record tab at their places along the bottom of the tab.
+void MakeEditButtonRow(QWidget* tab, const EditButtonRow& row);
+
 struct RecordButtons {
-  QPushButton **modify, **create, **remove, **write, **cancel, **print;
-  const char *modifyName, *createName, *removeName, *writeName, *cancelName, *printName;
+  EditButtonRow edit;
+  NamedButton print;
 };
 
 // Builds the grid (columns: the fields) at the top of the tab, the labelled editors below it, and

@@ -9,8 +9,9 @@ RepositoriesTab::RepositoriesTab(QWidget* parent) : TabSheet(parent) {
                                  {&Label122, "Label122", "Name", 400},
                                  {&Label123, "Label123", "Address", 600},
                                  {&Label124, "Label124", "Phone", 200}},
-                                {&BitBtn19, &BitBtn21, &BitBtn20, &BitBtn32, &BitBtn33, &BitBtn8, "BitBtn19",
-                                 "BitBtn21", "BitBtn20", "BitBtn32", "BitBtn33", "BitBtn8"});
+                                {{{&BitBtn19, "BitBtn19"}, {&BitBtn21, "BitBtn21"}, {&BitBtn20, "BitBtn20"},
+                                  {&BitBtn32, "BitBtn32"}, {&BitBtn33, "BitBtn33"}},
+                                 {&BitBtn8, "BitBtn8"}});
 }
 
 }  // namespace kf

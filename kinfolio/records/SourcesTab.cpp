@@ -13,8 +13,9 @@ SourcesTab::SourcesTab(QWidget* parent) : TabSheet(parent) {
                                  {&Label118, "Label118", "Abbreviation", 200},
                                  {&Label119, "Label119", "Title", 600},
                                  {&Label120, "Label120", "Note", 600}},
-                                {&BitBtn16, &BitBtn18, &BitBtn17, &BitBtn30, &BitBtn31, &BitBtn7, "BitBtn16",
-                                 "BitBtn18", "BitBtn17", "BitBtn30", "BitBtn31", "BitBtn7"});
+                                {{{&BitBtn16, "BitBtn16"}, {&BitBtn18, "BitBtn18"}, {&BitBtn17, "BitBtn17"},
+                                  {&BitBtn30, "BitBtn30"}, {&BitBtn31, "BitBtn31"}},
+                                 {&BitBtn7, "BitBtn7"}});
 }
 
 }  // namespace kf

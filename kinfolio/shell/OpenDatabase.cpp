@@ -23,6 +23,7 @@
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/shell/AutoSave.h"
+#include "kinfolio/shell/DatabaseCommandFlows.h"
 #include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "kinfolio/shell/MainWindowCommands.h"
@@ -120,7 +121,7 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   PS.DatabaseOpen = false;
   SetNoDatabaseToolbar();
   for (QLabel* img : {_pedigree->Image2, _pedigree->Image3, _pedigree->Image5, _pedigree->Image6}) img->hide();
-  setWindowTitle(QStringLiteral("Kinfolio  V2.7b"));
+  setWindowTitle(MainCaption());
   const QString noDb = Tr(QString::fromUtf8("Aucune base de données ouverte"), QStringLiteral("No database opened"));
   _seek->Label72->setText(noDb);
   _seek_events->Label146->setText(noDb);

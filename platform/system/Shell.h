@@ -37,4 +37,17 @@ class FakeShell : public ShellService {
   QVector<BeepKind> beeps;
 };
 
+// Installs a FakeShell for its lifetime and puts the previous service back afterwards.
+class ScopedFakeShell {
+ public:
+  ScopedFakeShell() : previous_(SetShell(&fake)) {}
+  ~ScopedFakeShell() { SetShell(previous_); }
+  ScopedFakeShell(const ScopedFakeShell&) = delete;
+  ScopedFakeShell& operator=(const ScopedFakeShell&) = delete;
+  FakeShell fake;
+
+ private:
+  ShellService* previous_;
+};
+
 }  // namespace kf

@@ -33,19 +33,13 @@ class FakeWindow : public CommandWindow {
   int resets = 0;
 };
 
-class CommandFlows : public ::testing::Test {
+class CommandFlows : public FlowTest {
  protected:
   void SetUp() override {
-    ResetProgramState();
-    PS.LanguageCode = 'E';
-    PS.DatabasesDir = home.sub("dbs");
-    previousShell = SetShell(&shell);
+    FlowTest::SetUp();
     DM = &dataModule;
   }
-  void TearDown() override {
-    SetShell(previousShell);
-    DM = nullptr;
-  }
+  void TearDown() override { DM = nullptr; }
   void openDatabase(const QString& folder, const QString& base) {
     PS.DatabaseOpen = true;
     PS.OpenDatabaseDir = folder;
@@ -53,14 +47,14 @@ class CommandFlows : public ::testing::Test {
     PS.OpenDatabasePath = folder + base + ".kfo";
     PS.DatabaseDisplayName = QString(base).replace('_', ' ');
   }
-  QStringList texts() const { return MessageTexts(dialogs.fake); }
-  TempHome home;
   TDM dataModule;
-  ScopedFakeDialogs dialogs;
-  FakeShell shell;
-  ShellService* previousShell = nullptr;
+  ScopedFakeShell shellScope;
+  FakeShell& shell = shellScope.fake;
   FakeWindow window;
 };
+
+// The caption the commands and the open command put back on the main window.
+TEST(MainCaption, NamesTheProgramAndItsVersion) { EXPECT_EQ(MainCaption(), QStringLiteral("Kinfolio  V2.7b")); }
 
 // ---- Destroy ------------------------------------------------------------------------------------
 
@@ -133,7 +127,7 @@ TEST_F(CommandFlows, BackupTakesTheOpenDatabasesFilesAndWritesBesideTheDatabases
   EXPECT_EQ(dialogs.fake.files[0].filter, "*.zip (*.zip);;*.* (*)");
   EXPECT_EQ(dialogs.fake.files[0].mode, FileRequest::Save);
   EXPECT_TRUE(window.asked.isEmpty());
-  EXPECT_EQ(window.captions, (QStringList{BackupBanner(), "Kinfolio  V2.7b"}));
+  EXPECT_EQ(window.captions, (QStringList{BackupBanner(), MainCaption()}));
   EXPECT_EQ(BackupBanner(), QString(36, ' ') + QString(22, '*') + " BACKUP OF THE DATABASE IN PROGRESS " + QString(22, '*'));
   EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Exclamation});
   EXPECT_EQ(texts(), QStringList{"The back-up of database\n\n\"Le Roy\" \n\nhas been successfully done."});
@@ -158,7 +152,7 @@ TEST_F(CommandFlows, BackupOverAnExistingZipAsksAndACancelKeepsIt) {
   EXPECT_EQ(window.asked[0].question, "Do you want to carry-on ?");
   EXPECT_EQ(ReadBytes(zip), "old archive");
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
-  EXPECT_EQ(window.captions.last(), "Kinfolio  V2.7b");
+  EXPECT_EQ(window.captions.last(), MainCaption());
 }
 
 TEST_F(CommandFlows, BackupRefusesATargetThatIsOneOfTheDatabaseFiles) {
@@ -170,7 +164,7 @@ TEST_F(CommandFlows, BackupRefusesATargetThatIsOneOfTheDatabaseFiles) {
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
   EXPECT_EQ(ReadBytes(PS.DatabasesDir + "Smith_P.db"), "Smith_P.db");
-  EXPECT_EQ(window.captions.last(), "Kinfolio  V2.7b");
+  EXPECT_EQ(window.captions.last(), MainCaption());
 }
 
 TEST_F(CommandFlows, FailedBackupGivesTheErrorBoxAndKeepsTheOldArchive) {
@@ -255,7 +249,7 @@ TEST_F(CommandFlows, AutoSaveWritesOnlyForADatabaseWithPersons) {
   EXPECT_TRUE(QFile::exists(zip));
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
   EXPECT_TRUE(shell.beeps.isEmpty());
-  EXPECT_EQ(window.captions, (QStringList{BackupBanner(), "Kinfolio  V2.7b"}));
+  EXPECT_EQ(window.captions, (QStringList{BackupBanner(), MainCaption()}));
 
   // A failure reports and leaves the earlier automatic backup as it was.
   const QByteArray before = ReadBytes(zip);

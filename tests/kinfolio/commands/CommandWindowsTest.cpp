@@ -4,11 +4,12 @@
 #include <QTextList>
 
 #include "CommandsFixture.h"
-#include "ShellFixture.h"
+#include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/checks/Kinfolio_fs11.h"
 #include "kinfolio/checks/Kinfolio_fs12.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/shell/DatabaseCommandFlows.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "kinfolio/app/Kinfolio_fs17.h"
 #include "kinfolio/shell/Kinfolio_fs19.h"
@@ -22,42 +23,25 @@
 namespace kf::test {
 namespace {
 
-class CommandWindows : public WindowsTest {
+class CommandWindows : public DatabaseWindowsTest {
  protected:
-  void SetUp() override {
-    WindowsTest::SetUp();
-    previousShell = SetShell(&shell);
-    folder = home->sub(QStringLiteral("dbs%1").arg(++serial));
-    PS.ProgramDir = BuildProgramDir();
-    PS.DatabasesDir = folder;
-    PS.LanguageCode = 'E';
-    Form1->ResetToNoDatabase();
-  }
   void TearDown() override {
     Form1->ResetToNoDatabase();
     for (QWidget* w : {static_cast<QWidget*>(Form6), static_cast<QWidget*>(Form9), static_cast<QWidget*>(Form13),
                        static_cast<QWidget*>(Form20)})
       w->hide();
-    SetShell(previousShell);
-    WindowsTest::TearDown();
+    DatabaseWindowsTest::TearDown();
   }
   // A real database (from the program's templates) holding the given number of persons.
   QString MakeRealDatabase(const QString& name, int persons) {
-    DatabaseFileSet files;
-    EXPECT_TRUE(CreateDatabaseFiles(PS.ProgramDir, folder, name, files).ok());
-    auto p = db::OpenParadoxTable(folder + name + "_P.db");
-    for (int id = 1; id <= persons; ++id) {
-      db::Row row(TableLayout(LogicalTable::Persons).fields.size());
-      row[0] = qint64(id);
-      row[1] = QStringLiteral("Zola");
-      row[2] = QStringLiteral("Emile");
-      p->insertRow(row);
-    }
-    return folder + name + ".kfo";
+    const QString path = CreateDatabase(name);
+    QVector<db::Row> rows;
+    for (int id = 1; id <= persons; ++id) rows << PersonRow(id, QStringLiteral("Zola"), QStringLiteral("Emile"));
+    AddRows(name, LogicalTable::Persons, rows);
+    return path;
   }
   void Open(const QString& path) {
-    PS.CommandLineDatabase = path;
-    Form1->ToolButton2Click();
+    OpenDescriptor(path);
     ASSERT_TRUE(PS.DatabaseOpen);
     shell.beeps.clear();  // the open command's own
   }
@@ -76,11 +60,6 @@ class CommandWindows : public WindowsTest {
     for (int i = 0; i < n; ++i) fake().messageAnswers.push_back(0);
   }
   QStringList texts() const { return MessageTexts(dialogs->fake); }
-
-  static inline int serial = 0;
-  QString folder;
-  FakeShell shell;
-  ShellService* previousShell = nullptr;
 };
 
 TEST_F(CommandWindows, SecondClicksHideTheCalendarConfigurationAndAboutWindows) {
@@ -274,7 +253,7 @@ TEST_F(CommandWindows, CloseMakesTheAutomaticBackupOnlyWhenTheBoxIsTickedAndPers
   ASSERT_TRUE(RunUnzip({"-Z1", zip}, &out));
   EXPECT_EQ(QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts).size(), 15);
   EXPECT_TRUE(RunUnzip({"-tq", zip}));
-  EXPECT_EQ(Form1->windowTitle(), "Kinfolio  V2.7b");
+  EXPECT_EQ(Form1->windowTitle(), MainCaption());
 
   // The main window's close handler makes the same backup.
   QFile::remove(zip);
@@ -299,7 +278,7 @@ TEST_F(CommandWindows, BackupAndRestoreThroughTheToolbar) {
   AcceptBoxes(1);
   Form1->ToolButton13->click();
   EXPECT_EQ(texts(), QStringList{"The back-up of database\n\n\"Saved\" \n\nhas been successfully done."});
-  EXPECT_EQ(Form1->windowTitle(), "Kinfolio  V2.7b");
+  EXPECT_EQ(Form1->windowTitle(), MainCaption());
 
   // Again: the question, confirmed in the confirmation window.
   fake().fileAnswers.push_back(zip);

@@ -8,8 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
 #include <zip.h>
 
+#include "TestSupport.h"
+#include "kinfolio/app/ProgramState.h"
 #include "kinfolio/shell/DatabaseCommands.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -68,5 +71,19 @@ inline bool RunUnzip(const QStringList& args, QByteArray* out = nullptr) {
   if (out) *out = p.readAllStandardOutput();
   return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
+
+// The command flows without windows: the program state reset to English with its databases folder
+// in a temporary home, and scripted dialogs.
+class FlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    PS.LanguageCode = 'E';
+    PS.DatabasesDir = home.sub("dbs");
+  }
+  QStringList texts() const { return MessageTexts(dialogs.fake); }
+  TempHome home;
+  ScopedFakeDialogs dialogs;
+};
 
 }  // namespace kf::test

@@ -14,18 +14,13 @@ using namespace kf::test;
 
 namespace {
 
-class CreateRenameFlows : public ::testing::Test {
+class CreateRenameFlows : public FlowTest {
  protected:
   void SetUp() override {
-    ResetProgramState();
-    PS.LanguageCode = 'E';
+    FlowTest::SetUp();
     PS.ProgramDir = home.sub("prog");
-    PS.DatabasesDir = home.sub("dbs");
     for (const QString& t : TableTemplates()) WriteBytes(PS.ProgramDir + t, t.toUtf8());
   }
-  QStringList texts() const { return MessageTexts(dialogs.fake); }
-  TempHome home;
-  ScopedFakeDialogs dialogs;
 };
 
 TEST_F(CreateRenameFlows, TypedNamesThatCannotNameADatabaseGiveAMessageAndNothing) {

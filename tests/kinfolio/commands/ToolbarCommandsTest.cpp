@@ -18,12 +18,10 @@ class ToolbarCommands : public ::testing::Test {
   void SetUp() override {
     ResetProgramState();
     PS.ProgramDir = "/opt/Kinfolio_V2.7/";
-    previous = SetShell(&shell);
   }
-  void TearDown() override { SetShell(previous); }
   ScopedFakeDialogs dialogs;
-  FakeShell shell;
-  ShellService* previous = nullptr;
+  ScopedFakeShell shellScope;
+  FakeShell& shell = shellScope.fake;
 };
 
 TEST_F(ToolbarCommands, HelpOpensThePageOfTheLanguageAndReportsAFailure) {

@@ -5,7 +5,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
-#include "ShellFixture.h"
+#include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/gedcom/Kinfolio_fs7.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
@@ -19,28 +19,19 @@
 namespace kf::test {
 namespace {
 
-class GedcomCommands : public WindowsTest {
+class GedcomCommands : public DatabaseWindowsTest {
  protected:
   void SetUp() override {
-    WindowsTest::SetUp();
-    SetShell(&shell);
-    ++serial;
-    dbs = home->sub(QStringLiteral("dbs%1").arg(serial));
+    DatabaseWindowsTest::SetUp();
     geds = home->sub(QStringLiteral("ged%1").arg(serial));
     sources = home->sub(QStringLiteral("src%1").arg(serial));
-    PS.ProgramDir = BuildProgramDir();
-    PS.DatabasesDir = dbs;
     PS.GedcomDir = geds;
-    PS.LanguageCode = 'E';
-    Form1->ResetToNoDatabase();
     cwd = QDir::currentPath();
   }
   void TearDown() override {
     EXPECT_EQ(QDir::currentPath(), cwd);
     EXPECT_TRUE(Form1->ToolBar1->isEnabled());
-    Form1->ResetToNoDatabase();
-    SetShell(nullptr);
-    WindowsTest::TearDown();
+    DatabaseWindowsTest::TearDown();
   }
 
   // Copies the Brontë sample (or writes the bytes) into the folder of files to import under `name`.
@@ -61,15 +52,12 @@ class GedcomCommands : public WindowsTest {
     Form1->ToolButton1Click();
   }
 
-  void Open(const QString& descriptor) {
-    PS.CommandLineDatabase = descriptor;
-    Form1->ToolButton2Click();
-  }
+  void Open(const QString& descriptor) { OpenDescriptor(descriptor); }
 
   // Opens a database imported from the Brontë sample; clears what the import and open recorded.
   void OpenBronte() {
     Import(GedcomFile(QStringLiteral("bronte.ged")));
-    Open(dbs + QStringLiteral("bronte.kfo"));
+    Open(folder + QStringLiteral("bronte.kfo"));
     ASSERT_TRUE(PS.DatabaseOpen);
     fake().messages.clear();
     fake().modals.clear();
@@ -94,15 +82,13 @@ class GedcomCommands : public WindowsTest {
     });
   }
 
-  QStringList DatabaseFiles() const { return QDir(dbs).entryList(QDir::Files); }
+  QStringList DatabaseFiles() const { return QDir(folder).entryList(QDir::Files); }
   QByteArray Read(const QString& path) const {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
   }
 
-  static inline int serial = 0;
-  QString dbs, geds, sources, cwd;
-  FakeShell shell;
+  QString geds, sources, cwd;
 };
 
 TEST_F(GedcomCommands, ImportCreatesTheDatabaseThatTheOpenCommandThenLists) {
@@ -131,7 +117,7 @@ TEST_F(GedcomCommands, ImportCreatesTheDatabaseThatTheOpenCommandThenLists) {
   EXPECT_FALSE(p.DBGrid4->isHidden());
   EXPECT_FALSE(p.DBMemo1->isHidden());
 
-  Open(dbs + "bronte.kfo");
+  Open(folder + "bronte.kfo");
   ASSERT_TRUE(PS.DatabaseOpen);
   QStringList given;
   for (DM->Query4.First(); !DM->Query4.Eof(); DM->Query4.Next()) given << DM->Query4.FieldByName("Given").AsString().trimmed();
@@ -145,7 +131,7 @@ TEST_F(GedcomCommands, ImportCreatesTheDatabaseThatTheOpenCommandThenLists) {
   EXPECT_FALSE(PS.DatabaseOpen);
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
-  EXPECT_EQ(fake().messages[0].text, "The database \n\n" + dbs + "bronte.kfo\n\ncannot be created because a database "
+  EXPECT_EQ(fake().messages[0].text, "The database \n\n" + folder + "bronte.kfo\n\ncannot be created because a database "
                                      "with the same name\nalready exist.\n\nFirst, delete this pre-existing database, "
                                      "or rename your Gedcom file to be imported.");
   EXPECT_FALSE(p.DBGrid4->isHidden());

@@ -15,7 +15,7 @@
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/system/Shell.h"
-#include "tests/kinfolio/shell/ShellFixture.h"
+#include "support/kinfolio/WindowFixture.h"
 #include "tests/platform/db/Fixture.h"
 
 namespace kf::test {
@@ -25,42 +25,29 @@ using db::test::MakeRow;
 using db::test::Values;
 using T = LogicalTable;
 
-class PedigreePage : public WindowsTest {
+class PedigreePage : public DatabaseWindowsTest {
  protected:
   void SetUp() override {
-    WindowsTest::SetUp();
-    SetShell(&shell);
-    folder = home->sub(QStringLiteral("ped%1").arg(++serial));
-    PS.ProgramDir = BuildProgramDir();
-    PS.DatabasesDir = folder;
-    PS.LanguageCode = 'E';
+    DatabaseWindowsTest::SetUp();
     PS.LocateCaseInsensitive = true;
-    Form1->ResetToNoDatabase();
     Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
     tab = Form1->_pedigree;
-  }
-  void TearDown() override {
-    Form1->ResetToNoDatabase();
-    SetShell(nullptr);
-    WindowsTest::TearDown();
   }
 
   // Makes and opens a database with these rows; the list then stands on its first person.
   void Open(const QString& name, std::initializer_list<Values> persons, std::initializer_list<Values> families = {},
             std::initializer_list<Values> events = {}, std::initializer_list<Values> sources = {},
             const QVector<db::Row>& media = {}) {
-    DatabaseFileSet files;
-    ASSERT_TRUE(CreateDatabaseFiles(PS.ProgramDir, folder, name, files).ok());
+    const QString path = CreateDatabase(name);
     const std::pair<T, std::initializer_list<Values>> tables[] = {
         {T::Persons, persons}, {T::Families, families}, {T::Events, events}, {T::Sources, sources}};
-    for (const auto& [t, rows] : tables) {
-      auto file = db::OpenParadoxTable(folder + name + TableSuffix(t) + QStringLiteral(".db"));
-      for (const Values& v : rows) file->insertRow(MakeRow(TableLayout(t), v));
+    for (const auto& [t, values] : tables) {
+      QVector<db::Row> rows;
+      for (const Values& v : values) rows << MakeRow(TableLayout(t), v);
+      AddRows(name, t, rows);
     }
-    auto mediaFile = db::OpenParadoxTable(folder + name + TableSuffix(T::Multimedia) + QStringLiteral(".db"));
-    for (const db::Row& r : media) mediaFile->insertRow(r);
-    PS.CommandLineDatabase = folder + name + QStringLiteral(".kfo");
-    Form1->ToolButton2Click();
+    AddRows(name, T::Multimedia, media);
+    OpenDescriptor(path);
     ASSERT_TRUE(PS.DatabaseOpen);
   }
   void Select(int id) {
@@ -84,9 +71,6 @@ class PedigreePage : public WindowsTest {
     return names;
   }
 
-  static inline int serial = 0;
-  QString folder;
-  FakeShell shell;
   PedigreeTab* tab = nullptr;
 };
 

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "ShellFixture.h"
+#include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/SeekTab.h"
 #include "kinfolio/records/EventsTab.h"

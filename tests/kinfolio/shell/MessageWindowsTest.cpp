@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QTest>
 
-#include "ShellFixture.h"
+#include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/app/Kinfolio_fs16.h"
 #include "kinfolio/app/Kinfolio_fs17.h"
 #include "kinfolio/app/Kinfolio_fs18.h"
@@ -75,22 +75,14 @@ TEST_F(ChooserTest, EscapeDoesNotLeaveTheChooser) {
 
 class ConfirmTest : public WindowsTest {
  protected:
-  void SetUp() override {
-    WindowsTest::SetUp();
-    previousShell = SetShell(&shell);
-  }
-  void TearDown() override {
-    SetShell(previousShell);
-    WindowsTest::TearDown();
-  }
   bool Ask(ConfirmOperation op, std::function<int(QDialog&)> answer) {
     fake().modalAnswers.push_back(std::move(answer));
     return ConfirmWithForm18(op, {QStringLiteral("The Zip file :"), QStringLiteral("/tmp/x.zip"),
                                   QStringLiteral("already exists."), QStringLiteral("Overwrite it ?"),
                                   QStringLiteral("Overwrite this file")});
   }
-  FakeShell shell;
-  ShellService* previousShell = nullptr;
+  ScopedFakeShell shellScope;
+  FakeShell& shell = shellScope.fake;
 };
 
 TEST_F(ConfirmTest, ShowsOnlyTheConfirmAndTheOperationsCancelButton) {

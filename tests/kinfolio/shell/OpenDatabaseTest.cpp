@@ -2,13 +2,14 @@
 #include <QDir>
 #include <QFile>
 
-#include "ShellFixture.h"
+#include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/records/RepositoriesTab.h"
 #include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/shell/DatabaseCommandFlows.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "kinfolio/shell/OpenDatabase.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
@@ -43,54 +44,25 @@ TEST(DatabaseNames, DerivedFromTheDescriptorPath) {
   }
 }
 
-class OpenDatabase : public WindowsTest {
+class OpenDatabase : public DatabaseWindowsTest {
  protected:
-  void SetUp() override {
-    WindowsTest::SetUp();
-    SetShell(&shell);
-    folder = home->sub(QStringLiteral("dbs%1").arg(++serial));
-    PS.ProgramDir = BuildProgramDir();
-    PS.DatabasesDir = folder;
-    PS.LanguageCode = 'E';
-    Form1->ResetToNoDatabase();
-  }
-  void TearDown() override {
-    Form1->ResetToNoDatabase();
-    SetShell(nullptr);
-    WindowsTest::TearDown();
-  }
-
   // A database with persons (id, surname, given) and families of the given ids.
   QString MakeDatabase(const QString& name, const QVector<std::tuple<int, QString, QString>>& persons,
                        const QVector<int>& families = {}) {
-    DatabaseFileSet files;
-    const CreateResult r = CreateDatabaseFiles(PS.ProgramDir, folder, name, files);
-    EXPECT_TRUE(r.ok()) << r.file.toStdString();
-    auto p = db::OpenParadoxTable(folder + name + "_P.db");
-    for (const auto& [id, surname, given] : persons) {
-      db::Row row(TableLayout(LogicalTable::Persons).fields.size());
-      row[0] = qint64(id);
-      row[1] = surname;
-      row[2] = given;
-      p->insertRow(row);
-    }
-    auto f = db::OpenParadoxTable(folder + name + "_F.db");
+    const QString path = CreateDatabase(name);
+    QVector<db::Row> personRows, familyRows;
+    for (const auto& [id, surname, given] : persons) personRows << PersonRow(id, surname, given);
     for (int id : families) {
       db::Row row(TableLayout(LogicalTable::Families).fields.size());
       row[0] = qint64(id);
-      f->insertRow(row);
+      familyRows << row;
     }
-    return folder + name + ".kfo";
+    AddRows(name, LogicalTable::Persons, personRows);
+    AddRows(name, LogicalTable::Families, familyRows);
+    return path;
   }
 
-  void Open(const QString& path) {
-    PS.CommandLineDatabase = path;
-    Form1->ToolButton2Click();
-  }
-
-  static inline int serial = 0;
-  QString folder;
-  FakeShell shell;
+  void Open(const QString& path) { OpenDescriptor(path); }
 };
 
 TEST_F(OpenDatabase, OpensMyFamilyWithItsNamesIdsAndStates) {
@@ -122,12 +94,7 @@ TEST_F(OpenDatabase, OpensMyFamilyWithItsNamesIdsAndStates) {
   EXPECT_EQ(order, (QStringList{"Jean", "Marie", QString("Paul"), "Luc"}));
   EXPECT_EQ(Form1->_pedigree->DBGrid4->model()->rowCount(), 4);
 
-  EXPECT_FALSE(Form1->ToolButton12->isEnabled());
-  EXPECT_FALSE(Form1->ToolButton14->isEnabled());
-  EXPECT_FALSE(Form1->ToolButton17->isEnabled());
-  for (QToolButton* b : {Form1->ToolButton3, Form1->ToolButton5, Form1->ToolButton7, Form1->ToolButton13,
-                         Form1->ToolButton16, Form1->ToolButton20, Form1->ToolButton23})
-    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+  ExpectToolbarForDatabase(true);
   EXPECT_FALSE(Form1->_pedigree->BitBtn45->isEnabled());
   EXPECT_TRUE(Form1->_persons->tabVisible());
   EXPECT_TRUE(Form1->_repositories->tabVisible());
@@ -182,7 +149,7 @@ TEST_F(OpenDatabase, AMissingTableLeavesNoHalfOpenDatabase) {
   EXPECT_TRUE(fake().messages[0].text.contains("Broken_M")) << fake().messages[0].text.toStdString();
   for (db::Table* t : {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6})
     EXPECT_FALSE(t->Active());
-  EXPECT_EQ(Form1->windowTitle(), "Kinfolio  V2.7b");
+  EXPECT_EQ(Form1->windowTitle(), MainCaption());
   EXPECT_TRUE(Form1->_pedigree->Label15->text().isEmpty());
   EXPECT_TRUE(Form1->ToolButton14->isEnabled());
   EXPECT_FALSE(Form1->ToolButton20->isEnabled());
@@ -198,7 +165,7 @@ TEST_F(OpenDatabase, ResetReturnsToTheNoDatabaseState) {
   Form1->ResetToNoDatabase(TForm1::ResetKind::Close);
   EXPECT_FALSE(PS.DatabaseOpen);
   EXPECT_EQ(PS.CurrentPersonId, 0);
-  EXPECT_EQ(Form1->windowTitle(), "Kinfolio  V2.7b");
+  EXPECT_EQ(Form1->windowTitle(), MainCaption());
   EXPECT_EQ(Form1->_seek->Label72->text(), "No database opened");
   EXPECT_EQ(Form1->_pedigree->SG1->rowCount(), 2);
   EXPECT_TRUE(Form1->_pedigree->SG1->cell(2, 1).isEmpty());

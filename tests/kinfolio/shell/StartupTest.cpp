@@ -5,11 +5,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ShellFixture.h"
+#include <array>
+
+#include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/checks/Kinfolio_fs11.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/records/EventsTab.h"
+#include "kinfolio/records/MultimediaTab.h"
+#include "kinfolio/records/RepositoriesTab.h"
+#include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "kinfolio/app/Kinfolio_fs16.h"
 #include "kinfolio/shell/Kinfolio_fs8.h"
@@ -64,13 +69,38 @@ TEST_F(StartupTest, MainWindowHoldsItsTabsLettersAndToolbar) {
   for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23})
     EXPECT_NE(Form1->findChild<QToolButton*>(QStringLiteral("ToolButton%1").arg(n)), nullptr) << n;
   // The no-database state of the toolbar, set when the window is created.
-  EXPECT_TRUE(Form1->ToolButton12->isEnabled());
-  EXPECT_TRUE(Form1->ToolButton14->isEnabled());
-  EXPECT_TRUE(Form1->ToolButton17->isEnabled());
-  for (QToolButton* b : {Form1->ToolButton3, Form1->ToolButton5, Form1->ToolButton7, Form1->ToolButton13,
-                         Form1->ToolButton16, Form1->ToolButton20, Form1->ToolButton23})
-    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  ExpectToolbarForDatabase(false);
   EXPECT_FALSE(Form1->_pedigree->BitBtn39->isEnabled());
+}
+
+// The record tabs' modify, create, delete, write and cancel buttons, and the print button of the
+// sources and repositories, stand at the same places along the bottom of each tab.
+TEST_F(StartupTest, RecordTabsHoldTheirEditButtonsAlongTheBottom) {
+  struct Case {
+    QWidget* tab;
+    std::array<const char*, 5> edit;
+    const char* print;
+  };
+  const Case cases[] = {
+      {Form1->_events, {"BitBtn10", "BitBtn12", "BitBtn11", "BitBtn25", "BitBtn26"}, nullptr},
+      {Form1->_multimedia, {"BitBtn13", "BitBtn15", "BitBtn14", "BitBtn27", "BitBtn28"}, nullptr},
+      {Form1->_sources, {"BitBtn16", "BitBtn18", "BitBtn17", "BitBtn30", "BitBtn31"}, "BitBtn7"},
+      {Form1->_repositories, {"BitBtn19", "BitBtn21", "BitBtn20", "BitBtn32", "BitBtn33"}, "BitBtn8"},
+  };
+  const int lefts[5] = {4, 100, 196, 320, 416};
+  for (const Case& c : cases) {
+    const std::string tab = c.tab->objectName().toStdString();
+    for (int i = 0; i < 5; ++i) {
+      auto* b = c.tab->findChild<QPushButton*>(QLatin1String(c.edit[i]), Qt::FindDirectChildrenOnly);
+      ASSERT_NE(b, nullptr) << tab << " " << c.edit[i];
+      EXPECT_EQ(b->geometry(), QRect(lefts[i], 604, 90, 28)) << tab << " " << c.edit[i];
+    }
+    if (!c.print) continue;
+    auto* print = c.tab->findChild<QPushButton*>(QLatin1String(c.print), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(print, nullptr) << tab;
+    EXPECT_EQ(print->geometry(), QRect(950, 604, 40, 28)) << tab;
+    EXPECT_EQ(print->text(), QStringLiteral("Pr")) << tab;
+  }
 }
 
 TEST_F(StartupTest, FirstShowWithUnchosenLanguageAsksFirstAndShowsOnlyThePedigree) {

@@ -8,6 +8,7 @@
 #include "platform/system/FileOps.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Registry.h"
+#include "platform/system/Shell.h"
 
 using namespace kf;
 
@@ -142,4 +143,21 @@ TEST(Registry, ReadsThePathOfTheProgramKey) {
   }
   ASSERT_TRUE(WriteRegistryPathValue("/srv/kin/"));
   EXPECT_EQ(ReadRegistryPathValue().path, "/srv/kin/");
+}
+
+TEST(ScopedFakeShell, RecordsWhileInstalledAndPutsThePreviousServiceBack) {
+  ShellService* desktop = &Shell();
+  {
+    ScopedFakeShell outer;
+    {
+      ScopedFakeShell inner;
+      Shell().Beep(BeepKind::Hand);
+      EXPECT_EQ(inner.fake.beeps, QVector<BeepKind>{BeepKind::Hand});
+    }
+    EXPECT_EQ(&Shell(), &outer.fake);
+    Shell().OpenUrl(QStringLiteral("https://example.org/"));
+    EXPECT_EQ(outer.fake.opened, QStringList{QStringLiteral("https://example.org/")});
+    EXPECT_TRUE(outer.fake.beeps.isEmpty());
+  }
+  EXPECT_EQ(&Shell(), desktop);
 }

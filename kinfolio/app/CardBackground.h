@@ -1,0 +1,23 @@
+// The background of the frameless dialogs drawn as a card: a rounded panel with a coloured frame on
+// an otherwise see-through window.
+#pragma once
+#include <QColor>
+#include <QLabel>
+#include <QRectF>
+
+namespace kf {
+
+struct CardLook {
+  QRectF card;  // the panel inside the window
+  qreal radius;
+  QColor frame;
+  qreal frameWidth;
+  QColor fill;
+};
+
+// Makes the window see-through and lays the card, drawn at the window's size, on a label named
+// `name` that fills the window; call it before creating the other components so that the card lies
+// under them. Returns the label.
+QLabel* MakeCardBackground(QWidget* window, const char* name, const CardLook& look);
+
+}  // namespace kf
