@@ -169,12 +169,24 @@ QString DecodeGedcom(const QByteArray& bytes, Charset c) {
   return {};
 }
 
-QString FitCp1252(const QString& text, int* replaced) {
+QString FitCp1252(const QString& input, int* replaced) {
+  int i = 0;
+  {
+    const QChar* p = input.constData();
+    const int n = int(input.size());
+    while (i < n && p[i].unicode() < 0x80 && p[i].unicode() != 0) ++i;
+    if (i == n) return input;  // plain ASCII: the usual case
+  }
+  // A letter followed by its combining mark (as macOS writes UTF-8) is one letter once composed.
+  QString text = input;
+  for (int k = i; k < int(input.size()); ++k) {
+    if (input[k].isMark()) {
+      text = input.normalized(QString::NormalizationForm_C);
+      break;
+    }
+  }
   const QChar* p = text.constData();
   const int n = int(text.size());
-  int i = 0;
-  while (i < n && p[i].unicode() < 0x80 && p[i].unicode() != 0) ++i;
-  if (i == n) return text;  // plain ASCII: the usual case
   QString out = text.left(i);
   out.reserve(n);
   for (; i < n; ++i) {
@@ -188,6 +200,7 @@ QString FitCp1252(const QString& text, int* replaced) {
       continue;
     }
     ++*replaced;
+    if (p[i].isMark()) continue;  // a mark that no letter of the code page carries is dropped
     QString whole(p[i]);
     if (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate()) whole += p[++i];
     if (const char16_t s = PlainStandIn(c)) {

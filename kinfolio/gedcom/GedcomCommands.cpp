@@ -332,8 +332,11 @@ void TForm1::ToolButton5Click() {
     return;
   }
   Shell().Beep(BeepKind::Exclamation);
+  // What could not go as it stands follows the success line.
+  const QString remarks = gedcom::ExportReportText(result.report, PS.French());
   Dialogs().Information(PS.Tr(QStringLiteral("Fichier  \n\n") + path + QString::fromUtf8("\n\ncréè avec succés"),
-                              QStringLiteral("File  \n\n") + path + QStringLiteral("\n\nsuccessfully created")));
+                              QStringLiteral("File  \n\n") + path + QStringLiteral("\n\nsuccessfully created")) +
+                        (remarks.isEmpty() ? QString() : PS.Tr(QStringLiteral("\n\nRemarques :"), QStringLiteral("\n\nRemarks:")) + remarks));
   QCoreApplication::processEvents();
 }
 

@@ -105,9 +105,9 @@ int GedcomDocument::child(int i, QStringView tag) const {
   return -1;
 }
 
-QString GedcomDocument::joined(int i, bool lineBreaks) const {
+QString GedcomDocument::joined(int i, bool lineBreaks, qsizetype maxChars) const {
   QString s = value(i);
-  for (int c = lines_[i].firstChild; c >= 0; c = lines_[c].nextSibling) {
+  for (int c = lines_[i].firstChild; c >= 0 && s.size() <= maxChars; c = lines_[c].nextSibling) {
     const QStringView tag = lines_[c].tag;
     if (tag == u"CONC") {
       s += value(c);

@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <QVector>
 
+#include <limits>
+
 namespace kf::gedcom {
 
 struct GedcomLine {
@@ -37,8 +39,9 @@ class GedcomDocument {
   // The first child of line i with this tag, or -1.
   int child(int i, QStringView tag) const;
   // The value of line i followed by its CONT and CONC lines: CONC adds its text as it stands, CONT
-  // adds a line break (lineBreaks) or a blank before its text.
-  QString joined(int i, bool lineBreaks) const;
+  // adds a line break (lineBreaks) or a blank before its text. Stops once the text is longer than
+  // maxChars, so that a huge value is never copied whole.
+  QString joined(int i, bool lineBreaks, qsizetype maxChars = std::numeric_limits<qsizetype>::max()) const;
 
   template <class F>
   void forEachChild(int i, F&& f) const {

@@ -19,9 +19,17 @@ constexpr std::array<QStringView, 38> kIndividualEventTags = {
     u"MARC", u"MARL", u"MARS", u"PROB", u"PROP", u"RETI", u"WILL", u"CHR",  u"CHRA", u"BAPL",
     u"BARM", u"BASM", u"BLES", u"CONL", u"ENDL", u"ORDN", u"SLGC", u"SLGS"};
 
-// Events of a family record. A tag that begins with DIV (DIVF) is a divorce.
-constexpr std::array<QStringView, 8> kFamilyEventTags = {u"MARR", u"DIV",  u"ENGA", u"MARB",
-                                                         u"MARC", u"MARL", u"MARS", u"SLGS"};
+// Events of a family record. Any other tag that begins with DIV is a divorce.
+constexpr std::array<QStringView, 9> kFamilyEventTags = {u"MARR", u"DIV",  u"ENGA", u"MARB", u"MARC",
+                                                         u"MARL", u"MARS", u"SLGS", u"DIVF"};
+
+// The longest text a memo field stores (the memo file's largest block, less its header).
+constexpr qsizetype kMemoTextMax = 0xFFFF * qsizetype(4096) - 9;
+// A one-line value is read up to this length: every one-line field is shorter.
+constexpr qsizetype kOneLineMax = 1024;
+
+// Thrown when the rows would hold more text than kImportTextCap.
+struct TooMuchText {};
 
 enum RecordType { Indi, Fam, Sour, Repo, RecordTypeCount, NoteRecord, ObjeRecord, Other };
 
@@ -61,10 +69,17 @@ bool IsIndividualEvent(QStringView tag) {
 }
 
 int FamilyEventKind(QStringView tag) {
-  if (tag.startsWith(u"DIV")) return 1;
   for (size_t i = 0; i < kFamilyEventTags.size(); ++i)
     if (kFamilyEventTags[i] == tag) return int(i);
+  if (tag.startsWith(u"DIV")) return 1;
   return -1;
+}
+
+// Several notes of one record or event are kept, a blank line between two.
+void AppendNote(QString& notes, const QString& note) {
+  if (note.isEmpty()) return;
+  if (!notes.isEmpty()) notes += QLatin1String("\n\n");
+  notes += note;
 }
 
 class Importer {
@@ -142,29 +157,48 @@ class Importer {
 
   // ----- values -----
 
-  QVariant fit(LogicalTable table, int field, const QString& s) {
-    if (s.isEmpty()) return {};
-    QString v = FitCp1252(s, &rep_.charsReplaced);
+  // A value already fitted to Windows-1252, cut to its field (memos to the memo's size).
+  QVariant store(LogicalTable table, int field, QString v) {
+    if (v.isEmpty()) return {};
     const db::FieldDef& f = TableLayout(table).fields[field];
-    if (f.type == db::FieldType::Alpha && v.size() > f.size) {
-      v.truncate(f.size);
+    const qsizetype max = f.type == db::FieldType::Alpha ? f.size : kMemoTextMax;
+    if (v.size() > max) {
+      v.truncate(max);
       ++rep_.textsCut;
     }
-    return v.isEmpty() ? QVariant() : QVariant(v);
+    textTotal_ += v.size();
+    if (textTotal_ > kImportTextCap) throw TooMuchText{};
+    return QVariant(v);
+  }
+
+  QVariant fit(LogicalTable table, int field, const QString& s) {
+    if (s.isEmpty()) return {};
+    return store(table, field, FitCp1252(s, &rep_.charsReplaced));
   }
 
   // A one-line value with its continuation lines joined by blanks.
-  QString oneLine(int line) const { return doc_.joined(line, false); }
+  QString oneLine(int line) const { return doc_.joined(line, false, kOneLineMax); }
 
-  // A note: its text with line breaks, or the text of the note record it points to.
+  // The text of a note line with line breaks, fitted to Windows-1252 and no longer than a memo (one
+  // character more tells that it was cut). A pointed note record is joined and fitted once, however
+  // many lines point to it.
   QString noteText(int line) {
+    int body = line;
     if (doc_.isPointer(line)) {
       const auto it = noteRecords_.constFind(doc_.at(line).value.toString());
-      if (it != noteRecords_.constEnd()) return doc_.joined(it.value(), true);
-      ++rep_.missingPointers;
-      return {};
+      if (it == noteRecords_.constEnd()) {
+        ++rep_.missingPointers;
+        return {};
+      }
+      body = it.value();
+      const auto cached = noteCache_.constFind(body);
+      if (cached != noteCache_.constEnd()) return cached.value();
     }
-    return doc_.joined(line, true);
+    // Composing can shorten a text: read twice the memo's size before fitting.
+    QString text = FitCp1252(doc_.joined(body, true, 2 * kMemoTextMax), &rep_.charsReplaced);
+    if (text.size() > kMemoTextMax + 1) text.truncate(kMemoTextMax + 1);
+    if (body != line) noteCache_.insert(body, text);
+    return text;
   }
 
   void report(ImportPass pass, int count) {
@@ -195,14 +229,14 @@ class Importer {
           wife = pointee(c, Indi);
           haveWife = true;
         } else if (tag == u"NOTE") {
-          note = noteText(c);
+          AppendNote(note, noteText(c));
         }
       });
       Row row = newRow(ff::Count, {});
       row[ff::Family_id] = qint64(rec.id);
       row[ff::Husband_id] = husband;
       row[ff::Wife_id] = wife;
-      row[ff::Note] = fit(LogicalTable::Families, ff::Note, note);
+      row[ff::Note] = store(LogicalTable::Families, ff::Note, note);
       out_.families.append(row);
       parents_.insert(rec.id, {husband, wife});
       report(ImportPass::Families, int(out_.families.size()));
@@ -216,39 +250,75 @@ class Importer {
 
   // ----- persons and their multimedia objects -----
 
+  struct ObjectTexts {
+    QString form, file, title, note;  // note already fitted
+  };
+
   // Form, file name, title and note of an object structure (or of the object record it points to).
-  Row objectRow(int line, qint64 personId) {
-    Row row = newRow(mf::Count, {mf::Person_id});
-    row[mf::Person_id] = personId;
+  ObjectTexts objectTexts(int line) {
+    ObjectTexts o;
     int body = line;
     if (doc_.isPointer(line)) {
       const auto it = objectRecords_.constFind(doc_.at(line).value.toString());
       if (it == objectRecords_.constEnd()) {
         ++rep_.missingPointers;
-        return row;
+        return o;
       }
       body = it.value();
     }
-    QString form, file, title, note;
     doc_.forEachChild(body, [&](int c) {
       const QStringView tag = doc_.at(c).tag;
-      if (tag == u"FORM") form = oneLine(c);
-      else if (tag == u"TITL") title = oneLine(c);
-      else if (tag == u"NOTE") note = noteText(c);
+      if (tag == u"FORM") o.form = oneLine(c);
+      else if (tag == u"TITL") o.title = oneLine(c);
+      else if (tag == u"NOTE") AppendNote(o.note, noteText(c));
       else if (tag == u"FILE") {
-        file = oneLine(c);
+        o.file = oneLine(c);
         // Files written as "2 FILE" with "3 FORM" and "3 TITL" below it.
         doc_.forEachChild(c, [&](int d) {
-          if (doc_.at(d).tag == u"FORM") form = oneLine(d);
-          else if (doc_.at(d).tag == u"TITL") title = oneLine(d);
+          if (doc_.at(d).tag == u"FORM") o.form = oneLine(d);
+          else if (doc_.at(d).tag == u"TITL") o.title = oneLine(d);
         });
       }
     });
-    row[mf::Form] = fit(LogicalTable::Multimedia, mf::Form, form);
-    row[mf::File_name] = fit(LogicalTable::Multimedia, mf::File_name, file);
-    row[mf::Title] = fit(LogicalTable::Multimedia, mf::Title, title);
-    row[mf::Note] = fit(LogicalTable::Multimedia, mf::Note, note);
-    return row;
+    return o;
+  }
+
+  // An object without file, as the export writes it: "1 _OBJE form" with the title on the first line
+  // of its note and the object's note on the lines after.
+  ObjectTexts objectWithoutFile(int line) {
+    ObjectTexts o;
+    o.form = oneLine(line);
+    QString text;
+    doc_.forEachChild(line, [&](int c) {
+      if (doc_.at(c).tag == u"NOTE") AppendNote(text, noteText(c));
+    });
+    const qsizetype br = text.indexOf(QLatin1Char('\n'));
+    o.title = br < 0 ? text : text.left(br);
+    if (br >= 0) o.note = text.mid(br + 1);
+    return o;
+  }
+
+  void addObject(const ObjectTexts& o, qint64 personId) {
+    constexpr LogicalTable M = LogicalTable::Multimedia;
+    Row row = newRow(mf::Count, {mf::Person_id});
+    row[mf::Person_id] = personId;
+    row[mf::Form] = fit(M, mf::Form, o.form);
+    row[mf::File_name] = fit(M, mf::File_name, o.file);
+    row[mf::Title] = fit(M, mf::Title, o.title);
+    row[mf::Note] = store(M, mf::Note, o.note);
+    out_.multimedia.append(row);
+  }
+
+  // Given name, surname and suffix of a NAME line: the given name up to the first "/", the surname
+  // up to the next, and what follows it (a suffix such as "Jr"), trimmed.
+  void splitName(const QString& name, QString v[]) {
+    const int s1 = int(name.indexOf(QLatin1Char('/')));
+    v[pf::Given] = s1 < 0 ? name : name.left(s1);
+    v[pf::Surname].clear();
+    if (s1 < 0) return;
+    const int s2 = int(name.indexOf(QLatin1Char('/'), s1 + 1));
+    v[pf::Surname] = s2 < 0 ? name.mid(s1 + 1) : name.mid(s1 + 1, s2 - s1 - 1);
+    if (s2 >= 0 && v[pf::Suffix].isEmpty()) v[pf::Suffix] = name.mid(s2 + 1).trimmed();
   }
 
   void personsPass() {
@@ -257,33 +327,31 @@ class Importer {
     for (const Record& rec : records_) {
       if (rec.type != Indi || rec.id == 0) continue;
       QString v[pf::Count];
+      QString notes;
       qint64 famc = 0;
-      int lastObject = -1, lastLevel1 = -1;
+      bool haveFamc = false, havePicture = false;
+      int firstName = -1, name = -1;
+      ObjectTexts picture;
+      // A birth, death, burial or residence line fills the person's fields only with what it holds.
+      auto keep = [&](int field, const QString& s) {
+        if (!s.isEmpty()) v[field] = s;
+      };
       auto dateAndPlace = [&](int line, int dateField, int placeField) {
         doc_.forEachChild(line, [&](int c) {
-          if (doc_.at(c).tag == u"DATE" && dateField >= 0) v[dateField] = oneLine(c);
-          else if (doc_.at(c).tag == u"PLAC" && placeField >= 0) v[placeField] = oneLine(c);
+          if (doc_.at(c).tag == u"DATE" && dateField >= 0) keep(dateField, oneLine(c));
+          else if (doc_.at(c).tag == u"PLAC" && placeField >= 0) keep(placeField, oneLine(c));
         });
       };
       doc_.forEachChild(rec.line, [&](int c) {
-        lastLevel1 = c;
         const QStringView tag = doc_.at(c).tag;
         if (tag == u"NAME") {
-          const QString name = oneLine(c);
-          const int s1 = int(name.indexOf(QLatin1Char('/')));
-          v[pf::Given] = s1 < 0 ? name : name.left(s1);
-          if (s1 < 0) {
-            v[pf::Surname].clear();
-          } else {
-            const int s2 = int(name.indexOf(QLatin1Char('/'), s1 + 1));
-            v[pf::Surname] = s2 < 0 ? name.mid(s1 + 1) : name.mid(s1 + 1, s2 - s1 - 1);
+          // The first name with a text is the person's; aliases and later names never replace it.
+          if (firstName < 0) firstName = c;
+          if (name < 0) {
+            QString plain = oneLine(c);
+            plain.remove(QLatin1Char('/'));
+            if (!plain.trimmed().isEmpty()) name = c;
           }
-          doc_.forEachChild(c, [&](int d) {
-            const QStringView t = doc_.at(d).tag;
-            if (t == u"NPFX") v[pf::Prefix] = oneLine(d);
-            else if (t == u"NSFX") v[pf::Suffix] = oneLine(d);
-            else if (t == u"NICK") v[pf::Nickname] = oneLine(d);
-          });
         } else if (tag == u"SEX") {
           v[pf::Sex] = oneLine(c);
         } else if (tag == u"BIRT") {
@@ -294,16 +362,17 @@ class Importer {
           dateAndPlace(c, pf::Burial_date, pf::Burial_place);
         } else if (tag == u"RESI") {
           // The residence as the events pass reads its label: the line's value, else its TYPE.
-          v[pf::Residence] = oneLine(c);
-          if (v[pf::Residence].isEmpty()) {
+          QString label = oneLine(c);
+          if (label.isEmpty()) {
             const int type = doc_.child(c, u"TYPE");
-            if (type >= 0) v[pf::Residence] = oneLine(type);
+            if (type >= 0) label = oneLine(type);
           }
+          keep(pf::Residence, label);
           dateAndPlace(c, pf::Resid_date, pf::Resid_place);
         } else if (tag == u"CHAN") {
           dateAndPlace(c, pf::Change_date, -1);
         } else if (tag == u"NOTE") {
-          v[pf::Note] = noteText(c);
+          AppendNote(notes, noteText(c));
         } else if (tag == u"DSCR") {
           v[pf::Description] = oneLine(c);
         } else if (tag == u"AFN") {
@@ -313,40 +382,67 @@ class Importer {
         } else if (tag == u"REFN") {
           v[pf::Reference] = oneLine(c);
         } else if (tag == u"SOUR") {
-          if (doc_.isPointer(c)) {
-            const int s = pointee(c, Sour);
-            v[pf::Source] = s ? QString::number(s) : QString();
-          }
+          keep(pf::Source, citation(c));
         } else if (tag == u"FAMC") {
-          famc = pointee(c, Fam);
+          // The family of birth: the first FAMC whose PEDI is birth or absent.
+          const int pedi = doc_.child(c, u"PEDI");
+          const QString kind = pedi < 0 ? QString() : oneLine(pedi).trimmed();
+          if (!haveFamc && (kind.isEmpty() || kind.compare(QLatin1String("birth"), Qt::CaseInsensitive) == 0)) {
+            famc = pointee(c, Fam);
+            haveFamc = true;
+          } else {
+            ++rep_.otherParentFamilies;
+          }
         } else if (tag == u"OBJE") {
-          lastObject = int(out_.multimedia.size());
-          out_.multimedia.append(objectRow(c, rec.id));
+          // Every object gives a row; the person's picture is the record's last object.
+          picture = objectTexts(c);
+          havePicture = true;
+          addObject(picture, rec.id);
+        } else if (tag == u"_OBJE") {
+          addObject(objectWithoutFile(c), rec.id);
         }
       });
+      if (name < 0) name = firstName;
+      if (name >= 0) {
+        doc_.forEachChild(name, [&](int d) {
+          const QStringView t = doc_.at(d).tag;
+          if (t == u"NPFX") v[pf::Prefix] = oneLine(d);
+          else if (t == u"NSFX") v[pf::Suffix] = oneLine(d);
+          else if (t == u"NICK") v[pf::Nickname] = oneLine(d);
+        });
+        splitName(oneLine(name), v);
+      }
       // An unknown sex is "?"; the field holds one character.
       if (v[pf::Sex].isEmpty() || v[pf::Sex] == u"U") v[pf::Sex] = QStringLiteral("?");
+      if (havePicture) {
+        v[pf::Form_objet] = picture.form;
+        v[pf::File_objet] = picture.file;
+        v[pf::Title_objet] = picture.title;
+      }
 
       Row row = newRow(pf::Count, {pf::Person_id, pf::Famc, pf::Father_id, pf::Mother_id});
       for (int f = 0; f < pf::Count; ++f)
         if (!v[f].isEmpty()) row[f] = fit(P, f, v[f]);
+      row[pf::Note] = store(P, pf::Note, notes);
       row[pf::Person_id] = qint64(rec.id);
       row[pf::Famc] = famc;
       const auto par = parents_.value(int(famc), {0, 0});
       row[pf::Father_id] = par.first;
       row[pf::Mother_id] = par.second;
-      // The object that closes the record also shows on the person's own row.
-      if (lastObject >= 0 && lastLevel1 >= 0 && doc_.at(lastLevel1).tag == u"OBJE") {
-        const Row& obj = out_.multimedia[lastObject];
-        row[pf::Form_objet] = fit(P, pf::Form_objet, obj[mf::Form].toString());
-        row[pf::File_objet] = fit(P, pf::File_objet, obj[mf::File_name].toString());
-        row[pf::Title_objet] = fit(P, pf::Title_objet, obj[mf::Title].toString());
-      }
       out_.persons.append(row);
       report(ImportPass::Persons, int(out_.persons.size()));
     }
     rep_.persons = int(out_.persons.size());
     rep_.multimedia = int(out_.multimedia.size());
+  }
+
+  // A source citation: the id of the source it points to, or its own text.
+  QString citation(int line) {
+    if (doc_.isPointer(line)) {
+      const int s = pointee(line, Sour);
+      return s ? QString::number(s) : QString();
+    }
+    return oneLine(line);
   }
 
   // ----- events -----
@@ -355,19 +451,18 @@ class Importer {
     QString date, place, note, source, libelle;
   };
 
-  // DATE, PLAC, NOTE, SOUR and TYPE directly under an event line.
+  // DATE, PLAC, NOTE, SOUR and TYPE (or _LABL) directly under an event line.
   void readEventDetails(int line, EventValues& e, QString* type) {
     doc_.forEachChild(line, [&](int c) {
       const QStringView tag = doc_.at(c).tag;
       if (tag == u"DATE") e.date = oneLine(c);
       else if (tag == u"PLAC") e.place = oneLine(c);
-      else if (tag == u"NOTE") e.note = noteText(c);
+      else if (tag == u"NOTE") AppendNote(e.note, noteText(c));
       else if (tag == u"SOUR") {
-        if (doc_.isPointer(c)) {
-          const int s = pointee(c, Sour);
-          e.source = s ? QString::number(s) : QString();
-        }
-      } else if (tag == u"TYPE" && type && type->isEmpty()) {
+        const QString s = citation(c);
+        if (!s.isEmpty()) e.source = s;
+      } else if ((tag == u"TYPE" || tag == u"_LABL") && type && type->isEmpty()) {
+        // _LABL: the label of an ordinance, which has no TYPE in GEDCOM 5.5.
         *type = oneLine(c);
       }
     });
@@ -380,7 +475,7 @@ class Importer {
     row[ef::Event] = fit(E, ef::Event, tag.toString());
     row[ef::Date_ev] = fit(E, ef::Date_ev, UpperAsciiLetters(e.date));
     row[ef::Place] = fit(E, ef::Place, e.place);
-    row[ef::Note] = fit(E, ef::Note, e.note);
+    row[ef::Note] = store(E, ef::Note, e.note);
     row[ef::Source] = fit(E, ef::Source, e.source);
     row[ef::Spouse] = spouse;
     row[ef::Libelle] = fit(E, ef::Libelle, e.libelle);
@@ -435,14 +530,16 @@ class Importer {
         else if (tag == u"TEXT") v[sf::Texte] = oneLine(c);
         else if (tag == u"ABBR") v[sf::Abbreviation] = oneLine(c);
         else if (tag == u"TITL") v[sf::Title] = oneLine(c);
-        else if (tag == u"NOTE") v[sf::Note] = noteText(c);
+        else if (tag == u"NOTE") AppendNote(v[sf::Note], noteText(c));
         else if (tag == u"REPO" && doc_.isPointer(c)) {
           const int r = pointee(c, Repo);
           v[sf::Repository] = r ? QString::number(r) : QString();
+        } else if (tag == u"_REPO") {
+          v[sf::Repository] = oneLine(c);  // a repository named by text, not by a record
         }
       });
       Row row = newRow(sf::Count, {});
-      for (int f = 1; f < sf::Count; ++f) row[f] = fit(S, f, v[f]);
+      for (int f = 1; f < sf::Count; ++f) row[f] = f == sf::Note ? store(S, f, v[f]) : fit(S, f, v[f]);
       row[sf::Source_id] = qint64(rec.id);
       out_.sources.append(row);
       report(ImportPass::Sources, int(out_.sources.size()));
@@ -478,6 +575,8 @@ class Importer {
   QVector<Record> records_;
   std::array<QHash<QString, int>, RecordTypeCount> ids_;
   QHash<QString, int> noteRecords_, objectRecords_;
+  QHash<int, QString> noteCache_;  // note record line -> its fitted text
+  qint64 textTotal_ = 0;           // text characters stored in the rows so far
   QHash<int, std::pair<qint64, qint64>> parents_;  // family id -> husband, wife
 };
 
@@ -514,7 +613,17 @@ ImportResult ReadGedcom(const QByteArray& bytes, const ImportProgress& progress)
     return result;
   }
   rep.unreadableLines = doc.unreadableLines();
-  Importer(doc, result, progress).run();
+  try {
+    Importer(doc, result, progress).run();
+  } catch (const TooMuchText&) {
+    result.tables = {};
+    const QString mb = QString::number(kImportTextCap / (1024 * 1024));
+    rep.errorFr = QString::fromUtf8("Ce fichier n'est pas importé : ses textes rempliraient la base de plus de ") + mb +
+                  QString::fromUtf8(" Mo (des notes très longues ou reprises par de nombreuses personnes).");
+    rep.errorEn = QStringLiteral("This file is not imported: its texts would fill the database with more than ") + mb +
+                  QStringLiteral(" MB (very long notes, or notes repeated for many persons).");
+    return result;
+  }
   rep.ok = true;
   return result;
 }
@@ -565,6 +674,8 @@ QString ImportSummaryText(const ImportReport& r, const QString& chosenPath, cons
       {r.missingPointers, " renvois à des enregistrements absents du fichier ont été laissés vides.",
        " pointers to records missing from the file were left empty."},
       {r.unreadableLines, " lignes illisibles ont été ignorées.", " unreadable lines were passed over."},
+      {r.otherParentFamilies, " liens vers une famille autre que celle de naissance (adoption, accueil) n'ont pas été repris.",
+       " links to a family other than the birth family (adoption, foster) were not kept."},
   };
   QString notes;
   for (const Remark& m : remarks)

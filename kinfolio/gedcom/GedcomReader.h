@@ -31,7 +31,12 @@ struct ImportReport {
   int recordsRenumbered = 0;   // records whose cross-reference had no number or repeated another
   int missingPointers = 0;     // pointers to records that the file does not hold, left empty
   int unreadableLines = 0;     // lines without a level number, passed over
+  int otherParentFamilies = 0; // FAMC lines besides the birth family (adoption, foster), not kept
 };
+
+// The most text characters that one import stores in all its rows; a file whose rows would hold more
+// is refused.
+inline constexpr qint64 kImportTextCap = 256 * 1024 * 1024;
 
 struct ImportResult {
   GedcomTables tables;
