@@ -177,14 +177,21 @@ QString FitCp1252(const QString& input, int* replaced) {
     while (i < n && p[i].unicode() < 0x80 && p[i].unicode() != 0) ++i;
     if (i == n) return input;  // plain ASCII: the usual case
   }
-  // A letter followed by its combining mark (as macOS writes UTF-8) is one letter once composed.
-  QString text = input;
+  // Most texts hold only letters of the code page: they are returned as they are.
+  bool fits = true, marks = false;
   for (int k = i; k < int(input.size()); ++k) {
-    if (input[k].isMark()) {
-      text = input.normalized(QString::NormalizationForm_C);
-      break;
+    const char16_t c = input[k].unicode();
+    if (c == 0 || (c >= 0x80 && Cp1252ByteOf(c) < 0)) {
+      fits = false;
+      if (input[k].isMark()) {
+        marks = true;
+        break;
+      }
     }
   }
+  if (fits) return input;
+  // A letter followed by its combining mark (as macOS writes UTF-8) is one letter once composed.
+  const QString text = marks ? input.normalized(QString::NormalizationForm_C) : input;
   const QChar* p = text.constData();
   const int n = int(text.size());
   QString out = text.left(i);

@@ -9,6 +9,25 @@
 
 namespace kf::gedcom {
 
+// A tag of up to five characters from A-Z, 0-9 and "_" as one number, so that the passes compare
+// numbers; any other tag has the code kOtherTag.
+inline constexpr quint32 kOtherTag = 0xFFFFFFFFu;
+constexpr quint32 TagCodeChar(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? quint32(c - u'A' + 1) : c >= u'0' && c <= u'9' ? quint32(c - u'0' + 27) : c == u'_' ? 37u : 0u;
+}
+constexpr quint32 TagCode(const char16_t* s, qsizetype n) {
+  if (n == 0 || n > 5) return kOtherTag;
+  quint32 code = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const quint32 c = TagCodeChar(s[i]);
+    if (c == 0) return kOtherTag;
+    code = code * 64 + c;
+  }
+  return code;
+}
+template <size_t N>
+constexpr quint32 Tag(const char16_t (&s)[N]) { return TagCode(s, qsizetype(N - 1)); }
+
 struct GedcomLine {
   int level = 0;
   int parent = -1;       // nearest earlier line of a lower level; -1 for a record line
@@ -16,6 +35,7 @@ struct GedcomLine {
   int nextSibling = -1;
   QStringView xref;      // "@I12@" or empty
   QStringView tag;       // "NAME"
+  quint32 code = kOtherTag;  // TagCode of the tag
   QStringView value;     // the text after the tag and one blank, as written (no "@@" undone)
 };
 
@@ -36,8 +56,8 @@ class GedcomDocument {
   QString value(int i) const;
   // True when the value is a pointer "@...@".
   bool isPointer(int i) const;
-  // The first child of line i with this tag, or -1.
-  int child(int i, QStringView tag) const;
+  // The first child of line i with this tag code, or -1.
+  int child(int i, quint32 code) const;
   // The value of line i followed by its CONT and CONC lines: CONC adds its text as it stands, CONT
   // adds a line break (lineBreaks) or a blank before its text. Stops once the text is longer than
   // maxChars, so that a huge value is never copied whole.

@@ -33,13 +33,13 @@ struct TooMuchText {};
 
 enum RecordType { Indi, Fam, Sour, Repo, RecordTypeCount, NoteRecord, ObjeRecord, Other };
 
-RecordType TypeOf(QStringView tag) {
-  if (tag == u"INDI") return Indi;
-  if (tag == u"FAM") return Fam;
-  if (tag == u"SOUR") return Sour;
-  if (tag == u"REPO") return Repo;
-  if (tag == u"NOTE") return NoteRecord;
-  if (tag == u"OBJE") return ObjeRecord;
+RecordType TypeOf(quint32 tag) {
+  if (tag == Tag(u"INDI")) return Indi;
+  if (tag == Tag(u"FAM")) return Fam;
+  if (tag == Tag(u"SOUR")) return Sour;
+  if (tag == Tag(u"REPO")) return Repo;
+  if (tag == Tag(u"NOTE")) return NoteRecord;
+  if (tag == Tag(u"OBJE")) return ObjeRecord;
   return Other;
 }
 
@@ -62,16 +62,25 @@ QString UpperAsciiLetters(QString s) {
   return s;
 }
 
-bool IsIndividualEvent(QStringView tag) {
-  for (QStringView t : kIndividualEventTags)
-    if (t == tag) return true;
+template <size_t N>
+constexpr std::array<quint32, N> Codes(const std::array<QStringView, N>& tags) {
+  std::array<quint32, N> codes{};
+  for (size_t i = 0; i < N; ++i) codes[i] = TagCode(tags[i].utf16(), tags[i].size());
+  return codes;
+}
+constexpr auto kIndividualEventCodes = Codes(kIndividualEventTags);
+constexpr auto kFamilyEventCodes = Codes(kFamilyEventTags);
+
+bool IsIndividualEvent(quint32 code) {
+  for (quint32 t : kIndividualEventCodes)
+    if (t == code) return true;
   return false;
 }
 
-int FamilyEventKind(QStringView tag) {
-  for (size_t i = 0; i < kFamilyEventTags.size(); ++i)
-    if (kFamilyEventTags[i] == tag) return int(i);
-  if (tag.startsWith(u"DIV")) return 1;
+int FamilyEventKind(const GedcomLine& line) {
+  for (size_t i = 0; i < kFamilyEventCodes.size(); ++i)
+    if (kFamilyEventCodes[i] == line.code) return int(i);
+  if (line.tag.startsWith(u"DIV")) return 1;
   return -1;
 }
 
@@ -108,12 +117,12 @@ class Importer {
   void collectRecords() {
     for (int line : doc_.records()) {
       const GedcomLine& l = doc_.at(line);
-      if (l.tag == u"TRLR") {
+      if (l.code == Tag(u"TRLR")) {
         rep_.trailerSeen = true;
         break;  // nothing after the trailer belongs to the file
       }
       if (l.xref.isEmpty()) continue;
-      const RecordType t = TypeOf(l.tag);
+      const RecordType t = TypeOf(l.code);
       if (t == NoteRecord || t == ObjeRecord) {
         (t == NoteRecord ? noteRecords_ : objectRecords_).insert(l.xref.toString(), line);
       } else if (t < RecordTypeCount) {
@@ -221,14 +230,14 @@ class Importer {
       QString note;
       bool haveHusband = false, haveWife = false;
       doc_.forEachChild(rec.line, [&](int c) {
-        const QStringView tag = doc_.at(c).tag;
-        if (tag == u"HUSB" && !haveHusband) {
+        const quint32 tag = doc_.at(c).code;
+        if (tag == Tag(u"HUSB") && !haveHusband) {
           husband = pointee(c, Indi);
           haveHusband = true;
-        } else if (tag == u"WIFE" && !haveWife) {
+        } else if (tag == Tag(u"WIFE") && !haveWife) {
           wife = pointee(c, Indi);
           haveWife = true;
-        } else if (tag == u"NOTE") {
+        } else if (tag == Tag(u"NOTE")) {
           AppendNote(note, noteText(c));
         }
       });
@@ -267,16 +276,16 @@ class Importer {
       body = it.value();
     }
     doc_.forEachChild(body, [&](int c) {
-      const QStringView tag = doc_.at(c).tag;
-      if (tag == u"FORM") o.form = oneLine(c);
-      else if (tag == u"TITL") o.title = oneLine(c);
-      else if (tag == u"NOTE") AppendNote(o.note, noteText(c));
-      else if (tag == u"FILE") {
+      const quint32 tag = doc_.at(c).code;
+      if (tag == Tag(u"FORM")) o.form = oneLine(c);
+      else if (tag == Tag(u"TITL")) o.title = oneLine(c);
+      else if (tag == Tag(u"NOTE")) AppendNote(o.note, noteText(c));
+      else if (tag == Tag(u"FILE")) {
         o.file = oneLine(c);
         // Files written as "2 FILE" with "3 FORM" and "3 TITL" below it.
         doc_.forEachChild(c, [&](int d) {
-          if (doc_.at(d).tag == u"FORM") o.form = oneLine(d);
-          else if (doc_.at(d).tag == u"TITL") o.title = oneLine(d);
+          if (doc_.at(d).code == Tag(u"FORM")) o.form = oneLine(d);
+          else if (doc_.at(d).code == Tag(u"TITL")) o.title = oneLine(d);
         });
       }
     });
@@ -290,7 +299,7 @@ class Importer {
     o.form = oneLine(line);
     QString text;
     doc_.forEachChild(line, [&](int c) {
-      if (doc_.at(c).tag == u"NOTE") AppendNote(text, noteText(c));
+      if (doc_.at(c).code == Tag(u"NOTE")) AppendNote(text, noteText(c));
     });
     const qsizetype br = text.indexOf(QLatin1Char('\n'));
     o.title = br < 0 ? text : text.left(br);
@@ -338,13 +347,13 @@ class Importer {
       };
       auto dateAndPlace = [&](int line, int dateField, int placeField) {
         doc_.forEachChild(line, [&](int c) {
-          if (doc_.at(c).tag == u"DATE" && dateField >= 0) keep(dateField, oneLine(c));
-          else if (doc_.at(c).tag == u"PLAC" && placeField >= 0) keep(placeField, oneLine(c));
+          if (doc_.at(c).code == Tag(u"DATE") && dateField >= 0) keep(dateField, oneLine(c));
+          else if (doc_.at(c).code == Tag(u"PLAC") && placeField >= 0) keep(placeField, oneLine(c));
         });
       };
       doc_.forEachChild(rec.line, [&](int c) {
-        const QStringView tag = doc_.at(c).tag;
-        if (tag == u"NAME") {
+        const quint32 tag = doc_.at(c).code;
+        if (tag == Tag(u"NAME")) {
           // The first name with a text is the person's; aliases and later names never replace it.
           if (firstName < 0) firstName = c;
           if (name < 0) {
@@ -352,40 +361,40 @@ class Importer {
             plain.remove(QLatin1Char('/'));
             if (!plain.trimmed().isEmpty()) name = c;
           }
-        } else if (tag == u"SEX") {
+        } else if (tag == Tag(u"SEX")) {
           v[pf::Sex] = oneLine(c);
-        } else if (tag == u"BIRT") {
+        } else if (tag == Tag(u"BIRT")) {
           dateAndPlace(c, pf::Birth_date, pf::Birth_place);
-        } else if (tag == u"DEAT") {
+        } else if (tag == Tag(u"DEAT")) {
           dateAndPlace(c, pf::Death_date, pf::Death_place);
-        } else if (tag == u"BURI") {
+        } else if (tag == Tag(u"BURI")) {
           dateAndPlace(c, pf::Burial_date, pf::Burial_place);
-        } else if (tag == u"RESI") {
+        } else if (tag == Tag(u"RESI")) {
           // The residence as the events pass reads its label: the line's value, else its TYPE.
           QString label = oneLine(c);
           if (label.isEmpty()) {
-            const int type = doc_.child(c, u"TYPE");
+            const int type = doc_.child(c, Tag(u"TYPE"));
             if (type >= 0) label = oneLine(type);
           }
           keep(pf::Residence, label);
           dateAndPlace(c, pf::Resid_date, pf::Resid_place);
-        } else if (tag == u"CHAN") {
+        } else if (tag == Tag(u"CHAN")) {
           dateAndPlace(c, pf::Change_date, -1);
-        } else if (tag == u"NOTE") {
+        } else if (tag == Tag(u"NOTE")) {
           AppendNote(notes, noteText(c));
-        } else if (tag == u"DSCR") {
+        } else if (tag == Tag(u"DSCR")) {
           v[pf::Description] = oneLine(c);
-        } else if (tag == u"AFN") {
+        } else if (tag == Tag(u"AFN")) {
           v[pf::Afn] = oneLine(c);
-        } else if (tag == u"SSN") {
+        } else if (tag == Tag(u"SSN")) {
           v[pf::Ssn] = oneLine(c);
-        } else if (tag == u"REFN") {
+        } else if (tag == Tag(u"REFN")) {
           v[pf::Reference] = oneLine(c);
-        } else if (tag == u"SOUR") {
+        } else if (tag == Tag(u"SOUR")) {
           keep(pf::Source, citation(c));
-        } else if (tag == u"FAMC") {
+        } else if (tag == Tag(u"FAMC")) {
           // The family of birth: the first FAMC whose PEDI is birth or absent.
-          const int pedi = doc_.child(c, u"PEDI");
+          const int pedi = doc_.child(c, Tag(u"PEDI"));
           const QString kind = pedi < 0 ? QString() : oneLine(pedi).trimmed();
           if (!haveFamc && (kind.isEmpty() || kind.compare(QLatin1String("birth"), Qt::CaseInsensitive) == 0)) {
             famc = pointee(c, Fam);
@@ -393,22 +402,22 @@ class Importer {
           } else {
             ++rep_.otherParentFamilies;
           }
-        } else if (tag == u"OBJE") {
+        } else if (tag == Tag(u"OBJE")) {
           // Every object gives a row; the person's picture is the record's last object.
           picture = objectTexts(c);
           havePicture = true;
           addObject(picture, rec.id);
-        } else if (tag == u"_OBJE") {
+        } else if (tag == Tag(u"_OBJE")) {
           addObject(objectWithoutFile(c), rec.id);
         }
       });
       if (name < 0) name = firstName;
       if (name >= 0) {
         doc_.forEachChild(name, [&](int d) {
-          const QStringView t = doc_.at(d).tag;
-          if (t == u"NPFX") v[pf::Prefix] = oneLine(d);
-          else if (t == u"NSFX") v[pf::Suffix] = oneLine(d);
-          else if (t == u"NICK") v[pf::Nickname] = oneLine(d);
+          const quint32 t = doc_.at(d).code;
+          if (t == Tag(u"NPFX")) v[pf::Prefix] = oneLine(d);
+          else if (t == Tag(u"NSFX")) v[pf::Suffix] = oneLine(d);
+          else if (t == Tag(u"NICK")) v[pf::Nickname] = oneLine(d);
         });
         splitName(oneLine(name), v);
       }
@@ -454,14 +463,14 @@ class Importer {
   // DATE, PLAC, NOTE, SOUR and TYPE (or _LABL) directly under an event line.
   void readEventDetails(int line, EventValues& e, QString* type) {
     doc_.forEachChild(line, [&](int c) {
-      const QStringView tag = doc_.at(c).tag;
-      if (tag == u"DATE") e.date = oneLine(c);
-      else if (tag == u"PLAC") e.place = oneLine(c);
-      else if (tag == u"NOTE") AppendNote(e.note, noteText(c));
-      else if (tag == u"SOUR") {
+      const quint32 tag = doc_.at(c).code;
+      if (tag == Tag(u"DATE")) e.date = oneLine(c);
+      else if (tag == Tag(u"PLAC")) e.place = oneLine(c);
+      else if (tag == Tag(u"NOTE")) AppendNote(e.note, noteText(c));
+      else if (tag == Tag(u"SOUR")) {
         const QString s = citation(c);
         if (!s.isEmpty()) e.source = s;
-      } else if ((tag == u"TYPE" || tag == u"_LABL") && type && type->isEmpty()) {
+      } else if ((tag == Tag(u"TYPE") || tag == Tag(u"_LABL")) && type && type->isEmpty()) {
         // _LABL: the label of an ordinance, which has no TYPE in GEDCOM 5.5.
         *type = oneLine(c);
       }
@@ -489,7 +498,7 @@ class Importer {
       if (rec.id == 0) continue;
       if (rec.type == Indi) {
         doc_.forEachChild(rec.line, [&](int c) {
-          const QStringView tag = doc_.at(c).tag;
+          const quint32 tag = doc_.at(c).code;
           if (!IsIndividualEvent(tag)) return;
           EventValues e;
           QString type;
@@ -497,14 +506,14 @@ class Importer {
           // The label: the event's TYPE for EVEN, the value on the event line for the others; each
           // falls back on the other.
           const QString value = oneLine(c);
-          e.libelle = tag == u"EVEN" ? (type.isEmpty() ? value : type) : (value.isEmpty() ? type : value);
-          addEvent(rec.id, tag, e, 0);
+          e.libelle = tag == Tag(u"EVEN") ? (type.isEmpty() ? value : type) : (value.isEmpty() ? type : value);
+          addEvent(rec.id, doc_.at(c).tag, e, 0);
         });
       } else if (rec.type == Fam) {
         // One row per family event line, for the husband with the wife as spouse.
         const auto par = parents_.value(rec.id, {0, 0});
         doc_.forEachChild(rec.line, [&](int c) {
-          const int kind = FamilyEventKind(doc_.at(c).tag);
+          const int kind = FamilyEventKind(doc_.at(c));
           if (kind < 0) return;
           EventValues e;
           readEventDetails(c, e, &e.libelle);
@@ -524,17 +533,17 @@ class Importer {
       if (rec.type != Sour || rec.id == 0) continue;
       QString v[sf::Count];
       doc_.forEachChild(rec.line, [&](int c) {
-        const QStringView tag = doc_.at(c).tag;
-        if (tag == u"AUTH") v[sf::Author] = oneLine(c);
-        else if (tag == u"PUBL") v[sf::Publication] = oneLine(c);
-        else if (tag == u"TEXT") v[sf::Texte] = oneLine(c);
-        else if (tag == u"ABBR") v[sf::Abbreviation] = oneLine(c);
-        else if (tag == u"TITL") v[sf::Title] = oneLine(c);
-        else if (tag == u"NOTE") AppendNote(v[sf::Note], noteText(c));
-        else if (tag == u"REPO" && doc_.isPointer(c)) {
+        const quint32 tag = doc_.at(c).code;
+        if (tag == Tag(u"AUTH")) v[sf::Author] = oneLine(c);
+        else if (tag == Tag(u"PUBL")) v[sf::Publication] = oneLine(c);
+        else if (tag == Tag(u"TEXT")) v[sf::Texte] = oneLine(c);
+        else if (tag == Tag(u"ABBR")) v[sf::Abbreviation] = oneLine(c);
+        else if (tag == Tag(u"TITL")) v[sf::Title] = oneLine(c);
+        else if (tag == Tag(u"NOTE")) AppendNote(v[sf::Note], noteText(c));
+        else if (tag == Tag(u"REPO") && doc_.isPointer(c)) {
           const int r = pointee(c, Repo);
           v[sf::Repository] = r ? QString::number(r) : QString();
-        } else if (tag == u"_REPO") {
+        } else if (tag == Tag(u"_REPO")) {
           v[sf::Repository] = oneLine(c);  // a repository named by text, not by a record
         }
       });
@@ -554,10 +563,10 @@ class Importer {
       if (rec.type != Repo || rec.id == 0) continue;
       QString v[rf::Count];
       doc_.forEachChild(rec.line, [&](int c) {
-        const QStringView tag = doc_.at(c).tag;
-        if (tag == u"NAME") v[rf::Name] = oneLine(c);
-        else if (tag == u"ADDR") v[rf::Address] = oneLine(c);
-        else if (tag == u"PHON") v[rf::Phone] = oneLine(c);
+        const quint32 tag = doc_.at(c).code;
+        if (tag == Tag(u"NAME")) v[rf::Name] = oneLine(c);
+        else if (tag == Tag(u"ADDR")) v[rf::Address] = oneLine(c);
+        else if (tag == Tag(u"PHON")) v[rf::Phone] = oneLine(c);
       });
       Row row = newRow(rf::Count, {});
       for (int f = 1; f < rf::Count; ++f) row[f] = fit(R, f, v[f]);
@@ -588,8 +597,8 @@ bool IsBlankText(const QByteArray& bytes) {
 
 bool HasGedcomRecord(const GedcomDocument& doc) {
   for (int line : doc.records()) {
-    const QStringView tag = doc.at(line).tag;
-    if (tag == u"HEAD" || tag == u"TRLR" || (!doc.at(line).xref.isEmpty() && TypeOf(tag) != Other)) return true;
+    const quint32 tag = doc.at(line).code;
+    if (tag == Tag(u"HEAD") || tag == Tag(u"TRLR") || (!doc.at(line).xref.isEmpty() && TypeOf(tag) != Other)) return true;
   }
   return false;
 }

@@ -101,6 +101,7 @@ class Writer {
       : t_(t), opt_(o), cb_(cb), rep_(rep) {}
 
   bool run() {
+    out_.reserve(qsizetype(t_.persons.size()) * 300 + qsizetype(t_.events.size()) * 60 + 4096);
     index();
     head();
     if (!persons()) return false;
@@ -111,23 +112,59 @@ class Writer {
     return true;
   }
 
-  QString text() const { return out_; }
+  QByteArray bytes() const { return out_; }
 
  private:
   // ----- lines -----
 
+  // Appends text as Windows-1252 bytes: a character outside the code page is written "?" and
+  // counted (a surrogate pair once).
+  void put(QStringView s) {
+    const qsizetype start = out_.size();
+    out_.resize(start + s.size());
+    char* o = out_.data() + start;
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+      const char16_t c = s[i].unicode();
+      if (c < 0x80) {
+        o[n++] = char(c);
+        continue;
+      }
+      int b = Cp1252ByteOf(c);
+      if (b < 0) {
+        ++rep_.charsReplaced;
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
+        b = '?';
+      }
+      o[n++] = char(b);
+    }
+    out_.truncate(start + n);
+  }
+
   void raw(const QString& s) {
-    out_ += s;
-    out_ += QLatin1String("\r\n");
+    put(s);
+    out_ += "\r\n";
+  }
+
+  void levelAndTag(int level, QStringView tag) {
+    if (level < 10) out_ += char('0' + level); else out_ += QByteArray::number(level);
+    out_ += ' ';
+    put(tag);
   }
 
   // "level TAG" alone.
-  void line(int level, QStringView tag) { raw(QString::number(level) + QLatin1Char(' ') + tag.toString()); }
+  void line(int level, QStringView tag) {
+    levelAndTag(level, tag);
+    out_ += "\r\n";
+  }
 
   // "level TAG @xref@".
   void pointer(int level, QStringView tag, QChar kind, qint64 id) {
-    raw(QString::number(level) + QLatin1Char(' ') + tag.toString() + QStringLiteral(" @") + kind +
-        QString::number(id) + QLatin1Char('@'));
+    levelAndTag(level, tag);
+    out_ += " @";
+    out_ += char(kind.unicode());
+    out_ += QByteArray::number(id);
+    out_ += "@\r\n";
   }
 
   // A value already escaped: the first piece on "level TAG", line breaks as CONT lines, the rest of
@@ -136,14 +173,12 @@ class Writer {
     // The usual case: one short line.
     if (escaped.size() <= qMin(piece, kMaxLine - 8) && !escaped.contains(QLatin1Char('\n')) &&
         !escaped.contains(QLatin1Char('\r'))) {
-      out_ += QString::number(level);
-      out_ += QLatin1Char(' ');
-      out_ += tag;
+      levelAndTag(level, tag);
       if (!escaped.isEmpty()) {
-        out_ += QLatin1Char(' ');
-        out_ += escaped;
+        out_ += ' ';
+        put(escaped);
       }
-      out_ += QLatin1String("\r\n");
+      out_ += "\r\n";
       return;
     }
     const QStringList parts = SplitLineBreaks(escaped);
@@ -623,7 +658,7 @@ class Writer {
   const ExportOptions& opt_;
   const ExportCallbacks& cb_;
   ExportReport& rep_;
-  QString out_;
+  QByteArray out_;
 
   QVector<int> personOrder_, familyOrder_, sourceOrder_, repoOrder_;
   QSet<qint64> personIds_, familyIds_, sourceIds_, repoIds_;
@@ -646,10 +681,7 @@ ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& option
     result.report.aborted = true;
     return result;
   }
-  const QString text = w.text();
-  for (QChar c : text)
-    if (c.unicode() >= 0x80 && Cp1252ByteOf(c.unicode()) < 0 && !c.isLowSurrogate()) ++result.report.charsReplaced;
-  result.bytes = EncodeCp1252(text);
+  result.bytes = w.bytes();
   return result;
 }
 
