@@ -54,28 +54,35 @@ GedcomDocument::GedcomDocument(QString text) : text_(std::move(text)) {
       continue;
     }
     while (i < end && IsBlank(p[i])) ++i;
-    GedcomLine line;
-    line.level = level;
+    StoredLine line;
+    line.level = quint8(level);
+    int xrefLen = 0;
     if (i < end && p[i] == u'@') {
       int j = i + 1;
       while (j < end && p[j] != u'@') ++j;
       if (j < end) {
-        line.xref = QStringView(p + i, j + 1 - i);
+        line.xrefPos = i;
+        xrefLen = j + 1 - i;
         i = j + 1;
         while (i < end && IsBlank(p[i])) ++i;
       }
     }
     int t = i;
     while (t < end && !IsBlank(p[t])) ++t;
-    line.tag = QStringView(p + i, t - i);
-    line.code = TagCode(line.tag.utf16(), line.tag.size());
+    line.tagPos = i;
+    const int tagLen = t - i;
+    line.code = TagCode(reinterpret_cast<const char16_t*>(p + i), tagLen);
     if (t < end) ++t;  // the one blank between tag and value
-    line.value = QStringView(p + t, end - t);
-    if (line.tag.isEmpty()) {
+    line.valuePos = t;
+    line.valueLen = end - t;
+    // A tag or cross-reference of more than 65,535 characters is no GEDCOM line.
+    if (tagLen == 0 || tagLen > 0xFFFF || xrefLen > 0xFFFF) {
       ++unreadable_;
       pos = next;
       continue;
     }
+    line.tagLen = quint16(tagLen);
+    line.xrefLen = quint16(xrefLen);
 
     const int index = int(lines_.size());
     if (level == 0) {
@@ -105,10 +112,10 @@ GedcomDocument::GedcomDocument(QString text) : text_(std::move(text)) {
   }
 }
 
-QString GedcomDocument::value(int i) const { return UnescapeAt(lines_[i].value); }
+QString GedcomDocument::value(int i) const { return UnescapeAt(valueView(i)); }
 
 bool GedcomDocument::isPointer(int i) const {
-  const QStringView v = lines_[i].value;
+  const QStringView v = valueView(i);
   return v.size() >= 3 && v.front() == u'@' && v.back() == u'@' && v[1] != u'@' && v[1] != u'#';
 }
 

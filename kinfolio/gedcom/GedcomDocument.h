@@ -28,6 +28,7 @@ constexpr quint32 TagCode(const char16_t* s, qsizetype n) {
 template <size_t N>
 constexpr quint32 Tag(const char16_t (&s)[N]) { return TagCode(s, qsizetype(N - 1)); }
 
+// One line as the passes see it.
 struct GedcomLine {
   int level = 0;
   int parent = -1;       // nearest earlier line of a lower level; -1 for a record line
@@ -46,8 +47,21 @@ class GedcomDocument {
   // earlier line of a lower level.
   explicit GedcomDocument(QString text);
 
-  const QVector<GedcomLine>& lines() const { return lines_; }
-  const GedcomLine& at(int i) const { return lines_[i]; }
+  GedcomLine at(int i) const {
+    const StoredLine& s = lines_[i];
+    const QChar* p = text_.constData();
+    GedcomLine l;
+    l.level = s.level;
+    l.parent = s.parent;
+    l.firstChild = s.firstChild;
+    l.nextSibling = s.nextSibling;
+    l.xref = QStringView(p + s.xrefPos, s.xrefLen);
+    l.tag = QStringView(p + s.tagPos, s.tagLen);
+    l.value = QStringView(p + s.valuePos, s.valueLen);
+    l.code = s.code;
+    return l;
+  }
+  int lineCount() const { return int(lines_.size()); }
   // The level-0 lines, in file order.
   const QVector<int>& records() const { return records_; }
   int unreadableLines() const { return unreadable_; }
@@ -69,8 +83,19 @@ class GedcomDocument {
   }
 
  private:
+  // A line as stored: positions in the text rather than views, for a small footprint (a large file
+  // has millions of lines).
+  struct StoredLine {
+    int parent = -1, firstChild = -1, nextSibling = -1;
+    quint32 code = kOtherTag;
+    int xrefPos = 0, tagPos = 0, valuePos = 0, valueLen = 0;
+    quint16 xrefLen = 0, tagLen = 0;
+    quint8 level = 0;
+  };
+  QStringView valueView(int i) const { return QStringView(text_.constData() + lines_[i].valuePos, lines_[i].valueLen); }
+
   QString text_;
-  QVector<GedcomLine> lines_;
+  QVector<StoredLine> lines_;
   QVector<int> records_;
   int unreadable_ = 0;
 };

@@ -93,8 +93,8 @@ void AppendNote(QString& notes, const QString& note) {
 
 class Importer {
  public:
-  Importer(const GedcomDocument& doc, ImportResult& result, const ImportProgress& progress)
-      : doc_(doc), rep_(result.report), out_(result.tables), progress_(progress) {}
+  Importer(const GedcomDocument& doc, ImportReport& report, const RowSink& sink, const ImportProgress& progress)
+      : doc_(doc), rep_(report), sink_(sink), progress_(progress) {}
 
   void run() {
     collectRecords();
@@ -116,7 +116,7 @@ class Importer {
 
   void collectRecords() {
     for (int line : doc_.records()) {
-      const GedcomLine& l = doc_.at(line);
+      const GedcomLine l = doc_.at(line);
       if (l.code == Tag(u"TRLR")) {
         rep_.trailerSeen = true;
         break;  // nothing after the trailer belongs to the file
@@ -246,14 +246,14 @@ class Importer {
       row[ff::Husband_id] = husband;
       row[ff::Wife_id] = wife;
       row[ff::Note] = store(LogicalTable::Families, ff::Note, note);
-      out_.families.append(row);
+      give(LogicalTable::Families, std::move(row));
       parents_.insert(rec.id, {husband, wife});
-      report(ImportPass::Families, int(out_.families.size()));
+      report(ImportPass::Families, rowsOf(LogicalTable::Families));
     }
     Row empty = newRow(ff::Count, {ff::Family_id, ff::Husband_id, ff::Wife_id});
-    out_.families.append(empty);
+    give(LogicalTable::Families, std::move(empty));
     parents_.insert(0, {0, 0});
-    rep_.families = int(out_.families.size());
+    rep_.families = rowsOf(LogicalTable::Families);
     report(ImportPass::Families, rep_.families);
   }
 
@@ -315,7 +315,7 @@ class Importer {
     row[mf::File_name] = fit(M, mf::File_name, o.file);
     row[mf::Title] = fit(M, mf::Title, o.title);
     row[mf::Note] = store(M, mf::Note, o.note);
-    out_.multimedia.append(row);
+    give(LogicalTable::Multimedia, std::move(row));
   }
 
   // Given name, surname and suffix of a NAME line: the given name up to the first "/", the surname
@@ -438,11 +438,11 @@ class Importer {
       const auto par = parents_.value(int(famc), {0, 0});
       row[pf::Father_id] = par.first;
       row[pf::Mother_id] = par.second;
-      out_.persons.append(row);
-      report(ImportPass::Persons, int(out_.persons.size()));
+      give(LogicalTable::Persons, std::move(row));
+      report(ImportPass::Persons, rowsOf(LogicalTable::Persons));
     }
-    rep_.persons = int(out_.persons.size());
-    rep_.multimedia = int(out_.multimedia.size());
+    rep_.persons = rowsOf(LogicalTable::Persons);
+    rep_.multimedia = rowsOf(LogicalTable::Multimedia);
   }
 
   // A source citation: the id of the source it points to, or its own text.
@@ -488,8 +488,8 @@ class Importer {
     row[ef::Source] = fit(E, ef::Source, e.source);
     row[ef::Spouse] = spouse;
     row[ef::Libelle] = fit(E, ef::Libelle, e.libelle);
-    out_.events.append(row);
-    report(ImportPass::Events, int(out_.events.size()));
+    give(LogicalTable::Events, std::move(row));
+    report(ImportPass::Events, rowsOf(LogicalTable::Events));
   }
 
   void eventsPass() {
@@ -521,7 +521,7 @@ class Importer {
         });
       }
     }
-    rep_.events = int(out_.events.size());
+    rep_.events = rowsOf(LogicalTable::Events);
   }
 
   // ----- sources and repositories -----
@@ -550,10 +550,10 @@ class Importer {
       Row row = newRow(sf::Count, {});
       for (int f = 1; f < sf::Count; ++f) row[f] = f == sf::Note ? store(S, f, v[f]) : fit(S, f, v[f]);
       row[sf::Source_id] = qint64(rec.id);
-      out_.sources.append(row);
-      report(ImportPass::Sources, int(out_.sources.size()));
+      give(LogicalTable::Sources, std::move(row));
+      report(ImportPass::Sources, rowsOf(LogicalTable::Sources));
     }
-    rep_.sources = int(out_.sources.size());
+    rep_.sources = rowsOf(LogicalTable::Sources);
   }
 
   void repositoriesPass() {
@@ -571,15 +571,22 @@ class Importer {
       Row row = newRow(rf::Count, {});
       for (int f = 1; f < rf::Count; ++f) row[f] = fit(R, f, v[f]);
       row[rf::Repository_id] = qint64(rec.id);
-      out_.repositories.append(row);
-      report(ImportPass::Repositories, int(out_.repositories.size()));
+      give(LogicalTable::Repositories, std::move(row));
+      report(ImportPass::Repositories, rowsOf(LogicalTable::Repositories));
     }
-    rep_.repositories = int(out_.repositories.size());
+    rep_.repositories = rowsOf(LogicalTable::Repositories);
   }
+
+  void give(LogicalTable t, Row&& row) {
+    ++rows_[int(t)];
+    sink_(t, std::move(row));
+  }
+  int rowsOf(LogicalTable t) const { return rows_[int(t)]; }
 
   const GedcomDocument& doc_;
   ImportReport& rep_;
-  GedcomTables& out_;
+  const RowSink& sink_;
+  std::array<int, 6> rows_{};  // rows given to the sink, per table
   const ImportProgress& progress_;
   QVector<Record> records_;
   std::array<QHash<QString, int>, RecordTypeCount> ids_;
@@ -603,37 +610,87 @@ bool HasGedcomRecord(const GedcomDocument& doc) {
   return false;
 }
 
+// An estimate of the text that the rows of a file would hold: every value once, and once more the
+// text of a note or object record for every line that points to it (the way a small file fills a
+// large database).
+qint64 TextBound(const GedcomDocument& doc) {
+  QHash<QStringView, qint64> shared;  // note and object records -> their text
+  for (int r : doc.records()) {
+    const GedcomLine rec = doc.at(r);
+    if (rec.xref.isEmpty() || (rec.code != Tag(u"NOTE") && rec.code != Tag(u"OBJE"))) continue;
+    const int end = r + 1 < doc.lineCount() ? r + 1 : r;
+    qint64 n = rec.value.size();
+    for (int l = end; l < doc.lineCount() && doc.at(l).level > 0; ++l) n += doc.at(l).value.size() + 1;
+    shared.insert(rec.xref, n);
+  }
+  qint64 total = 0;
+  for (int l = 0; l < doc.lineCount(); ++l) {
+    const GedcomLine line = doc.at(l);
+    total += line.value.size();
+    if (line.level > 0 && !shared.isEmpty() && (line.code == Tag(u"NOTE") || line.code == Tag(u"OBJE")) &&
+        doc.isPointer(l))
+      total += shared.value(line.value);
+  }
+  return total;
+}
+
+QString TooMuchTextFr() {
+  return QString::fromUtf8("Ce fichier n'est pas importé : ses textes rempliraient la base de plus de ") +
+         QString::number(kImportTextCap / (1024 * 1024)) +
+         QString::fromUtf8(" Mo (des notes très longues ou reprises par de nombreuses personnes).");
+}
+QString TooMuchTextEn() {
+  return QStringLiteral("This file is not imported: its texts would fill the database with more than ") +
+         QString::number(kImportTextCap / (1024 * 1024)) +
+         QStringLiteral(" MB (very long notes, or notes repeated for many persons).");
+}
+
 }  // namespace
 
-ImportResult ReadGedcom(const QByteArray& bytes, const ImportProgress& progress) {
-  ImportResult result;
-  ImportReport& rep = result.report;
+ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const std::function<bool()>& ready,
+                            const ImportProgress& progress) {
+  ImportReport rep;
   rep.charset = DetectCharset(bytes);
   const bool utf16 = rep.charset == Charset::Utf16LE || rep.charset == Charset::Utf16BE;
   if (IsBlankText(bytes)) {
     rep.errorFr = QStringLiteral("Le fichier est vide : il n'y a rien à importer.");
     rep.errorEn = QStringLiteral("The file is empty: there is nothing to import.");
-    return result;
+    return rep;
   }
   const GedcomDocument doc(utf16 || !bytes.contains('\0') ? DecodeGedcom(bytes, rep.charset) : QString());
   if (!HasGedcomRecord(doc)) {
     rep.errorFr = QStringLiteral("Ce fichier n'est pas un fichier Gedcom : il ne contient aucun enregistrement Gedcom.");
     rep.errorEn = QStringLiteral("This file is not a GEDCOM file: it holds no GEDCOM record.");
-    return result;
+    return rep;
   }
   rep.unreadableLines = doc.unreadableLines();
+  // Refused before any row when even the bound passes the cap (a long note pointed at by many
+  // persons); the cap is checked again on the rows as they are made.
+  if (TextBound(doc) > kImportTextCap) {
+    rep.errorFr = TooMuchTextFr();
+    rep.errorEn = TooMuchTextEn();
+    return rep;
+  }
+  if (ready && !ready()) {
+    rep.ok = true;  // the file is readable; the caller stopped before the rows
+    return rep;
+  }
   try {
-    Importer(doc, result, progress).run();
+    Importer(doc, rep, sink, progress).run();
   } catch (const TooMuchText&) {
-    result.tables = {};
-    const QString mb = QString::number(kImportTextCap / (1024 * 1024));
-    rep.errorFr = QString::fromUtf8("Ce fichier n'est pas importé : ses textes rempliraient la base de plus de ") + mb +
-                  QString::fromUtf8(" Mo (des notes très longues ou reprises par de nombreuses personnes).");
-    rep.errorEn = QStringLiteral("This file is not imported: its texts would fill the database with more than ") + mb +
-                  QStringLiteral(" MB (very long notes, or notes repeated for many persons).");
-    return result;
+    rep.errorFr = TooMuchTextFr();
+    rep.errorEn = TooMuchTextEn();
+    return rep;
   }
   rep.ok = true;
+  return rep;
+}
+
+ImportResult ReadGedcom(const QByteArray& bytes, const ImportProgress& progress) {
+  ImportResult result;
+  result.report = ReadGedcomRows(
+      bytes, [&](LogicalTable t, db::Row&& row) { result.tables.of(t).append(std::move(row)); }, {}, progress);
+  if (!result.report.ok) result.tables = {};
   return result;
 }
 
