@@ -613,14 +613,13 @@ bool HasGedcomRecord(const GedcomDocument& doc) {
 // An estimate of the text that the rows of a file would hold: every value once, and once more the
 // text of a note or object record for every line that points to it (the way a small file fills a
 // large database).
-qint64 TextBound(const GedcomDocument& doc) {
+qint64 TextEstimate(const GedcomDocument& doc) {
   QHash<QStringView, qint64> shared;  // note and object records -> their text
   for (int r : doc.records()) {
     const GedcomLine rec = doc.at(r);
     if (rec.xref.isEmpty() || (rec.code != Tag(u"NOTE") && rec.code != Tag(u"OBJE"))) continue;
-    const int end = r + 1 < doc.lineCount() ? r + 1 : r;
     qint64 n = rec.value.size();
-    for (int l = end; l < doc.lineCount() && doc.at(l).level > 0; ++l) n += doc.at(l).value.size() + 1;
+    for (int l = r + 1; l < doc.lineCount() && doc.at(l).level > 0; ++l) n += doc.at(l).value.size() + 1;
     shared.insert(rec.xref, n);
   }
   qint64 total = 0;
@@ -664,9 +663,9 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
     return rep;
   }
   rep.unreadableLines = doc.unreadableLines();
-  // Refused before any row when even the bound passes the cap (a long note pointed at by many
+  // Refused before any row when the estimate passes the cap (a long note pointed at by many
   // persons); the cap is checked again on the rows as they are made.
-  if (TextBound(doc) > kImportTextCap) {
+  if (TextEstimate(doc) > kImportTextCap) {
     rep.errorFr = TooMuchTextFr();
     rep.errorEn = TooMuchTextEn();
     return rep;
