@@ -1,15 +1,25 @@
-// GEDCOM import (bytes -> rows) and export (rows -> bytes) on generated files of 10,000, 50,000 and
-// 200,000 persons. With the environment variable KF_WRITE_GEDCOM=path it also writes the 50,000-person file
-// (to time another program on the same input).
+// GEDCOM import and export on generated files of 10,000, 50,000 and 200,000 persons: the whole
+// import (file to the table files of a new database), the whole export (table files to the GEDCOM
+// file), the parse alone, and a hostile file (one long note pointed at by thousands of persons).
+// With the environment variable KF_WRITE_GEDCOM=path it also writes the 50,000-person file (to time
+// another program on the same input).
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
 
 #include "bench/support/GedcomGenerator.h"
+#include "kinfolio/gedcom/GedcomImport.h"
 #include "kinfolio/gedcom/GedcomReader.h"
 #include "kinfolio/gedcom/GedcomWriter.h"
+#include "platform/db/TableFile.h"
 
 namespace {
+
+using kf::LogicalTable;
 
 const QByteArray& File(int persons) {
   static std::map<int, QByteArray> files;
@@ -18,7 +28,67 @@ const QByteArray& File(int persons) {
   return it->second;
 }
 
-void BM_GedcomImport(benchmark::State& state) {
+QString ProgramDir() { return QStringLiteral(KF_PROGRAM_DIR "/"); }
+
+// The generated file written to disk once, as the user's file to import.
+QString FileOnDisk(QTemporaryDir& dir, const QByteArray& bytes) {
+  const QString path = dir.filePath(QStringLiteral("input.ged"));
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::abort();
+  return path;
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// File to the 15 files of a new database.
+void BM_GedcomImportToDatabase(benchmark::State& state) {
+  QTemporaryDir tmp;
+  const QByteArray& bytes = File(int(state.range(0)));
+  const QString input = FileOnDisk(tmp, bytes);
+  int run = 0;
+  for (auto _ : state) {
+    const QString folder = tmp.filePath(QStringLiteral("db%1/").arg(++run));
+    QDir().mkpath(folder);
+    const auto r = kf::gedcom::ImportGedcomIntoNewDatabase(ReadFile(input), ProgramDir(), folder, QStringLiteral("Bench"));
+    if (!r.ok) state.SkipWithError("import failed");
+    state.PauseTiming();
+    QDir(folder).removeRecursively();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
+}
+
+// The 15 files of a database to the GEDCOM file, as the export command reads and writes them.
+void BM_GedcomExportFromDatabase(benchmark::State& state) {
+  QTemporaryDir tmp;
+  const QString folder = tmp.filePath(QStringLiteral("db/"));
+  QDir().mkpath(folder);
+  const auto made = kf::gedcom::ImportGedcomIntoNewDatabase(File(int(state.range(0))), ProgramDir(), folder,
+                                                             QStringLiteral("Bench"));
+  if (!made.ok) {
+    state.SkipWithError("import failed");
+    return;
+  }
+  constexpr LogicalTable order[] = {LogicalTable::Families, LogicalTable::Persons,  LogicalTable::Events,
+                                    LogicalTable::Multimedia, LogicalTable::Sources, LogicalTable::Repositories};
+  kf::gedcom::ExportOptions options;
+  options.databaseBaseName = QStringLiteral("Bench");
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    kf::gedcom::GedcomTables tables;
+    for (int i = 0; i < 6; ++i) tables.of(order[i]) = kf::db::OpenParadoxTable(folder + made.files.tableNames[i])->readAll();
+    const auto result = kf::gedcom::WriteGedcom(tables, options);
+    QFile out(tmp.filePath(QStringLiteral("out.ged")));
+    if (!out.open(QIODevice::WriteOnly) || out.write(result.bytes) != result.bytes.size()) state.SkipWithError("write failed");
+    bytes += result.bytes.size();
+  }
+  state.SetBytesProcessed(bytes);
+}
+
+void BM_GedcomParse(benchmark::State& state) {
   const QByteArray& bytes = File(int(state.range(0)));
   for (auto _ : state) {
     const auto result = kf::gedcom::ReadGedcom(bytes);
@@ -27,7 +97,7 @@ void BM_GedcomImport(benchmark::State& state) {
   state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
 
-void BM_GedcomExport(benchmark::State& state) {
+void BM_GedcomWrite(benchmark::State& state) {
   const auto imported = kf::gedcom::ReadGedcom(File(int(state.range(0))));
   kf::gedcom::ExportOptions options;
   options.databaseBaseName = QStringLiteral("Bench");
@@ -40,10 +110,31 @@ void BM_GedcomExport(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 
+// One note of 150 KB pointed at by 6,000 persons (a file of about 320 KB): refused by the text cap
+// without joining the note again for every person.
+void BM_GedcomHostileSharedNote(benchmark::State& state) {
+  QByteArray bytes = "0 HEAD\n1 CHAR UTF-8\n0 @N1@ NOTE start\n";
+  for (int i = 0; i < 600; ++i) bytes += "1 CONC " + QByteArray(250, 'x') + "\n";
+  for (int i = 1; i <= 6000; ++i) bytes += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NOTE @N1@\n";
+  bytes += "0 TRLR\n";
+  QTemporaryDir tmp;
+  int run = 0;
+  for (auto _ : state) {
+    const QString folder = tmp.filePath(QStringLiteral("db%1/").arg(++run));
+    QDir().mkpath(folder);
+    const auto r = kf::gedcom::ImportGedcomIntoNewDatabase(bytes, ProgramDir(), folder, QStringLiteral("Hostile"));
+    benchmark::DoNotOptimize(r.ok);
+  }
+  state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
+}
+
 }  // namespace
 
-BENCHMARK(BM_GedcomImport)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GedcomExport)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GedcomImportToDatabase)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GedcomExportFromDatabase)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GedcomParse)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GedcomWrite)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GedcomHostileSharedNote)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (const char* path = std::getenv("KF_WRITE_GEDCOM")) {

@@ -169,12 +169,31 @@ QString DecodeGedcom(const QByteArray& bytes, Charset c) {
   return {};
 }
 
-QString FitCp1252(const QString& text, int* replaced) {
+QString FitCp1252(const QString& input, int* replaced) {
+  int i = 0;
+  {
+    const QChar* p = input.constData();
+    const int n = int(input.size());
+    while (i < n && p[i].unicode() < 0x80 && p[i].unicode() != 0) ++i;
+    if (i == n) return input;  // plain ASCII: the usual case
+  }
+  // Most texts hold only letters of the code page: they are returned as they are.
+  bool fits = true, marks = false;
+  for (int k = i; k < int(input.size()); ++k) {
+    const char16_t c = input[k].unicode();
+    if (c == 0 || (c >= 0x80 && Cp1252ByteOf(c) < 0)) {
+      fits = false;
+      if (input[k].isMark()) {
+        marks = true;
+        break;
+      }
+    }
+  }
+  if (fits) return input;
+  // A letter followed by its combining mark (as macOS writes UTF-8) is one letter once composed.
+  const QString text = marks ? input.normalized(QString::NormalizationForm_C) : input;
   const QChar* p = text.constData();
   const int n = int(text.size());
-  int i = 0;
-  while (i < n && p[i].unicode() < 0x80 && p[i].unicode() != 0) ++i;
-  if (i == n) return text;  // plain ASCII: the usual case
   QString out = text.left(i);
   out.reserve(n);
   for (; i < n; ++i) {
@@ -188,6 +207,7 @@ QString FitCp1252(const QString& text, int* replaced) {
       continue;
     }
     ++*replaced;
+    if (p[i].isMark()) continue;  // a mark that no letter of the code page carries is dropped
     QString whole(p[i]);
     if (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate()) whole += p[++i];
     if (const char16_t s = PlainStandIn(c)) {

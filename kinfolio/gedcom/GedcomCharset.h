@@ -23,9 +23,10 @@ QString DecodeGedcom(const QByteArray& bytes, Charset c);
 // before its letter and may be stacked; "~N" and "~n" give Ñ and ñ.
 QString DecodeAnsel(const QByteArray& bytes);
 
-// Makes text storable in Windows-1252: a character outside the code page becomes its letter without
-// the accent when that fits (ỳ gives y, Ł gives L), else "?"; every replaced character adds 1 to
-// *replaced. A zero character is dropped and counted as well.
+// Makes text storable in Windows-1252: the text is composed (NFC) first, then a character outside the
+// code page becomes its letter without the accent when that fits (ỳ gives y, Ł gives L), a combining
+// mark left without a letter to carry it is dropped, anything else becomes "?"; every replaced or
+// dropped character adds 1 to *replaced. A zero character is dropped and counted as well.
 QString FitCp1252(const QString& text, int* replaced);
 
 }  // namespace kf::gedcom

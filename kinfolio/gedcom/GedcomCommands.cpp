@@ -220,7 +220,10 @@ void ExportGedcomCommand(MainWindowPort& window) {
     return;
   }
   Shell().Beep(BeepKind::Exclamation);
-  Dialogs().Information(Tr("Fichier  \n\n%1\n\ncréè avec succés", "File  \n\n%1\n\nsuccessfully created", path));
+  // What could not go as it stands follows the success line.
+  const QString remarks = ExportReportText(result.report, PS.French());
+  Dialogs().Information(Tr("Fichier  \n\n%1\n\ncréè avec succés", "File  \n\n%1\n\nsuccessfully created", path) +
+                        (remarks.isEmpty() ? QString() : Tr("\n\nRemarques :", "\n\nRemarks:") + remarks));
 }
 
 }  // namespace kf::gedcom

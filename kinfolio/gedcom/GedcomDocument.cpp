@@ -8,7 +8,8 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 }  // namespace
 
 QString UnescapeAt(QStringView v) {
-  if (!v.contains(QLatin1String("@@"))) return v.toString();
+  const qsizetype at = v.indexOf(u'@');  // one character: the fast search
+  if (at < 0 || !v.sliced(at).contains(QLatin1String("@@"))) return v.toString();
   QString s = v.toString();
   s.replace(QLatin1String("@@"), QLatin1String("@"));
   return s;
@@ -17,13 +18,24 @@ QString UnescapeAt(QStringView v) {
 GedcomDocument::GedcomDocument(QString text) : text_(std::move(text)) {
   const QChar* p = text_.constData();
   const int n = int(text_.size());
-  lines_.reserve(n / 24 + 1);
+  const QStringView all(text_);
+  // Files without CR (the usual LF and CR LF files have LF at every line end) are split with the
+  // vectorised search for LF.
+  const bool anyCr = all.contains(u'\r');
+  const qsizetype ends = all.count(u'\n') + (anyCr ? all.count(u'\r') : 0) + 1;
+  lines_.reserve(ends);
   QVector<int> stack;     // open lines by depth: the path from the record line to the last line
   QVector<int> lastChild;  // last child added to each line so far
+  lastChild.reserve(ends);
   int pos = 0;
   while (pos < n) {
     int end = pos;
-    while (end < n && p[end] != u'\r' && p[end] != u'\n') ++end;
+    if (anyCr) {
+      while (end < n && p[end] != u'\r' && p[end] != u'\n') ++end;
+    } else {
+      const qsizetype lf = all.indexOf(u'\n', pos);
+      end = lf < 0 ? n : int(lf);
+    }
     const int next = (end < n && p[end] == u'\r' && end + 1 < n && p[end + 1] == u'\n') ? end + 2 : end + 1;
     int i = pos;
     while (i < end && IsBlank(p[i])) ++i;
@@ -42,27 +54,35 @@ GedcomDocument::GedcomDocument(QString text) : text_(std::move(text)) {
       continue;
     }
     while (i < end && IsBlank(p[i])) ++i;
-    GedcomLine line;
-    line.level = level;
+    StoredLine line;
+    line.level = quint8(level);
+    int xrefLen = 0;
     if (i < end && p[i] == u'@') {
       int j = i + 1;
       while (j < end && p[j] != u'@') ++j;
       if (j < end) {
-        line.xref = QStringView(p + i, j + 1 - i);
+        line.xrefPos = i;
+        xrefLen = j + 1 - i;
         i = j + 1;
         while (i < end && IsBlank(p[i])) ++i;
       }
     }
     int t = i;
     while (t < end && !IsBlank(p[t])) ++t;
-    line.tag = QStringView(p + i, t - i);
+    line.tagPos = i;
+    const int tagLen = t - i;
+    line.code = TagCode(reinterpret_cast<const char16_t*>(p + i), tagLen);
     if (t < end) ++t;  // the one blank between tag and value
-    line.value = QStringView(p + t, end - t);
-    if (line.tag.isEmpty()) {
+    line.valuePos = t;
+    line.valueLen = end - t;
+    // A tag or cross-reference of more than 65,535 characters is no GEDCOM line.
+    if (tagLen == 0 || tagLen > 0xFFFF || xrefLen > 0xFFFF) {
       ++unreadable_;
       pos = next;
       continue;
     }
+    line.tagLen = quint16(tagLen);
+    line.xrefLen = quint16(xrefLen);
 
     const int index = int(lines_.size());
     if (level == 0) {
@@ -92,26 +112,26 @@ GedcomDocument::GedcomDocument(QString text) : text_(std::move(text)) {
   }
 }
 
-QString GedcomDocument::value(int i) const { return UnescapeAt(lines_[i].value); }
+QString GedcomDocument::value(int i) const { return UnescapeAt(valueView(i)); }
 
 bool GedcomDocument::isPointer(int i) const {
-  const QStringView v = lines_[i].value;
+  const QStringView v = valueView(i);
   return v.size() >= 3 && v.front() == u'@' && v.back() == u'@' && v[1] != u'@' && v[1] != u'#';
 }
 
-int GedcomDocument::child(int i, QStringView tag) const {
+int GedcomDocument::child(int i, quint32 code) const {
   for (int c = lines_[i].firstChild; c >= 0; c = lines_[c].nextSibling)
-    if (lines_[c].tag == tag) return c;
+    if (lines_[c].code == code) return c;
   return -1;
 }
 
-QString GedcomDocument::joined(int i, bool lineBreaks) const {
+QString GedcomDocument::joined(int i, bool lineBreaks, qsizetype maxChars) const {
   QString s = value(i);
-  for (int c = lines_[i].firstChild; c >= 0; c = lines_[c].nextSibling) {
-    const QStringView tag = lines_[c].tag;
-    if (tag == u"CONC") {
+  for (int c = lines_[i].firstChild; c >= 0 && s.size() <= maxChars; c = lines_[c].nextSibling) {
+    const quint32 code = lines_[c].code;
+    if (code == Tag(u"CONC")) {
       s += value(c);
-    } else if (tag == u"CONT") {
+    } else if (code == Tag(u"CONT")) {
       s += lineBreaks ? QLatin1Char('\n') : QLatin1Char(' ');
       s += value(c);
     }

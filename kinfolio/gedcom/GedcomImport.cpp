@@ -1,5 +1,8 @@
 #include "kinfolio/gedcom/GedcomImport.h"
 
+#include <array>
+#include <memory>
+
 #include "platform/db/TableFile.h"
 #include "platform/system/FileOps.h"
 
@@ -20,25 +23,62 @@ void RemoveDatabaseFiles(const DatabaseFileSet& files) {
 NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QString& programDir, const QString& folder,
                                               const QString& name, const ImportProgress& progress) {
   NewDatabaseImport out;
-  const ImportResult read = ReadGedcom(bytes, progress);
-  out.report = read.report;
-  if (!read.report.ok) return out;
-
-  out.creation = CreateDatabaseFiles(programDir, folder, name, out.files);
-  if (!out.creation.ok()) return out;
-
   const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+  // The rows go to the table files as the passes make them, each table in batches of at most this
+  // many rows or text characters, so that neither the rows nor the files' changes are held whole.
+  constexpr int kBatchRows = 20000;
+  constexpr qint64 kBatchText = 16 * 1024 * 1024;
+  std::array<std::unique_ptr<db::TableFile>, 6> files;  // by LogicalTable
+  std::array<int, 6> pending{};
+  std::array<qint64, 6> pendingText{};
   QString table;
+  bool created = false;
+  auto tableOf = [&](LogicalTable t) {
+    for (int i = 0; i < 6; ++i)
+      if (kFileOrder[i] == t) return dir + out.files.tableNames[i];
+    return QString();
+  };
+  const auto ready = [&] {
+    out.creation = CreateDatabaseFiles(programDir, folder, name, out.files);
+    if (!out.creation.ok()) return false;
+    created = true;
+    for (LogicalTable t : kAllTables) {
+      table = tableOf(t);
+      files[int(t)] = db::OpenParadoxTable(table);
+      files[int(t)]->beginBatch();
+    }
+    return true;
+  };
+  const auto sink = [&](LogicalTable t, db::Row&& row) {
+    table = tableOf(t);
+    db::TableFile& f = *files[int(t)];
+    f.insertRow(row);
+    for (const QVariant& v : row)
+      if (v.typeId() == QMetaType::QString) pendingText[int(t)] += v.toString().size();
+    if (++pending[int(t)] == kBatchRows || pendingText[int(t)] >= kBatchText) {
+      f.commitBatch();
+      f.beginBatch();
+      pending[int(t)] = 0;
+      pendingText[int(t)] = 0;
+    }
+  };
+  auto dropFiles = [&] {
+    for (auto& f : files) f.reset();
+    if (created) RemoveDatabaseFiles(out.files);
+  };
   try {
-    for (int i = 0; i < 6; ++i) {
-      table = dir + out.files.tableNames[i];
-      const std::unique_ptr<db::TableFile> file = db::OpenParadoxTable(table);
-      file->beginBatch();
-      for (const db::Row& row : read.tables.of(kFileOrder[i])) file->insertRow(row);
-      file->commitBatch();
+    out.report = ReadGedcomRows(bytes, sink, ready, progress);
+    if (!out.report.ok || !out.creation.ok()) {
+      dropFiles();
+      return out;
+    }
+    for (LogicalTable t : kAllTables) {
+      table = tableOf(t);
+      files[int(t)]->commitBatch();
+      files[int(t)].reset();
     }
   } catch (const db::DbError& e) {
-    RemoveDatabaseFiles(out.files);
+    dropFiles();
     out.errorFr = QStringLiteral("La table \"") + table + QStringLiteral("\" n'a pas pu être écrite :\n") + e.message() +
                   QStringLiteral("\n\nLes fichiers de la nouvelle base ont été supprimés.");
     out.errorEn = QStringLiteral("The table \"") + table + QStringLiteral("\" could not be written:\n") + e.message() +

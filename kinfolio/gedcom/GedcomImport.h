@@ -20,8 +20,9 @@ struct NewDatabaseImport {
 };
 
 // Reads the GEDCOM bytes, creates database `name` (already normalized) in `folder` from the
-// templates of `programDir`, and writes the six tables, each in one batch. On any failure after the
-// creation, the 15 files made by this call are removed.
+// templates of `programDir` once the bytes are known to be GEDCOM, and writes the rows into the six
+// tables as they are read. On any failure after the creation, the 15 files made by this call are
+// removed.
 NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QString& programDir, const QString& folder,
                                               const QString& name, const ImportProgress& progress = {});
 

@@ -19,19 +19,27 @@ constexpr std::array<QStringView, 38> kIndividualEventTags = {
     u"MARC", u"MARL", u"MARS", u"PROB", u"PROP", u"RETI", u"WILL", u"CHR",  u"CHRA", u"BAPL",
     u"BARM", u"BASM", u"BLES", u"CONL", u"ENDL", u"ORDN", u"SLGC", u"SLGS"};
 
-// Events of a family record. A tag that begins with DIV (DIVF) is a divorce.
-constexpr std::array<QStringView, 8> kFamilyEventTags = {u"MARR", u"DIV",  u"ENGA", u"MARB",
-                                                         u"MARC", u"MARL", u"MARS", u"SLGS"};
+// Events of a family record. Any other tag that begins with DIV is a divorce.
+constexpr std::array<QStringView, 9> kFamilyEventTags = {u"MARR", u"DIV",  u"ENGA", u"MARB", u"MARC",
+                                                         u"MARL", u"MARS", u"SLGS", u"DIVF"};
+
+// The longest text a memo field stores (the memo file's largest block, less its header).
+constexpr qsizetype kMemoTextMax = 0xFFFF * qsizetype(4096) - 9;
+// A one-line value is read up to this length: every one-line field is shorter.
+constexpr qsizetype kOneLineMax = 1024;
+
+// Thrown when the rows would hold more text than kImportTextCap.
+struct TooMuchText {};
 
 enum RecordType { Indi, Fam, Sour, Repo, RecordTypeCount, NoteRecord, ObjeRecord, Other };
 
-RecordType TypeOf(QStringView tag) {
-  if (tag == u"INDI") return Indi;
-  if (tag == u"FAM") return Fam;
-  if (tag == u"SOUR") return Sour;
-  if (tag == u"REPO") return Repo;
-  if (tag == u"NOTE") return NoteRecord;
-  if (tag == u"OBJE") return ObjeRecord;
+RecordType TypeOf(quint32 tag) {
+  if (tag == Tag(u"INDI")) return Indi;
+  if (tag == Tag(u"FAM")) return Fam;
+  if (tag == Tag(u"SOUR")) return Sour;
+  if (tag == Tag(u"REPO")) return Repo;
+  if (tag == Tag(u"NOTE")) return NoteRecord;
+  if (tag == Tag(u"OBJE")) return ObjeRecord;
   return Other;
 }
 
@@ -54,23 +62,39 @@ QString UpperAsciiLetters(QString s) {
   return s;
 }
 
-bool IsIndividualEvent(QStringView tag) {
-  for (QStringView t : kIndividualEventTags)
-    if (t == tag) return true;
+template <size_t N>
+constexpr std::array<quint32, N> Codes(const std::array<QStringView, N>& tags) {
+  std::array<quint32, N> codes{};
+  for (size_t i = 0; i < N; ++i) codes[i] = TagCode(tags[i].utf16(), tags[i].size());
+  return codes;
+}
+constexpr auto kIndividualEventCodes = Codes(kIndividualEventTags);
+constexpr auto kFamilyEventCodes = Codes(kFamilyEventTags);
+
+bool IsIndividualEvent(quint32 code) {
+  for (quint32 t : kIndividualEventCodes)
+    if (t == code) return true;
   return false;
 }
 
-int FamilyEventKind(QStringView tag) {
-  if (tag.startsWith(u"DIV")) return 1;
-  for (size_t i = 0; i < kFamilyEventTags.size(); ++i)
-    if (kFamilyEventTags[i] == tag) return int(i);
+int FamilyEventKind(const GedcomLine& line) {
+  for (size_t i = 0; i < kFamilyEventCodes.size(); ++i)
+    if (kFamilyEventCodes[i] == line.code) return int(i);
+  if (line.tag.startsWith(u"DIV")) return 1;
   return -1;
+}
+
+// Several notes of one record or event are kept, a blank line between two.
+void AppendNote(QString& notes, const QString& note) {
+  if (note.isEmpty()) return;
+  if (!notes.isEmpty()) notes += QLatin1String("\n\n");
+  notes += note;
 }
 
 class Importer {
  public:
-  Importer(const GedcomDocument& doc, ImportResult& result, const ImportProgress& progress)
-      : doc_(doc), rep_(result.report), out_(result.tables), progress_(progress) {}
+  Importer(const GedcomDocument& doc, ImportReport& report, const RowSink& sink, const ImportProgress& progress)
+      : doc_(doc), rep_(report), sink_(sink), progress_(progress) {}
 
   void run() {
     collectRecords();
@@ -92,13 +116,13 @@ class Importer {
 
   void collectRecords() {
     for (int line : doc_.records()) {
-      const GedcomLine& l = doc_.at(line);
-      if (l.tag == u"TRLR") {
+      const GedcomLine l = doc_.at(line);
+      if (l.code == Tag(u"TRLR")) {
         rep_.trailerSeen = true;
         break;  // nothing after the trailer belongs to the file
       }
       if (l.xref.isEmpty()) continue;
-      const RecordType t = TypeOf(l.tag);
+      const RecordType t = TypeOf(l.code);
       if (t == NoteRecord || t == ObjeRecord) {
         (t == NoteRecord ? noteRecords_ : objectRecords_).insert(l.xref.toString(), line);
       } else if (t < RecordTypeCount) {
@@ -142,29 +166,48 @@ class Importer {
 
   // ----- values -----
 
-  QVariant fit(LogicalTable table, int field, const QString& s) {
-    if (s.isEmpty()) return {};
-    QString v = FitCp1252(s, &rep_.charsReplaced);
+  // A value already fitted to Windows-1252, cut to its field (memos to the memo's size).
+  QVariant store(LogicalTable table, int field, QString v) {
+    if (v.isEmpty()) return {};
     const db::FieldDef& f = TableLayout(table).fields[field];
-    if (f.type == db::FieldType::Alpha && v.size() > f.size) {
-      v.truncate(f.size);
+    const qsizetype max = f.type == db::FieldType::Alpha ? f.size : kMemoTextMax;
+    if (v.size() > max) {
+      v.truncate(max);
       ++rep_.textsCut;
     }
-    return v.isEmpty() ? QVariant() : QVariant(v);
+    textTotal_ += v.size();
+    if (textTotal_ > kImportTextCap) throw TooMuchText{};
+    return QVariant(v);
+  }
+
+  QVariant fit(LogicalTable table, int field, const QString& s) {
+    if (s.isEmpty()) return {};
+    return store(table, field, FitCp1252(s, &rep_.charsReplaced));
   }
 
   // A one-line value with its continuation lines joined by blanks.
-  QString oneLine(int line) const { return doc_.joined(line, false); }
+  QString oneLine(int line) const { return doc_.joined(line, false, kOneLineMax); }
 
-  // A note: its text with line breaks, or the text of the note record it points to.
+  // The text of a note line with line breaks, fitted to Windows-1252 and no longer than a memo (one
+  // character more tells that it was cut). A pointed note record is joined and fitted once, however
+  // many lines point to it.
   QString noteText(int line) {
+    int body = line;
     if (doc_.isPointer(line)) {
       const auto it = noteRecords_.constFind(doc_.at(line).value.toString());
-      if (it != noteRecords_.constEnd()) return doc_.joined(it.value(), true);
-      ++rep_.missingPointers;
-      return {};
+      if (it == noteRecords_.constEnd()) {
+        ++rep_.missingPointers;
+        return {};
+      }
+      body = it.value();
+      const auto cached = noteCache_.constFind(body);
+      if (cached != noteCache_.constEnd()) return cached.value();
     }
-    return doc_.joined(line, true);
+    // Composing can shorten a text: read twice the memo's size before fitting.
+    QString text = FitCp1252(doc_.joined(body, true, 2 * kMemoTextMax), &rep_.charsReplaced);
+    if (text.size() > kMemoTextMax + 1) text.truncate(kMemoTextMax + 1);
+    if (body != line) noteCache_.insert(body, text);
+    return text;
   }
 
   void report(ImportPass pass, int count) {
@@ -187,68 +230,104 @@ class Importer {
       QString note;
       bool haveHusband = false, haveWife = false;
       doc_.forEachChild(rec.line, [&](int c) {
-        const QStringView tag = doc_.at(c).tag;
-        if (tag == u"HUSB" && !haveHusband) {
+        const quint32 tag = doc_.at(c).code;
+        if (tag == Tag(u"HUSB") && !haveHusband) {
           husband = pointee(c, Indi);
           haveHusband = true;
-        } else if (tag == u"WIFE" && !haveWife) {
+        } else if (tag == Tag(u"WIFE") && !haveWife) {
           wife = pointee(c, Indi);
           haveWife = true;
-        } else if (tag == u"NOTE") {
-          note = noteText(c);
+        } else if (tag == Tag(u"NOTE")) {
+          AppendNote(note, noteText(c));
         }
       });
       Row row = newRow(ff::Count, {});
       row[ff::Family_id] = qint64(rec.id);
       row[ff::Husband_id] = husband;
       row[ff::Wife_id] = wife;
-      row[ff::Note] = fit(LogicalTable::Families, ff::Note, note);
-      out_.families.append(row);
+      row[ff::Note] = store(LogicalTable::Families, ff::Note, note);
+      give(LogicalTable::Families, std::move(row));
       parents_.insert(rec.id, {husband, wife});
-      report(ImportPass::Families, int(out_.families.size()));
+      report(ImportPass::Families, rowsOf(LogicalTable::Families));
     }
     Row empty = newRow(ff::Count, {ff::Family_id, ff::Husband_id, ff::Wife_id});
-    out_.families.append(empty);
+    give(LogicalTable::Families, std::move(empty));
     parents_.insert(0, {0, 0});
-    rep_.families = int(out_.families.size());
+    rep_.families = rowsOf(LogicalTable::Families);
     report(ImportPass::Families, rep_.families);
   }
 
   // ----- persons and their multimedia objects -----
 
+  struct ObjectTexts {
+    QString form, file, title, note;  // note already fitted
+  };
+
   // Form, file name, title and note of an object structure (or of the object record it points to).
-  Row objectRow(int line, qint64 personId) {
-    Row row = newRow(mf::Count, {mf::Person_id});
-    row[mf::Person_id] = personId;
+  ObjectTexts objectTexts(int line) {
+    ObjectTexts o;
     int body = line;
     if (doc_.isPointer(line)) {
       const auto it = objectRecords_.constFind(doc_.at(line).value.toString());
       if (it == objectRecords_.constEnd()) {
         ++rep_.missingPointers;
-        return row;
+        return o;
       }
       body = it.value();
     }
-    QString form, file, title, note;
     doc_.forEachChild(body, [&](int c) {
-      const QStringView tag = doc_.at(c).tag;
-      if (tag == u"FORM") form = oneLine(c);
-      else if (tag == u"TITL") title = oneLine(c);
-      else if (tag == u"NOTE") note = noteText(c);
-      else if (tag == u"FILE") {
-        file = oneLine(c);
+      const quint32 tag = doc_.at(c).code;
+      if (tag == Tag(u"FORM")) o.form = oneLine(c);
+      else if (tag == Tag(u"TITL")) o.title = oneLine(c);
+      else if (tag == Tag(u"NOTE")) AppendNote(o.note, noteText(c));
+      else if (tag == Tag(u"FILE")) {
+        o.file = oneLine(c);
         // Files written as "2 FILE" with "3 FORM" and "3 TITL" below it.
         doc_.forEachChild(c, [&](int d) {
-          if (doc_.at(d).tag == u"FORM") form = oneLine(d);
-          else if (doc_.at(d).tag == u"TITL") title = oneLine(d);
+          if (doc_.at(d).code == Tag(u"FORM")) o.form = oneLine(d);
+          else if (doc_.at(d).code == Tag(u"TITL")) o.title = oneLine(d);
         });
       }
     });
-    row[mf::Form] = fit(LogicalTable::Multimedia, mf::Form, form);
-    row[mf::File_name] = fit(LogicalTable::Multimedia, mf::File_name, file);
-    row[mf::Title] = fit(LogicalTable::Multimedia, mf::Title, title);
-    row[mf::Note] = fit(LogicalTable::Multimedia, mf::Note, note);
-    return row;
+    return o;
+  }
+
+  // An object without file, as the export writes it: "1 _OBJE form" with the title on the first line
+  // of its note and the object's note on the lines after.
+  ObjectTexts objectWithoutFile(int line) {
+    ObjectTexts o;
+    o.form = oneLine(line);
+    QString text;
+    doc_.forEachChild(line, [&](int c) {
+      if (doc_.at(c).code == Tag(u"NOTE")) AppendNote(text, noteText(c));
+    });
+    const qsizetype br = text.indexOf(QLatin1Char('\n'));
+    o.title = br < 0 ? text : text.left(br);
+    if (br >= 0) o.note = text.mid(br + 1);
+    return o;
+  }
+
+  void addObject(const ObjectTexts& o, qint64 personId) {
+    constexpr LogicalTable M = LogicalTable::Multimedia;
+    Row row = newRow(mf::Count, {mf::Person_id});
+    row[mf::Person_id] = personId;
+    row[mf::Form] = fit(M, mf::Form, o.form);
+    row[mf::File_name] = fit(M, mf::File_name, o.file);
+    row[mf::Title] = fit(M, mf::Title, o.title);
+    row[mf::Note] = store(M, mf::Note, o.note);
+    give(LogicalTable::Multimedia, std::move(row));
+  }
+
+  // Given name, surname and suffix of a NAME line: the given name up to the first "/", the surname
+  // up to the next, and what follows it (a suffix such as "Jr"), trimmed.
+  void splitName(const QString& name, QString v[]) {
+    const int s1 = int(name.indexOf(QLatin1Char('/')));
+    v[pf::Given] = s1 < 0 ? name : name.left(s1);
+    v[pf::Surname].clear();
+    if (s1 < 0) return;
+    const int s2 = int(name.indexOf(QLatin1Char('/'), s1 + 1));
+    v[pf::Surname] = s2 < 0 ? name.mid(s1 + 1) : name.mid(s1 + 1, s2 - s1 - 1);
+    if (s2 >= 0 && v[pf::Suffix].isEmpty()) v[pf::Suffix] = name.mid(s2 + 1).trimmed();
   }
 
   void personsPass() {
@@ -257,96 +336,122 @@ class Importer {
     for (const Record& rec : records_) {
       if (rec.type != Indi || rec.id == 0) continue;
       QString v[pf::Count];
+      QString notes;
       qint64 famc = 0;
-      int lastObject = -1, lastLevel1 = -1;
+      bool haveFamc = false, havePicture = false;
+      int firstName = -1, name = -1;
+      ObjectTexts picture;
+      // A birth, death, burial or residence line fills the person's fields only with what it holds.
+      auto keep = [&](int field, const QString& s) {
+        if (!s.isEmpty()) v[field] = s;
+      };
       auto dateAndPlace = [&](int line, int dateField, int placeField) {
         doc_.forEachChild(line, [&](int c) {
-          if (doc_.at(c).tag == u"DATE" && dateField >= 0) v[dateField] = oneLine(c);
-          else if (doc_.at(c).tag == u"PLAC" && placeField >= 0) v[placeField] = oneLine(c);
+          if (doc_.at(c).code == Tag(u"DATE") && dateField >= 0) keep(dateField, oneLine(c));
+          else if (doc_.at(c).code == Tag(u"PLAC") && placeField >= 0) keep(placeField, oneLine(c));
         });
       };
       doc_.forEachChild(rec.line, [&](int c) {
-        lastLevel1 = c;
-        const QStringView tag = doc_.at(c).tag;
-        if (tag == u"NAME") {
-          const QString name = oneLine(c);
-          const int s1 = int(name.indexOf(QLatin1Char('/')));
-          v[pf::Given] = s1 < 0 ? name : name.left(s1);
-          if (s1 < 0) {
-            v[pf::Surname].clear();
-          } else {
-            const int s2 = int(name.indexOf(QLatin1Char('/'), s1 + 1));
-            v[pf::Surname] = s2 < 0 ? name.mid(s1 + 1) : name.mid(s1 + 1, s2 - s1 - 1);
+        const quint32 tag = doc_.at(c).code;
+        if (tag == Tag(u"NAME")) {
+          // The first name with a text is the person's; aliases and later names never replace it.
+          if (firstName < 0) firstName = c;
+          if (name < 0) {
+            QString plain = oneLine(c);
+            plain.remove(QLatin1Char('/'));
+            if (!plain.trimmed().isEmpty()) name = c;
           }
-          doc_.forEachChild(c, [&](int d) {
-            const QStringView t = doc_.at(d).tag;
-            if (t == u"NPFX") v[pf::Prefix] = oneLine(d);
-            else if (t == u"NSFX") v[pf::Suffix] = oneLine(d);
-            else if (t == u"NICK") v[pf::Nickname] = oneLine(d);
-          });
-        } else if (tag == u"SEX") {
+        } else if (tag == Tag(u"SEX")) {
           v[pf::Sex] = oneLine(c);
-        } else if (tag == u"BIRT") {
+        } else if (tag == Tag(u"BIRT")) {
           dateAndPlace(c, pf::Birth_date, pf::Birth_place);
-        } else if (tag == u"DEAT") {
+        } else if (tag == Tag(u"DEAT")) {
           dateAndPlace(c, pf::Death_date, pf::Death_place);
-        } else if (tag == u"BURI") {
+        } else if (tag == Tag(u"BURI")) {
           dateAndPlace(c, pf::Burial_date, pf::Burial_place);
-        } else if (tag == u"RESI") {
+        } else if (tag == Tag(u"RESI")) {
           // The residence as the events pass reads its label: the line's value, else its TYPE.
-          v[pf::Residence] = oneLine(c);
-          if (v[pf::Residence].isEmpty()) {
-            const int type = doc_.child(c, u"TYPE");
-            if (type >= 0) v[pf::Residence] = oneLine(type);
+          QString label = oneLine(c);
+          if (label.isEmpty()) {
+            const int type = doc_.child(c, Tag(u"TYPE"));
+            if (type >= 0) label = oneLine(type);
           }
+          keep(pf::Residence, label);
           dateAndPlace(c, pf::Resid_date, pf::Resid_place);
-        } else if (tag == u"CHAN") {
+        } else if (tag == Tag(u"CHAN")) {
           dateAndPlace(c, pf::Change_date, -1);
-        } else if (tag == u"NOTE") {
-          v[pf::Note] = noteText(c);
-        } else if (tag == u"DSCR") {
+        } else if (tag == Tag(u"NOTE")) {
+          AppendNote(notes, noteText(c));
+        } else if (tag == Tag(u"DSCR")) {
           v[pf::Description] = oneLine(c);
-        } else if (tag == u"AFN") {
+        } else if (tag == Tag(u"AFN")) {
           v[pf::Afn] = oneLine(c);
-        } else if (tag == u"SSN") {
+        } else if (tag == Tag(u"SSN")) {
           v[pf::Ssn] = oneLine(c);
-        } else if (tag == u"REFN") {
+        } else if (tag == Tag(u"REFN")) {
           v[pf::Reference] = oneLine(c);
-        } else if (tag == u"SOUR") {
-          if (doc_.isPointer(c)) {
-            const int s = pointee(c, Sour);
-            v[pf::Source] = s ? QString::number(s) : QString();
+        } else if (tag == Tag(u"SOUR")) {
+          keep(pf::Source, citation(c));
+        } else if (tag == Tag(u"FAMC")) {
+          // The family of birth: the first FAMC whose PEDI is birth or absent.
+          const int pedi = doc_.child(c, Tag(u"PEDI"));
+          const QString kind = pedi < 0 ? QString() : oneLine(pedi).trimmed();
+          if (!haveFamc && (kind.isEmpty() || kind.compare(QLatin1String("birth"), Qt::CaseInsensitive) == 0)) {
+            famc = pointee(c, Fam);
+            haveFamc = true;
+          } else {
+            ++rep_.otherParentFamilies;
           }
-        } else if (tag == u"FAMC") {
-          famc = pointee(c, Fam);
-        } else if (tag == u"OBJE") {
-          lastObject = int(out_.multimedia.size());
-          out_.multimedia.append(objectRow(c, rec.id));
+        } else if (tag == Tag(u"OBJE")) {
+          // Every object gives a row; the person's picture is the record's last object.
+          picture = objectTexts(c);
+          havePicture = true;
+          addObject(picture, rec.id);
+        } else if (tag == Tag(u"_OBJE")) {
+          addObject(objectWithoutFile(c), rec.id);
         }
       });
+      if (name < 0) name = firstName;
+      if (name >= 0) {
+        doc_.forEachChild(name, [&](int d) {
+          const quint32 t = doc_.at(d).code;
+          if (t == Tag(u"NPFX")) v[pf::Prefix] = oneLine(d);
+          else if (t == Tag(u"NSFX")) v[pf::Suffix] = oneLine(d);
+          else if (t == Tag(u"NICK")) v[pf::Nickname] = oneLine(d);
+        });
+        splitName(oneLine(name), v);
+      }
       // An unknown sex is "?"; the field holds one character.
       if (v[pf::Sex].isEmpty() || v[pf::Sex] == u"U") v[pf::Sex] = QStringLiteral("?");
+      if (havePicture) {
+        v[pf::Form_objet] = picture.form;
+        v[pf::File_objet] = picture.file;
+        v[pf::Title_objet] = picture.title;
+      }
 
       Row row = newRow(pf::Count, {pf::Person_id, pf::Famc, pf::Father_id, pf::Mother_id});
       for (int f = 0; f < pf::Count; ++f)
         if (!v[f].isEmpty()) row[f] = fit(P, f, v[f]);
+      row[pf::Note] = store(P, pf::Note, notes);
       row[pf::Person_id] = qint64(rec.id);
       row[pf::Famc] = famc;
       const auto par = parents_.value(int(famc), {0, 0});
       row[pf::Father_id] = par.first;
       row[pf::Mother_id] = par.second;
-      // The object that closes the record also shows on the person's own row.
-      if (lastObject >= 0 && lastLevel1 >= 0 && doc_.at(lastLevel1).tag == u"OBJE") {
-        const Row& obj = out_.multimedia[lastObject];
-        row[pf::Form_objet] = fit(P, pf::Form_objet, obj[mf::Form].toString());
-        row[pf::File_objet] = fit(P, pf::File_objet, obj[mf::File_name].toString());
-        row[pf::Title_objet] = fit(P, pf::Title_objet, obj[mf::Title].toString());
-      }
-      out_.persons.append(row);
-      report(ImportPass::Persons, int(out_.persons.size()));
+      give(LogicalTable::Persons, std::move(row));
+      report(ImportPass::Persons, rowsOf(LogicalTable::Persons));
     }
-    rep_.persons = int(out_.persons.size());
-    rep_.multimedia = int(out_.multimedia.size());
+    rep_.persons = rowsOf(LogicalTable::Persons);
+    rep_.multimedia = rowsOf(LogicalTable::Multimedia);
+  }
+
+  // A source citation: the id of the source it points to, or its own text.
+  QString citation(int line) {
+    if (doc_.isPointer(line)) {
+      const int s = pointee(line, Sour);
+      return s ? QString::number(s) : QString();
+    }
+    return oneLine(line);
   }
 
   // ----- events -----
@@ -355,19 +460,18 @@ class Importer {
     QString date, place, note, source, libelle;
   };
 
-  // DATE, PLAC, NOTE, SOUR and TYPE directly under an event line.
+  // DATE, PLAC, NOTE, SOUR and TYPE (or _LABL) directly under an event line.
   void readEventDetails(int line, EventValues& e, QString* type) {
     doc_.forEachChild(line, [&](int c) {
-      const QStringView tag = doc_.at(c).tag;
-      if (tag == u"DATE") e.date = oneLine(c);
-      else if (tag == u"PLAC") e.place = oneLine(c);
-      else if (tag == u"NOTE") e.note = noteText(c);
-      else if (tag == u"SOUR") {
-        if (doc_.isPointer(c)) {
-          const int s = pointee(c, Sour);
-          e.source = s ? QString::number(s) : QString();
-        }
-      } else if (tag == u"TYPE" && type && type->isEmpty()) {
+      const quint32 tag = doc_.at(c).code;
+      if (tag == Tag(u"DATE")) e.date = oneLine(c);
+      else if (tag == Tag(u"PLAC")) e.place = oneLine(c);
+      else if (tag == Tag(u"NOTE")) AppendNote(e.note, noteText(c));
+      else if (tag == Tag(u"SOUR")) {
+        const QString s = citation(c);
+        if (!s.isEmpty()) e.source = s;
+      } else if ((tag == Tag(u"TYPE") || tag == Tag(u"_LABL")) && type && type->isEmpty()) {
+        // _LABL: the label of an ordinance, which has no TYPE in GEDCOM 5.5.
         *type = oneLine(c);
       }
     });
@@ -380,12 +484,12 @@ class Importer {
     row[ef::Event] = fit(E, ef::Event, tag.toString());
     row[ef::Date_ev] = fit(E, ef::Date_ev, UpperAsciiLetters(e.date));
     row[ef::Place] = fit(E, ef::Place, e.place);
-    row[ef::Note] = fit(E, ef::Note, e.note);
+    row[ef::Note] = store(E, ef::Note, e.note);
     row[ef::Source] = fit(E, ef::Source, e.source);
     row[ef::Spouse] = spouse;
     row[ef::Libelle] = fit(E, ef::Libelle, e.libelle);
-    out_.events.append(row);
-    report(ImportPass::Events, int(out_.events.size()));
+    give(LogicalTable::Events, std::move(row));
+    report(ImportPass::Events, rowsOf(LogicalTable::Events));
   }
 
   void eventsPass() {
@@ -394,7 +498,7 @@ class Importer {
       if (rec.id == 0) continue;
       if (rec.type == Indi) {
         doc_.forEachChild(rec.line, [&](int c) {
-          const QStringView tag = doc_.at(c).tag;
+          const quint32 tag = doc_.at(c).code;
           if (!IsIndividualEvent(tag)) return;
           EventValues e;
           QString type;
@@ -402,14 +506,14 @@ class Importer {
           // The label: the event's TYPE for EVEN, the value on the event line for the others; each
           // falls back on the other.
           const QString value = oneLine(c);
-          e.libelle = tag == u"EVEN" ? (type.isEmpty() ? value : type) : (value.isEmpty() ? type : value);
-          addEvent(rec.id, tag, e, 0);
+          e.libelle = tag == Tag(u"EVEN") ? (type.isEmpty() ? value : type) : (value.isEmpty() ? type : value);
+          addEvent(rec.id, doc_.at(c).tag, e, 0);
         });
       } else if (rec.type == Fam) {
         // One row per family event line, for the husband with the wife as spouse.
         const auto par = parents_.value(rec.id, {0, 0});
         doc_.forEachChild(rec.line, [&](int c) {
-          const int kind = FamilyEventKind(doc_.at(c).tag);
+          const int kind = FamilyEventKind(doc_.at(c));
           if (kind < 0) return;
           EventValues e;
           readEventDetails(c, e, &e.libelle);
@@ -417,7 +521,7 @@ class Importer {
         });
       }
     }
-    rep_.events = int(out_.events.size());
+    rep_.events = rowsOf(LogicalTable::Events);
   }
 
   // ----- sources and repositories -----
@@ -429,25 +533,27 @@ class Importer {
       if (rec.type != Sour || rec.id == 0) continue;
       QString v[sf::Count];
       doc_.forEachChild(rec.line, [&](int c) {
-        const QStringView tag = doc_.at(c).tag;
-        if (tag == u"AUTH") v[sf::Author] = oneLine(c);
-        else if (tag == u"PUBL") v[sf::Publication] = oneLine(c);
-        else if (tag == u"TEXT") v[sf::Texte] = oneLine(c);
-        else if (tag == u"ABBR") v[sf::Abbreviation] = oneLine(c);
-        else if (tag == u"TITL") v[sf::Title] = oneLine(c);
-        else if (tag == u"NOTE") v[sf::Note] = noteText(c);
-        else if (tag == u"REPO" && doc_.isPointer(c)) {
+        const quint32 tag = doc_.at(c).code;
+        if (tag == Tag(u"AUTH")) v[sf::Author] = oneLine(c);
+        else if (tag == Tag(u"PUBL")) v[sf::Publication] = oneLine(c);
+        else if (tag == Tag(u"TEXT")) v[sf::Texte] = oneLine(c);
+        else if (tag == Tag(u"ABBR")) v[sf::Abbreviation] = oneLine(c);
+        else if (tag == Tag(u"TITL")) v[sf::Title] = oneLine(c);
+        else if (tag == Tag(u"NOTE")) AppendNote(v[sf::Note], noteText(c));
+        else if (tag == Tag(u"REPO") && doc_.isPointer(c)) {
           const int r = pointee(c, Repo);
           v[sf::Repository] = r ? QString::number(r) : QString();
+        } else if (tag == Tag(u"_REPO")) {
+          v[sf::Repository] = oneLine(c);  // a repository named by text, not by a record
         }
       });
       Row row = newRow(sf::Count, {});
-      for (int f = 1; f < sf::Count; ++f) row[f] = fit(S, f, v[f]);
+      for (int f = 1; f < sf::Count; ++f) row[f] = f == sf::Note ? store(S, f, v[f]) : fit(S, f, v[f]);
       row[sf::Source_id] = qint64(rec.id);
-      out_.sources.append(row);
-      report(ImportPass::Sources, int(out_.sources.size()));
+      give(LogicalTable::Sources, std::move(row));
+      report(ImportPass::Sources, rowsOf(LogicalTable::Sources));
     }
-    rep_.sources = int(out_.sources.size());
+    rep_.sources = rowsOf(LogicalTable::Sources);
   }
 
   void repositoriesPass() {
@@ -457,27 +563,36 @@ class Importer {
       if (rec.type != Repo || rec.id == 0) continue;
       QString v[rf::Count];
       doc_.forEachChild(rec.line, [&](int c) {
-        const QStringView tag = doc_.at(c).tag;
-        if (tag == u"NAME") v[rf::Name] = oneLine(c);
-        else if (tag == u"ADDR") v[rf::Address] = oneLine(c);
-        else if (tag == u"PHON") v[rf::Phone] = oneLine(c);
+        const quint32 tag = doc_.at(c).code;
+        if (tag == Tag(u"NAME")) v[rf::Name] = oneLine(c);
+        else if (tag == Tag(u"ADDR")) v[rf::Address] = oneLine(c);
+        else if (tag == Tag(u"PHON")) v[rf::Phone] = oneLine(c);
       });
       Row row = newRow(rf::Count, {});
       for (int f = 1; f < rf::Count; ++f) row[f] = fit(R, f, v[f]);
       row[rf::Repository_id] = qint64(rec.id);
-      out_.repositories.append(row);
-      report(ImportPass::Repositories, int(out_.repositories.size()));
+      give(LogicalTable::Repositories, std::move(row));
+      report(ImportPass::Repositories, rowsOf(LogicalTable::Repositories));
     }
-    rep_.repositories = int(out_.repositories.size());
+    rep_.repositories = rowsOf(LogicalTable::Repositories);
   }
+
+  void give(LogicalTable t, Row&& row) {
+    ++rows_[int(t)];
+    sink_(t, std::move(row));
+  }
+  int rowsOf(LogicalTable t) const { return rows_[int(t)]; }
 
   const GedcomDocument& doc_;
   ImportReport& rep_;
-  GedcomTables& out_;
+  const RowSink& sink_;
+  std::array<int, 6> rows_{};  // rows given to the sink, per table
   const ImportProgress& progress_;
   QVector<Record> records_;
   std::array<QHash<QString, int>, RecordTypeCount> ids_;
   QHash<QString, int> noteRecords_, objectRecords_;
+  QHash<int, QString> noteCache_;  // note record line -> its fitted text
+  qint64 textTotal_ = 0;           // text characters stored in the rows so far
   QHash<int, std::pair<qint64, qint64>> parents_;  // family id -> husband, wife
 };
 
@@ -489,33 +604,92 @@ bool IsBlankText(const QByteArray& bytes) {
 
 bool HasGedcomRecord(const GedcomDocument& doc) {
   for (int line : doc.records()) {
-    const QStringView tag = doc.at(line).tag;
-    if (tag == u"HEAD" || tag == u"TRLR" || (!doc.at(line).xref.isEmpty() && TypeOf(tag) != Other)) return true;
+    const quint32 tag = doc.at(line).code;
+    if (tag == Tag(u"HEAD") || tag == Tag(u"TRLR") || (!doc.at(line).xref.isEmpty() && TypeOf(tag) != Other)) return true;
   }
   return false;
 }
 
+// An estimate of the text that the rows of a file would hold: every value once, and once more the
+// text of a note or object record for every line that points to it (the way a small file fills a
+// large database).
+qint64 TextEstimate(const GedcomDocument& doc) {
+  QHash<QStringView, qint64> shared;  // note and object records -> their text
+  for (int r : doc.records()) {
+    const GedcomLine rec = doc.at(r);
+    if (rec.xref.isEmpty() || (rec.code != Tag(u"NOTE") && rec.code != Tag(u"OBJE"))) continue;
+    qint64 n = rec.value.size();
+    for (int l = r + 1; l < doc.lineCount() && doc.at(l).level > 0; ++l) n += doc.at(l).value.size() + 1;
+    shared.insert(rec.xref, n);
+  }
+  qint64 total = 0;
+  for (int l = 0; l < doc.lineCount(); ++l) {
+    const GedcomLine line = doc.at(l);
+    total += line.value.size();
+    if (line.level > 0 && !shared.isEmpty() && (line.code == Tag(u"NOTE") || line.code == Tag(u"OBJE")) &&
+        doc.isPointer(l))
+      total += shared.value(line.value);
+  }
+  return total;
+}
+
+QString TooMuchTextFr() {
+  return QString::fromUtf8("Ce fichier n'est pas importé : ses textes rempliraient la base de plus de ") +
+         QString::number(kImportTextCap / (1024 * 1024)) +
+         QString::fromUtf8(" Mo (des notes très longues ou reprises par de nombreuses personnes).");
+}
+QString TooMuchTextEn() {
+  return QStringLiteral("This file is not imported: its texts would fill the database with more than ") +
+         QString::number(kImportTextCap / (1024 * 1024)) +
+         QStringLiteral(" MB (very long notes, or notes repeated for many persons).");
+}
+
 }  // namespace
 
-ImportResult ReadGedcom(const QByteArray& bytes, const ImportProgress& progress) {
-  ImportResult result;
-  ImportReport& rep = result.report;
+ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const std::function<bool()>& ready,
+                            const ImportProgress& progress) {
+  ImportReport rep;
   rep.charset = DetectCharset(bytes);
   const bool utf16 = rep.charset == Charset::Utf16LE || rep.charset == Charset::Utf16BE;
   if (IsBlankText(bytes)) {
     rep.errorFr = QStringLiteral("Le fichier est vide : il n'y a rien à importer.");
     rep.errorEn = QStringLiteral("The file is empty: there is nothing to import.");
-    return result;
+    return rep;
   }
   const GedcomDocument doc(utf16 || !bytes.contains('\0') ? DecodeGedcom(bytes, rep.charset) : QString());
   if (!HasGedcomRecord(doc)) {
     rep.errorFr = QStringLiteral("Ce fichier n'est pas un fichier Gedcom : il ne contient aucun enregistrement Gedcom.");
     rep.errorEn = QStringLiteral("This file is not a GEDCOM file: it holds no GEDCOM record.");
-    return result;
+    return rep;
   }
   rep.unreadableLines = doc.unreadableLines();
-  Importer(doc, result, progress).run();
+  // Refused before any row when the estimate passes the cap (a long note pointed at by many
+  // persons); the cap is checked again on the rows as they are made.
+  if (TextEstimate(doc) > kImportTextCap) {
+    rep.errorFr = TooMuchTextFr();
+    rep.errorEn = TooMuchTextEn();
+    return rep;
+  }
+  if (ready && !ready()) {
+    rep.ok = true;  // the file is readable; the caller stopped before the rows
+    return rep;
+  }
+  try {
+    Importer(doc, rep, sink, progress).run();
+  } catch (const TooMuchText&) {
+    rep.errorFr = TooMuchTextFr();
+    rep.errorEn = TooMuchTextEn();
+    return rep;
+  }
   rep.ok = true;
+  return rep;
+}
+
+ImportResult ReadGedcom(const QByteArray& bytes, const ImportProgress& progress) {
+  ImportResult result;
+  result.report = ReadGedcomRows(
+      bytes, [&](LogicalTable t, db::Row&& row) { result.tables.of(t).append(std::move(row)); }, {}, progress);
+  if (!result.report.ok) result.tables = {};
   return result;
 }
 
@@ -565,6 +739,8 @@ QString ImportSummaryText(const ImportReport& r, const QString& chosenPath, cons
       {r.missingPointers, " renvois à des enregistrements absents du fichier ont été laissés vides.",
        " pointers to records missing from the file were left empty."},
       {r.unreadableLines, " lignes illisibles ont été ignorées.", " unreadable lines were passed over."},
+      {r.otherParentFamilies, " liens vers une famille autre que celle de naissance (adoption, accueil) n'ont pas été repris.",
+       " links to a family other than the birth family (adoption, foster) were not kept."},
   };
   QString notes;
   for (const Remark& m : remarks)

@@ -31,7 +31,12 @@ struct ImportReport {
   int recordsRenumbered = 0;   // records whose cross-reference had no number or repeated another
   int missingPointers = 0;     // pointers to records that the file does not hold, left empty
   int unreadableLines = 0;     // lines without a level number, passed over
+  int otherParentFamilies = 0; // FAMC lines besides the birth family (adoption, foster), not kept
 };
+
+// The most text characters that one import stores in all its rows; a file whose rows would hold more
+// is refused.
+inline constexpr qint64 kImportTextCap = 256 * 1024 * 1024;
 
 struct ImportResult {
   GedcomTables tables;
@@ -41,10 +46,21 @@ struct ImportResult {
 // Called when a pass starts (count 0) and after every row it adds (the pass's row count so far).
 using ImportProgress = std::function<void(ImportPass pass, int count)>;
 
+// Receives the rows of the import one by one, in the order of the passes (a person's multimedia rows
+// right after or before the person's row).
+using RowSink = std::function<void(LogicalTable table, db::Row&& row)>;
+
 // Reads a whole GEDCOM file. Ids are the numbers of the file's cross-references; a record whose
 // cross-reference has no number, or repeats one already taken in its record type, gets the next free
 // id, and pointers follow it. The empty family (id 0) is the last FAMILIES row.
 ImportResult ReadGedcom(const QByteArray& bytes, const ImportProgress& progress = {});
+
+// The same reading with every row handed to `sink` as it is made, so that no table is held whole.
+// `ready` (when set) runs once the bytes are known to be a GEDCOM file, before the first row; the
+// reading stops there, with an ok report and no row, when it returns false. A report that is not ok
+// after rows were given (the text cap) means that the rows given are to be dropped.
+ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const std::function<bool()>& ready = {},
+                            const ImportProgress& progress = {});
 
 // The status text of a pass: "Importing families from " + quote + name + ".ged" + quote.
 QString ImportPassStatusText(ImportPass pass, bool french, const QString& newDatabaseName);

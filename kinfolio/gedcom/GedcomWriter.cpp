@@ -24,6 +24,25 @@ bool LabelOnLine(QStringView t) { return t == u"OCCU" || t == u"RELI" || t == u"
 bool IsOrdinance(QStringView t) {
   return t == u"BAPL" || t == u"CONL" || t == u"ENDL" || t == u"SLGC" || t == u"SLGS";
 }
+// The import's spelling of an event date: ASCII letters in capitals.
+QString UpperAscii(QString s) {
+  for (QChar& c : s)
+    if (c.unicode() >= u'a' && c.unicode() <= u'z') c = QChar(char16_t(c.unicode() - 32));
+  return s;
+}
+
+// The person's own fields that the import fills from their events: date, place and (residence) label.
+struct PersonEventFields {
+  QStringView tag;
+  int date, place, label;
+};
+constexpr PersonEventFields kPersonEventFields[] = {
+    {u"BIRT", pf::Birth_date, pf::Birth_place, -1},
+    {u"DEAT", pf::Death_date, pf::Death_place, -1},
+    {u"BURI", pf::Burial_date, pf::Burial_place, -1},
+    {u"RESI", pf::Resid_date, pf::Resid_place, pf::Residence},
+};
+
 // Events that GEDCOM places in the family record.
 bool IsFamilyEvent(QStringView t) {
   return t == u"MARR" || t.startsWith(u"DIV") || t == u"ENGA" || t == u"MARB" || t == u"MARC" || t == u"MARL" ||
@@ -82,6 +101,7 @@ class Writer {
       : t_(t), opt_(o), cb_(cb), rep_(rep) {}
 
   bool run() {
+    out_.reserve(qsizetype(t_.persons.size()) * 300 + qsizetype(t_.events.size()) * 60 + 4096);
     index();
     head();
     if (!persons()) return false;
@@ -92,23 +112,59 @@ class Writer {
     return true;
   }
 
-  QString text() const { return out_; }
+  QByteArray bytes() const { return out_; }
 
  private:
   // ----- lines -----
 
+  // Appends text as Windows-1252 bytes: a character outside the code page is written "?" and
+  // counted (a surrogate pair once).
+  void put(QStringView s) {
+    const qsizetype start = out_.size();
+    out_.resize(start + s.size());
+    char* o = out_.data() + start;
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+      const char16_t c = s[i].unicode();
+      if (c < 0x80) {
+        o[n++] = char(c);
+        continue;
+      }
+      int b = Cp1252ByteOf(c);
+      if (b < 0) {
+        ++rep_.charsReplaced;
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
+        b = '?';
+      }
+      o[n++] = char(b);
+    }
+    out_.truncate(start + n);
+  }
+
   void raw(const QString& s) {
-    out_ += s;
-    out_ += QLatin1String("\r\n");
+    put(s);
+    out_ += "\r\n";
+  }
+
+  void levelAndTag(int level, QStringView tag) {
+    if (level < 10) out_ += char('0' + level); else out_ += QByteArray::number(level);
+    out_ += ' ';
+    put(tag);
   }
 
   // "level TAG" alone.
-  void line(int level, QStringView tag) { raw(QString::number(level) + QLatin1Char(' ') + tag.toString()); }
+  void line(int level, QStringView tag) {
+    levelAndTag(level, tag);
+    out_ += "\r\n";
+  }
 
   // "level TAG @xref@".
   void pointer(int level, QStringView tag, QChar kind, qint64 id) {
-    raw(QString::number(level) + QLatin1Char(' ') + tag.toString() + QStringLiteral(" @") + kind +
-        QString::number(id) + QLatin1Char('@'));
+    levelAndTag(level, tag);
+    out_ += " @";
+    out_ += char(kind.unicode());
+    out_ += QByteArray::number(id);
+    out_ += "@\r\n";
   }
 
   // A value already escaped: the first piece on "level TAG", line breaks as CONT lines, the rest of
@@ -117,14 +173,12 @@ class Writer {
     // The usual case: one short line.
     if (escaped.size() <= qMin(piece, kMaxLine - 8) && !escaped.contains(QLatin1Char('\n')) &&
         !escaped.contains(QLatin1Char('\r'))) {
-      out_ += QString::number(level);
-      out_ += QLatin1Char(' ');
-      out_ += tag;
+      levelAndTag(level, tag);
       if (!escaped.isEmpty()) {
-        out_ += QLatin1Char(' ');
-        out_ += escaped;
+        out_ += ' ';
+        put(escaped);
       }
-      out_ += QLatin1String("\r\n");
+      out_ += "\r\n";
       return;
     }
     const QStringList parts = SplitLineBreaks(escaped);
@@ -152,6 +206,28 @@ class Writer {
   }
 
   void value(int level, QStringView tag, const QString& v) { text(level, tag, EscapeAt(v), kMaxLine); }
+
+  // An address: GEDCOM 5.5 gives ADDR continuation lines but no CONC, so a long address is split at
+  // a blank, which the CONT line stands for (the import joins CONT lines of a one-line field with a
+  // blank). An address without a blank to split at goes with CONC as any value.
+  void address(int level, const QString& v) {
+    if (v.isEmpty()) return;
+    const QString s = EscapeAt(v);
+    if (s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'))) return text(level, u"ADDR", s, kMaxLine);
+    QStringList pieces;
+    int start = 0;
+    while (int(s.size()) - start > kMaxLine - 8) {
+      int k = start + kMaxLine - 8;
+      while (k > start && s[k] != u' ') --k;
+      if (k == start) return text(level, u"ADDR", s, kMaxLine);
+      pieces << s.mid(start, k - start);
+      start = k + 1;
+    }
+    pieces << s.mid(start);
+    for (int i = 0; i < pieces.size(); ++i)
+      raw(QString::number(i == 0 ? level : level + 1) + (i == 0 ? QStringLiteral(" ADDR") : QStringLiteral(" CONT")) +
+          (pieces[i].isEmpty() ? QString() : QLatin1Char(' ') + pieces[i]));
+  }
   void valueIf(int level, QStringView tag, const QString& v) {
     if (!v.isEmpty()) value(level, tag, v);
   }
@@ -185,25 +261,35 @@ class Writer {
         break;
       }
     }
-    QHash<std::pair<qint64, qint64>, int> couples;  // husband, wife -> family index
+    QHash<std::pair<qint64, qint64>, qint64> couples;  // husband, wife -> family id
+    qint64 highestFamily = 0;
     for (int i : familyOrder_) {
       const Row& f = t_.families[i];
       const qint64 id = RowNumber(f, ff::Family_id);
-      if (id == emptyFamilyId_) continue;
+      highestFamily = qMax(highestFamily, id);
+      if (id == emptyFamilyId_) {
+        if (!RowText(f, ff::Note).isEmpty()) ++rep_.notesLeftOut;
+        continue;
+      }
       familyIds_.insert(id);
       const qint64 h = RowNumber(f, ff::Husband_id), w = RowNumber(f, ff::Wife_id);
       if (id > 0) {
         if (h > 0) spouseFamilies_[h].append(id);
         if (w > 0 && w != h) spouseFamilies_[w].append(id);
       }
-      if ((h > 0 || w > 0) && !couples.contains({h, w})) couples.insert({h, w}, i);
+      if ((h > 0 || w > 0) && !couples.contains({h, w})) couples.insert({h, w}, id);
     }
     for (int i : personOrder_) {
       const Row& p = t_.persons[i];
       children_[RowNumber(p, pf::Famc)].append(RowNumber(p, pf::Person_id));
     }
-    for (int i = 0; i < t_.multimedia.size(); ++i)
-      objects_[RowNumber(t_.multimedia[i], mf::Person_id)].append(i);
+    for (int i = 0; i < t_.multimedia.size(); ++i) {
+      const qint64 p = RowNumber(t_.multimedia[i], mf::Person_id);
+      if (p != 0 && personIds_.contains(p))
+        objects_[p].append(i);
+      else
+        ++rep_.objectsLeftOut;
+    }
     for (int i = 0; i < t_.events.size(); ++i) {
       const Row& e = t_.events[i];
       const QString tag = RowText(e, ef::Event);
@@ -215,6 +301,17 @@ class Writer {
       if (IsFamilyEvent(tag)) {
         auto it = couples.constFind({p, s});
         if (it == couples.constEnd()) it = couples.constFind({s, p});
+        if (it == couples.constEnd() && p > 0 && s > 0 && p != s && personIds_.contains(p) &&
+            personIds_.contains(s)) {
+          // A couple's event without a family row: a family is made for the couple, the event's
+          // person as husband, so that the import reads the event back as it stands.
+          if (++highestFamily == emptyFamilyId_) ++highestFamily;
+          madeFamilies_.append({highestFamily, p, s});
+          spouseFamilies_[p].append(highestFamily);
+          spouseFamilies_[s].append(highestFamily);
+          it = couples.insert({p, s}, highestFamily);
+          ++rep_.familiesMade;
+        }
         if (it != couples.constEnd()) {
           familyEvents_[it.value()].append(i);
           continue;
@@ -258,29 +355,37 @@ class Writer {
     valueIf(1, u"PHON", s.phone);
   }
 
-  void sourcePointer(int level, const QString& sourceText) {
-    if (sourceText.isEmpty()) return;
+  // The id that a text names when it is exactly the number of a record in `ids`, else -1.
+  static qint64 IdNamed(const QString& text, const QSet<qint64>& ids) {
     bool ok = false;
-    const qint64 id = sourceText.trimmed().toLongLong(&ok);
-    if (ok && sourceIds_.contains(id))
-      pointer(level, u"SOUR", QLatin1Char('S'), id);
-    else
-      ++rep_.pointersLeftOut;
+    const qint64 id = text.toLongLong(&ok);
+    return ok && ids.contains(id) && QString::number(id) == text ? id : -1;
   }
 
-  void eventDetails(const Row& e, bool sourceBeforeNote) {
-    const QString date = RowText(e, ef::Date_ev);
+  // A source citation: a pointer when the text names a source, else the text itself as the citation.
+  void sourcePointer(int level, const QString& sourceText) {
+    if (sourceText.isEmpty()) return;
+    const qint64 id = IdNamed(sourceText, sourceIds_);
+    if (id >= 0)
+      pointer(level, u"SOUR", QLatin1Char('S'), id);
+    else
+      value(level, u"SOUR", sourceText);
+  }
+
+  // date and place: as the person's own fields spell them, when those agree with the event's.
+  void eventDetails(const Row& e, bool sourceBeforeNote, const QString& date, const QString& place) {
     if (!date.isEmpty()) text(2, u"DATE", EscapeDate(date), kMaxLine);
-    valueIf(2, u"PLAC", RowText(e, ef::Place));
+    valueIf(2, u"PLAC", place);
     const QString n = RowText(e, ef::Note);
     if (sourceBeforeNote) sourcePointer(2, RowText(e, ef::Source));
     if (!n.isEmpty()) note(2, n);
     if (!sourceBeforeNote) sourcePointer(2, RowText(e, ef::Source));
   }
 
-  void individualEvent(const Row& e, qint64 famc) {
+  void individualEvent(const Row& e, qint64 famc, const QString& date, const QString& place) {
     QString tag = RowText(e, ef::Event);
     QString label = RowText(e, ef::Libelle);
+    if (RowNumber(e, ef::Spouse) != 0 && !IsFamilyEvent(tag)) ++rep_.spousesLeftOut;
     if (IsFamilyEvent(tag) || !IsIndividualTag(tag)) {
       // A family event without its family, or a tag GEDCOM does not know: an EVEN of that type.
       if (IsFamilyEvent(tag)) ++rep_.eventsAsEven;
@@ -291,14 +396,68 @@ class Writer {
       if (label.isEmpty()) line(1, tag); else value(1, tag, label);
     } else {
       line(1, tag);
-      if (IsOrdinance(tag)) {
-        if (!label.isEmpty()) ++rep_.labelsLeftOut;
-      } else if (!label.isEmpty()) {
-        value(2, u"TYPE", label);
+      // An ordinance has no TYPE in GEDCOM 5.5: its label goes in a user tag.
+      if (!label.isEmpty()) value(2, IsOrdinance(tag) ? u"_LABL" : u"TYPE", label);
+    }
+    eventDetails(e, false, date, place);
+    if (tag == u"SLGC" && famc != 0) pointer(2, u"FAMC", QLatin1Char('F'), famc);
+  }
+
+  // The person's events, then what of the person's birth, death, burial and residence fields the
+  // events do not carry: the import fills those fields from the last event of each kind that holds a
+  // date, a place or a label, so the person's own spelling goes on that event when it differs only
+  // in what the event field cannot hold (capitals of a date, the end of a longer place), and a
+  // further event of that kind carries the fields that no event holds.
+  void personEvents(const Row& p, qint64 id, qint64 famc) {
+    const QVector<int> events = personEvents_.value(id);
+    struct Spelling {
+      int dateRow = -1, placeRow = -1, labelRow = -1;  // last event row holding each
+      bool dateCarried = false, placeCarried = false, labelCarried = false;
+    };
+    Spelling sp[4];
+    for (int e : events) {
+      const Row& r = t_.events[e];
+      const QString tag = RowText(r, ef::Event);
+      for (int k = 0; k < 4; ++k) {
+        if (tag != kPersonEventFields[k].tag) continue;
+        if (!RowText(r, ef::Date_ev).isEmpty()) sp[k].dateRow = e;
+        if (!RowText(r, ef::Place).isEmpty()) sp[k].placeRow = e;
+        if (!RowText(r, ef::Libelle).isEmpty()) sp[k].labelRow = e;
       }
     }
-    eventDetails(e, false);
-    if (tag == u"SLGC" && famc != 0) pointer(2, u"FAMC", QLatin1Char('F'), famc);
+    for (int e : events) {
+      const Row& r = t_.events[e];
+      QString date = RowText(r, ef::Date_ev), place = RowText(r, ef::Place);
+      for (int k = 0; k < 4; ++k) {
+        const PersonEventFields& f = kPersonEventFields[k];
+        if (e == sp[k].dateRow) {
+          const QString own = RowText(p, f.date);
+          if (UpperAscii(own) == UpperAscii(date)) date = own;
+          sp[k].dateCarried = own == date;
+        }
+        if (e == sp[k].placeRow) {
+          const QString own = RowText(p, f.place);
+          if (own != place && own.size() > place.size() && own.startsWith(place) &&
+              place.size() == TableLayout(LogicalTable::Events).fields[ef::Place].size)
+            place = own;
+          sp[k].placeCarried = own == place;
+        }
+        if (f.label >= 0 && e == sp[k].labelRow) sp[k].labelCarried = RowText(p, f.label) == RowText(r, ef::Libelle);
+      }
+      individualEvent(r, famc, date, place);
+    }
+    for (int k = 0; k < 4; ++k) {
+      const PersonEventFields& f = kPersonEventFields[k];
+      const QString date = RowText(p, f.date), place = RowText(p, f.place);
+      const QString label = f.label >= 0 ? RowText(p, f.label) : QString();
+      if ((date.isEmpty() || sp[k].dateCarried) && (place.isEmpty() || sp[k].placeCarried) &&
+          (label.isEmpty() || sp[k].labelCarried))
+        continue;
+      line(1, f.tag);
+      valueIf(2, u"TYPE", label);
+      if (!date.isEmpty()) text(2, u"DATE", EscapeDate(date), kMaxLine);
+      valueIf(2, u"PLAC", place);
+    }
   }
 
   bool persons() {
@@ -321,7 +480,7 @@ class Writer {
         if (famc != emptyFamilyId_) ++rep_.pointersLeftOut;
         famc = 0;
       }
-      for (int e : personEvents_.value(id)) individualEvent(t_.events[e], famc);
+      personEvents(p, id, famc);
       valueIf(1, u"AFN", RowText(p, pf::Afn));
       valueIf(1, u"SSN", RowText(p, pf::Ssn));
       valueIf(1, u"REFN", RowText(p, pf::Reference));
@@ -336,7 +495,7 @@ class Writer {
       const QString n = RowText(p, pf::Note);
       if (!n.isEmpty()) note(1, n);
       sourcePointer(1, RowText(p, pf::Source));
-      for (int m : objects_.value(id)) object(t_.multimedia[m]);
+      personObjects(p, objects_.value(id));
       ++rep_.persons;
       if (cb_.progress) cb_.progress(ExportPhase::Persons, counter, total);
       if (cb_.abortRequested && cb_.abortRequested()) return false;
@@ -344,13 +503,59 @@ class Writer {
     return true;
   }
 
+  // The person's objects, the picture last: the import takes a person's picture from the record's
+  // last object. The picture is the object whose texts it holds (cut to the picture's narrower
+  // fields, or the object's); a picture that no multimedia row holds is written as one more object.
+  void personObjects(const Row& p, const QVector<int>& rows) {
+    const QString own[3] = {RowText(p, pf::Form_objet), RowText(p, pf::File_objet), RowText(p, pf::Title_objet)};
+    constexpr int kPicture[3] = {pf::Form_objet, pf::File_objet, pf::Title_objet};
+    constexpr int kObject[3] = {mf::Form, mf::File_name, mf::Title};
+    const auto& pictureFields = TableLayout(LogicalTable::Persons).fields;
+    const auto& objectFields = TableLayout(LogicalTable::Multimedia).fields;
+    int picture = -1;
+    QString texts[3];
+    if (own[1].isEmpty()) {
+      if (!own[0].isEmpty() || !own[2].isEmpty()) ++rep_.picturesLeftOut;
+    } else {
+      for (int m : rows) {
+        bool same = true;
+        QString longer[3];
+        for (int k = 0; k < 3 && same; ++k) {
+          const QString a = own[k], b = RowText(t_.multimedia[m], kObject[k]);
+          same = a == b || (a.size() == pictureFields[kPicture[k]].size && b.startsWith(a)) ||
+                 (b.size() == objectFields[kObject[k]].size && a.startsWith(b));
+          longer[k] = a.size() > b.size() ? a : b;
+        }
+        if (same) {
+          picture = m;
+          for (int k = 0; k < 3; ++k) texts[k] = longer[k];
+        }
+      }
+    }
+    for (int m : rows)
+      if (m != picture) object(t_.multimedia[m]);
+    if (picture >= 0)
+      object(texts[0], texts[1], texts[2], RowText(t_.multimedia[picture], mf::Note));
+    else if (!own[1].isEmpty())
+      object(own[0], own[1], own[2], QString());
+  }
+
   void object(const Row& m) {
-    const QString file = RowText(m, mf::File_name);
+    object(RowText(m, mf::Form), RowText(m, mf::File_name), RowText(m, mf::Title), RowText(m, mf::Note));
+  }
+
+  void object(QString form, const QString& file, const QString& title, const QString& n) {
     if (file.isEmpty()) {
-      ++rep_.objectsLeftOut;
+      // GEDCOM 5.5 has no object without a file: a user tag holds its form, and its note names
+      // the title on the first line, the object's note after it.
+      if (form.isEmpty() && title.isEmpty() && n.isEmpty()) {
+        ++rep_.objectsLeftOut;
+        return;
+      }
+      if (form.isEmpty()) line(1, u"_OBJE"); else value(1, u"_OBJE", form);
+      text(2, u"NOTE", EscapeAt(n.isEmpty() ? title : title + QLatin1Char('\n') + n), kNotePiece);
       return;
     }
-    QString form = RowText(m, mf::Form);
     if (form.isEmpty()) {
       const int dot = int(file.lastIndexOf(QLatin1Char('.')));
       form = dot >= 0 && dot + 1 < file.size() && !file.mid(dot + 1).contains(QLatin1Char('/'))
@@ -360,8 +565,7 @@ class Writer {
     line(1, u"OBJE");
     value(2, u"FORM", form);
     value(2, u"FILE", file);
-    valueIf(2, u"TITL", RowText(m, mf::Title));
-    const QString n = RowText(m, mf::Note);
+    valueIf(2, u"TITL", title);
     if (!n.isEmpty()) text(2, u"NOTE", EscapeAt(n), kMaxLine);
   }
 
@@ -386,22 +590,28 @@ class Writer {
         // Every child that points to the family is listed, so that FAMC and CHIL agree; a family
         // without husband and wife has no couple, hence no couple events.
         for (qint64 c : children_.value(id)) pointer(1, u"CHIL", QLatin1Char('I'), c);
-        for (int e : familyEvents_.value(i)) familyEvent(t_.events[e]);
+        for (int e : familyEvents_.value(id)) familyEvent(t_.events[e]);
         ++rep_.families;
       }
       if (cb_.progress) cb_.progress(ExportPhase::Families, counter, total);
+    }
+    for (const MadeFamily& f : madeFamilies_) {
+      raw(QStringLiteral("0 @F") + QString::number(f.id) + QStringLiteral("@ FAM"));
+      pointer(1, u"HUSB", QLatin1Char('I'), f.husband);
+      pointer(1, u"WIFE", QLatin1Char('I'), f.wife);
+      for (int e : familyEvents_.value(f.id)) familyEvent(t_.events[e]);
+      ++rep_.families;
     }
   }
 
   void familyEvent(const Row& e) {
     QString tag = RowText(e, ef::Event);
-    if (tag.startsWith(QLatin1String("DIV"))) tag = QStringLiteral("DIV");
+    // DIVF (divorce filed) is a GEDCOM tag of its own; any other DIV... is a divorce.
+    if (tag.startsWith(QLatin1String("DIV")) && tag != u"DIVF") tag = QStringLiteral("DIV");
     line(1, tag);
     const QString label = RowText(e, ef::Libelle);
-    if (!label.isEmpty()) {
-      if (IsOrdinance(tag)) ++rep_.labelsLeftOut; else value(2, u"TYPE", label);
-    }
-    eventDetails(e, true);
+    if (!label.isEmpty()) value(2, IsOrdinance(tag) ? u"_LABL" : u"TYPE", label);
+    eventDetails(e, true, RowText(e, ef::Date_ev), RowText(e, ef::Place));
   }
 
   void sources() {
@@ -413,12 +623,13 @@ class Writer {
       valueIf(1, u"PUBL", RowText(s, sf::Publication));
       const QString repo = RowText(s, sf::Repository);
       if (!repo.isEmpty()) {
-        bool ok = false;
-        const qint64 r = repo.trimmed().toLongLong(&ok);
-        if (ok && repoIds_.contains(r))
+        // A repository named by text, not by the id of a record: GEDCOM 5.5 has only the pointer,
+        // so a user tag holds the text.
+        const qint64 r = IdNamed(repo, repoIds_);
+        if (r >= 0)
           pointer(1, u"REPO", QLatin1Char('R'), r);
         else
-          ++rep_.pointersLeftOut;
+          value(1, u"_REPO", repo);
       }
       valueIf(1, u"TEXT", RowText(s, sf::Texte));
       valueIf(1, u"ABBR", RowText(s, sf::Abbreviation));
@@ -436,7 +647,7 @@ class Writer {
       const Row& r = t_.repositories[repoOrder_[counter]];
       raw(QStringLiteral("0 @R") + QString::number(RowNumber(r, rf::Repository_id)) + QStringLiteral("@ REPO"));
       valueIf(1, u"NAME", RowText(r, rf::Name));
-      valueIf(1, u"ADDR", RowText(r, rf::Address));
+      address(1, RowText(r, rf::Address));
       valueIf(1, u"PHON", RowText(r, rf::Phone));
       ++rep_.repositories;
       if (cb_.progress) cb_.progress(ExportPhase::Repositories, counter, total);
@@ -447,14 +658,18 @@ class Writer {
   const ExportOptions& opt_;
   const ExportCallbacks& cb_;
   ExportReport& rep_;
-  QString out_;
+  QByteArray out_;
 
   QVector<int> personOrder_, familyOrder_, sourceOrder_, repoOrder_;
   QSet<qint64> personIds_, familyIds_, sourceIds_, repoIds_;
   qint64 emptyFamilyId_ = kNoEmptyFamily;
   QHash<qint64, QVector<qint64>> spouseFamilies_, children_;
   QHash<qint64, QVector<int>> objects_, personEvents_;
-  QHash<int, QVector<int>> familyEvents_;  // family row -> its couple's events
+  QHash<qint64, QVector<int>> familyEvents_;  // family id -> its couple's events
+  struct MadeFamily {
+    qint64 id, husband, wife;
+  };
+  QVector<MadeFamily> madeFamilies_;  // families made for couples' events without a family row
 };
 
 }  // namespace
@@ -466,11 +681,40 @@ ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& option
     result.report.aborted = true;
     return result;
   }
-  const QString text = w.text();
-  for (QChar c : text)
-    if (c.unicode() >= 0x80 && Cp1252ByteOf(c.unicode()) < 0 && !c.isLowSurrogate()) ++result.report.charsReplaced;
-  result.bytes = EncodeCp1252(text);
+  result.bytes = w.bytes();
   return result;
+}
+
+QString ExportReportText(const ExportReport& r, bool french) {
+  struct Line {
+    int count;
+    const char* fr;
+    const char* en;
+  };
+  const Line lines[] = {
+      {r.charsReplaced, " caractères hors du jeu Windows-1252 ont été écrits \"?\".",
+       " characters outside Windows-1252 were written as \"?\"."},
+      {r.pointersLeftOut, " renvois à des personnes ou des familles absentes de la base n'ont pas été écrits.",
+       " links to persons or families missing from the database were left out."},
+      {r.eventsAsEven, " événements de couple sans conjoint ont été écrits comme événements de la personne (EVEN).",
+       " couple events without a spouse were written as the person's own events (EVEN)."},
+      {r.eventsLeftOut, " événements sans type ou d'une personne absente n'ont pas été écrits.",
+       " events without a type, or of a missing person, were left out."},
+      {r.objectsLeftOut, " objets multimédia vides ou d'une personne absente n'ont pas été écrits.",
+       " multimedia objects that are empty, or of a missing person, were left out."},
+      {r.picturesLeftOut, " images de personnes sans nom de fichier n'ont pas été écrites.",
+       " pictures of persons without a file name were left out."},
+      {r.spousesLeftOut, " conjoints nommés par un événement individuel n'ont pas été écrits.",
+       " spouses named by a person's own event were left out."},
+      {r.notesLeftOut, " notes de la famille vide n'ont pas été écrites.",
+       " notes of the empty family were left out."},
+      {r.familiesMade, " familles ont été créées pour des événements de couple sans famille.",
+       " families were made for couple events that had no family."},
+  };
+  QString s;
+  for (const Line& l : lines)
+    if (l.count > 0) s += QStringLiteral("\n- ") + QString::number(l.count) + QString::fromUtf8(french ? l.fr : l.en);
+  return s;
 }
 
 QString ExportStatusText(bool french) {

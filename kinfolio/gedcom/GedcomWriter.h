@@ -39,9 +39,16 @@ struct ExportReport {
   int pointersLeftOut = 0;   // links to sources, repositories, persons or families that do not exist
   int eventsAsEven = 0;      // family events without their family, written as EVEN under the person
   int eventsLeftOut = 0;     // events whose person does not exist, or without a type
-  int labelsLeftOut = 0;     // labels of LDS ordinances, which GEDCOM 5.5 cannot carry
-  int objectsLeftOut = 0;    // multimedia rows without a file name
+  int objectsLeftOut = 0;    // multimedia rows of no written person, or holding nothing but their person
+  int familiesMade = 0;      // families written for a couple's event that had no family row
+  int spousesLeftOut = 0;    // spouses named by events of one person (not a couple's event)
+  int picturesLeftOut = 0;   // persons' pictures without a file name
+  int notesLeftOut = 0;      // the note of the empty family, which is not written
 };
+
+// One line per count of the report that is not 0 and tells of something changed or left out, each
+// beginning with a line break; empty when everything went.
+QString ExportReportText(const ExportReport& report, bool french);
 
 struct ExportResult {
   QByteArray bytes;  // empty when aborted

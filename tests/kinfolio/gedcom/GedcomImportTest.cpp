@@ -61,5 +61,41 @@ TEST(GedcomImportDatabase, FailuresLeaveNoNewFile) {
   EXPECT_EQ(db::OpenParadoxTable(dbs + QStringLiteral("A_P.db"))->rowCount(), 1);
 }
 
+// The rows go to the files as they are read, in batches: a file of more rows than one batch holds
+// them all, in the order the reader gives them.
+TEST(GedcomImportDatabase, MoreRowsThanOneBatchAllReachTheFiles) {
+  kf::test::TempHome home;
+  const QString dbs = home.sub(QStringLiteral("dbs"));
+  QStringList lines;
+  for (int i = 1; i <= 7000; ++i)
+    lines << QStringLiteral("0 @I%1@ INDI").arg(i) << QStringLiteral("1 NAME P%1 /X/").arg(i) << "1 BIRT"
+          << "2 DATE 1900" << "1 DEAT" << "1 OCCU Smith" << "1 OBJE" << "2 FILE a.jpg";
+  const QByteArray bytes = test::Ged(lines);
+  const NewDatabaseImport r = ImportGedcomIntoNewDatabase(bytes, kf::test::BuildProgramDir(), dbs, QStringLiteral("Many"));
+  ASSERT_TRUE(r.ok) << r.errorEn.toStdString();
+  EXPECT_EQ(r.report.events, 21000);
+  const ImportResult rows = ReadGedcom(bytes);
+  const LogicalTable order[] = {LogicalTable::Families, LogicalTable::Persons,  LogicalTable::Events,
+                                LogicalTable::Multimedia, LogicalTable::Sources, LogicalTable::Repositories};
+  for (int i = 0; i < 6; ++i) {
+    const auto file = db::OpenParadoxTable(dbs + r.files.tableNames[i]);
+    EXPECT_EQ(file->readAll(), rows.tables.of(order[i])) << r.files.tableNames[i].toStdString();
+  }
+}
+
+// A file refused by the text cap leaves no file behind.
+TEST(GedcomImportDatabase, TheTextCapRemovesTheNewFiles) {
+  kf::test::TempHome home;
+  const QString dbs = home.sub(QStringLiteral("dbs"));
+  QByteArray big = "0 HEAD\n1 CHAR UTF-8\n0 @N1@ NOTE x\n";
+  for (int i = 0; i < 640; ++i) big += "1 CONC " + QByteArray(240, 'y') + "\n";
+  for (int i = 1; i <= 2000; ++i) big += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NOTE @N1@\n";
+  const NewDatabaseImport r = ImportGedcomIntoNewDatabase(big, kf::test::BuildProgramDir(), dbs, QStringLiteral("Big"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.report.ok);
+  EXPECT_FALSE(r.report.errorEn.isEmpty());
+  EXPECT_TRUE(QDir(dbs).isEmpty()) << QDir(dbs).entryList(QDir::Files).join(' ').toStdString();
+}
+
 }  // namespace
 }  // namespace kf::gedcom

@@ -75,6 +75,8 @@ TEST(GedcomCharsets, AccentedNamesComeOutRight) {
       {"UTF-8 mark", "\xEF\xBB\xBF" "0 HEAD\n" + body + "Émile /Lefèvre/\n0 TRLR\n", Charset::Utf8},
       {"no CHAR, UTF-8 bytes", "0 HEAD\n" + body + "Émile /Lefèvre/\n0 TRLR\n", Charset::Utf8},
       {"no CHAR, ANSI bytes", "0 HEAD\n" + body + "\xC9mile /Lef\xE8vre/\n0 TRLR\n", Charset::Cp1252},
+      // Letters followed by their combining marks, as macOS writes UTF-8.
+      {"UTF-8 decomposed", "0 HEAD\n1 CHAR UTF-8\n" + body + "E\xCC\x81mile /Lefe\xCC\x80vre/\n0 TRLR\n", Charset::Utf8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,6 +113,124 @@ TEST(GedcomCharsets, CharactersOutsideWindows1252AreReplacedAndCounted) {
   EXPECT_EQ(utf8.report.charsReplaced, 4);
   EXPECT_TRUE(ImportSummaryText(utf8.report, "/x/a.ged", "a", false)
                   .contains(QLatin1String("- 4 characters that the database cannot hold were replaced.")));
+}
+
+// A mark on a letter that has no composed form keeps the letter and drops the mark alone, in every
+// character set; UTF-16 text is composed as UTF-8 is.
+TEST(GedcomCharsets, MarksWithoutAComposedLetterAreDroppedAlone) {
+  const QString decomposed = QStringLiteral("0 HEAD\n1 CHAR UNICODE\n0 @I1@ INDI\n1 NAME Ame\u0301lie /Lefe\u0300vre/\n0 TRLR\n");
+  QByteArray utf16("\xFF\xFE");
+  for (QChar ch : decomposed) utf16.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
+  const ImportResult u16 = ReadGedcom(utf16);
+  EXPECT_EQ(PersonText(u16, 1, pf::Given), QStringLiteral("Amélie "));
+  EXPECT_EQ(PersonText(u16, 1, pf::Surname), QStringLiteral("Lefèvre"));
+  EXPECT_EQ(u16.report.charsReplaced, 0);
+
+  const struct {
+    const char* what;
+    QByteArray file;
+  } cases[] = {
+      {"ANSEL", "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xE4q /X/\n0 TRLR\n"},    // tilde on q
+      {"UTF-8", Ged({"0 @I1@ INDI", QStringLiteral("1 NAME q\u0303 /X/")})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImportResult r = ReadGedcom(c.file);
+    EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("q "));
+    EXPECT_EQ(r.report.charsReplaced, 1);
+  }
+}
+
+// What real files carry: several names, notes, parent families and objects in one record.
+TEST(GedcomFidelity, TheFirstNameWithATextIsThePersons) {
+  const struct {
+    QStringList lines;
+    const char *given, *surname, *suffix, *nickname;
+  } cases[] = {
+      {{"1 NAME Gerald Rudolph /Ford/ Jr", "1 NAME Gerald R /Jr/", "2 TYPE aka"}, "Gerald Rudolph ", "Ford", "Jr", ""},
+      {{QStringLiteral("1 NAME Agnès ou Havoïse /de CORNOUAILLES/"), "1 NAME"}, "Agnès ou Havoïse ", "de CORNOUAILLES", "", ""},
+      {{"1 NAME", "1 NAME //", "1 NAME Ann /Roe/", "2 NICK Annie", "1 NAME Nan", "2 NICK Nan"}, "Ann ", "Roe", "", "Annie"},
+      {{"1 NAME John /Smith/ Jr", "2 NSFX III"}, "John ", "Smith", "III", ""},
+      {{"1 NAME //", "2 NICK Only"}, "", "", "", "Only"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.join(" | ").toStdString());
+    const ImportResult r = ReadGedcom(Ged(QStringList{"0 @I1@ INDI"} + c.lines));
+    EXPECT_EQ(PersonText(r, 1, pf::Given), QString::fromUtf8(c.given));
+    EXPECT_EQ(PersonText(r, 1, pf::Surname), QString::fromUtf8(c.surname));
+    EXPECT_EQ(PersonText(r, 1, pf::Suffix), QString::fromUtf8(c.suffix));
+    EXPECT_EQ(PersonText(r, 1, pf::Nickname), QString::fromUtf8(c.nickname));
+  }
+}
+
+TEST(GedcomFidelity, AllNotesAreKeptInTheirOrder) {
+  const ImportResult r = ReadGedcom(Ged({
+      "0 @N1@ NOTE pointed", "1 CONT note", "0 @I1@ INDI", "1 NOTE first", "1 NOTE @N1@", "1 NOTE", "1 NOTE third",
+      "1 BIRT", "2 NOTE a", "2 NOTE @N1@", "0 @F1@ FAM", "1 NOTE f1", "1 NOTE f2", "0 @S1@ SOUR", "1 NOTE s1",
+      "1 NOTE @N1@", "0 @I2@ INDI", "1 OBJE", "2 FILE a.jpg", "2 NOTE o1", "2 NOTE o2",
+  }));
+  ASSERT_TRUE(r.report.ok);
+  EXPECT_EQ(PersonText(r, 1, pf::Note), QStringLiteral("first\n\npointed\nnote\n\nthird"));
+  EXPECT_EQ(RowText(r.tables.events[0], ef::Note), QStringLiteral("a\n\npointed\nnote"));
+  EXPECT_EQ(RowText(*FindRow(r.tables.families, 1), ff::Note), QStringLiteral("f1\n\nf2"));
+  EXPECT_EQ(RowText(*FindRow(r.tables.sources, 1), sf::Note), QStringLiteral("s1\n\npointed\nnote"));
+  EXPECT_EQ(RowText(r.tables.multimedia[0], mf::Note), QStringLiteral("o1\n\no2"));
+}
+
+TEST(GedcomFidelity, TheBirthFamilyIsTheParentFamily) {
+  const QStringList families = {"0 @F1@ FAM", "1 HUSB @I8@", "0 @F2@ FAM", "1 HUSB @I9@", "0 @F3@ FAM",
+                                "0 @I8@ INDI", "0 @I9@ INDI"};
+  const struct {
+    QStringList lines;
+    qint64 famc, father;
+    int others;
+  } cases[] = {
+      {{"1 FAMC @F2@", "2 PEDI adopted", "1 FAMC @F1@", "1 FAMC @F3@", "2 PEDI birth"}, 1, 8, 2},
+      {{"1 FAMC @F2@", "2 PEDI Birth", "1 FAMC @F1@"}, 2, 9, 1},
+      {{"1 FAMC @F2@", "2 PEDI foster"}, 0, 0, 1},
+      {{"1 FAMC @F2@"}, 2, 9, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.join(" | ").toStdString());
+    const ImportResult r = ReadGedcom(Ged(families + QStringList{"0 @I1@ INDI"} + c.lines));
+    const db::Row& p = *FindRow(r.tables.persons, 1);
+    EXPECT_EQ(RowNumber(p, pf::Famc), c.famc);
+    EXPECT_EQ(RowNumber(p, pf::Father_id), c.father);
+    EXPECT_EQ(r.report.otherParentFamilies, c.others);
+    EXPECT_EQ(ImportSummaryText(r.report, "/x/a.ged", "a", false)
+                  .contains(QStringLiteral("- %1 links to a family other than the birth family").arg(c.others)),
+              c.others > 0);
+  }
+}
+
+TEST(GedcomFidelity, DivorceFiledStaysDivorceFiled) {
+  const ImportResult r = ReadGedcom(Ged({"0 @I1@ INDI", "0 @I2@ INDI", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@",
+                                         "1 DIVF", "2 DATE 1910", "1 DIV", "1 DIVORCE"}));
+  QStringList tags;
+  for (const db::Row& e : r.tables.events) tags << RowText(e, ef::Event);
+  EXPECT_EQ(tags, QStringList({"DIVF", "DIV", "DIV"}));
+}
+
+// A note pointed at by many persons is joined and fitted once; past the stated cap of stored text
+// the file is refused, in both languages, before its rows pile up.
+TEST(GedcomFidelity, PointedNotesAreSharedAndTheStoredTextIsCapped) {
+  QStringList lines = {"0 @N1@ NOTE " + QString(200, QLatin1Char('n')), "1 CONC " + QStringLiteral("ü")};
+  for (int i = 1; i <= 50; ++i) lines << QStringLiteral("0 @I%1@ INDI").arg(i) << "1 NOTE @N1@";
+  const ImportResult small = ReadGedcom(Ged(lines));
+  ASSERT_TRUE(small.report.ok);
+  for (const db::Row& p : small.tables.persons) EXPECT_EQ(RowText(p, pf::Note), QString(200, QLatin1Char('n')) + u'ü');
+
+  // 150 KB of note for each of 2,000 persons: 300 MB of text.
+  QByteArray big = "0 HEAD\n1 CHAR UTF-8\n0 @N1@ NOTE x\n";
+  const QByteArray piece = "1 CONC " + QByteArray(240, 'y') + "\n";
+  for (int i = 0; i < 640; ++i) big += piece;
+  for (int i = 1; i <= 2000; ++i) big += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NOTE @N1@\n";
+  big += "0 TRLR\n";
+  const ImportResult refused = ReadGedcom(big);
+  EXPECT_FALSE(refused.report.ok);
+  EXPECT_TRUE(refused.tables.persons.isEmpty());
+  EXPECT_TRUE(refused.report.errorEn.contains(QLatin1String("more than 256 MB"))) << refused.report.errorEn.toStdString();
+  EXPECT_TRUE(refused.report.errorFr.contains(QLatin1String("plus de 256 Mo"))) << refused.report.errorFr.toStdString();
 }
 
 TEST(GedcomContinuation, ConcJoinsWithoutBlankContBreaksNotesAndBlanksFields) {
@@ -194,13 +314,15 @@ TEST(GedcomPersons, NamesSexParentsAndObjects) {
   EXPECT_EQ(r.report.missingPointers, 1);
   EXPECT_EQ(r.report.textsCut, 1);  // "MALE" in the one-character field
 
-  // Every object gives a row; the person's own fields hold the object that ends the record.
+  // Every object gives a row; the person's own fields hold the record's last object, wherever it
+  // stands.
   ASSERT_EQ(r.tables.multimedia.size(), 3);
   EXPECT_EQ(RowText(r.tables.multimedia[1], mf::Form), QStringLiteral("png"));
   EXPECT_EQ(RowText(r.tables.multimedia[1], mf::Title), QStringLiteral("Bee"));
   EXPECT_EQ(RowNumber(r.tables.multimedia[2], mf::Person_id), 3);
   EXPECT_EQ(PersonText(r, 2, pf::File_objet), QStringLiteral("b.jpg"));
-  EXPECT_EQ(PersonText(r, 3, pf::File_objet), QString());
+  EXPECT_EQ(PersonText(r, 2, pf::Form_objet), QStringLiteral("png"));
+  EXPECT_EQ(PersonText(r, 3, pf::File_objet), QStringLiteral("c.jpg"));
 
   // The empty family comes last, with id 0.
   ASSERT_EQ(r.tables.families.size(), 2);

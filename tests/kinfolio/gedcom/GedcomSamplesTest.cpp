@@ -45,14 +45,6 @@ std::vector<std::string> RowTexts(LogicalTable t, const QVector<db::Row>& rows) 
     if (t == LogicalTable::Events && RowNumber(r, ef::Person_id) == 0 && RowNumber(r, ef::Spouse) == 0) continue;
     QStringList f;
     for (const QVariant& v : r) f << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-    // A person's birth, death, burial and residence dates come back from the events, which the
-    // import upper-cases (the person's own fields keep the case of the file).
-    // Their places come back from the events' Place, which holds 70 characters where the person's
-    // fields hold 80.
-    if (t == LogicalTable::Persons) {
-      for (int d : {pf::Birth_date, pf::Death_date, pf::Burial_date, pf::Resid_date}) f[d] = f[d].toUpper();
-      for (int p : {pf::Birth_place, pf::Death_place, pf::Burial_place, pf::Resid_place}) f[p].truncate(70);
-    }
     out.push_back(f.join(QLatin1Char('|')).toStdString());
   }
   std::sort(out.begin(), out.end());

@@ -155,7 +155,76 @@ TEST(GedcomWriter, NoPointerToARecordThatIsNotWritten) {
   EXPECT_TRUE(text.contains(QLatin1String("1 SUBM @U1@\r\n")));
   EXPECT_TRUE(text.contains(QLatin1String("0 @U1@ SUBM\r\n")));
   EXPECT_TRUE(text.contains(QLatin1String("0 @S0@ SOUR\r\n")));
-  EXPECT_EQ(r.report.pointersLeftOut, 4);
+  // A source or repository that no record holds goes as text: a citation, and a user tag.
+  EXPECT_TRUE(text.contains(QLatin1String("\r\n1 SOUR 42\r\n")));
+  EXPECT_TRUE(text.contains(QLatin1String("\r\n1 _REPO 3\r\n")));
+  EXPECT_EQ(r.report.pointersLeftOut, 2);  // FAMC @F77@ and WIFE @I99@
+}
+
+// What GEDCOM 5.5 has no plain place for goes in the nearest structure, and the lines say which.
+TEST(GedcomWriter, FieldsWithoutTheirOwnRecordGoInTheNearestStructure) {
+  GedcomTables t;
+  t.persons = {Person(1, "A", "B"), Person(2, "C", "D", "F")};
+  db::Row& a = t.persons[0];
+  a[pf::Birth_date] = QStringLiteral("1 Jan 1900");  // an event row holds it, in capitals
+  a[pf::Death_date] = QStringLiteral("1950");         // no event row
+  a[pf::Death_place] = QStringLiteral("Nice");
+  a[pf::Residence] = QStringLiteral("Farm");
+  a[pf::Form_objet] = QStringLiteral("jpg");
+  a[pf::File_objet] = QStringLiteral("a.jpg");
+  a[pf::Title_objet] = QStringLiteral("Portrait");
+  t.events = {Event(1, "BIRT", "1 JAN 1900", "Lyon"), Event(1, "ENDL", "1920", "", 0, "Label"),
+              Event(1, "MARR", "1925", "", 2), Event(1, "DIVF", "1930", "", 2)};
+  t.multimedia = {db::Row{qint64(1), "jpg", "a.jpg", "Portrait", QVariant()},
+                  db::Row{qint64(1), "png", "b.png", "Second", QVariant()},
+                  db::Row{qint64(2), "tif", QVariant(), "Lost", "Gone\nfor good"}};
+  const QStringList lines = ExportLines(t);
+  const int birth = IndexOf(lines, "1 BIRT");
+  EXPECT_EQ(lines.mid(birth, 3), QStringList({"1 BIRT", "2 DATE 1 Jan 1900", "2 PLAC Lyon"}));
+  EXPECT_EQ(lines.mid(IndexOf(lines, "1 ENDL"), 3), QStringList({"1 ENDL", "2 _LABL Label", "2 DATE 1920"}));
+  EXPECT_EQ(lines.mid(IndexOf(lines, "1 DEAT"), 3), QStringList({"1 DEAT", "2 DATE 1950", "2 PLAC Nice"}));
+  EXPECT_EQ(lines.mid(IndexOf(lines, "1 RESI"), 2), QStringList({"1 RESI", "2 TYPE Farm"}));
+  // The picture is the last object of the record; its multimedia row is not written twice.
+  const int second = IndexOf(lines, "2 FILE b.png");
+  EXPECT_EQ(lines.mid(second + 2, 4), QStringList({"1 OBJE", "2 FORM jpg", "2 FILE a.jpg", "2 TITL Portrait"}));
+  EXPECT_EQ(lines.count("2 FILE a.jpg"), 1);
+  EXPECT_EQ(lines.mid(IndexOf(lines, "1 _OBJE tif"), 3), QStringList({"1 _OBJE tif", "2 NOTE Lost", "3 CONT Gone"}));
+  // The couple's events without a family: a family made for them, DIVF as it stands.
+  const int fam = IndexOf(lines, "0 @F1@ FAM");
+  EXPECT_EQ(lines.mid(fam, 7), QStringList({"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 MARR", "2 DATE 1925",
+                                            "1 DIVF", "2 DATE 1930"}));
+  EXPECT_GE(IndexOf(lines, "1 FAMS @F1@"), 0);
+
+  const ImportResult back = ReadGedcom(WriteGedcom(t, test::TestExportOptions()).bytes);
+  const db::Row& p = *test::FindRow(back.tables.persons, 1);
+  for (int f : {pf::Birth_date, pf::Death_date, pf::Death_place, pf::Residence, pf::Form_objet, pf::File_objet,
+                pf::Title_objet})
+    EXPECT_EQ(RowText(p, f), RowText(a, f)) << f;
+  ASSERT_EQ(back.tables.multimedia.size(), 3);
+  EXPECT_EQ(back.tables.multimedia[2], t.multimedia[2]);
+}
+
+TEST(GedcomWriter, TheReportNamesWhatCouldNotGoInBothLanguages) {
+  GedcomTables t;
+  t.persons = {Person(1, "A", "B", "M", 9)};
+  t.persons[0][pf::Form_objet] = QStringLiteral("jpg");  // a picture without its file
+  t.families = {db::Row{qint64(0), qint64(0), qint64(0), "note of no one"}};
+  t.events = {Event(1, "OCCU", "", "", 5, "Smith"), Event(1, "MARR", "1900", "", 0), Event(7, "BIRT", "", "")};
+  t.multimedia = {db::Row{qint64(1), QVariant(), QVariant(), QVariant(), QVariant()},
+                  db::Row{qint64(8), "jpg", "x.jpg", QVariant(), QVariant()}};
+  const ExportReport r = WriteGedcom(t, test::TestExportOptions()).report;
+  EXPECT_EQ(ExportReportText(r, false),
+            QStringLiteral("\n- 1 links to persons or families missing from the database were left out."
+                           "\n- 1 couple events without a spouse were written as the person's own events (EVEN)."
+                           "\n- 1 events without a type, or of a missing person, were left out."
+                           "\n- 2 multimedia objects that are empty, or of a missing person, were left out."
+                           "\n- 1 pictures of persons without a file name were left out."
+                           "\n- 1 spouses named by a person's own event were left out."
+                           "\n- 1 notes of the empty family were left out."));
+  const QString fr = ExportReportText(r, true);
+  EXPECT_TRUE(fr.startsWith(QString::fromUtf8("\n- 1 renvois à des personnes ou des familles absentes"))) << fr.toStdString();
+  EXPECT_EQ(fr.count(QStringLiteral("\n- ")), 7);
+  EXPECT_EQ(ExportReportText(ExportReport{}, false), QString());
 }
 
 TEST(GedcomWriter, AbortAndProgress) {
