@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -68,6 +69,16 @@ class ParadoxTable final : public TableFile {
   void storeMemo(char* desc, int size, const QByteArray& bytes);
   quint16 nextMemoMod();
 
+  // Space of the .mb: freed blocks (type 4) and room in sub-allocated blocks (type 3) serve the next
+  // memos. Found by one walk over the block headers before the first memo change after a load.
+  struct SubBlock {
+    int freeEntries;
+    int usedChunks;
+  };
+  void scanMemoSpace();
+  qint64 allocMemoUnits(qint64 units);
+  void freeMemoUnits(qint64 off, qint64 units);
+
   // Blocks.
   qint64 blockOffset(quint16 n) const { return headerSize_ + qint64(n - 1) * blockSize_; }
   int capacity() const { return (blockSize_ - 6) / recordSize_; }
@@ -104,7 +115,9 @@ class ParadoxTable final : public TableFile {
   QByteArray image_;  // the .db read at open, kept for the first readAll
   PagedFile db_, px_, mb_;
   int pxHeaderSize_ = 0, pxBlockSize_ = 0;
-  qint64 openSubBlock_ = 0;  // a small-blob block of the .mb with room left, 0 when none
+  bool memoSpaceKnown_ = false;
+  std::map<qint64, qint64> freeRuns_;     // free runs of the .mb: offset -> 4 KB units
+  std::map<qint64, SubBlock> subBlocks_;  // sub-allocated blocks: offset -> their room
   int batchDepth_ = 0;
   bool broken_ = false;
 };
@@ -127,7 +140,7 @@ void ParadoxTable::load(bool keepImage) {
   db_.setLayout(headerSize_, blockSize_);
   walkBlocks(file);
   checkCompanions();
-  openSubBlock_ = 0;
+  memoSpaceKnown_ = false;
   if (keepImage) image_ = std::move(file);
 }
 
@@ -428,57 +441,176 @@ quint16 ParadoxTable::nextMemoMod() {
   return mod;
 }
 
+constexpr int kSubEntries = 64;      // entries of a sub-allocated block
+constexpr int kFirstChunk = 0x15;    // first 16-byte chunk of its data area
+constexpr int kBlockChunks = kMbBlock / 16;
+constexpr qint64 kMaxUnits = 0xFFFF;  // a block header counts its 4 KB units in 16 bits
+
+void ParadoxTable::scanMemoSpace() {
+  if (memoSpaceKnown_) return;
+  memoSpaceKnown_ = true;
+  freeRuns_.clear();
+  subBlocks_.clear();
+  const qint64 len = mb_.length();
+  bool understood = true;
+  for (qint64 off = kMbBlock; off < len && understood;) {
+    const QByteArray h = mb_.read(off, std::min<qint64>(len - off, 12 + 5 * kSubEntries));
+    const int type = quint8(h[0]);
+    const qint64 units = h.size() >= 3 ? Get16(h.constData() + 1) : 0;
+    // A last large blob may end without padding (pxlib writes it so); anything else must fit.
+    if (units == 0 || (off + units * kMbBlock > len && type != 2)) {
+      understood = false;
+    } else if (type == 3) {
+      if (units != 1 || h.size() < 12 + 5 * kSubEntries) {
+        understood = false;
+        break;
+      }
+      SubBlock sb{0, 0};
+      for (int e = 0; e < kSubEntries; ++e) {
+        const char* en = h.constData() + 12 + 5 * e;
+        if (quint8(en[0]) == 0)
+          ++sb.freeEntries;
+        else
+          sb.usedChunks += quint8(en[1]);
+      }
+      subBlocks_[off] = sb;
+    } else if (type == 4) {
+      freeRuns_[off] = units;
+    } else if (type != 2) {
+      understood = false;
+    }
+    off += units * kMbBlock;
+  }
+  if (!understood) {
+    // A layout this writer does not know: nothing of it is reused, new memos go to the end.
+    freeRuns_.clear();
+    subBlocks_.clear();
+  }
+}
+
+// Offset of a run of `units` blocks for a new memo: the first free run that is long enough (the rest
+// of it stays free), otherwise the end of the file.
+qint64 ParadoxTable::allocMemoUnits(qint64 units) {
+  const qint64 end = (mb_.length() + kMbBlock - 1) / kMbBlock * kMbBlock;
+  for (auto it = freeRuns_.begin(); it != freeRuns_.end(); ++it) {
+    const qint64 off = it->first, have = it->second;
+    if (have < units && off + have * kMbBlock < end) continue;
+    freeRuns_.erase(it);
+    if (have > units) {
+      const qint64 rest = off + units * kMbBlock;
+      freeRuns_[rest] = have - units;
+      QByteArray h(3, '\0');
+      h[0] = 4;
+      Set16(h.data() + 1, quint16(have - units));
+      mb_.write(rest, h);
+    }
+    return off;
+  }
+  return end;
+}
+
+// Marks a run free, merged with free neighbours; a free run at the end of the file is cut off.
+void ParadoxTable::freeMemoUnits(qint64 off, qint64 units) {
+  auto next = freeRuns_.find(off + units * kMbBlock);
+  if (next != freeRuns_.end() && units + next->second <= kMaxUnits) {
+    units += next->second;
+    freeRuns_.erase(next);
+  }
+  auto after = freeRuns_.lower_bound(off);
+  if (after != freeRuns_.begin()) {
+    auto prev = std::prev(after);
+    if (prev->first + prev->second * kMbBlock == off && prev->second + units <= kMaxUnits) {
+      off = prev->first;
+      units += prev->second;
+      freeRuns_.erase(prev);
+    }
+  }
+  if (off + units * kMbBlock >= mb_.length()) {
+    mb_.truncate(off);
+    return;
+  }
+  freeRuns_[off] = units;
+  QByteArray h(3, '\0');
+  h[0] = 4;
+  Set16(h.data() + 1, quint16(units));
+  mb_.write(off, h);
+}
+
 void ParadoxTable::storeMemo(char* desc, int size, const QByteArray& bytes) {
   const int leader = size - kMemoTail;
   std::memset(desc, 0, size_t(size));
   std::memcpy(desc, bytes.constData(), size_t(std::min<qint64>(leader, bytes.size())));
   Set32(desc + leader + 4, quint32(bytes.size()));
   if (bytes.size() <= leader) return;
+  scanMemoSpace();
   const quint16 mod = nextMemoMod();
-  const qint64 end = (mb_.length() + kMbBlock - 1) / kMbBlock * kMbBlock;
   quint32 word;
   if (bytes.size() > kSmallBlobMax) {
     const qint64 units = (bytes.size() + 9 + kMbBlock - 1) / kMbBlock;
+    const qint64 at = allocMemoUnits(units);
     QByteArray blk(units * kMbBlock, '\0');
     blk[0] = 2;
     Set16(blk.data() + 1, quint16(units));
     Set32(blk.data() + 3, quint32(bytes.size()));
     Set16(blk.data() + 7, mod);
     std::memcpy(blk.data() + 9, bytes.constData(), size_t(bytes.size()));
-    mb_.write(end, blk);
-    word = quint32(end) | 0xFF;
+    mb_.write(at, blk);
+    word = quint32(at) | 0xFF;
   } else {
     const int chunks = int((bytes.size() + 15) / 16);
+    qint64 at = 0;
+    for (const auto& [off, sb] : subBlocks_)
+      if (sb.freeEntries > 0 && kBlockChunks - kFirstChunk - sb.usedChunks >= chunks) {
+        at = off;
+        break;
+      }
     QByteArray blk;
-    int entry = -1, start = 0x15;
-    if (openSubBlock_) {
-      blk = mb_.read(openSubBlock_, kMbBlock);
-      for (int e = 0x3F; e >= 0; --e) {
+    int entry = -1, start = kFirstChunk;
+    if (at) {
+      blk = mb_.read(at, kMbBlock);
+      std::vector<std::pair<int, int>> live;  // (first chunk, entry)
+      for (int e = kSubEntries - 1; e >= 0; --e) {
         const char* en = blk.constData() + 12 + 5 * e;
         if (quint8(en[0]) == 0) {
           if (entry < 0) entry = e;
         } else {
+          live.push_back({quint8(en[0]), e});
           start = std::max(start, quint8(en[0]) + quint8(en[1]));
         }
       }
-      if (entry < 0 || start + chunks > kMbBlock / 16) entry = -1;
-    }
-    if (entry < 0) {
-      openSubBlock_ = end;
+      if (start + chunks > kBlockChunks) {
+        // Room enough, but not in one piece: the live memos move down to the start of the data area.
+        // Records name an entry, not a place in the block, so none of them changes.
+        std::sort(live.begin(), live.end());
+        start = kFirstChunk;
+        for (const auto& [first, e] : live) {
+          char* en = blk.data() + 12 + 5 * e;
+          const int n = quint8(en[1]);
+          std::memmove(blk.data() + start * 16, blk.constData() + first * 16, size_t(n * 16));
+          en[0] = char(start);
+          start += n;
+        }
+      }
+    } else {
+      at = allocMemoUnits(1);
       blk = QByteArray(kMbBlock, '\0');
       blk[0] = 3;
       Set16(blk.data() + 1, 1);
-      entry = 0x3F;
-      start = 0x15;
+      entry = kSubEntries - 1;
+      subBlocks_[at] = {kSubEntries, 0};
     }
+    if (entry < 0 || start + chunks > kBlockChunks) fail(mbPath_, QStringLiteral("damaged memo file (a sub-allocated block)"));
+    SubBlock& sb = subBlocks_[at];
+    --sb.freeEntries;
+    sb.usedChunks += chunks;
     char* en = blk.data() + 12 + 5 * entry;
     en[0] = char(start);
     en[1] = char(chunks);
     Set16(en + 2, mod);
     en[4] = char(bytes.size() - (chunks - 1) * 16);
     std::memcpy(blk.data() + start * 16, bytes.constData(), size_t(bytes.size()));
-    mb_.write(openSubBlock_, blk);
-    word = quint32(openSubBlock_) | quint32(entry);
+    mb_.write(at, blk);
+    word = quint32(at) | quint32(entry);
   }
   Set32(desc + leader, word);
   Set16(desc + leader + 8, mod);
@@ -493,12 +625,24 @@ void ParadoxTable::freeMemo(const char* desc, int size) {
   const qint64 off = word & ~0xFFu;
   const int idx = int(word & 0xFF);
   if (off == 0 || off % kMbBlock != 0 || off + kMbBlock > mb_.length()) return;
-  QByteArray head = mb_.read(off, 12 + 5 * 64);
-  if (head[0] == 2 && idx == 0xFF && Get32(head.constData() + 3) == length) {
-    head[0] = 4;
-    mb_.write(off, head.left(1));
-  } else if (head[0] == 3 && idx <= 0x3F) {
+  scanMemoSpace();
+  const QByteArray head = mb_.read(off, 12 + 5 * kSubEntries);
+  const qint64 units = Get16(head.constData() + 1);
+  if (head[0] == 2 && idx == 0xFF && Get32(head.constData() + 3) == length && units >= 1) {
+    freeMemoUnits(off, units);
+  } else if (head[0] == 3 && idx < kSubEntries) {
+    const char* en = head.constData() + 12 + 5 * idx;
+    if (quint8(en[0]) == 0) return;
+    const int chunks = quint8(en[1]);
     mb_.write(off + 12 + 5 * idx, QByteArray(5, '\0'));
+    auto it = subBlocks_.find(off);
+    if (it == subBlocks_.end()) return;
+    ++it->second.freeEntries;
+    it->second.usedChunks -= chunks;
+    if (it->second.freeEntries == kSubEntries) {
+      subBlocks_.erase(it);
+      freeMemoUnits(off, 1);
+    }
   }
 }
 
@@ -864,7 +1008,9 @@ void ParadoxTable::empty() {
     db_.truncate(headerSize_);
     if (mb_.isOpen()) {
       mb_.truncate(kMbBlock);
-      openSubBlock_ = 0;
+      memoSpaceKnown_ = true;
+      freeRuns_.clear();
+      subBlocks_.clear();
     }
     return 0;
   });
