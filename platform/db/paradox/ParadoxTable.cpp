@@ -14,6 +14,7 @@
 #include "platform/db/TableFile.h"
 #include "platform/db/paradox/PagedFile.h"
 #include "platform/db/paradox/ParadoxFormat.h"
+#include "platform/db/paradox/ParadoxHeader.h"
 #include "platform/db/paradox/ParadoxTesting.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
@@ -95,6 +96,8 @@ class ParadoxTable final : public TableFile {
   // Writing.
   template <class F>
   auto change(F&& f);
+  template <class F>
+  auto recovering(F&& f);
   void commit();
   void writeHeader();
   void writeIndex();
@@ -147,28 +150,28 @@ void ParadoxTable::load(bool keepImage) {
 void ParadoxTable::parseHeader(const QByteArray& file) {
   const char* h = file.constData();
   auto bad = [&](const QString& why) { fail(dbPath_, QStringLiteral("damaged table header (%1)").arg(why)); };
-  if (file.size() < 0x78) bad(QStringLiteral("the file is too short"));
-  recordSize_ = Get16(h + 0x00);
-  headerSize_ = Get16(h + 0x02);
-  const int fileType = quint8(h[0x04]);
-  const int blockKb = quint8(h[0x05]);
-  const int version = quint8(h[0x39]);
-  const int numFields = Get16(h + 0x21);
-  const int keyFields = Get16(h + 0x23);
+  if (file.size() < hdr::kDataHeaderEnd) bad(QStringLiteral("the file is too short"));
+  recordSize_ = Get16(h + hdr::kRecordSize);
+  headerSize_ = Get16(h + hdr::kHeaderSize);
+  const int fileType = quint8(h[hdr::kFileType]);
+  const int blockKb = quint8(h[hdr::kBlockKb]);
+  const int version = quint8(h[hdr::kVersion]);
+  const int numFields = Get16(h + hdr::kNumFields);
+  const int keyFields = Get16(h + hdr::kKeyFields);
   if (fileType != 0 && fileType != 2) bad(QStringLiteral("not a data table"));
   if (blockKb < 1 || blockKb > 32) bad(QStringLiteral("block size"));
   if (version < 3 || version > 15) bad(QStringLiteral("version"));
   blockSize_ = blockKb * 1024;
   if (recordSize_ == 0 || recordSize_ > blockSize_ - 6) bad(QStringLiteral("record size"));
-  if (headerSize_ < 0x78 || headerSize_ > file.size()) bad(QStringLiteral("header size"));
+  if (headerSize_ < hdr::kDataHeaderEnd || headerSize_ > file.size()) bad(QStringLiteral("header size"));
   if (numFields < 1 || numFields > 255) bad(QStringLiteral("field count"));
   const bool dataHeader = version >= 5;
-  if (dataHeader ? Get32(h + 0x5C) != 0 : Get32(h + 0x25) != 0)
+  if (dataHeader ? Get32(h + hdr::kEncryption2) != 0 : Get32(h + hdr::kEncryption1) != 0)
     fail(dbPath_, QStringLiteral("the table is encrypted"));
   const int keyCount = fileType == 0 ? keyFields : 0;
   if (keyCount > numFields || (fileType == 0 && keyCount == 0)) bad(QStringLiteral("key field count"));
   const int nameArea = version >= 0x0C ? 261 : 79;
-  int p = dataHeader ? 0x78 : 0x58;
+  int p = dataHeader ? hdr::kDataHeaderEnd : hdr::kFixedEnd;
   const int namesAt = p + 2 * numFields + 4 + 4 * numFields + nameArea;
   if (namesAt > headerSize_) bad(QStringLiteral("field descriptors"));
   schema_ = TableSchema();
@@ -209,8 +212,8 @@ void ParadoxTable::parseHeader(const QByteArray& file) {
 void ParadoxTable::walkBlocks(const QByteArray& file) {
   const char* h = file.constData();
   auto bad = [&](const QString& why) { fail(dbPath_, QStringLiteral("damaged table (%1)").arg(why)); };
-  fileBlocks_ = Get16(h + 0x0C);
-  const qint64 numRecords = Get32(h + 0x06);
+  fileBlocks_ = Get16(h + hdr::kFileBlocks);
+  const qint64 numRecords = Get32(h + hdr::kNumRecords);
   if (headerSize_ + qint64(fileBlocks_) * blockSize_ > file.size())
     bad(QStringLiteral("the file is shorter than its %1 blocks").arg(fileBlocks_));
   chain_.clear();
@@ -220,7 +223,7 @@ void ParadoxTable::walkBlocks(const QByteArray& file) {
   std::vector<char> seen(size_t(fileBlocks_) + 1, 0);
   if (keySize_ > 0) keys_.reserve(std::min<qint64>(numRecords, file.size() / recordSize_) * keySize_);
   qint64 total = 0;
-  for (quint16 n = Get16(h + 0x0E); n != 0;) {
+  for (quint16 n = Get16(h + hdr::kFirstBlock); n != 0;) {
     if (n > fileBlocks_ || seen[n]) bad(QStringLiteral("block chain"));
     seen[n] = 1;
     const char* b = h + blockOffset(n);
@@ -237,7 +240,7 @@ void ParadoxTable::walkBlocks(const QByteArray& file) {
   }
   if (total != numRecords)
     bad(QStringLiteral("the header counts %1 records, the blocks hold %2").arg(numRecords).arg(total));
-  for (quint16 n = Get16(h + 0x4D); n != 0;) {
+  for (quint16 n = Get16(h + hdr::kFirstFreeBlock); n != 0;) {
     if (n > fileBlocks_ || seen[n]) bad(QStringLiteral("free block list"));
     seen[n] = 1;
     free_.push_back(n);
@@ -255,13 +258,15 @@ void ParadoxTable::checkCompanions() {
   mb_.close();
   if (schema_.keyFieldCount > 0) {
     px_.open(pxPath_);
-    const QByteArray h = px_.read(0, std::min<qint64>(px_.length(), 0x58));
-    if (h.size() < 0x58 || quint8(h[0x04]) != 1 || Get16(h.constData() + 0x21) != schema_.keyFieldCount ||
-        Get16(h.constData()) != keySize_ + 6 || quint8(h[0x05]) < 1 || quint8(h[0x05]) > 32 ||
-        Get16(h.constData() + 0x02) < 0x58 || Get16(h.constData() + 0x02) > px_.length())
+    const QByteArray h = px_.read(0, std::min<qint64>(px_.length(), hdr::kFixedEnd));
+    if (h.size() < hdr::kFixedEnd || quint8(h[hdr::kFileType]) != 1 ||
+        Get16(h.constData() + hdr::kNumFields) != schema_.keyFieldCount ||
+        Get16(h.constData() + hdr::kRecordSize) != keySize_ + 6 || quint8(h[hdr::kBlockKb]) < 1 ||
+        quint8(h[hdr::kBlockKb]) > 32 || Get16(h.constData() + hdr::kHeaderSize) < hdr::kFixedEnd ||
+        Get16(h.constData() + hdr::kHeaderSize) > px_.length())
       fail(pxPath_, QStringLiteral("damaged or foreign primary index"));
-    pxHeaderSize_ = Get16(h.constData() + 0x02);
-    pxBlockSize_ = quint8(h[0x05]) * 1024;
+    pxHeaderSize_ = Get16(h.constData() + hdr::kHeaderSize);
+    pxBlockSize_ = quint8(h[hdr::kBlockKb]) * 1024;
     px_.setLayout(pxHeaderSize_, pxBlockSize_);
   }
   if (hasMemo_) {
@@ -352,10 +357,10 @@ QByteArray ParadoxTable::memoBytes(const char* desc, int size, const QByteArray*
     return bytesAt(off + 9, length);
   }
   if (type == 3) {
-    if (idx > 0x3F) bad(QStringLiteral("memo entry number"));
+    if (idx >= kSubEntries) bad(QStringLiteral("memo entry number"));
     const QByteArray e = bytesAt(off + 12 + 5 * idx, 5);
     const int start = quint8(e[0]), chunks = quint8(e[1]), last = quint8(e[4]);
-    if (start < 0x15 || chunks < 1 || last < 1 || last > 16 || quint32((chunks - 1) * 16 + last) != length ||
+    if (start < kFirstChunk || chunks < 1 || last < 1 || last > 16 || quint32((chunks - 1) * 16 + last) != length ||
         start * 16 + qint64(length) > kMbBlock)
       bad(QStringLiteral("small memo entry"));
     return bytesAt(off + start * 16, length);
@@ -441,10 +446,6 @@ quint16 ParadoxTable::nextMemoMod() {
   return mod;
 }
 
-constexpr int kSubEntries = 64;      // entries of a sub-allocated block
-constexpr int kFirstChunk = 0x15;    // first 16-byte chunk of its data area
-constexpr int kBlockChunks = kMbBlock / 16;
-constexpr qint64 kMaxUnits = 0xFFFF;  // a block header counts its 4 KB units in 16 bits
 
 void ParadoxTable::scanMemoSpace() {
   if (memoSpaceKnown_) return;
@@ -825,10 +826,19 @@ template <class F>
 auto ParadoxTable::change(F&& f) {
   usable();
   image_.clear();
-  try {
+  return recovering([&] {
     auto result = f();
     if (batchDepth_ == 0) commit();
     return result;
+  });
+}
+
+// Runs a change; when it fails the pending writes are dropped and the table is read again from the
+// files, which the journal left as they were. After a simulated crash the object stays unusable.
+template <class F>
+auto ParadoxTable::recovering(F&& f) {
+  try {
+    return f();
   } catch (const SimulatedCrash&) {
     broken_ = true;
     throw;
@@ -851,14 +861,14 @@ void ParadoxTable::reloadAfterFailure() {
 }
 
 void ParadoxTable::writeHeader() {
-  QByteArray h = db_.read(0, 0x58);
-  Set32(h.data() + 0x06, quint32(rowCount_));
-  Set16(h.data() + 0x0A, fileBlocks_);
-  Set16(h.data() + 0x0C, fileBlocks_);
-  Set16(h.data() + 0x0E, chain_.empty() ? 0 : chain_.front());
-  Set16(h.data() + 0x10, chain_.empty() ? 0 : chain_.back());
-  Set16(h.data() + 0x3A, fileBlocks_);
-  Set16(h.data() + 0x4D, free_.empty() ? 0 : free_.front());
+  QByteArray h = db_.read(0, hdr::kFixedEnd);
+  Set32(h.data() + hdr::kNumRecords, quint32(rowCount_));
+  Set16(h.data() + hdr::kUsedBlocks, fileBlocks_);
+  Set16(h.data() + hdr::kFileBlocks, fileBlocks_);
+  Set16(h.data() + hdr::kFirstBlock, chain_.empty() ? 0 : chain_.front());
+  Set16(h.data() + hdr::kLastBlock, chain_.empty() ? 0 : chain_.back());
+  Set16(h.data() + hdr::kMaxBlocks, fileBlocks_);
+  Set16(h.data() + hdr::kFirstFreeBlock, free_.empty() ? 0 : free_.front());
   db_.write(0, h);
 }
 
@@ -918,15 +928,15 @@ void ParadoxTable::writeIndex() {
       if (lv + 1 < blocksPer.size()) levels[lv + 1].push_back({es[from].key, number, sum});
     }
   }
-  QByteArray h = px_.read(0, 0x58);
-  Set32(h.data() + 0x06, quint32(entries));
-  Set16(h.data() + 0x0A, quint16(total));
-  Set16(h.data() + 0x0C, quint16(total));
-  Set16(h.data() + 0x0E, total ? 1 : 0);
-  Set16(h.data() + 0x10, quint16(total));
-  Set16(h.data() + 0x1E, total ? 1 : 0);
-  h[0x20] = char(total ? blocksPer.size() : 0);
-  Set16(h.data() + 0x3A, quint16(total));
+  QByteArray h = px_.read(0, hdr::kFixedEnd);
+  Set32(h.data() + hdr::kNumRecords, quint32(entries));
+  Set16(h.data() + hdr::kUsedBlocks, quint16(total));
+  Set16(h.data() + hdr::kFileBlocks, quint16(total));
+  Set16(h.data() + hdr::kFirstBlock, total ? 1 : 0);
+  Set16(h.data() + hdr::kLastBlock, quint16(total));
+  Set16(h.data() + hdr::kIndexRoot, total ? 1 : 0);
+  h[hdr::kIndexLevels] = char(total ? blocksPer.size() : 0);
+  Set16(h.data() + hdr::kMaxBlocks, quint16(total));
   px_.write(0, h);
   px_.write(pxHeaderSize_, image);
   px_.truncate(pxHeaderSize_ + image.size());
@@ -1024,17 +1034,7 @@ void ParadoxTable::beginBatch() {
 void ParadoxTable::commitBatch() {
   usable();
   if (batchDepth_ == 0) return;
-  if (--batchDepth_ == 0) {
-    try {
-      commit();
-    } catch (const SimulatedCrash&) {
-      broken_ = true;
-      throw;
-    } catch (...) {
-      reloadAfterFailure();
-      throw;
-    }
-  }
+  if (--batchDepth_ == 0) recovering([&] { commit(); });
 }
 
 void ParadoxTable::rollbackBatch() {
