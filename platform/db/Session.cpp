@@ -30,6 +30,9 @@ struct Session::Loaded {
   std::vector<qint64> batchOrder;
   bool batchChanged = false;
   QSet<int> indexed;  // fields with an index
+  // Whether `order` is ascending (rowids in file order), known for the version `sortedVersion`.
+  bool orderSorted = false;
+  quint64 sortedVersion = ~0ull;
 };
 
 Statement::~Statement() {
@@ -446,6 +449,42 @@ void Session::ScanRows(const QString& logicalName, const QVector<int>& fields,
     visit(sqlite3_column_int64(s.get(), 0), values);
   }
   if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot read %1").arg(logicalName));
+}
+
+std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,
+                                                const QVector<std::pair<int, qint64>>& terms) {
+  Loaded& t = Get(logicalName);
+  QStringList where;
+  for (const auto& [field, value] : terms) {
+    const QString name = QuoteIdentifier(t.schema.fields.at(field).name);
+    if (!t.indexed.contains(field)) {
+      Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+               .arg(QuoteIdentifier(t.logical + QStringLiteral("_") + QString::number(field)), t.sqlName, name));
+      t.indexed.insert(field);
+    }
+    where << name + QStringLiteral(" = ?");
+  }
+  Statement s = Prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(t.sqlName, where.join(QStringLiteral(" OR "))));
+  for (int i = 0; i < terms.size(); ++i) sqlite3_bind_int64(s.get(), i + 1, terms[i].second);
+  std::vector<qint64> hits;
+  int rc;
+  while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) hits.push_back(sqlite3_column_int64(s.get(), 0));
+  if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot read %1").arg(logicalName));
+  // Rowids follow the file order unless rows moved by their key (or a batch was undone).
+  if (t.sortedVersion != t.version) {
+    t.orderSorted = std::is_sorted(t.order.begin(), t.order.end());
+    t.sortedVersion = t.version;
+  }
+  if (t.orderSorted) {
+    std::sort(hits.begin(), hits.end());
+    return hits;
+  }
+  const std::unordered_set<qint64> set(hits.begin(), hits.end());
+  std::vector<qint64> out;
+  out.reserve(hits.size());
+  for (qint64 id : t.order)
+    if (set.count(id)) out.push_back(id);
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------------
