@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,7 @@ class ParadoxTable final : public TableFile {
   void scanMemoSpace();
   qint64 allocMemoUnits(qint64 units);
   void freeMemoUnits(qint64 off, qint64 units);
+  void setSubBlock(qint64 off, const SubBlock& sb);
 
   // Blocks.
   qint64 blockOffset(quint16 n) const { return headerSize_ + qint64(n - 1) * blockSize_; }
@@ -121,6 +123,7 @@ class ParadoxTable final : public TableFile {
   bool memoSpaceKnown_ = false;
   std::map<qint64, qint64> freeRuns_;     // free runs of the .mb: offset -> 4 KB units
   std::map<qint64, SubBlock> subBlocks_;  // sub-allocated blocks: offset -> their room
+  std::set<std::pair<int, qint64>> roomy_;  // (free chunks, offset) of those with a free entry
   int batchDepth_ = 0;
   bool broken_ = false;
 };
@@ -452,6 +455,7 @@ void ParadoxTable::scanMemoSpace() {
   memoSpaceKnown_ = true;
   freeRuns_.clear();
   subBlocks_.clear();
+  roomy_.clear();
   const qint64 len = mb_.length();
   bool understood = true;
   for (qint64 off = kMbBlock; off < len && understood;) {
@@ -474,7 +478,7 @@ void ParadoxTable::scanMemoSpace() {
         else
           sb.usedChunks += quint8(en[1]);
       }
-      subBlocks_[off] = sb;
+      setSubBlock(off, sb);
     } else if (type == 4) {
       freeRuns_[off] = units;
     } else if (type != 2) {
@@ -486,7 +490,20 @@ void ParadoxTable::scanMemoSpace() {
     // A layout this writer does not know: nothing of it is reused, new memos go to the end.
     freeRuns_.clear();
     subBlocks_.clear();
+    roomy_.clear();
   }
+}
+
+// Records the room of a sub-allocated block; one that has lost its last memo is not kept.
+void ParadoxTable::setSubBlock(qint64 off, const SubBlock& sb) {
+  auto it = subBlocks_.find(off);
+  if (it != subBlocks_.end()) {
+    roomy_.erase({kBlockChunks - kFirstChunk - it->second.usedChunks, off});
+    subBlocks_.erase(it);
+  }
+  if (sb.freeEntries == kSubEntries) return;
+  subBlocks_[off] = sb;
+  if (sb.freeEntries > 0) roomy_.insert({kBlockChunks - kFirstChunk - sb.usedChunks, off});
 }
 
 // Offset of a run of `units` blocks for a new memo: the first free run that is long enough (the rest
@@ -559,15 +576,14 @@ void ParadoxTable::storeMemo(char* desc, int size, const QByteArray& bytes) {
     word = quint32(at) | 0xFF;
   } else {
     const int chunks = int((bytes.size() + 15) / 16);
-    qint64 at = 0;
-    for (const auto& [off, sb] : subBlocks_)
-      if (sb.freeEntries > 0 && kBlockChunks - kFirstChunk - sb.usedChunks >= chunks) {
-        at = off;
-        break;
-      }
+    // The block with the least room that still takes the memo.
+    const auto roomy = roomy_.lower_bound({chunks, 0});
+    qint64 at = roomy == roomy_.end() ? 0 : roomy->second;
+    SubBlock sb{kSubEntries, 0};
     QByteArray blk;
     int entry = -1, start = kFirstChunk;
     if (at) {
+      sb = subBlocks_[at];
       blk = mb_.read(at, kMbBlock);
       std::vector<std::pair<int, int>> live;  // (first chunk, entry)
       for (int e = kSubEntries - 1; e >= 0; --e) {
@@ -598,12 +614,11 @@ void ParadoxTable::storeMemo(char* desc, int size, const QByteArray& bytes) {
       blk[0] = 3;
       Set16(blk.data() + 1, 1);
       entry = kSubEntries - 1;
-      subBlocks_[at] = {kSubEntries, 0};
     }
     if (entry < 0 || start + chunks > kBlockChunks) fail(mbPath_, QStringLiteral("damaged memo file (a sub-allocated block)"));
-    SubBlock& sb = subBlocks_[at];
     --sb.freeEntries;
     sb.usedChunks += chunks;
+    setSubBlock(at, sb);
     char* en = blk.data() + 12 + 5 * entry;
     en[0] = char(start);
     en[1] = char(chunks);
@@ -638,12 +653,11 @@ void ParadoxTable::freeMemo(const char* desc, int size) {
     mb_.write(off + 12 + 5 * idx, QByteArray(5, '\0'));
     auto it = subBlocks_.find(off);
     if (it == subBlocks_.end()) return;
-    ++it->second.freeEntries;
-    it->second.usedChunks -= chunks;
-    if (it->second.freeEntries == kSubEntries) {
-      subBlocks_.erase(it);
-      freeMemoUnits(off, 1);
-    }
+    SubBlock sb = it->second;
+    ++sb.freeEntries;
+    sb.usedChunks -= chunks;
+    setSubBlock(off, sb);
+    if (sb.freeEntries == kSubEntries) freeMemoUnits(off, 1);
   }
 }
 
@@ -1021,6 +1035,7 @@ void ParadoxTable::empty() {
       memoSpaceKnown_ = true;
       freeRuns_.clear();
       subBlocks_.clear();
+      roomy_.clear();
     }
     return 0;
   });
