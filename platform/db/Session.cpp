@@ -10,6 +10,7 @@
 #include <cmath>
 #include <unordered_set>
 
+
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
 
@@ -307,10 +308,45 @@ void Session::FillSqlTable(Loaded& t, const QVector<Row>& rows) {
   }
 }
 
+// The rows of the file straight into SQLite: one transaction, one prepared statement, the values
+// bound from the file's own buffers.
+void Session::FillFromFile(Loaded& t) {
+  const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
+  if (ownTransaction) Exec(QStringLiteral("BEGIN"));
+  try {
+    sqlite3_stmt* s = t.insertRow.get();
+    const int n = int(t.schema.fields.size());
+    t.order.clear();
+    t.order.reserve(size_t(t.file->rowCount()));
+    qint64 rowId = 0;
+    t.file->scanAll([&](const FieldValue* values) {
+      sqlite3_bind_int64(s, 1, ++rowId);
+      for (int i = 0; i < n; ++i) {
+        const FieldValue& v = values[i];
+        if (v.kind == FieldValue::Integer)
+          sqlite3_bind_int64(s, i + 2, v.integer);
+        else if (v.kind == FieldValue::Text)
+          sqlite3_bind_text(s, i + 2, v.text, v.size, SQLITE_STATIC);
+        else
+          sqlite3_bind_null(s, i + 2);
+      }
+      const int rc = sqlite3_step(s);
+      sqlite3_reset(s);
+      if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot load %1").arg(t.path));
+      t.order.push_back(rowId);
+    });
+    sqlite3_clear_bindings(s);
+    if (ownTransaction) Exec(QStringLiteral("COMMIT"));
+  } catch (...) {
+    if (ownTransaction) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
 void Session::Load(Loaded& t) {
   CreateSqlTable(t);
   try {
-    FillSqlTable(t, t.file->readAll());
+    FillFromFile(t);
     // Indexes after the rows: the key (unique) and every number field, which the programs look rows
     // up by (ids of persons, families, parents).
     QStringList key;
@@ -678,7 +714,7 @@ void Session::EndBatch(bool commit) {
         // Some files may hold the batch and others not: load each table again from its file.
         sqlite3_exec(db_, QStringLiteral("DELETE FROM %1").arg(t->sqlName).toUtf8().constData(), nullptr,
                      nullptr, nullptr);
-        FillSqlTable(*t, t->file->readAll());
+        FillFromFile(*t);
       } else {
         t->order = t->batchOrder;
       }

@@ -131,6 +131,7 @@ class Session : public QObject {
   void Load(Loaded& t);
   void CreateSqlTable(Loaded& t);
   void FillSqlTable(Loaded& t, const QVector<Row>& rows);
+  void FillFromFile(Loaded& t);
   void DropSqlTable(Loaded& t);
   void Exec(const QString& sql);
   void IndexFieldsOf(const SqlShape& shape);

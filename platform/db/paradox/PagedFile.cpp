@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -266,6 +267,16 @@ QByteArray PagedFile::readWhole() const {
     if (n > 0) std::memcpy(out.data() + start, bytes.constData(), size_t(n));
   }
   return out;
+}
+
+PagedFile::Image PagedFile::image() const {
+  struct stat st;
+  if (dirty() || len_ == 0 || ::fstat(fd_, &st) != 0 || st.st_size != diskLen_) return {readWhole(), nullptr};
+  void* p = ::mmap(nullptr, size_t(diskLen_), PROT_READ, MAP_PRIVATE, fd_, 0);
+  if (p == MAP_FAILED) return {readWhole(), nullptr};
+  const qint64 size = diskLen_;
+  std::shared_ptr<void> owner(p, [size](void* q) { ::munmap(q, size_t(size)); });
+  return {QByteArray::fromRawData(static_cast<const char*>(p), size), std::move(owner)};
 }
 
 void PagedFile::write(qint64 offset, const QByteArray& bytes) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,6 +43,7 @@ class ParadoxTable final : public TableFile {
   const TableSchema& schema() const override { return schema_; }
   int rowCount() const override { return rowCount_; }
   QVector<Row> readAll() override;
+  void scanAll(const std::function<void(const FieldValue*)>& visit) override;
   int updateRow(int index, const Row& row) override;
   int insertRow(const Row& row) override;
   void deleteRow(int index) override;
@@ -117,7 +119,7 @@ class ParadoxTable final : public TableFile {
   std::vector<quint16> free_;   // free blocks, head first
   quint16 fileBlocks_ = 0;
   QByteArray keys_;  // key bytes of every row, in row order (keyed tables)
-  QByteArray image_;  // the .db read at open, kept for the first readAll
+  PagedFile::Image image_;  // the .db read at open, kept for the first readAll
   PagedFile db_, px_, mb_;
   int pxHeaderSize_ = 0, pxBlockSize_ = 0;
   bool memoSpaceKnown_ = false;
@@ -141,10 +143,10 @@ ParadoxTable::ParadoxTable(const QString& path) {
 }
 
 void ParadoxTable::load(bool keepImage) {
-  QByteArray file = db_.readWhole();
-  parseHeader(file);
+  PagedFile::Image file = db_.image();
+  parseHeader(file.bytes);
   db_.setLayout(headerSize_, blockSize_);
-  walkBlocks(file);
+  walkBlocks(file.bytes);
   checkCompanions();
   memoSpaceKnown_ = false;
   if (keepImage) image_ = std::move(file);
@@ -404,8 +406,11 @@ void ParadoxTable::decodeRecord(const char* rec, const QByteArray& mb, Row& out)
 
 QVector<Row> ParadoxTable::readAll() {
   usable();
-  const QByteArray file = image_.isEmpty() ? db_.readWhole() : std::exchange(image_, QByteArray());
-  const QByteArray mb = hasMemo_ ? mb_.readWhole() : QByteArray();
+  // Mapped, not copied, where nothing is pending: the blank rest of the blocks is never loaded.
+  const PagedFile::Image image = image_.bytes.isEmpty() ? db_.image() : std::exchange(image_, {});
+  const PagedFile::Image mbImage = hasMemo_ ? mb_.image() : PagedFile::Image{};
+  const QByteArray& file = image.bytes;
+  const QByteArray& mb = mbImage.bytes;
   QVector<Row> rows(rowCount_);
   // Blocks are decoded in parallel: each thread fills its own range of rows.
   const int threads = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 8u));
@@ -436,6 +441,82 @@ QVector<Row> ParadoxTable::readAll() {
   for (const QString& e : errors)
     if (!e.isEmpty()) throw DbError(e);
   return rows;
+}
+
+// UTF-8 of each Windows-1252 byte: the text of a field is converted in one pass, no QString between.
+struct Utf8Of {
+  char bytes[256][3];
+  quint8 size[256];
+  Utf8Of() {
+    for (int b = 0; b < 256; ++b) {
+      const char c = char(b);
+      const QByteArray u = DecodeCp1252(&c, 1).toUtf8();
+      size[b] = quint8(u.size());
+      std::memcpy(bytes[b], u.constData(), size_t(u.size()));
+    }
+  }
+};
+
+void ParadoxTable::scanAll(const std::function<void(const FieldValue*)>& visit) {
+  usable();
+  static const Utf8Of utf8;
+  const PagedFile::Image image = image_.bytes.isEmpty() ? db_.image() : std::exchange(image_, {});
+  const PagedFile::Image mbImage = hasMemo_ ? mb_.image() : PagedFile::Image{};
+  const QByteArray& file = image.bytes;
+  if (file.size() < headerSize_ + qint64(fileBlocks_) * blockSize_)
+    fail(dbPath_, QStringLiteral("the file is shorter than its header says"));
+  const int n = int(fields_.size());
+  std::vector<FieldValue> values(static_cast<size_t>(n));
+  std::vector<std::string> texts(static_cast<size_t>(n));
+  QByteArray memo;
+  for (size_t ci = 0; ci < chain_.size(); ++ci) {
+    const char* b = file.constData() + blockOffset(chain_[ci]) + 6;
+    for (int r = 0; r < counts_[ci]; ++r) {
+      const char* rec = b + r * recordSize_;
+      for (int i = 0; i < n; ++i) {
+        const Field& f = fields_[i];
+        FieldValue& v = values[size_t(i)];
+        v = FieldValue();
+        const char* p = rec + f.offset;
+        if (f.type == FieldType::Number) {
+          double d;
+          if (!GetNumber(p, d)) continue;
+          if (!(std::floor(d) == d) || d > double(kMaxWholeNumber) || d < -double(kMaxWholeNumber))
+            fail(dbPath_,
+                 QStringLiteral("field %1 holds %2, not a whole number").arg(schema_.fields[i].name).arg(d));
+          v.kind = FieldValue::Integer;
+          v.integer = qint64(d);
+          continue;
+        }
+        int len;
+        if (f.type == FieldType::Alpha) {
+          const void* z = std::memchr(p, 0, size_t(f.size));
+          len = z ? int(static_cast<const char*>(z) - p) : f.size;
+        } else {
+          memo = memoBytes(p, f.size, &mbImage.bytes);
+          p = memo.constData();
+          len = int(memo.size());
+        }
+        if (len == 0) continue;
+        std::string& t = texts[size_t(i)];
+        t.resize(size_t(len) * 3);
+        char* o = t.data();
+        for (int k = 0; k < len; ++k) {
+          const quint8 c = quint8(p[k]);
+          if (c < 0x80) {
+            *o++ = char(c);
+          } else {
+            std::memcpy(o, utf8.bytes[c], utf8.size[c]);
+            o += utf8.size[c];
+          }
+        }
+        v.kind = FieldValue::Text;
+        v.text = t.data();
+        v.size = int(o - t.data());
+      }
+      visit(values.data());
+    }
+  }
 }
 
 // ---- memos ----
@@ -839,7 +920,7 @@ int ParadoxTable::keyPosition(const QByteArray& key, bool& exists, int skip) con
 template <class F>
 auto ParadoxTable::change(F&& f) {
   usable();
-  image_.clear();
+  image_ = {};
   return recovering([&] {
     auto result = f();
     if (batchDepth_ == 0) commit();
@@ -1056,7 +1137,7 @@ void ParadoxTable::rollbackBatch() {
   usable();
   if (batchDepth_ == 0) return;
   const int depth = batchDepth_ - 1;
-  image_.clear();
+  image_ = {};
   reloadAfterFailure();
   batchDepth_ = depth;
 }

@@ -13,6 +13,7 @@
 #include "kinfolio/shell/common/TableLayouts.h"
 #include "platform/db/TableFile.h"
 #include "platform/db/paradox/ParadoxTesting.h"
+#include "platform/system/Cp1252.h"
 
 namespace kf::db {
 namespace {
@@ -96,6 +97,40 @@ TEST_F(ParadoxTableTest, EveryLayoutRoundTripsWithMemosAccentsAndNulls) {
       for (int c = 0; c < s.fields.size(); ++c)
         EXPECT_EQ(rows[r][c], expected[r][c]) << qPrintable(LogicalTableName(t)) << " row " << r << " field "
                                               << qPrintable(s.fields[c].name);
+  }
+}
+
+// Loading reads the records directly (texts to UTF-8 without a QString): the same values as readAll,
+// for every layout, with every character of Windows-1252 and memos of every size.
+TEST_F(ParadoxTableTest, ScanGivesTheValuesOfReadAll) {
+  QByteArray high;
+  for (int b = 0x80; b <= 0xFF; ++b) high.append(char(b));
+  const QString every = DecodeCp1252(high);
+  for (LogicalTable t : kAllTables) {
+    const TableSchema& s = TableLayout(t);
+    const QString p = path(LogicalTableName(t));
+    CreateParadoxTable(p, s);
+    auto table = OpenParadoxTable(p);
+    table->beginBatch();
+    for (int i = 0; i < 40; ++i) table->insertRow(SampleRow(s, i + 1, i));
+    Row row = SampleRow(s, 100, 2);
+    for (int c = 1; c < s.fields.size(); ++c)
+      if (s.fields[c].type != FieldType::Number) row[c] = every.left(s.fields[c].type == FieldType::Alpha ? s.fields[c].size : 128);
+    table->insertRow(row);
+    table->commitBatch();
+    for (int reopen = 0; reopen < 2; ++reopen) {
+      if (reopen) table = OpenParadoxTable(p);  // the image kept from the open, then the file again
+      QVector<Row> scanned;
+      table->scanAll([&](const FieldValue* v) {
+        Row r;
+        for (int c = 0; c < s.fields.size(); ++c)
+          r << (v[c].kind == FieldValue::Integer ? QVariant(v[c].integer)
+                : v[c].kind == FieldValue::Text ? QVariant(QString::fromUtf8(v[c].text, v[c].size))
+                                                : QVariant());
+        scanned << r;
+      });
+      EXPECT_EQ(scanned, table->readAll()) << qPrintable(p);
+    }
   }
 }
 
