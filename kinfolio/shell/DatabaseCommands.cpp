@@ -147,12 +147,30 @@ QString RestorePlan::askedPath() const {
 
 bool RestorePlan::askedIsDatabase() const { return IsDescriptorPath(askedPath()); }
 
+namespace {
+
+// The 15 file names a restore may write: those of the database whose descriptor the archive holds
+// (an automatic backup is named otherwise than its database), else of the one named like the zip.
+QStringList RestoreNames(const QString& zipPath) {
+  QStringList entries;
+  zip::ListEntries(zipPath, entries);
+  QStringList bases;
+  for (QString e : entries) {
+    e.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString name = FileNameOf(e);
+    if (IsDescriptorPath(name) && !bases.contains(DropLast4(name))) bases << DropLast4(name);
+  }
+  return WithPrefix(bases.size() == 1 ? bases[0] : DropLast4(FileNameOf(zipPath)), BackupSuffixes());
+}
+
+}  // namespace
+
 RestorePlan PlanRestore(const QString& zipPath) {
   RestorePlan p;
   p.folder = FolderOf(QFileInfo(zipPath).absoluteFilePath());
   p.namedDescriptor = DropLast4(zipPath) + QStringLiteral(".kfo");
   p.namedDescriptorExists = FileExists(p.namedDescriptor);
-  const zip::ExtractPlan plan = zip::PlanExtraction(zipPath, p.folder);
+  const zip::ExtractPlan plan = zip::PlanExtraction(zipPath, p.folder, RestoreNames(zipPath));
   if (!plan.ok()) {
     p.error = plan.error;
     return p;
@@ -163,7 +181,8 @@ RestorePlan PlanRestore(const QString& zipPath) {
 
 RestoreResult RestoreZip(const QString& zipPath) {
   RestoreResult r;
-  const zip::ExtractResult e = zip::ExtractAll(zipPath, FolderOf(QFileInfo(zipPath).absoluteFilePath()));
+  const zip::ExtractResult e =
+      zip::ExtractAll(zipPath, FolderOf(QFileInfo(zipPath).absoluteFilePath()), RestoreNames(zipPath));
   r.written = e.written;
   r.error = e.error;
   return r;

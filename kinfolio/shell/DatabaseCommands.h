@@ -100,8 +100,9 @@ struct RestoreResult {
 };
 
 // Extracts every entry of the archive into its folder under the entry's base name, overwriting
-// files of the same name; nothing is ever written outside that folder, and a damaged archive
-// writes nothing. Success needs exactly 15 files written.
+// files of the same name; nothing is ever written outside that folder, and a damaged archive, or one
+// holding an entry that is not one of the database's 15 files, writes nothing. Success needs exactly
+// 15 files written.
 RestoreResult RestoreZip(const QString& zipPath);
 
 }  // namespace kf

@@ -92,6 +92,21 @@ bool BoundFilter::Matches(const std::function<QVariant(int)>& value) const {
   return root_ < 0 || Eval(root_, value);
 }
 
+bool BoundFilter::NumberEqualsAny(QVector<std::pair<int, qint64>>& terms) const {
+  terms.clear();
+  if (root_ < 0) return false;
+  for (const Bound& b : nodes_) {
+    if (b.kind == 1) return false;
+    if (b.kind != 0) continue;
+    const int type = b.value.typeId();
+    const bool whole = type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::UInt ||
+                       type == QMetaType::Short;
+    if (!b.field.number || b.op != Compare::Equal || !whole) return false;
+    terms.push_back({b.field.index, b.value.toLongLong()});
+  }
+  return true;
+}
+
 bool BoundFilter::Eval(int at, const std::function<QVariant(int)>& value) const {
   const Bound& b = nodes_[at];
   if (b.kind == 1) return Eval(b.left, value) && Eval(b.right, value);

@@ -54,6 +54,9 @@ class BoundFilter {
   QVector<int> FieldIndexes() const;  // every field the filter reads
   // `value(i)` gives field i of the row.
   bool Matches(const std::function<QVariant(int)>& value) const;
+  // The (field, value) pairs when the filter is comparisons "number field = whole number" joined by
+  // "or" only, which an index can answer; false for any other filter.
+  bool NumberEqualsAny(QVector<std::pair<int, qint64>>& terms) const;
 
  private:
   struct Bound {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <unordered_set>
 
+
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
 
@@ -30,6 +31,9 @@ struct Session::Loaded {
   std::vector<qint64> batchOrder;
   bool batchChanged = false;
   QSet<int> indexed;  // fields with an index
+  // Whether `order` is ascending (rowids in file order), known for the version `sortedVersion`.
+  bool orderSorted = false;
+  quint64 sortedVersion = ~0ull;
 };
 
 Statement::~Statement() {
@@ -304,10 +308,45 @@ void Session::FillSqlTable(Loaded& t, const QVector<Row>& rows) {
   }
 }
 
+// The rows of the file straight into SQLite: one transaction, one prepared statement, the values
+// bound from the file's own buffers.
+void Session::FillFromFile(Loaded& t) {
+  const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
+  if (ownTransaction) Exec(QStringLiteral("BEGIN"));
+  try {
+    sqlite3_stmt* s = t.insertRow.get();
+    const int n = int(t.schema.fields.size());
+    t.order.clear();
+    t.order.reserve(size_t(t.file->rowCount()));
+    qint64 rowId = 0;
+    t.file->scanAll([&](const FieldValue* values) {
+      sqlite3_bind_int64(s, 1, ++rowId);
+      for (int i = 0; i < n; ++i) {
+        const FieldValue& v = values[i];
+        if (v.kind == FieldValue::Integer)
+          sqlite3_bind_int64(s, i + 2, v.integer);
+        else if (v.kind == FieldValue::Text)
+          sqlite3_bind_text(s, i + 2, v.text, v.size, SQLITE_STATIC);
+        else
+          sqlite3_bind_null(s, i + 2);
+      }
+      const int rc = sqlite3_step(s);
+      sqlite3_reset(s);
+      if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot load %1").arg(t.path));
+      t.order.push_back(rowId);
+    });
+    sqlite3_clear_bindings(s);
+    if (ownTransaction) Exec(QStringLiteral("COMMIT"));
+  } catch (...) {
+    if (ownTransaction) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
 void Session::Load(Loaded& t) {
   CreateSqlTable(t);
   try {
-    FillSqlTable(t, t.file->readAll());
+    FillFromFile(t);
     // Indexes after the rows: the key (unique) and every number field, which the programs look rows
     // up by (ids of persons, families, parents).
     QStringList key;
@@ -446,6 +485,42 @@ void Session::ScanRows(const QString& logicalName, const QVector<int>& fields,
     visit(sqlite3_column_int64(s.get(), 0), values);
   }
   if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot read %1").arg(logicalName));
+}
+
+std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,
+                                                const QVector<std::pair<int, qint64>>& terms) {
+  Loaded& t = Get(logicalName);
+  QStringList where;
+  for (const auto& [field, value] : terms) {
+    const QString name = QuoteIdentifier(t.schema.fields.at(field).name);
+    if (!t.indexed.contains(field)) {
+      Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+               .arg(QuoteIdentifier(t.logical + QStringLiteral("_") + QString::number(field)), t.sqlName, name));
+      t.indexed.insert(field);
+    }
+    where << name + QStringLiteral(" = ?");
+  }
+  Statement s = Prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(t.sqlName, where.join(QStringLiteral(" OR "))));
+  for (int i = 0; i < terms.size(); ++i) sqlite3_bind_int64(s.get(), i + 1, terms[i].second);
+  std::vector<qint64> hits;
+  int rc;
+  while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) hits.push_back(sqlite3_column_int64(s.get(), 0));
+  if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot read %1").arg(logicalName));
+  // Rowids follow the file order unless rows moved by their key (or a batch was undone).
+  if (t.sortedVersion != t.version) {
+    t.orderSorted = std::is_sorted(t.order.begin(), t.order.end());
+    t.sortedVersion = t.version;
+  }
+  if (t.orderSorted) {
+    std::sort(hits.begin(), hits.end());
+    return hits;
+  }
+  const std::unordered_set<qint64> set(hits.begin(), hits.end());
+  std::vector<qint64> out;
+  out.reserve(hits.size());
+  for (qint64 id : t.order)
+    if (set.count(id)) out.push_back(id);
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -639,7 +714,7 @@ void Session::EndBatch(bool commit) {
         // Some files may hold the batch and others not: load each table again from its file.
         sqlite3_exec(db_, QStringLiteral("DELETE FROM %1").arg(t->sqlName).toUtf8().constData(), nullptr,
                      nullptr, nullptr);
-        FillSqlTable(*t, t->file->readAll());
+        FillFromFile(*t);
       } else {
         t->order = t->batchOrder;
       }

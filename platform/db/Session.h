@@ -90,6 +90,10 @@ class Session : public QObject {
   void ScanRows(const QString& logicalName, const QVector<int>& fields,
                 const std::function<void(qint64 rowId, const Row& values)>& visit);
 
+  // Rowids of the rows where any of the number fields (indexes in the schema) holds its value, in
+  // file order; answered through indexes on those fields.
+  std::vector<qint64> RowsWhereAnyEquals(const QString& logicalName, const QVector<std::pair<int, qint64>>& terms);
+
   // Statements in the logical names. A select gets the order clause of its table when it has none.
   Statement Prepare(const QString& sql);
   // Steps a statement that changes rows and writes the changes through; returns the changed rows.
@@ -127,6 +131,7 @@ class Session : public QObject {
   void Load(Loaded& t);
   void CreateSqlTable(Loaded& t);
   void FillSqlTable(Loaded& t, const QVector<Row>& rows);
+  void FillFromFile(Loaded& t);
   void DropSqlTable(Loaded& t);
   void Exec(const QString& sql);
   void IndexFieldsOf(const SqlShape& shape);

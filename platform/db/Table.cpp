@@ -108,6 +108,8 @@ void Table::DoRefresh() {
 }
 
 std::vector<qint64> Table::Matching(const BoundFilter& match) const {
+  QVector<std::pair<int, qint64>> terms;
+  if (match.NumberEqualsAny(terms)) return session_->RowsWhereAnyEquals(attachedAs_, terms);
   const QVector<int> fields = match.FieldIndexes();
   std::unordered_set<qint64> hits;
   session_->ScanRows(attachedAs_, fields, [&](qint64 id, const Row& values) {

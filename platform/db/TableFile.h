@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +33,15 @@ struct TableSchema {
 // text fields hold QString, number fields qint64.
 using Row = QVector<QVariant>;
 
+// One value of a row as the file holds it, for loading without a QVariant a field: null, a whole
+// number, or a text in UTF-8 (valid during the visit only).
+struct FieldValue {
+  enum Kind { Null, Integer, Text } kind = Null;
+  qint64 integer = 0;
+  const char* text = nullptr;
+  int size = 0;
+};
+
 // Every failure of the storage: the message names the file and what is wrong with it.
 class DbError : public std::runtime_error {
  public:
@@ -52,6 +62,9 @@ class TableFile {
   virtual const TableSchema& schema() const = 0;
   virtual int rowCount() const = 0;
   virtual QVector<Row> readAll() = 0;
+  // Calls `visit` with the values of every row, in file order, with the same values as readAll.
+  // The default goes through readAll; a file format may read its records directly.
+  virtual void scanAll(const std::function<void(const FieldValue* values)>& visit);
   // Replaces a row; returns its position afterwards (a keyed row moves when its key changes).
   // Refuses a duplicate key, a text longer than its field or a character outside Windows-1252.
   virtual int updateRow(int index, const Row& row) = 0;

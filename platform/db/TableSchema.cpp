@@ -1,11 +1,38 @@
 #include "platform/db/TableFile.h"
 
+#include <vector>
+
 namespace kf::db {
 
 int TableSchema::indexOf(const QString& name) const {
   for (int i = 0; i < fields.size(); ++i)
     if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
   return -1;
+}
+
+void TableFile::scanAll(const std::function<void(const FieldValue*)>& visit) {
+  const int n = int(schema().fields.size());
+  std::vector<FieldValue> values(size_t(n) + 1);
+  std::vector<QByteArray> texts(size_t(n) + 1);
+  for (const Row& row : readAll()) {
+    for (int i = 0; i < n; ++i) {
+      const QVariant v = i < row.size() ? row[i] : QVariant();
+      FieldValue& f = values[size_t(i)];
+      f = FieldValue();
+      if (v.isNull()) continue;
+      if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        f.kind = FieldValue::Integer;
+        f.integer = v.toLongLong();
+        continue;
+      }
+      texts[size_t(i)] = v.toString().toUtf8();
+      if (texts[size_t(i)].isEmpty()) continue;
+      f.kind = FieldValue::Text;
+      f.text = texts[size_t(i)].constData();
+      f.size = int(texts[size_t(i)].size());
+    }
+    visit(values.data());
+  }
 }
 
 }  // namespace kf::db

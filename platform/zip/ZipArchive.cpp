@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,11 +92,13 @@ QString BaseNameOfEntry(const QString& entry) {
   return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-bool UsableFileName(const QString& name) {
+// A name the folder can hold: not empty, not "." or "..", no control characters, and no longer
+// than the file system allows (in the bytes it is stored as, whole path included).
+bool UsableFileName(const QString& name, const QString& dir) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
   for (const QChar c : name)
     if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
-  return true;
+  return QFile::encodeName(name).size() <= NAME_MAX && QFile::encodeName(dir + name).size() < PATH_MAX;
 }
 
 bool IsSymlinkEntry(zip_t* za, zip_uint64_t index) {
@@ -105,7 +108,7 @@ bool IsSymlinkEntry(zip_t* za, zip_uint64_t index) {
   return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
-ExtractPlan PlanOpen(zip_t* za, const QString& folder) {
+ExtractPlan PlanOpen(zip_t* za, const QString& folder, const QStringList& onlyNames) {
   ExtractPlan plan;
   const QString dir = WithTrailingSlash(folder);
   QSet<QString> taken;
@@ -117,15 +120,26 @@ ExtractPlan PlanOpen(zip_t* za, const QString& folder) {
     if (entry.endsWith(QLatin1Char('/')) || entry.endsWith(QLatin1Char('\\'))) continue;  // a folder
     const QString name = BaseNameOfEntry(entry);
     const QString target = dir + name;
-    if (!UsableFileName(name) || taken.contains(name) || IsSymlinkEntry(za, zip_uint64_t(i)) ||
-        (IsFolder(target) && !QFileInfo(target).isSymLink())) {
+    if (!UsableFileName(name, dir) || taken.contains(name) || IsSymlinkEntry(za, zip_uint64_t(i)) ||
+        (!onlyNames.isEmpty() && !onlyNames.contains(name)) || (IsFolder(target) && !QFileInfo(target).isSymLink())) {
       plan.refused << entry;
       continue;
     }
     taken.insert(name);
     plan.files.push_back({i, entry, target, PathExists(target)});
   }
+  if (!onlyNames.isEmpty() && !plan.refused.isEmpty())
+    plan.error = QStringLiteral("The entry \"%1\" is not a file this archive may restore.").arg(plan.refused.first());
   return plan;
+}
+
+// A file name in dir that nothing uses yet (the name only: nothing is created).
+QString UnusedName(const QString& dir, const char* prefix) {
+  for (;;) {
+    const QString path = dir + QLatin1String(prefix) +
+                         QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    if (!PathExists(path)) return path;
+  }
 }
 
 // A new file in the folder that nobody else opens; its name starts with "." so it stays out of the way.
@@ -187,7 +201,66 @@ QString StageEntry(zip_t* za, const PlannedFile& file, const QString& dir, QStri
   return error;
 }
 
+int gRenameFault = -1;
+
+// Renames the staged files onto their targets. A file already at a target is moved aside first; on
+// any failure every target gets back what it held before (its old file, or nothing), and the staged
+// files stay for the caller to remove. On success the old files are deleted.
+QString PlaceStagedFiles(const std::vector<PlannedFile>& files, QStringList& staged, const QString& dir) {
+  struct Step {
+    QString target, aside;  // aside: where the old target went, empty when there was none
+    bool placed = false;
+  };
+  std::vector<Step> done;
+  QString error;
+  auto rename = [&](const QString& from, const QString& to, bool replace) {
+    if (gRenameFault == 0) {
+      gRenameFault = -1;
+      errno = EIO;
+      return false;
+    }
+    if (gRenameFault > 0) --gRenameFault;
+    if (!replace) return RenameNoReplace(from, to);
+    // rename() replaces a symbolic link itself rather than the file it points to.
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+  };
+  for (size_t i = 0; i < files.size() && error.isEmpty(); ++i) {
+    Step step{files[i].target, QString()};
+    struct stat st;
+    if (::lstat(QFile::encodeName(step.target).constData(), &st) == 0) {
+      step.aside = UnusedName(dir, ".kf-restore-old-");
+      if (!rename(step.target, step.aside, false)) {
+        error = QStringLiteral("Cannot write \"%1\": %2.").arg(step.target, QString::fromLocal8Bit(std::strerror(errno)));
+        break;
+      }
+    }
+    done.push_back(step);
+    if (!rename(staged[qsizetype(i)], step.target, true)) {
+      error = QStringLiteral("Cannot write \"%1\": %2.").arg(step.target, QString::fromLocal8Bit(std::strerror(errno)));
+      break;
+    }
+    done.back().placed = true;
+    staged[qsizetype(i)].clear();
+  }
+  if (error.isEmpty()) {
+    for (const Step& s : done)
+      if (!s.aside.isEmpty()) RemoveFile(s.aside);
+    return error;
+  }
+  for (auto it = done.rbegin(); it != done.rend(); ++it) {
+    const QByteArray target = QFile::encodeName(it->target);
+    if (!it->aside.isEmpty()) {
+      ::rename(QFile::encodeName(it->aside).constData(), target.constData());
+    } else if (it->placed) {
+      ::unlink(target.constData());
+    }
+  }
+  return error;
+}
+
 }  // namespace
+
+void SetRenameFault(int failAfterRenames) { gRenameFault = failAfterRenames; }
 
 AddResult AddFiles(const QString& zipPath, const QStringList& files, AddMode mode) {
   AddResult result;
@@ -240,7 +313,7 @@ QStringList ExtractPlan::existingTargets() const {
   return out;
 }
 
-ExtractPlan PlanExtraction(const QString& zipPath, const QString& folder) {
+ExtractPlan PlanExtraction(const QString& zipPath, const QString& folder, const QStringList& onlyNames) {
   ExtractPlan plan;
   if (!IsFolder(folder)) {
     plan.error = QStringLiteral("The folder \"%1\" does not exist.").arg(folder);
@@ -248,12 +321,12 @@ ExtractPlan PlanExtraction(const QString& zipPath, const QString& folder) {
   }
   zip_t* za = OpenArchive(zipPath, ZIP_RDONLY | ZIP_CHECKCONS, &plan.error);
   if (!za) return plan;
-  plan = PlanOpen(za, folder);
+  plan = PlanOpen(za, folder, onlyNames);
   zip_discard(za);
   return plan;
 }
 
-ExtractResult ExtractAll(const QString& zipPath, const QString& folder) {
+ExtractResult ExtractAll(const QString& zipPath, const QString& folder, const QStringList& onlyNames) {
   ExtractResult result;
   if (!IsFolder(folder)) {
     result.error = QStringLiteral("The folder \"%1\" does not exist.").arg(folder);
@@ -262,8 +335,13 @@ ExtractResult ExtractAll(const QString& zipPath, const QString& folder) {
   zip_t* za = OpenArchive(zipPath, ZIP_RDONLY | ZIP_CHECKCONS, &result.error);
   if (!za) return result;
   const QString dir = WithTrailingSlash(folder);
-  const ExtractPlan plan = PlanOpen(za, dir);
+  const ExtractPlan plan = PlanOpen(za, dir, onlyNames);
   result.refused = plan.refused;
+  if (!plan.ok()) {
+    zip_discard(za);
+    result.error = plan.error;
+    return result;
+  }
 
   QStringList staged;
   for (const auto& file : plan.files) {
@@ -275,16 +353,8 @@ ExtractResult ExtractAll(const QString& zipPath, const QString& folder) {
   zip_discard(za);
 
   if (result.ok()) {
-    for (size_t i = 0; i < plan.files.size(); ++i) {
-      const QByteArray from = QFile::encodeName(staged[qsizetype(i)]);
-      // rename() replaces a symbolic link itself rather than the file it points to.
-      if (::rename(from.constData(), QFile::encodeName(plan.files[i].target).constData()) != 0) {
-        result.error = QStringLiteral("Cannot write \"%1\": %2.").arg(plan.files[i].target, QString::fromLocal8Bit(std::strerror(errno)));
-        break;
-      }
-      staged[qsizetype(i)].clear();
-      ++result.written;
-    }
+    result.error = PlaceStagedFiles(plan.files, staged, dir);
+    if (result.ok()) result.written = int(plan.files.size());
   }
   for (const QString& left : staged)
     if (!left.isEmpty()) RemoveFile(left);

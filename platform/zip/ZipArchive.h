@@ -50,8 +50,10 @@ struct ExtractPlan {
 
 // What extracting the archive into folder would write. Folder names stored in the archive are not
 // recreated: every entry is reduced to its base name ("a/b", "../b", "/tmp/b" and "a\b" all give
-// "b" in folder); folder entries are skipped.
-ExtractPlan PlanExtraction(const QString& zipPath, const QString& folder);
+// "b" in folder); folder entries are skipped. With `onlyNames`, an entry whose base name is not one
+// of them is refused as well, and any refused entry makes the plan an error: the archive is then
+// extracted whole or not at all.
+ExtractPlan PlanExtraction(const QString& zipPath, const QString& folder, const QStringList& onlyNames = {});
 
 struct ExtractResult {
   int written = 0;  // files written into the folder
@@ -62,8 +64,10 @@ struct ExtractResult {
 
 // Extracts the files of the plan, overwriting files of the same name. Every entry is first read
 // completely (checksums verified) into a temporary file in the folder; only when all have been read
-// are they renamed onto their targets, so a damaged archive writes nothing. A target that is a
-// symbolic link is replaced by the file, never written through.
-ExtractResult ExtractAll(const QString& zipPath, const QString& folder);
+// are they renamed onto their targets. The files they replace are moved aside first and put back
+// when any rename fails, so a damaged archive or a failure while renaming leaves the folder as it
+// was. A target that is a symbolic link is replaced by the file, never written through. With
+// `onlyNames` (see PlanExtraction) a plan with refused entries writes nothing.
+ExtractResult ExtractAll(const QString& zipPath, const QString& folder, const QStringList& onlyNames = {});
 
 }  // namespace kf::zip

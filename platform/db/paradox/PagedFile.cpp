@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,8 +125,18 @@ QByteArray EncodeJournal(const Journal& j) {
   return b;
 }
 
-// False when the journal is incomplete or not one of ours.
-bool DecodeJournal(const QByteArray& b, Journal& j) {
+// The files a journal may restore: the .db, .px and .mb of its own table, named after the journal
+// ("T.db-journal" covers T.db, T.px and T.mb), never after what the journal says.
+QStringList OwnFileNames(const QString& journalPath) {
+  const QString name = QFileInfo(journalPath).fileName();
+  const QLatin1String suffix(".db-journal");
+  if (!name.endsWith(suffix) || name.size() == suffix.size()) return {};
+  const QString base = name.chopped(suffix.size());
+  return {base + QStringLiteral(".db"), base + QStringLiteral(".px"), base + QStringLiteral(".mb")};
+}
+
+// False when the journal is incomplete or not one of ours: one naming a file outside `own` is not.
+bool DecodeJournal(const QByteArray& b, const QStringList& own, Journal& j) {
   if (b.size() < 8 + 4 + 4 + 8 || std::memcmp(b.constData(), kMagic, 8) != 0) return false;
   const qint64 body = b.size() - 8;
   quint64 sum = 0;
@@ -144,7 +156,7 @@ bool DecodeJournal(const QByteArray& b, Journal& j) {
     if (!get(4, v) || p + qint64(v) > body) return false;
     const QString name = QFile::decodeName(b.mid(p, qint64(v)));
     p += qint64(v);
-    if (name.contains(QLatin1Char('/')) || name.isEmpty()) return false;
+    if (!own.contains(name) || j.names.contains(name)) return false;
     if (!get(8, v)) return false;
     j.names.append(name);
     j.lengths.append(qint64(v));
@@ -255,6 +267,16 @@ QByteArray PagedFile::readWhole() const {
     if (n > 0) std::memcpy(out.data() + start, bytes.constData(), size_t(n));
   }
   return out;
+}
+
+PagedFile::Image PagedFile::image() const {
+  struct stat st;
+  if (dirty() || len_ == 0 || ::fstat(fd_, &st) != 0 || st.st_size != diskLen_) return {readWhole(), nullptr};
+  void* p = ::mmap(nullptr, size_t(diskLen_), PROT_READ, MAP_PRIVATE, fd_, 0);
+  if (p == MAP_FAILED) return {readWhole(), nullptr};
+  const qint64 size = diskLen_;
+  std::shared_ptr<void> owner(p, [size](void* q) { ::munmap(q, size_t(size)); });
+  return {QByteArray::fromRawData(static_cast<const char*>(p), size), std::move(owner)};
 }
 
 void PagedFile::write(qint64 offset, const QByteArray& bytes) {
@@ -401,8 +423,8 @@ void RecoverJournal(const QString& journalPath) {
   const QByteArray image = jf.readAll();
   jf.close();
   Journal j;
-  if (!DecodeJournal(image, j)) {
-    // Torn while it was written: nothing had been changed in place yet.
+  if (!DecodeJournal(image, OwnFileNames(journalPath), j)) {
+    // Torn while it was written (nothing had been changed in place yet), or not this table's.
     if (::unlink(jp.constData()) != 0) Fail(journalPath, QStringLiteral("cannot remove an incomplete journal"));
     SyncFolderOf(journalPath);
     return;

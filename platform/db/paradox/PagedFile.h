@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <memory>
 
 namespace kf::db::paradox {
 
@@ -32,6 +33,13 @@ class PagedFile {
   QByteArray read(qint64 offset, qint64 size) const;
   // The whole file with the pending changes.
   QByteArray readWhole() const;
+  // The whole file when it has no pending changes, without a copy: the bytes stay valid while the
+  // returned owner lives, and only the parts read are loaded.
+  struct Image {
+    QByteArray bytes;
+    std::shared_ptr<void> owner;  // the mapping, when the file is mapped
+  };
+  Image image() const;
   // Records a change; pages whose bytes do not change stay clean.
   void write(qint64 offset, const QByteArray& bytes);
   // Shortens the file (applied once the change is committed).

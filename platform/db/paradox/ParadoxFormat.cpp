@@ -1,5 +1,7 @@
 #include "platform/db/paradox/ParadoxFormat.h"
 
+#include "platform/db/paradox/ParadoxHeader.h"
+
 #include "platform/system/Cp1252.h"
 
 namespace kf::db::paradox {
@@ -50,13 +52,13 @@ quint8 TypeCode(FieldType t) {
 
 // The fixed part shared by .db and .px.
 void FillFixed(char* h, int recordSize, int headerSize, quint8 fileType, int blockKb, int numFields) {
-  Set16(h + 0x00, quint16(recordSize));
-  Set16(h + 0x02, quint16(headerSize));
-  h[0x04] = char(fileType);
-  h[0x05] = char(blockKb);
-  Set16(h + 0x21, quint16(numFields));
-  h[0x29] = 0x62;  // ANSI INTL sort order, code page 1252
-  h[0x39] = 0x0C;  // version 7
+  Set16(h + hdr::kRecordSize, quint16(recordSize));
+  Set16(h + hdr::kHeaderSize, quint16(headerSize));
+  h[hdr::kFileType] = char(fileType);
+  h[hdr::kBlockKb] = char(blockKb);
+  Set16(h + hdr::kNumFields, quint16(numFields));
+  h[hdr::kSortOrder] = 0x62;  // ANSI INTL sort order, code page 1252
+  h[hdr::kVersion] = 0x0C;  // version 7
 }
 
 QByteArray NameArea(const QString& tableName) {
@@ -101,30 +103,30 @@ QByteArray NewDbHeader(const TableSchema& s, const QString& tableName, int block
     names += '\0';
   }
   const QByteArray sortId("ANSIINTL", 9);  // with its terminator
-  const int real = 0x78 + 8 * n + 4 + 261 + int(names.size()) + int(sortId.size());
+  const int real = hdr::kDataHeaderEnd + 8 * n + 4 + 261 + int(names.size()) + int(sortId.size());
   const int headerSize = (real / 0x800 + 1) * 0x800;
   QByteArray h(headerSize, '\0');
   char* d = h.data();
   FillFixed(d, recordSize, headerSize, s.keyFieldCount > 0 ? 0 : 2, blockKb, n);
-  d[0x12] = s.keyFieldCount > 0 ? 12 : 0;
-  Set16(d + 0x23, quint16(s.keyFieldCount));
-  Set32(d + 0x25, 0xFF00FF00u);
-  d[0x2D] = 2;
-  d[0x2E] = 1;
-  d[0x3E] = 0x1F;
-  d[0x3F] = 0x0F;
-  Set16(d + 0x51, quint16(real));
-  d[0x56] = 0x20;
-  Set16(d + 0x58, 0x010C);
-  Set16(d + 0x5A, 0x010C);
-  Set16(d + 0x64, quint16(n + 1));
-  const int fieldNumbers = 0x78 + 2 * n + 4 + 4 * n + 261 + int(names.size());
-  Set16(d + 0x66, quint16(fieldNumbers - 0x58));
-  Set16(d + 0x6A, 1252);
-  d[0x6C] = 1;
-  d[0x6D] = 1;
-  Set16(d + 0x6E, quint16(real - 97));
-  int p = 0x78;
+  d[hdr::kChangeStamp] = s.keyFieldCount > 0 ? 12 : 0;
+  Set16(d + hdr::kKeyFields, quint16(s.keyFieldCount));
+  Set32(d + hdr::kEncryption1, 0xFF00FF00u);
+  d[hdr::kChangeCount1] = 2;
+  d[hdr::kChangeCount2] = 1;
+  d[hdr::kConstant3E] = 0x1F;
+  d[hdr::kConstant3E + 1] = 0x0F;
+  Set16(d + hdr::kRealHeaderSize, quint16(real));
+  d[hdr::kConstant56] = 0x20;
+  Set16(d + hdr::kFileVersion3, 0x010C);
+  Set16(d + hdr::kFileVersion4, 0x010C);
+  Set16(d + hdr::kHighFieldId, quint16(n + 1));
+  const int fieldNumbers = hdr::kDataHeaderEnd + 2 * n + 4 + 4 * n + 261 + int(names.size());
+  Set16(d + hdr::kFieldNumbersAt, quint16(fieldNumbers - hdr::kFixedEnd));
+  Set16(d + hdr::kCodePage, 1252);
+  d[hdr::kConstant6C] = 1;
+  d[hdr::kConstant6C + 1] = 1;
+  Set16(d + hdr::kRealSizeLess97, quint16(real - 97));
+  int p = hdr::kDataHeaderEnd;
   for (const FieldDef& f : s.fields) {
     d[p++] = char(TypeCode(f.type));
     d[p++] = char(FieldBytes(f));
@@ -146,11 +148,11 @@ QByteArray NewPxHeader(const TableSchema& s, const QString& tableName) {
   QByteArray h(0x800, '\0');
   char* d = h.data();
   FillFixed(d, keySize + 6, 0x800, 1, kPxBlockSize / 1024, k);
-  d[0x12] = 17;
-  d[0x2C] = 102;
-  d[0x49] = 1;
-  Set16(d + 0x51, quint16(0x58 + 2 * k + 4 + 261));
-  int p = 0x58;
+  d[hdr::kChangeStamp] = 17;
+  d[hdr::kIndexChanges] = 102;
+  d[hdr::kAutoIncrement] = 1;
+  Set16(d + hdr::kRealHeaderSize, quint16(hdr::kFixedEnd + 2 * k + 4 + 261));
+  int p = hdr::kFixedEnd;
   for (int i = 0; i < k; ++i) {
     d[p++] = char(TypeCode(s.fields[i].type));
     d[p++] = char(FieldBytes(s.fields[i]));

@@ -38,6 +38,10 @@ enum : quint8 { kTypeAlpha = 0x01, kTypeNumber = 0x06, kTypeMemo = 0x0C };
 constexpr int kMbBlock = 4096;
 constexpr int kMemoTail = 10;        // offset/index, length and modification number after the leader
 constexpr int kSmallBlobMax = 2048;  // longer blobs get a block of their own
+constexpr int kSubEntries = 64;      // entries of a sub-allocated .mb block
+constexpr int kFirstChunk = 0x15;    // first 16-byte chunk of its data area
+constexpr int kBlockChunks = kMbBlock / 16;
+constexpr qint64 kMaxUnits = 0xFFFF;  // a .mb block header counts its 4 KB units in 16 bits
 constexpr int kPxBlockSize = 2048;
 constexpr qint64 kMaxWholeNumber = 9007199254740992LL;  // 2^53: every whole number below is exact
 

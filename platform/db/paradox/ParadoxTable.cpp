@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "platform/db/TableFile.h"
 #include "platform/db/paradox/PagedFile.h"
 #include "platform/db/paradox/ParadoxFormat.h"
+#include "platform/db/paradox/ParadoxHeader.h"
 #include "platform/db/paradox/ParadoxTesting.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
@@ -39,6 +43,7 @@ class ParadoxTable final : public TableFile {
   const TableSchema& schema() const override { return schema_; }
   int rowCount() const override { return rowCount_; }
   QVector<Row> readAll() override;
+  void scanAll(const std::function<void(const FieldValue*)>& visit) override;
   int updateRow(int index, const Row& row) override;
   int insertRow(const Row& row) override;
   void deleteRow(int index) override;
@@ -68,6 +73,17 @@ class ParadoxTable final : public TableFile {
   void storeMemo(char* desc, int size, const QByteArray& bytes);
   quint16 nextMemoMod();
 
+  // Space of the .mb: freed blocks (type 4) and room in sub-allocated blocks (type 3) serve the next
+  // memos. Found by one walk over the block headers before the first memo change after a load.
+  struct SubBlock {
+    int freeEntries;
+    int usedChunks;
+  };
+  void scanMemoSpace();
+  qint64 allocMemoUnits(qint64 units);
+  void freeMemoUnits(qint64 off, qint64 units);
+  void setSubBlock(qint64 off, const SubBlock& sb);
+
   // Blocks.
   qint64 blockOffset(quint16 n) const { return headerSize_ + qint64(n - 1) * blockSize_; }
   int capacity() const { return (blockSize_ - 6) / recordSize_; }
@@ -84,6 +100,8 @@ class ParadoxTable final : public TableFile {
   // Writing.
   template <class F>
   auto change(F&& f);
+  template <class F>
+  auto recovering(F&& f);
   void commit();
   void writeHeader();
   void writeIndex();
@@ -101,10 +119,13 @@ class ParadoxTable final : public TableFile {
   std::vector<quint16> free_;   // free blocks, head first
   quint16 fileBlocks_ = 0;
   QByteArray keys_;  // key bytes of every row, in row order (keyed tables)
-  QByteArray image_;  // the .db read at open, kept for the first readAll
+  PagedFile::Image image_;  // the .db read at open, kept for the first readAll
   PagedFile db_, px_, mb_;
   int pxHeaderSize_ = 0, pxBlockSize_ = 0;
-  qint64 openSubBlock_ = 0;  // a small-blob block of the .mb with room left, 0 when none
+  bool memoSpaceKnown_ = false;
+  std::map<qint64, qint64> freeRuns_;     // free runs of the .mb: offset -> 4 KB units
+  std::map<qint64, SubBlock> subBlocks_;  // sub-allocated blocks: offset -> their room
+  std::set<std::pair<int, qint64>> roomy_;  // (free chunks, offset) of those with a free entry
   int batchDepth_ = 0;
   bool broken_ = false;
 };
@@ -122,40 +143,40 @@ ParadoxTable::ParadoxTable(const QString& path) {
 }
 
 void ParadoxTable::load(bool keepImage) {
-  QByteArray file = db_.readWhole();
-  parseHeader(file);
+  PagedFile::Image file = db_.image();
+  parseHeader(file.bytes);
   db_.setLayout(headerSize_, blockSize_);
-  walkBlocks(file);
+  walkBlocks(file.bytes);
   checkCompanions();
-  openSubBlock_ = 0;
+  memoSpaceKnown_ = false;
   if (keepImage) image_ = std::move(file);
 }
 
 void ParadoxTable::parseHeader(const QByteArray& file) {
   const char* h = file.constData();
   auto bad = [&](const QString& why) { fail(dbPath_, QStringLiteral("damaged table header (%1)").arg(why)); };
-  if (file.size() < 0x78) bad(QStringLiteral("the file is too short"));
-  recordSize_ = Get16(h + 0x00);
-  headerSize_ = Get16(h + 0x02);
-  const int fileType = quint8(h[0x04]);
-  const int blockKb = quint8(h[0x05]);
-  const int version = quint8(h[0x39]);
-  const int numFields = Get16(h + 0x21);
-  const int keyFields = Get16(h + 0x23);
+  if (file.size() < hdr::kDataHeaderEnd) bad(QStringLiteral("the file is too short"));
+  recordSize_ = Get16(h + hdr::kRecordSize);
+  headerSize_ = Get16(h + hdr::kHeaderSize);
+  const int fileType = quint8(h[hdr::kFileType]);
+  const int blockKb = quint8(h[hdr::kBlockKb]);
+  const int version = quint8(h[hdr::kVersion]);
+  const int numFields = Get16(h + hdr::kNumFields);
+  const int keyFields = Get16(h + hdr::kKeyFields);
   if (fileType != 0 && fileType != 2) bad(QStringLiteral("not a data table"));
   if (blockKb < 1 || blockKb > 32) bad(QStringLiteral("block size"));
   if (version < 3 || version > 15) bad(QStringLiteral("version"));
   blockSize_ = blockKb * 1024;
   if (recordSize_ == 0 || recordSize_ > blockSize_ - 6) bad(QStringLiteral("record size"));
-  if (headerSize_ < 0x78 || headerSize_ > file.size()) bad(QStringLiteral("header size"));
+  if (headerSize_ < hdr::kDataHeaderEnd || headerSize_ > file.size()) bad(QStringLiteral("header size"));
   if (numFields < 1 || numFields > 255) bad(QStringLiteral("field count"));
   const bool dataHeader = version >= 5;
-  if (dataHeader ? Get32(h + 0x5C) != 0 : Get32(h + 0x25) != 0)
+  if (dataHeader ? Get32(h + hdr::kEncryption2) != 0 : Get32(h + hdr::kEncryption1) != 0)
     fail(dbPath_, QStringLiteral("the table is encrypted"));
   const int keyCount = fileType == 0 ? keyFields : 0;
   if (keyCount > numFields || (fileType == 0 && keyCount == 0)) bad(QStringLiteral("key field count"));
   const int nameArea = version >= 0x0C ? 261 : 79;
-  int p = dataHeader ? 0x78 : 0x58;
+  int p = dataHeader ? hdr::kDataHeaderEnd : hdr::kFixedEnd;
   const int namesAt = p + 2 * numFields + 4 + 4 * numFields + nameArea;
   if (namesAt > headerSize_) bad(QStringLiteral("field descriptors"));
   schema_ = TableSchema();
@@ -196,8 +217,8 @@ void ParadoxTable::parseHeader(const QByteArray& file) {
 void ParadoxTable::walkBlocks(const QByteArray& file) {
   const char* h = file.constData();
   auto bad = [&](const QString& why) { fail(dbPath_, QStringLiteral("damaged table (%1)").arg(why)); };
-  fileBlocks_ = Get16(h + 0x0C);
-  const qint64 numRecords = Get32(h + 0x06);
+  fileBlocks_ = Get16(h + hdr::kFileBlocks);
+  const qint64 numRecords = Get32(h + hdr::kNumRecords);
   if (headerSize_ + qint64(fileBlocks_) * blockSize_ > file.size())
     bad(QStringLiteral("the file is shorter than its %1 blocks").arg(fileBlocks_));
   chain_.clear();
@@ -207,7 +228,7 @@ void ParadoxTable::walkBlocks(const QByteArray& file) {
   std::vector<char> seen(size_t(fileBlocks_) + 1, 0);
   if (keySize_ > 0) keys_.reserve(std::min<qint64>(numRecords, file.size() / recordSize_) * keySize_);
   qint64 total = 0;
-  for (quint16 n = Get16(h + 0x0E); n != 0;) {
+  for (quint16 n = Get16(h + hdr::kFirstBlock); n != 0;) {
     if (n > fileBlocks_ || seen[n]) bad(QStringLiteral("block chain"));
     seen[n] = 1;
     const char* b = h + blockOffset(n);
@@ -224,7 +245,7 @@ void ParadoxTable::walkBlocks(const QByteArray& file) {
   }
   if (total != numRecords)
     bad(QStringLiteral("the header counts %1 records, the blocks hold %2").arg(numRecords).arg(total));
-  for (quint16 n = Get16(h + 0x4D); n != 0;) {
+  for (quint16 n = Get16(h + hdr::kFirstFreeBlock); n != 0;) {
     if (n > fileBlocks_ || seen[n]) bad(QStringLiteral("free block list"));
     seen[n] = 1;
     free_.push_back(n);
@@ -242,13 +263,15 @@ void ParadoxTable::checkCompanions() {
   mb_.close();
   if (schema_.keyFieldCount > 0) {
     px_.open(pxPath_);
-    const QByteArray h = px_.read(0, std::min<qint64>(px_.length(), 0x58));
-    if (h.size() < 0x58 || quint8(h[0x04]) != 1 || Get16(h.constData() + 0x21) != schema_.keyFieldCount ||
-        Get16(h.constData()) != keySize_ + 6 || quint8(h[0x05]) < 1 || quint8(h[0x05]) > 32 ||
-        Get16(h.constData() + 0x02) < 0x58 || Get16(h.constData() + 0x02) > px_.length())
+    const QByteArray h = px_.read(0, std::min<qint64>(px_.length(), hdr::kFixedEnd));
+    if (h.size() < hdr::kFixedEnd || quint8(h[hdr::kFileType]) != 1 ||
+        Get16(h.constData() + hdr::kNumFields) != schema_.keyFieldCount ||
+        Get16(h.constData() + hdr::kRecordSize) != keySize_ + 6 || quint8(h[hdr::kBlockKb]) < 1 ||
+        quint8(h[hdr::kBlockKb]) > 32 || Get16(h.constData() + hdr::kHeaderSize) < hdr::kFixedEnd ||
+        Get16(h.constData() + hdr::kHeaderSize) > px_.length())
       fail(pxPath_, QStringLiteral("damaged or foreign primary index"));
-    pxHeaderSize_ = Get16(h.constData() + 0x02);
-    pxBlockSize_ = quint8(h[0x05]) * 1024;
+    pxHeaderSize_ = Get16(h.constData() + hdr::kHeaderSize);
+    pxBlockSize_ = quint8(h[hdr::kBlockKb]) * 1024;
     px_.setLayout(pxHeaderSize_, pxBlockSize_);
   }
   if (hasMemo_) {
@@ -339,10 +362,10 @@ QByteArray ParadoxTable::memoBytes(const char* desc, int size, const QByteArray*
     return bytesAt(off + 9, length);
   }
   if (type == 3) {
-    if (idx > 0x3F) bad(QStringLiteral("memo entry number"));
+    if (idx >= kSubEntries) bad(QStringLiteral("memo entry number"));
     const QByteArray e = bytesAt(off + 12 + 5 * idx, 5);
     const int start = quint8(e[0]), chunks = quint8(e[1]), last = quint8(e[4]);
-    if (start < 0x15 || chunks < 1 || last < 1 || last > 16 || quint32((chunks - 1) * 16 + last) != length ||
+    if (start < kFirstChunk || chunks < 1 || last < 1 || last > 16 || quint32((chunks - 1) * 16 + last) != length ||
         start * 16 + qint64(length) > kMbBlock)
       bad(QStringLiteral("small memo entry"));
     return bytesAt(off + start * 16, length);
@@ -383,8 +406,11 @@ void ParadoxTable::decodeRecord(const char* rec, const QByteArray& mb, Row& out)
 
 QVector<Row> ParadoxTable::readAll() {
   usable();
-  const QByteArray file = image_.isEmpty() ? db_.readWhole() : std::exchange(image_, QByteArray());
-  const QByteArray mb = hasMemo_ ? mb_.readWhole() : QByteArray();
+  // Mapped, not copied, where nothing is pending: the blank rest of the blocks is never loaded.
+  const PagedFile::Image image = image_.bytes.isEmpty() ? db_.image() : std::exchange(image_, {});
+  const PagedFile::Image mbImage = hasMemo_ ? mb_.image() : PagedFile::Image{};
+  const QByteArray& file = image.bytes;
+  const QByteArray& mb = mbImage.bytes;
   QVector<Row> rows(rowCount_);
   // Blocks are decoded in parallel: each thread fills its own range of rows.
   const int threads = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 8u));
@@ -417,6 +443,82 @@ QVector<Row> ParadoxTable::readAll() {
   return rows;
 }
 
+// UTF-8 of each Windows-1252 byte: the text of a field is converted in one pass, no QString between.
+struct Utf8Of {
+  char bytes[256][3];
+  quint8 size[256];
+  Utf8Of() {
+    for (int b = 0; b < 256; ++b) {
+      const char c = char(b);
+      const QByteArray u = DecodeCp1252(&c, 1).toUtf8();
+      size[b] = quint8(u.size());
+      std::memcpy(bytes[b], u.constData(), size_t(u.size()));
+    }
+  }
+};
+
+void ParadoxTable::scanAll(const std::function<void(const FieldValue*)>& visit) {
+  usable();
+  static const Utf8Of utf8;
+  const PagedFile::Image image = image_.bytes.isEmpty() ? db_.image() : std::exchange(image_, {});
+  const PagedFile::Image mbImage = hasMemo_ ? mb_.image() : PagedFile::Image{};
+  const QByteArray& file = image.bytes;
+  if (file.size() < headerSize_ + qint64(fileBlocks_) * blockSize_)
+    fail(dbPath_, QStringLiteral("the file is shorter than its header says"));
+  const int n = int(fields_.size());
+  std::vector<FieldValue> values(static_cast<size_t>(n));
+  std::vector<std::string> texts(static_cast<size_t>(n));
+  QByteArray memo;
+  for (size_t ci = 0; ci < chain_.size(); ++ci) {
+    const char* b = file.constData() + blockOffset(chain_[ci]) + 6;
+    for (int r = 0; r < counts_[ci]; ++r) {
+      const char* rec = b + r * recordSize_;
+      for (int i = 0; i < n; ++i) {
+        const Field& f = fields_[i];
+        FieldValue& v = values[size_t(i)];
+        v = FieldValue();
+        const char* p = rec + f.offset;
+        if (f.type == FieldType::Number) {
+          double d;
+          if (!GetNumber(p, d)) continue;
+          if (!(std::floor(d) == d) || d > double(kMaxWholeNumber) || d < -double(kMaxWholeNumber))
+            fail(dbPath_,
+                 QStringLiteral("field %1 holds %2, not a whole number").arg(schema_.fields[i].name).arg(d));
+          v.kind = FieldValue::Integer;
+          v.integer = qint64(d);
+          continue;
+        }
+        int len;
+        if (f.type == FieldType::Alpha) {
+          const void* z = std::memchr(p, 0, size_t(f.size));
+          len = z ? int(static_cast<const char*>(z) - p) : f.size;
+        } else {
+          memo = memoBytes(p, f.size, &mbImage.bytes);
+          p = memo.constData();
+          len = int(memo.size());
+        }
+        if (len == 0) continue;
+        std::string& t = texts[size_t(i)];
+        t.resize(size_t(len) * 3);
+        char* o = t.data();
+        for (int k = 0; k < len; ++k) {
+          const quint8 c = quint8(p[k]);
+          if (c < 0x80) {
+            *o++ = char(c);
+          } else {
+            std::memcpy(o, utf8.bytes[c], utf8.size[c]);
+            o += utf8.size[c];
+          }
+        }
+        v.kind = FieldValue::Text;
+        v.text = t.data();
+        v.size = int(o - t.data());
+      }
+      visit(values.data());
+    }
+  }
+}
+
 // ---- memos ----
 
 quint16 ParadoxTable::nextMemoMod() {
@@ -428,57 +530,184 @@ quint16 ParadoxTable::nextMemoMod() {
   return mod;
 }
 
+
+void ParadoxTable::scanMemoSpace() {
+  if (memoSpaceKnown_) return;
+  memoSpaceKnown_ = true;
+  freeRuns_.clear();
+  subBlocks_.clear();
+  roomy_.clear();
+  const qint64 len = mb_.length();
+  bool understood = true;
+  for (qint64 off = kMbBlock; off < len && understood;) {
+    const QByteArray h = mb_.read(off, std::min<qint64>(len - off, 12 + 5 * kSubEntries));
+    const int type = quint8(h[0]);
+    const qint64 units = h.size() >= 3 ? Get16(h.constData() + 1) : 0;
+    // A last large blob may end without padding (pxlib writes it so); anything else must fit.
+    if (units == 0 || (off + units * kMbBlock > len && type != 2)) {
+      understood = false;
+    } else if (type == 3) {
+      if (units != 1 || h.size() < 12 + 5 * kSubEntries) {
+        understood = false;
+        break;
+      }
+      SubBlock sb{0, 0};
+      for (int e = 0; e < kSubEntries; ++e) {
+        const char* en = h.constData() + 12 + 5 * e;
+        if (quint8(en[0]) == 0)
+          ++sb.freeEntries;
+        else
+          sb.usedChunks += quint8(en[1]);
+      }
+      setSubBlock(off, sb);
+    } else if (type == 4) {
+      freeRuns_[off] = units;
+    } else if (type != 2) {
+      understood = false;
+    }
+    off += units * kMbBlock;
+  }
+  if (!understood) {
+    // A layout this writer does not know: nothing of it is reused, new memos go to the end.
+    freeRuns_.clear();
+    subBlocks_.clear();
+    roomy_.clear();
+  }
+}
+
+// Records the room of a sub-allocated block; one that has lost its last memo is not kept.
+void ParadoxTable::setSubBlock(qint64 off, const SubBlock& sb) {
+  auto it = subBlocks_.find(off);
+  if (it != subBlocks_.end()) {
+    roomy_.erase({kBlockChunks - kFirstChunk - it->second.usedChunks, off});
+    subBlocks_.erase(it);
+  }
+  if (sb.freeEntries == kSubEntries) return;
+  subBlocks_[off] = sb;
+  if (sb.freeEntries > 0) roomy_.insert({kBlockChunks - kFirstChunk - sb.usedChunks, off});
+}
+
+// Offset of a run of `units` blocks for a new memo: the first free run that is long enough (the rest
+// of it stays free), otherwise the end of the file.
+qint64 ParadoxTable::allocMemoUnits(qint64 units) {
+  const qint64 end = (mb_.length() + kMbBlock - 1) / kMbBlock * kMbBlock;
+  for (auto it = freeRuns_.begin(); it != freeRuns_.end(); ++it) {
+    const qint64 off = it->first, have = it->second;
+    if (have < units && off + have * kMbBlock < end) continue;
+    freeRuns_.erase(it);
+    if (have > units) {
+      const qint64 rest = off + units * kMbBlock;
+      freeRuns_[rest] = have - units;
+      QByteArray h(3, '\0');
+      h[0] = 4;
+      Set16(h.data() + 1, quint16(have - units));
+      mb_.write(rest, h);
+    }
+    return off;
+  }
+  return end;
+}
+
+// Marks a run free, merged with free neighbours; a free run at the end of the file is cut off.
+void ParadoxTable::freeMemoUnits(qint64 off, qint64 units) {
+  auto next = freeRuns_.find(off + units * kMbBlock);
+  if (next != freeRuns_.end() && units + next->second <= kMaxUnits) {
+    units += next->second;
+    freeRuns_.erase(next);
+  }
+  auto after = freeRuns_.lower_bound(off);
+  if (after != freeRuns_.begin()) {
+    auto prev = std::prev(after);
+    if (prev->first + prev->second * kMbBlock == off && prev->second + units <= kMaxUnits) {
+      off = prev->first;
+      units += prev->second;
+      freeRuns_.erase(prev);
+    }
+  }
+  if (off + units * kMbBlock >= mb_.length()) {
+    mb_.truncate(off);
+    return;
+  }
+  freeRuns_[off] = units;
+  QByteArray h(3, '\0');
+  h[0] = 4;
+  Set16(h.data() + 1, quint16(units));
+  mb_.write(off, h);
+}
+
 void ParadoxTable::storeMemo(char* desc, int size, const QByteArray& bytes) {
   const int leader = size - kMemoTail;
   std::memset(desc, 0, size_t(size));
   std::memcpy(desc, bytes.constData(), size_t(std::min<qint64>(leader, bytes.size())));
   Set32(desc + leader + 4, quint32(bytes.size()));
   if (bytes.size() <= leader) return;
+  scanMemoSpace();
   const quint16 mod = nextMemoMod();
-  const qint64 end = (mb_.length() + kMbBlock - 1) / kMbBlock * kMbBlock;
   quint32 word;
   if (bytes.size() > kSmallBlobMax) {
     const qint64 units = (bytes.size() + 9 + kMbBlock - 1) / kMbBlock;
+    const qint64 at = allocMemoUnits(units);
     QByteArray blk(units * kMbBlock, '\0');
     blk[0] = 2;
     Set16(blk.data() + 1, quint16(units));
     Set32(blk.data() + 3, quint32(bytes.size()));
     Set16(blk.data() + 7, mod);
     std::memcpy(blk.data() + 9, bytes.constData(), size_t(bytes.size()));
-    mb_.write(end, blk);
-    word = quint32(end) | 0xFF;
+    mb_.write(at, blk);
+    word = quint32(at) | 0xFF;
   } else {
     const int chunks = int((bytes.size() + 15) / 16);
+    // The block with the least room that still takes the memo.
+    const auto roomy = roomy_.lower_bound({chunks, 0});
+    qint64 at = roomy == roomy_.end() ? 0 : roomy->second;
+    SubBlock sb{kSubEntries, 0};
     QByteArray blk;
-    int entry = -1, start = 0x15;
-    if (openSubBlock_) {
-      blk = mb_.read(openSubBlock_, kMbBlock);
-      for (int e = 0x3F; e >= 0; --e) {
+    int entry = -1, start = kFirstChunk;
+    if (at) {
+      sb = subBlocks_[at];
+      blk = mb_.read(at, kMbBlock);
+      std::vector<std::pair<int, int>> live;  // (first chunk, entry)
+      for (int e = kSubEntries - 1; e >= 0; --e) {
         const char* en = blk.constData() + 12 + 5 * e;
         if (quint8(en[0]) == 0) {
           if (entry < 0) entry = e;
         } else {
+          live.push_back({quint8(en[0]), e});
           start = std::max(start, quint8(en[0]) + quint8(en[1]));
         }
       }
-      if (entry < 0 || start + chunks > kMbBlock / 16) entry = -1;
-    }
-    if (entry < 0) {
-      openSubBlock_ = end;
+      if (start + chunks > kBlockChunks) {
+        // Room enough, but not in one piece: the live memos move down to the start of the data area.
+        // Records name an entry, not a place in the block, so none of them changes.
+        std::sort(live.begin(), live.end());
+        start = kFirstChunk;
+        for (const auto& [first, e] : live) {
+          char* en = blk.data() + 12 + 5 * e;
+          const int n = quint8(en[1]);
+          std::memmove(blk.data() + start * 16, blk.constData() + first * 16, size_t(n * 16));
+          en[0] = char(start);
+          start += n;
+        }
+      }
+    } else {
+      at = allocMemoUnits(1);
       blk = QByteArray(kMbBlock, '\0');
       blk[0] = 3;
       Set16(blk.data() + 1, 1);
-      entry = 0x3F;
-      start = 0x15;
+      entry = kSubEntries - 1;
     }
+    if (entry < 0 || start + chunks > kBlockChunks) fail(mbPath_, QStringLiteral("damaged memo file (a sub-allocated block)"));
+    --sb.freeEntries;
+    sb.usedChunks += chunks;
+    setSubBlock(at, sb);
     char* en = blk.data() + 12 + 5 * entry;
     en[0] = char(start);
     en[1] = char(chunks);
     Set16(en + 2, mod);
     en[4] = char(bytes.size() - (chunks - 1) * 16);
     std::memcpy(blk.data() + start * 16, bytes.constData(), size_t(bytes.size()));
-    mb_.write(openSubBlock_, blk);
-    word = quint32(openSubBlock_) | quint32(entry);
+    mb_.write(at, blk);
+    word = quint32(at) | quint32(entry);
   }
   Set32(desc + leader, word);
   Set16(desc + leader + 8, mod);
@@ -493,12 +722,23 @@ void ParadoxTable::freeMemo(const char* desc, int size) {
   const qint64 off = word & ~0xFFu;
   const int idx = int(word & 0xFF);
   if (off == 0 || off % kMbBlock != 0 || off + kMbBlock > mb_.length()) return;
-  QByteArray head = mb_.read(off, 12 + 5 * 64);
-  if (head[0] == 2 && idx == 0xFF && Get32(head.constData() + 3) == length) {
-    head[0] = 4;
-    mb_.write(off, head.left(1));
-  } else if (head[0] == 3 && idx <= 0x3F) {
+  scanMemoSpace();
+  const QByteArray head = mb_.read(off, 12 + 5 * kSubEntries);
+  const qint64 units = Get16(head.constData() + 1);
+  if (head[0] == 2 && idx == 0xFF && Get32(head.constData() + 3) == length && units >= 1) {
+    freeMemoUnits(off, units);
+  } else if (head[0] == 3 && idx < kSubEntries) {
+    const char* en = head.constData() + 12 + 5 * idx;
+    if (quint8(en[0]) == 0) return;
+    const int chunks = quint8(en[1]);
     mb_.write(off + 12 + 5 * idx, QByteArray(5, '\0'));
+    auto it = subBlocks_.find(off);
+    if (it == subBlocks_.end()) return;
+    SubBlock sb = it->second;
+    ++sb.freeEntries;
+    sb.usedChunks -= chunks;
+    setSubBlock(off, sb);
+    if (sb.freeEntries == kSubEntries) freeMemoUnits(off, 1);
   }
 }
 
@@ -680,11 +920,20 @@ int ParadoxTable::keyPosition(const QByteArray& key, bool& exists, int skip) con
 template <class F>
 auto ParadoxTable::change(F&& f) {
   usable();
-  image_.clear();
-  try {
+  image_ = {};
+  return recovering([&] {
     auto result = f();
     if (batchDepth_ == 0) commit();
     return result;
+  });
+}
+
+// Runs a change; when it fails the pending writes are dropped and the table is read again from the
+// files, which the journal left as they were. After a simulated crash the object stays unusable.
+template <class F>
+auto ParadoxTable::recovering(F&& f) {
+  try {
+    return f();
   } catch (const SimulatedCrash&) {
     broken_ = true;
     throw;
@@ -707,14 +956,14 @@ void ParadoxTable::reloadAfterFailure() {
 }
 
 void ParadoxTable::writeHeader() {
-  QByteArray h = db_.read(0, 0x58);
-  Set32(h.data() + 0x06, quint32(rowCount_));
-  Set16(h.data() + 0x0A, fileBlocks_);
-  Set16(h.data() + 0x0C, fileBlocks_);
-  Set16(h.data() + 0x0E, chain_.empty() ? 0 : chain_.front());
-  Set16(h.data() + 0x10, chain_.empty() ? 0 : chain_.back());
-  Set16(h.data() + 0x3A, fileBlocks_);
-  Set16(h.data() + 0x4D, free_.empty() ? 0 : free_.front());
+  QByteArray h = db_.read(0, hdr::kFixedEnd);
+  Set32(h.data() + hdr::kNumRecords, quint32(rowCount_));
+  Set16(h.data() + hdr::kUsedBlocks, fileBlocks_);
+  Set16(h.data() + hdr::kFileBlocks, fileBlocks_);
+  Set16(h.data() + hdr::kFirstBlock, chain_.empty() ? 0 : chain_.front());
+  Set16(h.data() + hdr::kLastBlock, chain_.empty() ? 0 : chain_.back());
+  Set16(h.data() + hdr::kMaxBlocks, fileBlocks_);
+  Set16(h.data() + hdr::kFirstFreeBlock, free_.empty() ? 0 : free_.front());
   db_.write(0, h);
 }
 
@@ -774,15 +1023,15 @@ void ParadoxTable::writeIndex() {
       if (lv + 1 < blocksPer.size()) levels[lv + 1].push_back({es[from].key, number, sum});
     }
   }
-  QByteArray h = px_.read(0, 0x58);
-  Set32(h.data() + 0x06, quint32(entries));
-  Set16(h.data() + 0x0A, quint16(total));
-  Set16(h.data() + 0x0C, quint16(total));
-  Set16(h.data() + 0x0E, total ? 1 : 0);
-  Set16(h.data() + 0x10, quint16(total));
-  Set16(h.data() + 0x1E, total ? 1 : 0);
-  h[0x20] = char(total ? blocksPer.size() : 0);
-  Set16(h.data() + 0x3A, quint16(total));
+  QByteArray h = px_.read(0, hdr::kFixedEnd);
+  Set32(h.data() + hdr::kNumRecords, quint32(entries));
+  Set16(h.data() + hdr::kUsedBlocks, quint16(total));
+  Set16(h.data() + hdr::kFileBlocks, quint16(total));
+  Set16(h.data() + hdr::kFirstBlock, total ? 1 : 0);
+  Set16(h.data() + hdr::kLastBlock, quint16(total));
+  Set16(h.data() + hdr::kIndexRoot, total ? 1 : 0);
+  h[hdr::kIndexLevels] = char(total ? blocksPer.size() : 0);
+  Set16(h.data() + hdr::kMaxBlocks, quint16(total));
   px_.write(0, h);
   px_.write(pxHeaderSize_, image);
   px_.truncate(pxHeaderSize_ + image.size());
@@ -864,7 +1113,10 @@ void ParadoxTable::empty() {
     db_.truncate(headerSize_);
     if (mb_.isOpen()) {
       mb_.truncate(kMbBlock);
-      openSubBlock_ = 0;
+      memoSpaceKnown_ = true;
+      freeRuns_.clear();
+      subBlocks_.clear();
+      roomy_.clear();
     }
     return 0;
   });
@@ -878,24 +1130,14 @@ void ParadoxTable::beginBatch() {
 void ParadoxTable::commitBatch() {
   usable();
   if (batchDepth_ == 0) return;
-  if (--batchDepth_ == 0) {
-    try {
-      commit();
-    } catch (const SimulatedCrash&) {
-      broken_ = true;
-      throw;
-    } catch (...) {
-      reloadAfterFailure();
-      throw;
-    }
-  }
+  if (--batchDepth_ == 0) recovering([&] { commit(); });
 }
 
 void ParadoxTable::rollbackBatch() {
   usable();
   if (batchDepth_ == 0) return;
   const int depth = batchDepth_ - 1;
-  image_.clear();
+  image_ = {};
   reloadAfterFailure();
   batchDepth_ = depth;
 }

@@ -256,7 +256,9 @@ TEST_F(BackupTest, RestoreAsksWhenAnotherDatabasesFilesWouldBeOverwritten) {
   EXPECT_TRUE(plan.askedIsDatabase());
 }
 
-TEST_F(BackupTest, RestoreOfAnArchiveOf14Or16FilesIsAFailureAfterExtraction) {
+// 14 files of the database are extracted and reported as a failure; a 16th file that is none of
+// the database's 15 stops the restore before anything is written.
+TEST_F(BackupTest, RestoreOfAnArchiveOf14Or16FilesIsAFailure) {
   QStringList names;
   for (const QString& s : BackupSuffixes()) names << "Smith" + s;
   for (int count : {14, 16}) {
@@ -265,11 +267,33 @@ TEST_F(BackupTest, RestoreOfAnArchiveOf14Or16FilesIsAFailureAfterExtraction) {
     QStringList e = names.mid(0, 14);
     if (count == 16) e << names[14] << "extra.txt";
     ASSERT_TRUE(MakeZip(d + "Smith.zip", e));
+    EXPECT_EQ(PlanRestore(d + "Smith.zip").error.isEmpty(), count == 14);
     const RestoreResult r = RestoreZip(d + "Smith.zip");
     EXPECT_FALSE(r.ok()) << count;
-    EXPECT_EQ(r.written, count);
-    EXPECT_EQ(FilesIn(d).size(), count + 1) << count;
+    EXPECT_EQ(r.written, count == 14 ? 14 : 0);
+    EXPECT_EQ(FilesIn(d).size(), count == 14 ? 15 : 1) << count;
   }
+}
+
+// The database's files are known by its descriptor in the archive: an automatic backup, named
+// otherwise, restores them; a file of another database in the same archive is refused.
+TEST_F(BackupTest, RestoreTakesTheNamesOfTheDatabaseInTheArchive) {
+  MakeDatabase(dir(), "Smith");
+  const QString zip = other() + "Smith_AutoSave.zip";
+  ASSERT_TRUE(WriteBackupZip(zip, dir(), "Smith", true).ok());
+  EXPECT_TRUE(RestoreZip(zip).ok());
+  for (const QString& s : BackupSuffixes()) EXPECT_EQ(ReadBytes(other() + "Smith" + s), ("Smith" + s).toUtf8());
+
+  QTemporaryDir tmp;
+  const QString d = tmp.path() + "/";
+  QStringList e;
+  for (const QString& s : BackupSuffixes()) e << "Smith" + s;
+  e << "Jones_P.db";
+  ASSERT_TRUE(MakeZip(d + "Smith.zip", e));
+  const RestoreResult r = RestoreZip(d + "Smith.zip");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.written, 0);
+  EXPECT_EQ(FilesIn(d), QStringList{"Smith.zip"});
 }
 
 TEST_F(BackupTest, BadArchivesWriteNothing) {
@@ -304,12 +328,22 @@ TEST_F(BackupTest, EntriesWithFolderNamesStayInsideTheZipFolder) {
   const QString tmpName = QStringLiteral("kinfolio-slip-%1").arg(::getpid());
   ASSERT_TRUE(MakeZip(d + "Slip.zip", {"../x", "/tmp/" + tmpName, "a/../../y", "..\\z", ".."}));
   const RestorePlan plan = PlanRestore(d + "Slip.zip");
-  EXPECT_TRUE(plan.error.isEmpty());
+  EXPECT_FALSE(plan.error.isEmpty());  // none of them is a file of the database
   const RestoreResult r = RestoreZip(d + "Slip.zip");
   EXPECT_FALSE(r.ok());
-  EXPECT_EQ(FilesIn(d), (QStringList{"Slip.zip", tmpName, "x", "y", "z"}));
+  EXPECT_EQ(FilesIn(d), (QStringList{"Slip.zip"}));
   EXPECT_EQ(FilesIn(outside), QStringList{});
   EXPECT_FALSE(QFile::exists("/tmp/" + tmpName));
+
+  // Folder parts in front of the database's own names: the files land beside the zip.
+  const QString base = QStringLiteral("Slip%1").arg(::getpid());
+  ASSERT_TRUE(MakeZip(d + base + ".zip", {"../" + base + "_P.db", "/tmp/" + base + "_F.db", "a/../../" + base + "_E.db",
+                                           "..\\" + base + "_M.db"}));
+  EXPECT_TRUE(PlanRestore(d + base + ".zip").error.isEmpty());
+  EXPECT_EQ(RestoreZip(d + base + ".zip").written, 4);
+  EXPECT_EQ(FilesIn(d), (QStringList{"Slip.zip", base + ".zip", base + "_E.db", base + "_F.db", base + "_M.db", base + "_P.db"}));
+  EXPECT_EQ(FilesIn(outside), QStringList{});
+  EXPECT_FALSE(QFile::exists("/tmp/" + base + "_F.db"));
 }
 
 }  // namespace

@@ -98,6 +98,32 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"greater", T::Persons, Filter::Field("Person_id", Compare::Greater, 5), false, "Person_id", "6,7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Equalities of number fields joined by "or" are answered through indexes; the rows still come in
+// file order when keys moved and rows were inserted before others, as the row-by-row test gives them.
+TEST(TableDataSet, NumberFiltersKeepTheFileOrderWhenKeysMove) {
+  FixtureDb db;
+  auto persons = OpenTable(db, T::Persons);
+  ASSERT_TRUE(persons->Locate(QStringLiteral("Person_id"), 1, false));
+  persons->Edit();
+  persons->FieldByName(QStringLiteral("Person_id")).SetAsInteger(9);
+  persons->Post();
+  persons->Append();
+  persons->FieldByName(QStringLiteral("Person_id")).SetAsInteger(0);
+  persons->FieldByName(QStringLiteral("Father_id")).SetAsInteger(4);
+  persons->Post();
+  const Filter byNumbers[] = {Filter::Equals("Father_id", 4) || Filter::Equals("Person_id", 9) ||
+                                  Filter::Equals("Mother_id", 2),
+                              Filter::Equals("Father_id", QStringLiteral("4")) || Filter::Equals("Person_id", 9) ||
+                                  Filter::Equals("Mother_id", QStringLiteral("2"))};  // compared row by row
+  for (const Filter& f : byNumbers) {
+    persons->SetFilter(f);
+    persons->SetFiltered(true);
+    EXPECT_EQ(Column(*persons, "Person_id"), QStringLiteral("0,3,4,5,9"));
+  }
+  persons->SetFilter(Filter::Equals("Father_id", 1));
+  EXPECT_EQ(Column(*persons, "Person_id"), QStringLiteral("3,4"));  // the children keep the old id
+}
+
 TEST(TableDataSet, FilterIsKeptWhileOffAndFollowsChanges) {
   FixtureDb db;
   auto events = OpenTable(db, T::Events);

@@ -13,6 +13,7 @@
 #include "kinfolio/app/common/TableLayouts.h"
 #include "platform/db/TableFile.h"
 #include "platform/db/paradox/ParadoxTesting.h"
+#include "platform/system/Cp1252.h"
 
 namespace kf::db {
 namespace {
@@ -96,6 +97,40 @@ TEST_F(ParadoxTableTest, EveryLayoutRoundTripsWithMemosAccentsAndNulls) {
       for (int c = 0; c < s.fields.size(); ++c)
         EXPECT_EQ(rows[r][c], expected[r][c]) << qPrintable(LogicalTableName(t)) << " row " << r << " field "
                                               << qPrintable(s.fields[c].name);
+  }
+}
+
+// Loading reads the records directly (texts to UTF-8 without a QString): the same values as readAll,
+// for every layout, with every character of Windows-1252 and memos of every size.
+TEST_F(ParadoxTableTest, ScanGivesTheValuesOfReadAll) {
+  QByteArray high;
+  for (int b = 0x80; b <= 0xFF; ++b) high.append(char(b));
+  const QString every = DecodeCp1252(high);
+  for (LogicalTable t : kAllTables) {
+    const TableSchema& s = TableLayout(t);
+    const QString p = path(LogicalTableName(t));
+    CreateParadoxTable(p, s);
+    auto table = OpenParadoxTable(p);
+    table->beginBatch();
+    for (int i = 0; i < 40; ++i) table->insertRow(SampleRow(s, i + 1, i));
+    Row row = SampleRow(s, 100, 2);
+    for (int c = 1; c < s.fields.size(); ++c)
+      if (s.fields[c].type != FieldType::Number) row[c] = every.left(s.fields[c].type == FieldType::Alpha ? s.fields[c].size : 128);
+    table->insertRow(row);
+    table->commitBatch();
+    for (int reopen = 0; reopen < 2; ++reopen) {
+      if (reopen) table = OpenParadoxTable(p);  // the image kept from the open, then the file again
+      QVector<Row> scanned;
+      table->scanAll([&](const FieldValue* v) {
+        Row r;
+        for (int c = 0; c < s.fields.size(); ++c)
+          r << (v[c].kind == FieldValue::Integer ? QVariant(v[c].integer)
+                : v[c].kind == FieldValue::Text ? QVariant(QString::fromUtf8(v[c].text, v[c].size))
+                                                : QVariant());
+        scanned << r;
+      });
+      EXPECT_EQ(scanned, table->readAll()) << qPrintable(p);
+    }
   }
 }
 
@@ -342,6 +377,198 @@ TEST_F(ParadoxTableTest, FailedOrInterruptedWriteLeavesTheOldTable) {
   WriteBytes(path("P.db-journal"), QByteArray("KFJRNL01\x02\x00"));
   EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), before);
   EXPECT_FALSE(QFile::exists(path("P.db-journal")));
+}
+
+// A memo of `len` characters, different for each `seed`.
+QString MemoText(int len, int seed) {
+  return QStringLiteral("Note %1 é€ ").arg(seed).repeated(len / 8 + 1).left(len);
+}
+
+// Freed and shrunk memos give their .mb space back: large blobs (whole blocks) and small ones (slots
+// of sub-allocated blocks) are stored again in that space, and the file does not grow; our reader
+// and pxlib still read every row.
+TEST_F(ParadoxTableTest, FreedMemoSpaceServesTheNextMemos) {
+  const TableSchema& s = TableLayout(LogicalTable::Sources);
+  CreateParadoxTable(path("S"), s);
+  const int memo = 7;  // Note
+  ASSERT_EQ(s.fields[memo].type, FieldType::Memo);
+  std::map<qint64, Row> model;
+  auto table = OpenParadoxTable(path("S"));
+  auto put = [&](qint64 id, int len, int seed) {
+    Row row = SampleRow(s, id, 2);
+    row[memo] = MemoText(len, seed);
+    const auto it = model.find(id);
+    if (it == model.end())
+      table->insertRow(row);
+    else
+      table->updateRow(int(std::distance(model.begin(), it)), row);
+    model[id] = row;
+  };
+  const int lengths[] = {300, 10000, 40, 2049, 1500, 20000};
+  for (int id = 1; id <= 60; ++id) put(id, lengths[id % 6], id);
+  const qint64 full = QFileInfo(path("S.mb")).size();
+  // Memos shrunk and grown, rows deleted and added again, the same amount of text in all: it stays
+  // within the space already there.
+  for (int round = 1; round <= 6; ++round) {
+    for (int id = 1; id <= 60; ++id) {
+      auto it = model.find(id);
+      if (it != model.end() && round % 3 == 2 && id % 2 == 0) {
+        table->deleteRow(int(std::distance(model.begin(), it)));
+        model.erase(it);
+      } else {
+        put(id, lengths[(id + round) % 6], id * 10 + round);
+      }
+    }
+    table = OpenParadoxTable(path("S"));
+  }
+  EXPECT_LE(QFileInfo(path("S.mb")).size(), full * 5 / 4);
+  const QVector<Row> rows = table->readAll();
+  ASSERT_EQ(rows.size(), int(model.size()));
+  int r = 0;
+  for (const auto& [id, row] : model) EXPECT_EQ(rows[r++], row) << "id " << id;
+
+  // pxlib reads the records and their memo descriptors (this pxlib build cannot open a .mb at all).
+  PxTable px;
+  ASSERT_TRUE(kf::test::ReadWithPxlib(path("S.db"), px, path("S.px")));
+  EXPECT_TRUE(px.indexAccepted);
+  ASSERT_EQ(px.rows.size(), int(model.size()));
+  r = 0;
+  for (const auto& [id, row] : model) {
+    const QByteArray& raw = px.rows[r++][memo];
+    const int leader = s.fields[memo].size - 10;
+    const QByteArray len = raw.mid(leader + 4, 4);
+    EXPECT_EQ(kf::test::PxAlpha(raw.left(leader)), row[memo].toString().left(leader)) << "id " << id;
+    EXPECT_EQ(qint64(quint8(len[0]) | quint8(len[1]) << 8 | quint8(len[2]) << 16), row[memo].toString().size());
+  }
+
+  // Emptied, the file shrinks back to its header block.
+  while (table->rowCount() > 0) table->deleteRow(0);
+  EXPECT_EQ(QFileInfo(path("S.mb")).size(), 4096);
+}
+
+// Years of edits on a small table: the memo file stays near the size of its data.
+TEST_F(ParadoxTableTest, ManyMemoEditsKeepTheMemoFileSmall) {
+  const TableSchema& s = TableLayout(LogicalTable::Sources);
+  CreateParadoxTable(path("S"), s);
+  const int memo = 7, rowsCount = 250, changes = 30000;
+  auto table = OpenParadoxTable(path("S"));
+  QRandomGenerator rng(7);
+  const int lengths[] = {0, 30, 200, 900, 2048, 2049, 5000, 12000};
+  table->beginBatch();
+  for (int id = 1; id <= rowsCount; ++id) {
+    Row row = SampleRow(s, id, 2);
+    row[memo] = MemoText(lengths[id % 4], id);
+    table->insertRow(row);
+  }
+  table->commitBatch();
+  std::vector<QString> memos(rowsCount);
+  // Written through in small batches, as a session commits its edits; a row now and then is deleted
+  // and inserted again.
+  for (int done = 0; done < changes;) {
+    table->beginBatch();
+    for (int k = 0; k < 25; ++k, ++done) {
+      const int pos = rng.bounded(rowsCount);
+      Row row = SampleRow(s, pos + 1, 2);
+      const int len = lengths[rng.bounded(8)];
+      row[memo] = len ? QVariant(MemoText(len, done)) : QVariant();
+      memos[pos] = row[memo].toString();
+      if (rng.bounded(20) == 0) {
+        table->deleteRow(pos);
+        table->insertRow(row);
+      } else {
+        table->updateRow(pos, row);
+      }
+    }
+    table->commitBatch();
+  }
+  qint64 data = 0;
+  for (const QString& m : memos) data += m.size();
+  const qint64 size = QFileInfo(path("S.mb")).size();
+  EXPECT_LT(size, 2 * 1024 * 1024) << "memo data " << data;
+  const QVector<Row> rows = OpenParadoxTable(path("S"))->readAll();
+  ASSERT_EQ(rows.size(), rowsCount);
+  for (int i = 0; i < rowsCount; ++i) EXPECT_EQ(rows[i][memo].toString(), memos[i]) << "row " << i;
+}
+
+// A write error or a crash in the middle of a change that takes freed memo space, splits and merges
+// free runs and cuts the file's end: the table is as before, and the next change works.
+TEST_F(ParadoxTableTest, InterruptedMemoSpaceChangeLeavesTheOldTable) {
+  const TableSchema& s = TableLayout(LogicalTable::Sources);
+  CreateParadoxTable(path("S"), s);
+  const int memo = 7;
+  {
+    auto table = OpenParadoxTable(path("S"));
+    table->beginBatch();
+    for (int id = 1; id <= 40; ++id) {
+      Row row = SampleRow(s, id, 2);
+      row[memo] = MemoText(id % 2 ? 9000 : 500, id);
+      table->insertRow(row);
+    }
+    table->commitBatch();
+    for (int pos = 30; pos >= 0; pos -= 3) table->deleteRow(pos);  // free runs and free slots
+  }
+  const QVector<Row> before = OpenParadoxTable(path("S"))->readAll();
+  const QByteArray dbBefore = ReadBytes(path("S.db")), mbBefore = ReadBytes(path("S.mb"));
+  auto change = [&](TableFile& table) {
+    table.beginBatch();
+    for (int pos = 0; pos < 12; ++pos) {
+      Row row = table.readAll().at(pos);
+      row[memo] = MemoText(pos % 3 == 0 ? 3000 : pos % 3 == 1 ? 15000 : 100, 100 + pos);
+      table.updateRow(pos, row);
+    }
+    table.deleteRow(table.rowCount() - 1);  // the last memo: the end of the file is cut
+    table.commitBatch();
+  };
+  for (bool crash : {false, true}) {
+    for (int after : {0, 1, 3, 6}) {
+      auto table = OpenParadoxTable(path("S"));
+      paradox::SetWriteFault({after, crash});
+      EXPECT_THROW(change(*table), DbError);
+      EXPECT_EQ(QFile::exists(path("S.db-journal")), crash);
+      table.reset();
+      EXPECT_EQ(OpenParadoxTable(path("S"))->readAll(), before) << "crash " << crash << " after " << after;
+      EXPECT_EQ(ReadBytes(path("S.db")), dbBefore);
+      EXPECT_EQ(ReadBytes(path("S.mb")), mbBefore);
+    }
+  }
+  paradox::SetWriteFault({});
+  auto table = OpenParadoxTable(path("S"));
+  change(*table);
+  const QVector<Row> after = OpenParadoxTable(path("S"))->readAll();
+  ASSERT_EQ(after.size(), before.size() - 1);
+  EXPECT_EQ(after[1][memo].toString(), MemoText(15000, 101));
+  EXPECT_EQ(after[20], before[20]);
+}
+
+// A journal restores its own table's files only, whatever names it carries.
+TEST_F(ParadoxTableTest, AJournalNamingAnotherTableTouchesNothing) {
+  const TableSchema& s = TableLayout(LogicalTable::Sources);
+  for (const char* t : {"Kill", "Other"}) {
+    CreateParadoxTable(path(t), s);
+    auto table = OpenParadoxTable(path(t));
+    for (int id = 1; id <= 30; ++id) table->insertRow(SampleRow(s, id, id));
+  }
+  // A complete journal of Other, left by a crash; Other is then recovered and changed again.
+  {
+    auto other = OpenParadoxTable(path("Other"));
+    paradox::SetWriteFault({1, true});
+    EXPECT_THROW(other->insertRow(SampleRow(s, 500, 6)), paradox::SimulatedCrash);
+  }
+  const QByteArray journal = ReadBytes(path("Other.db-journal"));
+  ASSERT_FALSE(journal.isEmpty());
+  {
+    auto other = OpenParadoxTable(path("Other"));
+    for (int id = 600; id < 640; ++id) other->insertRow(SampleRow(s, id, id));
+  }
+  const QByteArray other[] = {ReadBytes(path("Other.db")), ReadBytes(path("Other.px")), ReadBytes(path("Other.mb"))};
+  const QVector<Row> kill = OpenParadoxTable(path("Kill"))->readAll();
+  WriteBytes(path("Kill.db-journal"), journal);
+  EXPECT_EQ(OpenParadoxTable(path("Kill"))->readAll(), kill);
+  EXPECT_FALSE(QFile::exists(path("Kill.db-journal")));
+  EXPECT_EQ(ReadBytes(path("Other.db")), other[0]);
+  EXPECT_EQ(ReadBytes(path("Other.px")), other[1]);
+  EXPECT_EQ(ReadBytes(path("Other.mb")), other[2]);
+  EXPECT_EQ(OpenParadoxTable(path("Other"))->rowCount(), 70);
 }
 
 TEST_F(ParadoxTableTest, ReadOnlyFolderRefusesTheChangeAndKeepsTheTable) {

@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include "platform/zip/ZipArchive.h"
+#include "platform/zip/ZipTesting.h"
 #include "support/TestSupport.h"
 
 namespace kf::zip {
@@ -272,6 +273,71 @@ TEST_F(ZipArchiveTest, DamagedEntryWritesNothing) {
   EXPECT_EQ(r.written, 0);
   EXPECT_EQ(FolderFiles(restore), QStringList{"first.db"});
   EXPECT_EQ(home.readFile("restore/first.db"), "kept");
+}
+
+// Names are checked before anything is written: with the list of names the archive may restore, an
+// entry outside it, or one the folder cannot hold, fails the whole extraction.
+TEST_F(ZipArchiveTest, AnEntryOutsideTheAllowedNamesOrTooLongWritesNothing) {
+  const QStringList allowed{"Smith_P.db", "Smith_F.db", "Smith_E.db"};
+  const QByteArray tooLong = QByteArray(300, 'n') + ".db";
+  const struct {
+    const char* why;
+    QByteArray odd;
+  } cases[] = {{"a name of 300 characters", tooLong}, {"a file of no table", "notes.txt"},
+               {"a name allowed only in another case", "SMITH_E.DB"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const QString zipPath = home.path() + "Smith.zip";
+    WriteRawArchive(zipPath, {{"Smith_P.db", "new P"}, {"Smith_F.db", "new F"}, {c.odd, "odd"}, {"Smith_E.db", "new E"}});
+    const QString restore = home.sub("restore");
+    home.writeFile("restore/Smith_P.db", "old P");
+    home.writeFile("restore/Smith_F.db", "old F");
+    const ExtractPlan plan = PlanExtraction(zipPath, restore, allowed);
+    EXPECT_FALSE(plan.ok());
+    EXPECT_EQ(plan.refused, QStringList{QString::fromUtf8(c.odd)});
+    const ExtractResult r = ExtractAll(zipPath, restore, allowed);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.written, 0);
+    EXPECT_EQ(FolderFiles(restore), QStringList({"Smith_F.db", "Smith_P.db"}));
+    EXPECT_EQ(home.readFile("restore/Smith_P.db"), "old P");
+    EXPECT_EQ(home.readFile("restore/Smith_F.db"), "old F");
+    QDir(restore).removeRecursively();
+  }
+  // Without a list of names, the name the folder cannot hold is refused and the others written.
+  WriteRawArchive(home.path() + "any.zip", {{"a.db", "a"}, {tooLong, "long"}, {"b.db", "b"}});
+  const ExtractResult r = ExtractAll(home.path() + "any.zip", home.sub("any"));
+  ASSERT_TRUE(r.ok()) << r.error.toStdString();
+  EXPECT_EQ(r.refused, QStringList{QString::fromUtf8(tooLong)});
+  EXPECT_EQ(FolderFiles(home.path() + "any"), QStringList({"a.db", "b.db"}));
+}
+
+// A rename that fails while the files are put in place: every target gets back what it held, the
+// files it replaced and the absence of those it did not, and nothing else stays in the folder.
+TEST_F(ZipArchiveTest, AFailedRenameLeavesTheFolderAsItWas) {
+  const QString zipPath = home.path() + "Smith.zip";
+  WriteRawArchive(zipPath, {{"Smith.kfo", "new kfo"}, {"Smith_P.db", "new P"}, {"Smith_F.db", "new F"},
+                            {"Smith_E.db", "new E"}});
+  const QString restore = home.sub("restore");
+  home.writeFile("restore/Smith_P.db", "old P");
+  home.writeFile("restore/Smith_E.db", "old E");
+  home.writeFile("restore/unrelated", "mine");
+  // 4 entries, 2 of them over existing files: 6 renames.
+  for (int after = 0; after < 6; ++after) {
+    SCOPED_TRACE(after);
+    SetRenameFault(after);
+    const ExtractResult r = ExtractAll(zipPath, restore);
+    SetRenameFault(-1);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.written, 0);
+    EXPECT_EQ(FolderFiles(restore), QStringList({"Smith_E.db", "Smith_P.db", "unrelated"}));
+    EXPECT_EQ(home.readFile("restore/Smith_P.db"), "old P");
+    EXPECT_EQ(home.readFile("restore/Smith_E.db"), "old E");
+  }
+  const ExtractResult r = ExtractAll(zipPath, restore);
+  ASSERT_TRUE(r.ok()) << r.error.toStdString();
+  EXPECT_EQ(r.written, 4);
+  EXPECT_EQ(FolderFiles(restore), QStringList({"Smith.kfo", "Smith_E.db", "Smith_F.db", "Smith_P.db", "unrelated"}));
+  EXPECT_EQ(home.readFile("restore/Smith_E.db"), "new E");
 }
 
 }  // namespace

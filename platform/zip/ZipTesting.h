@@ -1,0 +1,9 @@
+// Fault injection for the tests of the extraction: makes a rename of the placing phase fail.
+#pragma once
+
+namespace kf::zip {
+
+// -1: no fault; n: the (n+1)-th rename (a target moved aside or a staged file put in place) fails.
+void SetRenameFault(int failAfterRenames);
+
+}  // namespace kf::zip

@@ -1,0 +1,101 @@
+// Writes the seed corpora of the fuzz targets into <out>/paradox, <out>/gedcom and <out>/restore:
+// the six table layouts empty (as the templates are) and with rows and memos of every size, the
+// sample GEDCOM files, and backup zips.
+//   make_seeds <out> <folder of sample .ged files>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include "kinfolio/shell/common/TableLayouts.h"
+#include "platform/db/TableFile.h"
+#include "tests/fuzz/FuzzInput.h"
+
+namespace {
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+kf::db::Row SampleRow(const kf::db::TableSchema& s, qint64 id) {
+  kf::db::Row row;
+  for (int i = 0; i < s.fields.size(); ++i) {
+    const kf::db::FieldDef& f = s.fields[i];
+    if (f.type == kf::db::FieldType::Number) {
+      row << QVariant(i == 0 ? id : id % 7);
+    } else if (f.type == kf::db::FieldType::Alpha) {
+      row << QVariant(QStringLiteral("Émile %1").arg(id).left(f.size));
+    } else {
+      const int lengths[] = {0, 5, 300, 2049, 6000};
+      const int len = lengths[id % 5];
+      row << (len ? QVariant(QStringLiteral("Note é€ %1 ").arg(id).repeated(len / 8 + 1).left(len)) : QVariant());
+    }
+  }
+  return row;
+}
+
+void ParadoxSeeds(const QString& out) {
+  QTemporaryDir tmp;
+  int n = 0;
+  for (kf::LogicalTable t : kf::kAllTables) {
+    for (int rows : {0, 40}) {
+      const QString base = tmp.path() + QStringLiteral("/T%1").arg(n);
+      kf::db::CreateParadoxTable(base, kf::TableLayout(t));
+      {
+        auto table = kf::db::OpenParadoxTable(base);
+        table->beginBatch();
+        for (int id = 1; id <= rows; ++id) table->insertRow(SampleRow(kf::TableLayout(t), id * 3));
+        table->commitBatch();
+        if (rows) table->deleteRow(5);  // a freed memo
+      }
+      const QByteArray seed = kf::fuzz::JoinInput({Read(base + QStringLiteral(".db")), Read(base + QStringLiteral(".mb")),
+                                                   Read(base + QStringLiteral(".px"))});
+      Write(out + QStringLiteral("/paradox/seed%1").arg(n++), seed);
+    }
+  }
+}
+
+void Zip(const QString& path, const QStringList& names) {
+  zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+  if (!za) return;
+  std::vector<QByteArray> keep;
+  for (const QString& name : names) {
+    keep.push_back(name.toUtf8());
+    zip_source_t* src = zip_source_buffer(za, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
+    zip_file_add(za, keep.back().constData(), src, ZIP_FL_ENC_UTF_8);
+  }
+  zip_close(za);
+}
+
+void RestoreSeeds(const QString& out) {
+  QStringList names;
+  for (const char* s : {".kfo", "_E.db", "_F.db", "_M.db", "_P.db", "_R.db", "_S.db", "_E.mb", "_F.mb", "_P.mb",
+                        "_S.mb", "_F.px", "_P.px", "_R.px", "_S.px"})
+    names << QStringLiteral("Smith") + QLatin1String(s);
+  Zip(out + QStringLiteral("/restore/backup.zip"), names);
+  Zip(out + QStringLiteral("/restore/hostile.zip"), {QStringLiteral("../Smith_P.db"), QStringLiteral("a/Smith_F.db"),
+                                                      QStringLiteral("x/"), QString(300, QLatin1Char('n'))});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc < 3) return 2;
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  for (const char* sub : {"paradox", "gedcom", "restore"}) QDir().mkpath(out + QLatin1Char('/') + QLatin1String(sub));
+  ParadoxSeeds(out);
+  RestoreSeeds(out);
+  const QDir ged(QString::fromLocal8Bit(argv[2]));
+  for (const QString& name : ged.entryList({QStringLiteral("*.ged")}, QDir::Files))
+    QFile::copy(ged.filePath(name), out + QStringLiteral("/gedcom/") + name);
+  return 0;
+}
