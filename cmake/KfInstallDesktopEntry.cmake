@@ -1,0 +1,27 @@
+# Run by `cmake --install`: writes the desktop entry with the Exec and Icon lines of this installation
+# (the install prefix is known only now, `--prefix` may change it) and installs it.
+# In: KF_DESKTOP_TEMPLATE, KF_DESKTOP_SHARE (absolute, or relative to the install prefix),
+#     KF_DESKTOP_STAGING (a folder of the build tree).
+if(IS_ABSOLUTE "${KF_DESKTOP_SHARE}")
+  set(_share "${KF_DESKTOP_SHARE}")
+else()
+  set(_share "${CMAKE_INSTALL_PREFIX}/${KF_DESKTOP_SHARE}")
+endif()
+string(REGEX REPLACE "/+$" "" _prefix "${CMAKE_INSTALL_PREFIX}")
+
+# Exec: the program's path in double quotes, where " ` $ and \ take a backslash; then, as in every
+# value of the file, each backslash is doubled; a literal % is written %%.
+string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" _exec "${_prefix}/Kinfolio")
+string(REPLACE "\\" "\\\\" _exec "${_exec}")
+string(REPLACE "%" "%%" _exec "${_exec}")
+set(KF_DESKTOP_EXEC "\"${_exec}\"")
+set(_icon "${_share}/icons/hicolor/scalable/apps/kinfolio.svg")
+string(REPLACE "\\" "\\\\" KF_DESKTOP_ICON "${_icon}")
+
+# One staging folder per destination, so that installs to several places at once do not mix.
+string(MD5 _tag "$ENV{DESTDIR}|${_prefix}|${_share}")
+set(_staged "${KF_DESKTOP_STAGING}/${_tag}/Kinfolio.desktop")
+configure_file("${KF_DESKTOP_TEMPLATE}" "${_staged}" @ONLY)
+file(INSTALL DESTINATION "${_share}/applications" TYPE FILE FILES "${_staged}")
+file(INSTALL DESTINATION "${_share}/icons/hicolor/scalable/apps" TYPE FILE
+     FILES "${CMAKE_CURRENT_LIST_DIR}/../resources/desktop/kinfolio.svg")

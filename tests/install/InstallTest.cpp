@@ -1,0 +1,298 @@
+// The first settings that scripts/run writes, and the program folder that `cmake --install` lays out.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "kinfolio/app/common/ConfigFile.h"
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  QString output;
+};
+
+RunResult RunProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+              const QString& workingDir = QString()) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(program, args);
+  RunResult r;
+  if (!p.waitForFinished(300000)) {
+    p.kill();
+    p.waitForFinished();
+    r.output = QStringLiteral("did not finish: ") + p.errorString();
+    return r;
+  }
+  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.output = QString::fromUtf8(p.readAll());
+  return r;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// ---- first settings ----
+
+class FirstSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp_.isValid());
+    home_ = tmp_.path() + QStringLiteral("/home");
+    programDir_ = tmp_.path() + QStringLiteral("/program/");
+    ASSERT_TRUE(QDir().mkpath(home_));
+    ASSERT_TRUE(QDir().mkpath(programDir_));
+    configPath_ = programDir_ + QStringLiteral("Kinfolio.conf");
+  }
+  // The environment of a user with the temporary home; XDG_DATA_HOME is set only when given.
+  QProcessEnvironment Env(const QString* xdgDataHome) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home_);
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    if (xdgDataHome) env.insert(QStringLiteral("XDG_DATA_HOME"), *xdgDataHome);
+    return env;
+  }
+  RunResult RunTool(const QString* xdgDataHome) const {
+    return RunProgram(QStringLiteral(KF_FIRST_SETTINGS_TOOL), {programDir_}, Env(xdgDataHome), tmp_.path());
+  }
+
+  QTemporaryDir tmp_;
+  QString home_, programDir_, configPath_;
+};
+
+TEST_F(FirstSettings, PointsTheFoldersAtTheUsersDataFolder) {
+  struct Case {
+    const char* name;
+    bool setXdg;
+    QString xdgDataHome;    // relative to the temporary folder unless absolute
+    QString expectedData;   // relative to the temporary folder
+  };
+  const QString t = tmp_.path();
+  const Case cases[] = {
+      {"XDG_DATA_HOME set", true, t + QStringLiteral("/xdg data"), QStringLiteral("/xdg data/Kinfolio/")},
+      {"XDG_DATA_HOME unset", false, QString(), QStringLiteral("/home/.local/share/Kinfolio/")},
+      {"XDG_DATA_HOME empty", true, QString(), QStringLiteral("/home/.local/share/Kinfolio/")},
+      {"XDG_DATA_HOME relative is ignored", true, QStringLiteral("relative/data"),
+       QStringLiteral("/home/.local/share/Kinfolio/")},
+      {"XDG_DATA_HOME with a trailing slash", true, t + QStringLiteral("/xdg2/"), QStringLiteral("/xdg2/Kinfolio/")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(configPath_);
+    const RunResult r = RunTool(c.setXdg ? &c.xdgDataHome : nullptr);
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    const QString dataDir = t + c.expectedData;
+    EXPECT_TRUE(QFileInfo(dataDir).isDir()) << dataDir.toStdString();
+
+    const QByteArray bytes = ReadAll(configPath_);
+    ASSERT_EQ(bytes.size(), kf::kConfigFileMinSize);
+    EXPECT_EQ(bytes[40], '?');  // the program asks the language at its first start
+    EXPECT_EQ(bytes[945], 'N');
+    EXPECT_EQ(bytes[947], 'N');
+    EXPECT_EQ(bytes[954], 'Y');
+    EXPECT_EQ(bytes.mid(949, 4), QByteArray(4, '\0'));
+
+    // The program's own reader sees the data folder in all three fields and repairs nothing.
+    kf::ConfigImage image;
+    const kf::ConfigReadResult read = kf::ReadConfigImage(configPath_, programDir_, image);
+    ASSERT_TRUE(read.opened);
+    EXPECT_EQ(read.DatabasesDir, dataDir);
+    EXPECT_EQ(read.ExcelDir, dataDir);
+    EXPECT_EQ(read.GedcomDir, dataDir);
+    EXPECT_EQ(image.LanguageCode, '?');
+    EXPECT_EQ(ReadAll(configPath_), bytes);
+    EXPECT_FALSE(dataDir.startsWith(programDir_));
+    EXPECT_FALSE(QFileInfo::exists(t + QStringLiteral("/relative")));
+  }
+}
+
+TEST_F(FirstSettings, NeverReplacesAnExistingSettingsFile) {
+  const QString xdg = tmp_.path() + QStringLiteral("/xdg");
+  // A file the user's settings have changed: French, other folders, skin and backup on.
+  QByteArray mine(955, 'x');
+  mine[40] = 'F';
+  mine.replace(45, 6, QByteArray("/tmp/\0", 6));
+  ASSERT_TRUE(WriteAll(configPath_, mine));
+  RunResult r = RunTool(&xdg);
+  ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+  EXPECT_EQ(ReadAll(configPath_), mine);
+
+  // A short file (an older or damaged one) is not completed either.
+  ASSERT_TRUE(WriteAll(configPath_, QByteArray("F")));
+  r = RunTool(&xdg);
+  ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+  EXPECT_EQ(ReadAll(configPath_), QByteArray("F"));
+
+  // A link to a settings file elsewhere, even a dangling one, stays the link.
+  ASSERT_TRUE(QFile::remove(configPath_));
+  const QString target = tmp_.path() + QStringLiteral("/elsewhere.conf");
+  ASSERT_TRUE(QFile::link(target, configPath_));
+  r = RunTool(&xdg);
+  ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+  EXPECT_TRUE(QFileInfo(configPath_).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(FirstSettings, RefusesADataFolderLongerThanItsSlot) {
+  // The folder with "/Kinfolio/" must fit the 254 bytes of a slot; 255 bytes is one too many.
+  const QString base = tmp_.path() + QLatin1Char('/');
+  const int fits = kf::kFolderPathMaxBytes - int(base.toUtf8().size()) - int(sizeof("/Kinfolio/") - 1);
+  ASSERT_GT(fits, 2);
+  // Two-byte characters: the limit counts UTF-8 bytes, not characters.
+  QString tooLong = base + QString(fits / 2, QChar(0xE9)) + QString(fits % 2 + 1, QLatin1Char('a'));
+  ASSERT_EQ(QString(tooLong + QStringLiteral("/Kinfolio/")).toUtf8().size(), kf::kFolderPathMaxBytes + 1);
+  RunResult r = RunTool(&tooLong);
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_FALSE(QFileInfo::exists(configPath_));
+  EXPECT_FALSE(QFileInfo::exists(tooLong));
+
+  QString justFits = tooLong.chopped(1);
+  r = RunTool(&justFits);
+  ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+  kf::ConfigImage image;
+  EXPECT_EQ(kf::ReadConfigImage(configPath_, programDir_, image).GedcomDir, justFits + QStringLiteral("/Kinfolio/"));
+}
+
+// ---- install ----
+
+// The Exec value of a desktop entry split into its arguments: string escapes first, then the quoting
+// of the Exec key (double quotes, inside which \" \` \$ \\ stand for the character).
+QStringList ExecArguments(const QString& value) {
+  QString s;
+  for (int i = 0; i < value.size(); ++i) {
+    if (value[i] == QLatin1Char('\\') && i + 1 < value.size()) {
+      const QChar n = value[++i];
+      s += n == QLatin1Char('s') ? QChar(' ') : n == QLatin1Char('n') ? QChar('\n') : n == QLatin1Char('t') ? QChar('\t') : n == QLatin1Char('\\') ? QChar('\\') : n;
+    } else {
+      s += value[i];
+    }
+  }
+  QStringList args;
+  QString cur;
+  bool quoted = false, any = false;
+  for (int i = 0; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (quoted) {
+      if (c == QLatin1Char('"')) quoted = false;
+      else if (c == QLatin1Char('\\') && i + 1 < s.size()) cur += s[++i];
+      else cur += c;
+    } else if (c == QLatin1Char('"')) {
+      quoted = any = true;
+    } else if (c == QLatin1Char(' ')) {
+      if (any) args << cur;
+      cur.clear();
+      any = false;
+    } else {
+      cur += c;
+      any = true;
+    }
+  }
+  if (any) args << cur;
+  return args;
+}
+
+QMap<QString, QString> DesktopEntryKeys(const QByteArray& file) {
+  QMap<QString, QString> keys;
+  for (const QByteArray& line : file.split('\n')) {
+    const int eq = line.indexOf('=');
+    if (eq > 0) keys[QString::fromUtf8(line.left(eq)).trimmed()] = QString::fromUtf8(line.mid(eq + 1)).trimmed();
+  }
+  return keys;
+}
+
+// Every file below a folder, as paths relative to it.
+QSet<QString> FilesBelow(const QString& dir) {
+  QSet<QString> files;
+  QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(dir).relativeFilePath(it.next());
+  return files;
+}
+
+TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
+  const QStringList programs = {QStringLiteral("Kinfolio"), QStringLiteral("Kinquick"), QStringLiteral("Jotbook")};
+  const QStringList templates = {
+      QStringLiteral("KFO.ref"),         QStringLiteral("FAMILIES_DB.ref"), QStringLiteral("FAMILIES_PX.ref"),
+      QStringLiteral("FAMILIES_MB.ref"), QStringLiteral("PERSONS_DB.ref"),  QStringLiteral("PERSONS_PX.ref"),
+      QStringLiteral("PERSONS_MB.ref"),  QStringLiteral("EVENTS_DB.ref"),   QStringLiteral("EVENTS_MB.ref"),
+      QStringLiteral("MULTIMED_DB.ref"), QStringLiteral("SOURCE_DB.ref"),   QStringLiteral("SOURCE_MB.ref"),
+      QStringLiteral("SOURCE_PX.ref"),   QStringLiteral("REPOSIT_DB.ref"),  QStringLiteral("REPOSIT_PX.ref")};
+  ASSERT_EQ(templates.size(), 15);
+  const QString resources = QStringLiteral(KF_SOURCE_DIR "/resources/program");
+  const QSet<QString> resourceFiles = FilesBelow(resources);
+  ASSERT_TRUE(resourceFiles.contains(QStringLiteral("Kinfolio.html")));
+  ASSERT_TRUE(resourceFiles.contains(QStringLiteral("KINFOLIO_FR.html")));
+  QSet<QString> expectedFiles = resourceFiles;
+  for (const QString& f : programs + templates) expectedFiles << f;
+  const QString buildProgramDir = QStringLiteral(KF_BINARY_DIR "/program/");
+  const QString validator = QStringLiteral(KF_DESKTOP_FILE_VALIDATE);
+  ASSERT_TRUE(QFileInfo(validator).isExecutable())
+      << "desktop-file-validate is missing: install desktop-file-utils (scripts/setup)";
+
+  struct Case {
+    const char* name;
+    QString prefixArgument;  // empty: the configured prefix
+  };
+  const Case cases[] = {
+      {"configured prefix", QString()},
+      {"prefix with a space, a quote and a dollar", QStringLiteral("/opt/Kin folio \"$HOME\"")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir destdir;
+    ASSERT_TRUE(destdir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DESTDIR"), destdir.path());
+    QStringList args = {QStringLiteral("--install"), QStringLiteral(KF_BINARY_DIR)};
+    if (!c.prefixArgument.isEmpty()) args << QStringLiteral("--prefix") << c.prefixArgument;
+    const RunResult r = RunProgram(QStringLiteral(KF_CMAKE_COMMAND), args, env);
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+
+    const QString prefix = c.prefixArgument.isEmpty() ? QStringLiteral(KF_INSTALL_PREFIX) : c.prefixArgument;
+    const QString root = destdir.path() + prefix + QLatin1Char('/');
+    // Exactly the program folder of the build, without the settings file or any build helper.
+    EXPECT_EQ(FilesBelow(root), expectedFiles);
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("Kinfolio.conf")));
+    for (const QString& p : programs) EXPECT_TRUE(QFileInfo(root + p).isExecutable()) << p.toStdString();
+    for (const QString& t : templates) {
+      ASSERT_TRUE(QFileInfo::exists(buildProgramDir + t)) << t.toStdString();
+      EXPECT_EQ(ReadAll(root + t), ReadAll(buildProgramDir + t)) << t.toStdString();
+    }
+    for (const QString& f : resourceFiles) EXPECT_EQ(ReadAll(root + f), ReadAll(resources + '/' + f)) << f.toStdString();
+
+    // The desktop entry where menus look, starting the installed program with its icon.
+    QString share = QStringLiteral(KF_DESKTOP_SHARE);
+    if (QDir::isRelativePath(share)) share = prefix + QLatin1Char('/') + share;
+    const QString entry = destdir.path() + share + QStringLiteral("/applications/Kinfolio.desktop");
+    const QByteArray entryBytes = ReadAll(entry);
+    ASSERT_FALSE(entryBytes.isEmpty()) << entry.toStdString();
+    const QMap<QString, QString> keys = DesktopEntryKeys(entryBytes);
+    const QStringList exec = ExecArguments(keys.value(QStringLiteral("Exec")));
+    ASSERT_EQ(exec.size(), 2) << keys.value(QStringLiteral("Exec")).toStdString();
+    EXPECT_EQ(exec[0], QDir::cleanPath(prefix + QStringLiteral("/Kinfolio")));
+    EXPECT_TRUE(QFileInfo(destdir.path() + exec[0]).isExecutable());
+    EXPECT_EQ(exec[1], QStringLiteral("%f"));
+    const QString icon = keys.value(QStringLiteral("Icon"));
+    EXPECT_EQ(icon, share + QStringLiteral("/icons/hicolor/scalable/apps/kinfolio.svg"));
+    EXPECT_TRUE(ReadAll(destdir.path() + icon).contains("<svg")) << icon.toStdString();
+    const RunResult v = RunProgram(validator, {entry}, env);
+    EXPECT_EQ(v.exitCode, 0) << v.output.toStdString();
+    EXPECT_EQ(v.output.trimmed(), QString()) << v.output.toStdString();
+  }
+}
+
+}  // namespace
