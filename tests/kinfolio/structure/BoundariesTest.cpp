@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-#include "ShellFixture.h"
+#include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/gedcom/Kinfolio_fs7.h"
@@ -26,7 +26,6 @@ class Boundaries : public WindowsTest {
  protected:
   void SetUp() override {
     WindowsTest::SetUp();
-    SetShell(&shell);
     ++serial;
     dbs = home->sub(QStringLiteral("sdbs%1").arg(serial));
     geds = home->sub(QStringLiteral("sged%1").arg(serial));
@@ -38,7 +37,6 @@ class Boundaries : public WindowsTest {
   }
   void TearDown() override {
     Form1->ResetToNoDatabase();
-    SetShell(nullptr);
     WindowsTest::TearDown();
   }
 
@@ -80,7 +78,7 @@ class Boundaries : public WindowsTest {
 
   static inline int serial = 0;
   QString dbs, geds;
-  FakeShell shell;
+  ScopedFakeShell shellScope;
 };
 
 TEST_F(Boundaries, AnErrorInAPedigreeOrToolbarHandlerIsShownAndTheWindowStaysUsable) {
