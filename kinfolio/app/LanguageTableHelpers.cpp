@@ -10,7 +10,7 @@ struct FieldTitle {
   const char* fr;
   const char* en;
 };
-const FieldTitle kPersonFieldTitles[PersonFieldCount] = {
+const FieldTitle kPersonFieldTitles[person_fields::Count] = {
     {"Id personne", "Person id"},        {"Prénom", "Given"},
     {"Nom", "Surname"},                  {"Préfixe", "Prefix"},
     {"Suffixe", "Suffix"},               {"Surnom", "Nickname"},
@@ -30,7 +30,7 @@ const FieldTitle kPersonFieldTitles[PersonFieldCount] = {
 
 void PersonColumn(LanguageTableBuilder& b, const char* grid, int column, int field, bool prefixBlank) {
   const FieldTitle& t = kPersonFieldTitles[field];
-  b.column(grid, column, t.fr, (prefixBlank && field == Prefix) ? "Prefix " : t.en);
+  b.column(grid, column, t.fr, (prefixBlank && field == person_fields::Prefix) ? "Prefix " : t.en);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ void PersonColumns(LanguageTableBuilder& b, const char* grid, std::initializer_l
 }
 
 void AllPersonColumns(LanguageTableBuilder& b, const char* grid, bool prefixBlank) {
-  for (int f = 0; f < PersonFieldCount; ++f) PersonColumn(b, grid, f, f, prefixBlank);
+  for (int f = 0; f < person_fields::Count; ++f) PersonColumn(b, grid, f, f, prefixBlank);
 }
 
 void BookmarkStoreHints(LanguageTableBuilder& b, const char* prefix, int first) {

@@ -7,8 +7,10 @@
 
 namespace kf {
 
-// The PERSONS fields in table order, as indexes into the person field titles.
-enum PersonField {
+// The PERSONS fields in table order, as indexes into the person field titles; in a namespace of their
+// own so that their short names stay with the person grids' column lists.
+namespace person_fields {
+enum : int {
   Person_id,
   Given,
   Surname,
@@ -18,10 +20,10 @@ enum PersonField {
   Birth_place,
   Death_date,
   Death_place,
-  Famc = 16,
   Note = 22,
-  PersonFieldCount = 29,
+  Count = 29,
 };
+}  // namespace person_fields
 
 // A person grid whose columns, from `firstColumn` on, show the given fields; `prefixBlank` gives the
 // English prefix title its trailing blank, as the pedigree list and the persons tab's left grid show it.

@@ -14,6 +14,7 @@ void AddPedigreeTabTexts(LanguageTableBuilder& b) {
               "Event,Spouse,Date,Place,Note,Source,SpouseID,Gedcom,Date_US");
   AllPersonColumns(b, "DBGrid4", true);
   b.column("DBGrid14", 0, "Enfant : Prénom", "Child : Given");
+  using namespace person_fields;
   PersonColumns(b, "DBGrid14", {Sex, Birth_date, Birth_place, Note, Person_id, Death_date, Death_place}, false, 1);
   b.caption("Label3", "Nombre de familles", "Number of families");
   b.caption("Label4", "Nombre de personnes", "Number of persons");

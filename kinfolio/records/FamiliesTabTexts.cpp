@@ -8,6 +8,7 @@ namespace kf {
 void AddFamiliesTabTexts(LanguageTableBuilder& b) {
   b.window("TForm1");
   b.caption("_families", "Familles", "Families");
+  using namespace person_fields;
   PersonColumns(b, "DBGrid15", {Person_id, Surname, Given, Sex, Birth_date, Birth_place, Death_date, Death_place},
                 false);
   b.columns("DBGrid12", {{"Id personne", "Person id"},

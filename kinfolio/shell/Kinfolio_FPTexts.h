@@ -5,7 +5,7 @@ namespace kf {
 
 class LanguageTableBuilder;
 
-// Appends the rows of the main window itself: its toolbar and the person id range to the language table.
+// Appends the rows of the main window itself (its toolbar and the person id range) to the language table.
 void AddMainWindowTexts(LanguageTableBuilder& b);
 
 }  // namespace kf
