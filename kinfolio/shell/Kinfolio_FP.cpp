@@ -24,7 +24,7 @@
 #include "kinfolio/shell/Forms.h"
 #include "kinfolio/app/Kinfolio_fs16.h"
 #include "kinfolio/shell/Kinfolio_fs8.h"
-#include "kinfolio/app/LanguageTexts.h"
+#include "kinfolio/shell/LanguageTexts.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Settings.h"
 #include "kinfolio/app/SkinRule.h"

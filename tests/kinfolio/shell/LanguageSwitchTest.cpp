@@ -13,7 +13,7 @@
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
-#include "kinfolio/app/LanguageTexts.h"
+#include "kinfolio/shell/LanguageTexts.h"
 #include "platform/dbaware/CommaText.h"
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/RadioGroup.h"
