@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-#include "ShellFixture.h"
+#include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/charts/Kinfolio_fs10Texts.h"
 #include "kinfolio/charts/Kinfolio_fs14Texts.h"
 #include "kinfolio/charts/Kinfolio_fs15Texts.h"
