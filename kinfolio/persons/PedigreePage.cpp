@@ -408,10 +408,9 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
       const QString id = Field(DM->Query1, "Person_id");
       Form2->Label6->setText(
           id.isEmpty() ? QString()
-                       : AsciiCase(Field(DM->Query1, "Surname"), true) + QStringLiteral("   ") +
-                             AsciiCase(Field(DM->Query1, "Given"), false) +
-                             Tr(QStringLiteral("       (Id personne = "), QStringLiteral("       (Person id = ")) +
-                             id + u')');
+                       : Tr("%1   %2       (Id personne = %3)", "%1   %2       (Person id = %3)",
+                            AsciiCase(Field(DM->Query1, "Surname"), true), AsciiCase(Field(DM->Query1, "Given"), false),
+                            id));
       Form2->Label6->show();
       Form2->Label1->show();
     } else {
