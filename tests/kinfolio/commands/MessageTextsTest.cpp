@@ -30,7 +30,7 @@ class SilentWindow : public CommandWindow {
 };
 
 class MessageTexts : public ::testing::Test {
- public:
+ protected:
   void SetUp() override {
     previousShell = SetShell(&shell);
     DM = &dataModule;
@@ -39,8 +39,9 @@ class MessageTexts : public ::testing::Test {
     SetShell(previousShell);
     DM = nullptr;
   }
-  // A fresh program and databases folder in the language; "<D>" and "<P>" in a text stand for them,
-  // "<L>" for the 260 letters of a folder name too long for the settings file.
+  // A fresh program and databases folder in the language, where the help page cannot be opened nor
+  // the notepad started; "<D>" and "<P>" in a text stand for the folders, "<L>" for the 260 letters of
+  // a folder name too long for the settings file.
   void Reset(char language) {
     ResetProgramState();
     PS.LanguageCode = language;
@@ -51,7 +52,7 @@ class MessageTexts : public ::testing::Test {
     QDir().mkpath(PS.DatabasesDir);
     for (const QString& t : TableTemplates()) WriteBytes(PS.ProgramDir + t, t.toUtf8());
     dialogs.fake = FakeDialogs();
-    shell.openResult = shell.startResult = true;
+    shell.openResult = shell.startResult = false;
   }
   QString Expand(const char* text) const {
     return QString::fromUtf8(text)
@@ -59,10 +60,15 @@ class MessageTexts : public ::testing::Test {
         .replace("<P>", PS.ProgramDir)
         .replace("<L>", QString(260, 'd'));
   }
-  // The text of the first box the action showed, or what it returned when it shows none.
-  QString Run(const std::function<QString()>& action) {
-    const QString returned = action();
-    return dialogs.fake.messages.isEmpty() ? returned : dialogs.fake.messages.first().text;
+  // Opens the database "Smith" of the databases folder; the backup's file dialog answers `zipName`.
+  void BackUpSmithInto(const QString& zipName) {
+    MakeDatabase(PS.DatabasesDir, "Smith");
+    PS.DatabaseOpen = true;
+    PS.OpenDatabaseDir = PS.DatabasesDir;
+    PS.OpenDatabaseBaseName = "Smith";
+    PS.DatabaseDisplayName = "Smith %1";
+    dialogs.fake.fileAnswers.push_back(PS.DatabasesDir + zipName);
+    BackupDatabaseCommand(window);
   }
   TempHome home;
   TDM dataModule;
@@ -75,137 +81,88 @@ class MessageTexts : public ::testing::Test {
 TEST_F(MessageTexts, EveryMessageInBothLanguagesToTheByte) {
   struct Case {
     const char* what;
-    std::function<QString(MessageTexts&)> action;
+    std::function<void()> action;  // shows the message first of all
     const char* french;
     const char* english;
   };
   const Case cases[] = {
-      {"name refused",
-       [](MessageTexts&) {
-         DatabaseNameFromTypedText(QString("a%1") + QChar(7));
-         return QString();
-       },
+      {"name refused", [] { DatabaseNameFromTypedText(QString("a%1") + QChar(7)); },
        "Le nom \"a%1\a\" ne peut pas servir de nom de base de données.",
        "The name \"a%1\a\" cannot be used for a database: the name holds a control character."},
-      {"created",
-       [](MessageTexts&) {
-         CreateDatabaseCommand("Smith");
-         return QString();
-       },
+      {"created", [] { CreateDatabaseCommand("Smith"); },
        "La base \n\"<D>Smith.kfo \"\na été créèe avec succés.\n\nVous pouvez à présent l'ouvrir et l'utiliser",
        "The database \n\"<D>Smith.kfo \"\nhas successfully been created.\n\nYou now can open it and use it."},
       {"name already used",
-       [](MessageTexts&) {
+       [] {
          WriteBytes(PS.DatabasesDir + "Smith_E.mb", "x");
          CreateDatabaseCommand("Smith");
-         return QString();
        },
        "La base \"<D>Smith\" n'a pas pu etre créèe. \nDétruisez l'ancienne base de données existante ou renommez "
        "votre nouvelle base.",
        "The database \"<D>Smith\" cannot be created\nbecause this name is already used. \n\nDelete or move the "
        "already existing database, or choose another name for the new one ."},
       {"template missing",
-       [](MessageTexts&) {
+       [] {
          QFile::remove(PS.ProgramDir + "SOURCE_MB.ref");
          CreateDatabaseCommand("Smith");
-         return QString();
        },
        "La base \"<D>Smith\" n'a pas pu etre créèe :\nle fichier modèle\n\n<P>SOURCE_MB.ref\n\nmanque dans le "
        "dossier du programme.",
        "The database \"<D>Smith\" cannot be created:\nthe template file\n\n<P>SOURCE_MB.ref\n\nis missing from the "
        "program folder."},
       {"file not renamed",
-       [](MessageTexts&) {
+       [] {
          RenameResult r;
-         r.status = RenameResult::Refused;
          r.failed = {FileMove{PS.DatabasesDir + "A%2.kfo", PS.DatabasesDir + "B%1.kfo"}};
          ReportRename(r);
-         return QString();
        },
        "Le fichier \n\n<D>A%2.kfo\n\nn'a pas pu etre renommé en \n\n<D>B%1.kfo",
        "The file \n\n<D>A%2.kfo\n\ncould not be renamed as\n\n<D>B%1.kfo"},
-      {"not a descriptor",
-       [](MessageTexts&) {
-         ShowNotADescriptorMessage(PS.DatabasesDir + "x%1.db");
-         return QString();
-       },
+      {"not a descriptor", [] { ShowNotADescriptorMessage(PS.DatabasesDir + "x%1.db"); },
        "Le fichier :\n<D>x%1.db\nn'est pas une base de données Kinfolio (.kfo).",
        "The file :\n<D>x%1.db\nis not a Kinfolio database (.kfo)."},
       {"destroyed",
-       [](MessageTexts& t) {
+       [this] {
          MakeDatabase(PS.DatabasesDir, "Smith");
-         DestroyDatabaseCommand(PS.DatabasesDir + "Smith.kfo", t.window);
-         return QString();
+         DestroyDatabaseCommand(PS.DatabasesDir + "Smith.kfo", window);
        },
        "La base de données :\n<D>Smith.kfo\na été détruite", "The database :\n<D>Smith.kfo\nhas been deleted"},
-      {"backup into its own file",
-       [](MessageTexts& t) {
-         MakeDatabase(PS.DatabasesDir, "Smith");
-         PS.DatabaseOpen = true;
-         PS.OpenDatabaseDir = PS.DatabasesDir;
-         PS.OpenDatabaseBaseName = "Smith";
-         t.dialogs.fake.fileAnswers.push_back(PS.DatabasesDir + "Smith_P.db");
-         BackupDatabaseCommand(t.window);
-         return QString();
-       },
+      {"backup into its own file", [this] { BackUpSmithInto("Smith_P.db"); },
        "Le fichier Zip :\n<D>Smith_P.db\nest un des fichiers de la base de données : il ne peut pas recevoir la "
        "sauvegarde.",
        "The Zip file :\n<D>Smith_P.db\nis one of the files of the database: the back-up cannot be written into it."},
-      {"backup done",
-       [](MessageTexts& t) {
-         MakeDatabase(PS.DatabasesDir, "Smith");
-         PS.DatabaseOpen = true;
-         PS.OpenDatabaseDir = PS.DatabasesDir;
-         PS.OpenDatabaseBaseName = "Smith";
-         PS.DatabaseDisplayName = "Smith %1";
-         t.dialogs.fake.fileAnswers.push_back(PS.DatabasesDir + "Smith.zip");
-         BackupDatabaseCommand(t.window);
-         return QString();
-       },
+      {"backup done", [this] { BackUpSmithInto("Smith.zip"); },
        "La sauvegarde de la base de données\n\n\"Smith %1\" \n\na été effectuée avec succès.",
        "The back-up of database\n\n\"Smith %1\" \n\nhas been successfully done."},
-      {"backup banner", [](MessageTexts&) { return BackupBanner(); },
+      {"backup banner", [] { Dialogs().Plain(BackupBanner()); },
        "                                    ********************** COPIE DE SÉCURITÉ DE LA BASE EN COURS "
        "**********************",
        "                                    ********************** BACKUP OF THE DATABASE IN PROGRESS "
        "**********************"},
       {"folder too long",
-       [](MessageTexts&) {
+       [] {
          ConfigurationChoices c;
          c.databasesDir = "/%1" + QString(260, 'd');
          ApplyConfiguration(c);
-         return QString();
        },
        "Le nom du dossier :\n\n/%1<L>\n\nest trop long : 254 octets au plus.",
        "The folder name :\n\n/%1<L>\n\nis too long: 254 bytes at most."},
-      {"settings not written",
-       [](MessageTexts&) {
-         ApplyConfiguration(ConfigurationChoices{});
-         return QString();
-       },
+      {"settings not written", [] { ApplyConfiguration(ConfigurationChoices{}); },
        "Le fichier \n\n/proc/kinfolio-none/%1.conf\n\nne peut pas étre reécrit",
        "The file \n\n/proc/kinfolio-none/%1.conf\n\ncannot be rewrited"},
-      {"help file missing",
-       [](MessageTexts& t) {
-         t.shell.openResult = false;
-         OpenHelpFile();
-         return QString();
-       },
-       "Impossible d'ouvrir le fichier d'aide :\n\n<P>KINFOLIO_FR.html",
+      {"help file missing", [] { OpenHelpFile(); }, "Impossible d'ouvrir le fichier d'aide :\n\n<P>KINFOLIO_FR.html",
        "Cannot open help file :\n\n<P>Kinfolio.html"},
-      {"notepad missing",
-       [](MessageTexts& t) {
-         t.shell.startResult = false;
-         StartNotepad();
-         return QString();
-       },
-       "Impossible d'ouvrir le fichier :\n\n<P>Jotbook", "Cannot open file :\n\n<P>Jotbook"},
+      {"notepad missing", [] { StartNotepad(); }, "Impossible d'ouvrir le fichier :\n\n<P>Jotbook",
+       "Cannot open file :\n\n<P>Jotbook"},
   };
   for (const Case& c : cases) {
     for (const char language : {'F', 'E'}) {
       Reset(language);
-      const QString shown = Run([&] { return c.action(*this); });
-      EXPECT_EQ(shown, Expand(language == 'F' ? c.french : c.english)) << c.what << " (" << language << ")";
+      c.action();
+      ASSERT_FALSE(dialogs.fake.messages.isEmpty()) << c.what;
+      EXPECT_EQ(dialogs.fake.messages.first().text.toStdString(),
+                Expand(language == 'F' ? c.french : c.english).toStdString())
+          << c.what << " (" << language << ")";
     }
   }
 }
