@@ -99,7 +99,7 @@ bool ConfirmWithForm18(ConfirmOperation op, const ConfirmTexts& texts) {
   f.Label_03->setText(texts.state);
   f.Label_05->setText(texts.question);
   f.BitBtn_01->setText(texts.confirmCaption);
-  cancel->setText(Tr(QStringLiteral("Annuler"), QStringLiteral("Cancel")));
+  cancel->setText(Tr("Annuler", "Cancel"));
   f.BitBtn_01->setDefault(false);
   for (int i = 0; i < 7; ++i) {
     QPushButton* b = f.CancelButton(ConfirmOperation(i));

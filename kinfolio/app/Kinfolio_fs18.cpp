@@ -41,12 +41,11 @@ void TForm19::showEvent(QShowEvent* event) {
 }
 
 void TForm19::FormShow() {
-  setWindowTitle(Tr(QStringLiteral("Importation d'un fichier externe"), QStringLiteral("Import an external file")));
-  Label1->setText(Tr(QString::fromUtf8("Le premier caractère du nom de la  nouvelle base doit être alphabétique"),
-                        QStringLiteral("The first character of the new database must be alphabetic")));
+  setWindowTitle(Tr("Importation d'un fichier externe", "Import an external file"));
+  Label1->setText(Tr("Le premier caractère du nom de la  nouvelle base doit être alphabétique",
+                     "The first character of the new database must be alphabetic"));
   FitLabel(Label1);
-  Label2->setText(Tr(QStringLiteral("Veuillez modifier le nom ci-dessous :"),
-                        QStringLiteral("Please modify the name indicated below :")));
+  Label2->setText(Tr("Veuillez modifier le nom ci-dessous :", "Please modify the name indicated below :"));
   FitLabel(Label2);
   BitBtn1->setEnabled(false);
 }

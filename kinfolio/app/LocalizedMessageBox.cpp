@@ -7,16 +7,13 @@
 namespace kf {
 
 int ShowLocalizedMessageBox(const QString& text, const QString& title) {
-  const int answer = Dialogs().Message({MsgIcon::Warning, title, text,
-                                        {Tr(QStringLiteral("Oui"), QStringLiteral("Yes")),
-                                         Tr(QStringLiteral("Annuler"), QStringLiteral("Cancel"))},
-                                        0, 1});
+  const int answer =
+      Dialogs().Message({MsgIcon::Warning, title, text, {Tr("Oui", "Yes"), Tr("Annuler", "Cancel")}, 0, 1});
   return answer == 0 ? kIdOk : kIdCancel;
 }
 
 bool ConfirmDeletion(const QString& text) {
-  return ShowLocalizedMessageBox(text, Tr(QStringLiteral("AVERTISSEMENT    !!!"), QStringLiteral("WARNING    !!!"))) ==
-         kIdOk;
+  return ShowLocalizedMessageBox(text, Tr("AVERTISSEMENT    !!!", "WARNING    !!!")) == kIdOk;
 }
 
 }  // namespace kf

@@ -5,12 +5,10 @@
 
 namespace kf {
 
-// A warning in both languages, each a text before the id and a text after it.
+// A warning in both languages; %1 stands for the id.
 struct NotFoundTexts {
-  const char* frenchBefore;
-  const char* frenchAfter;
-  const char* englishBefore;
-  const char* englishAfter;
+  const char* french;
+  const char* english;
 };
 
 // "Person id  N°  <id> not found anymore in the database" and its French twin.

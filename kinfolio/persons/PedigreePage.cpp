@@ -389,10 +389,9 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
       const QString id = Text(DM->Query1, "Person_id");
       Form2->Label6->setText(
           id.isEmpty() ? QString()
-                       : AsciiCase(Text(DM->Query1, "Surname"), true) + QStringLiteral("   ") +
-                             AsciiCase(Text(DM->Query1, "Given"), false) +
-                             Tr(QStringLiteral("       (Id personne = "), QStringLiteral("       (Person id = ")) +
-                             id + u')');
+                       : Tr("%1   %2       (Id personne = %3)", "%1   %2       (Person id = %3)",
+                            AsciiCase(Text(DM->Query1, "Surname"), true), AsciiCase(Text(DM->Query1, "Given"), false),
+                            id));
       Form2->Label6->show();
       Form2->Label1->show();
     } else {

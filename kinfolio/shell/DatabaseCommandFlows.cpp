@@ -14,20 +14,16 @@ namespace kf {
 
 namespace {
 
-// The French or the English text, by the current language (the sources are UTF-8).
-
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
 void ShowBackupFailure() {
-  Dialogs().Error(Tr("Il y a eu un problème lors de la sauvegarde de la base de données",
-                       "There was a problem while trying to back-up database") +
-                  QStringLiteral("\n\n\"") + PS.DatabaseDisplayName + QStringLiteral("."));
+  Dialogs().Error(Tr("Il y a eu un problème lors de la sauvegarde de la base de données\n\n\"%1.",
+                     "There was a problem while trying to back-up database\n\n\"%1.", PS.DatabaseDisplayName));
 }
 
 void ShowRestoreFailure(const QString& zipPath) {
-  Dialogs().Error(Tr("Il y a eu un problème durant la restauration de la sauvegarde",
-                       "There was a problem while trying to restore the back-up") +
-                  QStringLiteral("\n\n\"") + zipPath + QStringLiteral("."));
+  Dialogs().Error(Tr("Il y a eu un problème durant la restauration de la sauvegarde\n\n\"%1.",
+                     "There was a problem while trying to restore the back-up\n\n\"%1.", zipPath));
 }
 
 }  // namespace
@@ -36,9 +32,8 @@ QString MainCaption() { return QStringLiteral("Kinfolio  V2.7b"); }
 
 QString BackupBanner() {
   const QString stars(22, QLatin1Char('*'));
-  return QString(36, QLatin1Char(' ')) + stars + QLatin1Char(' ') +
-         Tr("COPIE DE SÉCURITÉ DE LA BASE EN COURS", "BACKUP OF THE DATABASE IN PROGRESS") + QLatin1Char(' ') +
-         stars;
+  return Tr("%1%2 COPIE DE SÉCURITÉ DE LA BASE EN COURS %2", "%1%2 BACKUP OF THE DATABASE IN PROGRESS %2",
+            QString(36, QLatin1Char(' ')), stars);
 }
 
 std::optional<QString> RunFileDialog(FileRequest& dialog, const QString& title, const QString& fileName) {
@@ -54,8 +49,8 @@ void ShowFirstLetterMessage() {
 }
 
 void ShowNotADescriptorMessage(const QString& path) {
-  Dialogs().Error(Tr("Le fichier :\n", "The file :\n") + path +
-                  Tr("\nn'est pas une base de données Kinfolio (.kfo).", "\nis not a Kinfolio database (.kfo)."));
+  Dialogs().Error(Tr("Le fichier :\n%1\nn'est pas une base de données Kinfolio (.kfo).",
+                     "The file :\n%1\nis not a Kinfolio database (.kfo).", path));
 }
 
 // ---- Create -------------------------------------------------------------------------------------
@@ -74,10 +69,8 @@ std::optional<QString> DatabaseNameFromTypedText(const QString& typed) {
   if (!name.isEmpty() && !DatabaseNameStartsWithLetter(name)) {
     ShowFirstLetterMessage();
   } else {
-    Dialogs().Error(PS.French() ? QString::fromUtf8("Le nom \"") + name +
-                                      QString::fromUtf8("\" ne peut pas servir de nom de base de données.")
-                                : QStringLiteral("The name \"") + name +
-                                      QStringLiteral("\" cannot be used for a database: ") + why + QLatin1Char('.'));
+    Dialogs().Error(Tr("Le nom \"%1\" ne peut pas servir de nom de base de données.",
+                       "The name \"%1\" cannot be used for a database: %2.", name, why));
   }
   return std::nullopt;
 }
@@ -89,31 +82,30 @@ void CreateDatabaseCommand(const QString& name) {
   switch (r.failure) {
     case CreateFailure::None:
       Dialogs().Information(
-          PS.French() ? QString::fromUtf8("La base \n\"") + base +
-                            QString::fromUtf8(".kfo \"\na été créèe avec succés.\n\nVous pouvez à présent l'ouvrir et l'utiliser")
-                      : QStringLiteral("The database \n\"") + base +
-                            QStringLiteral(".kfo \"\nhas successfully been created.\n\nYou now can open it and use it."));
+          Tr("La base \n\"%1.kfo \"\na été créèe avec succés.\n\nVous pouvez à présent l'ouvrir et l'utiliser",
+             "The database \n\"%1.kfo \"\nhas successfully been created.\n\nYou now can open it and use it.", base));
       return;
     case CreateFailure::TargetExists:
-      Dialogs().Error(PS.French() ? QString::fromUtf8("La base \"") + base +
-                                        QString::fromUtf8("\" n'a pas pu etre créèe. \nDétruisez l'ancienne base de "
-                                                          "données existante ou renommez votre nouvelle base.")
-                                  : QStringLiteral("The database \"") + base +
-                                        QStringLiteral("\" cannot be created\nbecause this name is already used. \n\n"
-                                                       "Delete or move the already existing database, or choose "
-                                                       "another name for the new one ."));
+      Dialogs().Error(Tr("La base \"%1\" n'a pas pu etre créèe. \nDétruisez l'ancienne base de données existante ou "
+                         "renommez votre nouvelle base.",
+                         "The database \"%1\" cannot be created\nbecause this name is already used. \n\nDelete or "
+                         "move the already existing database, or choose another name for the new one .",
+                         base));
       return;
     case CreateFailure::TemplateMissing:
-      Dialogs().Error(Tr("La base \"", "The database \"") + base +
-                      Tr("\" n'a pas pu etre créèe :\nle fichier modèle\n\n", "\" cannot be created:\nthe template file\n\n") +
-                      r.file + Tr("\n\nmanque dans le dossier du programme.", "\n\nis missing from the program folder."));
+      Dialogs().Error(Tr("La base \"%1\" n'a pas pu etre créèe :\nle fichier modèle\n\n%2\n\nmanque dans le dossier du "
+                         "programme.",
+                         "The database \"%1\" cannot be created:\nthe template file\n\n%2\n\nis missing from the "
+                         "program folder.",
+                         base, r.file));
       return;
     case CreateFailure::CopyFailed:
     case CreateFailure::BadName:
-      Dialogs().Error(Tr("La base \"", "The database \"") + base +
-                      Tr("\" n'a pas pu etre créèe :\nle fichier\n\n", "\" cannot be created:\nthe file\n\n") + r.file +
-                      Tr("\n\nn'a pas pu être écrit. Aucun fichier n'a été laissé.",
-                           "\n\ncould not be written. No file has been left behind."));
+      Dialogs().Error(Tr("La base \"%1\" n'a pas pu etre créèe :\nle fichier\n\n%2\n\nn'a pas pu être écrit. Aucun "
+                         "fichier n'a été laissé.",
+                         "The database \"%1\" cannot be created:\nthe file\n\n%2\n\ncould not be written. No file "
+                         "has been left behind.",
+                         base, r.file));
       return;
   }
 }
@@ -132,10 +124,8 @@ void ReportRename(const RenameResult& result) {
     return;
   }
   auto fileBox = [](const FileMove& m) {
-    Dialogs().Error(PS.French() ? QString::fromUtf8("Le fichier \n\n") + m.from +
-                                      QString::fromUtf8("\n\nn'a pas pu etre renommé en \n\n") + m.to
-                                : QStringLiteral("The file \n\n") + m.from + QStringLiteral("\n\ncould not be renamed as\n\n") +
-                                      m.to);
+    Dialogs().Error(Tr("Le fichier \n\n%1\n\nn'a pas pu etre renommé en \n\n%2",
+                       "The file \n\n%1\n\ncould not be renamed as\n\n%2", m.from, m.to));
   };
   for (const FileMove& m : result.failed) fileBox(m);
   for (const FileMove& m : result.rollbackFailed) fileBox(m);
@@ -170,11 +160,11 @@ bool DestroyDatabaseCommand(const QString& chosenPath, CommandWindow& window) {
   const DestroyResult r = DestroyDatabaseFiles(chosenPath);
   Shell().Beep(BeepKind::Exclamation);
   if (r.complete)
-    Dialogs().Information(Tr("La base de données :\n", "The database :\n") + chosenPath +
-                          Tr("\na été détruite", "\nhas been deleted"));
+    Dialogs().Information(
+        Tr("La base de données :\n%1\na été détruite", "The database :\n%1\nhas been deleted", chosenPath));
   else
-    Dialogs().Warning(Tr("La base de données :\n", "The database :\n") + chosenPath +
-                      Tr("\nn'a pas pu être entierement détruite", "\ncould not be completely deleted"));
+    Dialogs().Warning(Tr("La base de données :\n%1\nn'a pas pu être entierement détruite",
+                         "The database :\n%1\ncould not be completely deleted", chosenPath));
   return true;
 }
 
@@ -194,9 +184,11 @@ void BackupDatabaseCommand(CommandWindow& window) {
     // The files come from the folder the database was opened from.
     const QStringList files = BackupFileList(PS.OpenDatabaseDir, PS.OpenDatabaseBaseName);
     if (IsOneOfFiles(zipPath, files)) {
-      Dialogs().Error(Tr("Le fichier Zip :\n", "The Zip file :\n") + zipPath +
-                      Tr("\nest un des fichiers de la base de données : il ne peut pas recevoir la sauvegarde.",
-                           "\nis one of the files of the database: the back-up cannot be written into it."));
+      Dialogs().Error(Tr("Le fichier Zip :\n%1\nest un des fichiers de la base de données : il ne peut pas recevoir "
+                         "la sauvegarde.",
+                         "The Zip file :\n%1\nis one of the files of the database: the back-up cannot be written "
+                         "into it.",
+                         zipPath));
       return;
     }
     if (PathExists(zipPath) &&
@@ -209,9 +201,9 @@ void BackupDatabaseCommand(CommandWindow& window) {
     const BackupResult r = WriteBackupZip(zipPath, PS.OpenDatabaseDir, PS.OpenDatabaseBaseName, true);
     if (r.ok()) {
       Shell().Beep(BeepKind::Exclamation);
-      Dialogs().Information(Tr("La sauvegarde de la base de données", "The back-up of database") +
-                            QStringLiteral("\n\n\"") + PS.DatabaseDisplayName + QStringLiteral("\" \n\n") +
-                            Tr("a été effectuée avec succès.", "has been successfully done."));
+      Dialogs().Information(Tr("La sauvegarde de la base de données\n\n\"%1\" \n\na été effectuée avec succès.",
+                               "The back-up of database\n\n\"%1\" \n\nhas been successfully done.",
+                               PS.DatabaseDisplayName));
     } else {
       ShowBackupFailure();
     }
@@ -253,9 +245,8 @@ void RestoreDatabaseCommand(CommandWindow& window) {
   const RestoreResult r = RestoreZip(zipPath);
   if (r.ok()) {
     Shell().Beep(BeepKind::Exclamation);
-    Dialogs().Information(Tr("Restauration de la sauvegarde", "Restoration of backed-up database") +
-                          QStringLiteral("\n\n\"") + zipPath + QStringLiteral("\" \n\n") +
-                          Tr("correctement effectuée.", "successfully done."));
+    Dialogs().Information(Tr("Restauration de la sauvegarde\n\n\"%1\" \n\ncorrectement effectuée.",
+                             "Restoration of backed-up database\n\n\"%1\" \n\nsuccessfully done.", zipPath));
   } else {
     ShowRestoreFailure(zipPath);
   }

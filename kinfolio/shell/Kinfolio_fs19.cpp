@@ -75,8 +75,8 @@ void TForm20::FormShow() {
     }
     cursor.insertText(line.text);
   }
-  Label1->setText(Tr(QString::fromUtf8("Téléchargement : "), QStringLiteral("Downloading : ")));
-  Label3->setText(Tr(QStringLiteral("Retour d'information : "), QStringLiteral("Feedback : ")));
+  Label1->setText(Tr("Téléchargement : ", "Downloading : "));
+  Label3->setText(Tr("Retour d'information : ", "Feedback : "));
   Label2->setText(DownloadPageAddress());
   Label4->setText(FeedbackAddress());
   for (QLabel* l : {Label1, Label2, Label3, Label4}) l->adjustSize();

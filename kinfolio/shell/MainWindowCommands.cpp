@@ -111,7 +111,7 @@ void TForm1::ToolButton12Click() {
     return;
   }
   Form6->RenameDescriptorPath = *chosen;
-  ShowForm6(true, Tr("Nouveau nom pour la base de données ", "Rename database  ") + *chosen,
+  ShowForm6(true, Tr("Nouveau nom pour la base de données %1", "Rename database  %1", *chosen),
             QStringLiteral("New name for this database"), DropLast4(FileNameOf(*chosen)),
             Tr("Annuler renommer", "Cancel rename"));
 }

@@ -122,7 +122,7 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   SetNoDatabaseToolbar();
   for (QLabel* img : {_pedigree->Image2, _pedigree->Image3, _pedigree->Image5, _pedigree->Image6}) img->hide();
   setWindowTitle(MainCaption());
-  const QString noDb = Tr(QString::fromUtf8("Aucune base de données ouverte"), QStringLiteral("No database opened"));
+  const QString noDb = Tr("Aucune base de données ouverte", "No database opened");
   _seek->Label72->setText(noDb);
   _seek_events->Label146->setText(noDb);
   for (const char* n : {"Label49", "Label147"})
@@ -163,8 +163,7 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   SetFontColour(_pedigree->Label15, kRed);
   if (kind == ResetKind::Open) {
     _pedigree->Label15->show();
-    _pedigree->Label15->setText(
-        Tr(QStringLiteral("      Chargement de la base..."), QStringLiteral("      Loading database...")));
+    _pedigree->Label15->setText(Tr("      Chargement de la base...", "      Loading database..."));
   } else {
     _pedigree->Label15->clear();
   }
@@ -204,8 +203,7 @@ void TForm1::ToolButton2Click() {
   dlg.initialDir = PS.DatabasesDir;
   dlg.fileName.clear();
   if (PS.CommandLineDatabase.isEmpty()) {
-    dlg.title = Tr(QString::fromUtf8("Chargement base de données à ouvrir"),
-                      QStringLiteral("Choose the Kinfolio database to be loaded"));
+    dlg.title = Tr("Chargement base de données à ouvrir", "Choose the Kinfolio database to be loaded");
     const auto chosen = Dialogs().ChooseFile(dlg);
     if (!chosen) return;
     PS.OpenDatabasePath = *chosen;
@@ -261,18 +259,17 @@ void TForm1::ToolButton2Click() {
     for (QPushButton* b : {_seek->BitBtn5, _pedigree->BitBtn37, _pedigree->BitBtn39, _pedigree->BitBtn73,
                            _pedigree->BitBtn76})
       b->setEnabled(true);
-    const QString found = Tr(QStringLiteral("Enregistrements : "), QStringLiteral("Records found : "));
+    const QString found = Tr("Enregistrements : ", "Records found : ");
     _seek->Label72->setText(found);
     _seek_events->Label146->setText(found);
     PS.DatabaseDisplayName = names.displayName;
     setWindowTitle(PS.DatabaseDisplayName);
     if (Form10) {
       Form10->setWindowTitle(PS.DatabaseDisplayName + QString(15, QLatin1Char(' ')));
-      Form10->setToolTip(Tr(
-          QString::fromUtf8("Déplacer le curseur du bas pour faire défiler cet arbre.    Clic droit pour imprimer.   "
-                            "Clic gauche pour sauter."),
-          QStringLiteral("Move the cursor at screen bottom to sweep this tree.      Right click to print.   "
-                         "Left click to jump.")));
+      Form10->setToolTip(Tr("Déplacer le curseur du bas pour faire défiler cet arbre.    Clic droit pour imprimer.   "
+                            "Clic gauche pour sauter.",
+                            "Move the cursor at screen bottom to sweep this tree.      Right click to print.   "
+                            "Left click to jump."));
     }
     if (Form11) Form11->setWindowTitle(PS.DatabaseDisplayName);
     if (PS.DatabaseOpen && DM->Table1.RecordCount() > 0) {
@@ -289,9 +286,7 @@ void TForm1::ToolButton2Click() {
     RefreshLetterButtons();
     Shell().Beep(BeepKind::Exclamation);
     const int persons = DM->Table1.RecordCount();
-    _pedigree->Label15->setText(
-        Tr(QString::fromUtf8("BASE CHARGÉE    (%1 personnes)"), QStringLiteral("DATABASE LOADED   (%1 persons)"))
-            .arg(persons));
+    _pedigree->Label15->setText(Tr("BASE CHARGÉE    (%1 personnes)", "DATABASE LOADED   (%1 persons)", persons));
     _pedigree->Label160->setText(QString::number(q4.RecordCount()));
     for (QPushButton* b : {_pedigree->BitBtn79, _pedigree->BitBtn80, _pedigree->BitBtn81}) b->setEnabled(true);
     SetChartBookmarkButtons(3, true);

@@ -8,20 +8,14 @@
 
 namespace kf {
 
-namespace {
-
-
-}  // namespace
-
 QString HelpFilePath() {
-  return PS.ProgramDir + (PS.French() ? QStringLiteral("KINFOLIO_FR.html") : QStringLiteral("Kinfolio.html"));
+  return PS.ProgramDir + Tr("KINFOLIO_FR.html", "Kinfolio.html");
 }
 
 void OpenHelpFile() {
   const QString path = HelpFilePath();
   if (!Shell().OpenUrl(path))
-    Dialogs().Error(Tr("Impossible d'ouvrir le fichier d'aide :", "Cannot open help file :") +
-                    QStringLiteral("\n\n") + path);
+    Dialogs().Error(Tr("Impossible d'ouvrir le fichier d'aide :\n\n%1", "Cannot open help file :\n\n%1", path));
 }
 
 QString NotepadProgramPath() { return PS.ProgramDir + QStringLiteral("Jotbook"); }
@@ -29,15 +23,13 @@ QString NotepadProgramPath() { return PS.ProgramDir + QStringLiteral("Jotbook");
 void StartNotepad() {
   const QString path = NotepadProgramPath();
   if (!Shell().StartProgram(path, {}))
-    Dialogs().Error(Tr("Impossible d'ouvrir le fichier :", "Cannot open file :") + QStringLiteral("\n\n") + path);
+    Dialogs().Error(Tr("Impossible d'ouvrir le fichier :\n\n%1", "Cannot open file :\n\n%1", path));
 }
 
 QVector<AboutLine> AboutLines() {
-  const bool fr = PS.French();
-  const QString blanks3(3, QLatin1Char(' '));
   QVector<AboutLine> l;
   auto add = [&](const char* french, const char* english, bool bullet = false) {
-    l.push_back({QString::fromUtf8(fr ? french : english), bullet});
+    l.push_back({Tr(french, english), bullet});
   };
   add("", "");
   add("Kinfolio est un logiciel de généalogie avec lequel vous pouvez créer des fiches individuelles, avec dates et "
@@ -58,20 +50,16 @@ QVector<AboutLine> AboutLines() {
   add("Génération d'un fichier PDF contenant votre généalogie.", "Create a PDF file with your genealogy.");
   add("", "");
   add("Programmes utilitaires associés : ", "Associated utility programs : ");
-  l.push_back({blanks3 + Tr("- Kinquick : Permet de saisir d'une manière rapide des fiches généalogiques "
-                              "simplifiées, puis de les convertir \"en bloc\" en une base Kinfolio.",
-                              "- Kinquick : Can be used for fast type-in of simplified genealogy records, and then do "
-                              "a batch conversion as a Kinfolio database."),
-               false});
-  l.push_back({blanks3 + Tr("- Kinmerge : Permet de fondre automatiquement deux bases généalogiques en une seule "
-                              "base Kinfolio.",
-                              "- Kinmerge : Allow to automatically merge two genealogy databases in a single Kinfolio "
-                              "database."),
-               false});
+  add("   - Kinquick : Permet de saisir d'une manière rapide des fiches généalogiques simplifiées, puis de les "
+      "convertir \"en bloc\" en une base Kinfolio.",
+      "   - Kinquick : Can be used for fast type-in of simplified genealogy records, and then do a batch conversion "
+      "as a Kinfolio database.");
+  add("   - Kinmerge : Permet de fondre automatiquement deux bases généalogiques en une seule base Kinfolio.",
+      "   - Kinmerge : Allow to automatically merge two genealogy databases in a single Kinfolio database.");
   add("", "");
-  l.push_back({blanks3 + QString(76, QLatin1Char('_')), false});
+  l.push_back({QString(3, QLatin1Char(' ')) + QString(76, QLatin1Char('_')), false});
   add("", "");
-  if (!fr) add("", "");
+  if (!PS.French()) add("", "");
   add("Kinfolio fonctionne sous Windows 95/98/2000/XP/NT.", "Kinfolio works under Windows 95/98/2000/XP/NT.", true);
   add("Nécessite un écran de 1024 x 768 pixels (Il existe une version spéciale pour écrans plus petits)",
       "Screen minimum 1024 x 768 pixels (A special version exists for smaller screens)", true);
@@ -87,8 +75,7 @@ QVector<AboutLine> AboutLines() {
 }
 
 QString DownloadPageAddress() {
-  return QLatin1String(kProjectWebAddress) +
-         QLatin1String(PS.French() ? kProjectDownloadPathFr : kProjectDownloadPathEn);
+  return QLatin1String(kProjectWebAddress) + Tr(kProjectDownloadPathFr, kProjectDownloadPathEn);
 }
 
 QString FeedbackAddress() { return QLatin1String(kProjectFeedbackAddress); }
@@ -103,13 +90,13 @@ void ShowLanguageItemMessage() {
 bool ApplyConfiguration(const ConfigurationChoices& choices) {
   const ConfigurationOutcome out = ApplyConfigurationChoices(choices);
   if (out.status == ConfigurationOutcome::FolderTooLong) {
-    Dialogs().Error(Tr("Le nom du dossier :\n\n", "The folder name :\n\n") + out.tooLongFolder +
-                    Tr("\n\nest trop long : 254 octets au plus.", "\n\nis too long: 254 bytes at most."));
+    Dialogs().Error(Tr("Le nom du dossier :\n\n%1\n\nest trop long : 254 octets au plus.",
+                       "The folder name :\n\n%1\n\nis too long: 254 bytes at most.", out.tooLongFolder));
     return false;
   }
   if (out.status == ConfigurationOutcome::NotStored)
-    Dialogs().Error(Tr("Le fichier ", "The file ") + QStringLiteral("\n\n") + PS.ConfigFilePath +
-                    QStringLiteral("\n\n") + Tr("ne peut pas étre reécrit", "cannot be rewrited"));
+    Dialogs().Error(Tr("Le fichier \n\n%1\n\nne peut pas étre reécrit", "The file \n\n%1\n\ncannot be rewrited",
+                       PS.ConfigFilePath));
   return true;
 }
 
