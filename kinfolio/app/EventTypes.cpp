@@ -9,97 +9,61 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 const QVector<EventType>& EventTypeTable() {
   static const QVector<EventType> table = [] {
     struct Row {
-      const char* tag;
       bool religious;
       const char* fr;  // picker labels
       const char* en;
       const char* pedigreeFr;  // labels of the pedigree page's events grid
       const char* pedigreeEn;
     };
+    // In the order of kEventTags.
     static const Row rows[] = {
-        {"ADOP", false, "Adoption", "Adoption",
-         "Adoption", "Adoption"},
-        {"BAPM", true, "Baptème [BAPM]", "Baptism [BAPM]",
-         "Baptème", "Baptism"},
-        {"BIRT", false, "Naissance", "Birth",
-         "Naissance", "Birth"},
-        {"BURI", false, "Inhumation", "Burial",
-         "Inhumation", "Burial"},
-        {"CENS", false, "Recensement", "Census",
-         "Recensement", "Census"},
-        {"CONF", true, "Confirmation", "Confirmation",
-         "Confirmation", "Confirmation"},
-        {"CREM", false, "Crémation", "Cremation",
-         "Crémation", "Cremation"},
-        {"DEAT", false, "Décés", "Death",
-         "Décés", "Death"},
-        {"EVEN", false, "Evénement", "Event",
-         "Evénement", "Event"},
-        {"GRAD", false, "Diplôme", "Graduation",
-         "Diplôme", "Graduation"},
-        {"NATU", false, "Naturalisation", "Naturalization",
-         "Naturalisation", "Naturalization"},
-        {"FCOM", true, "Première communion", "First communion",
-         "Communion", "Communion"},
-        {"OCCU", false, "Profession", "Occupation",
-         "Profession", "Occupation"},
-        {"RELI", true, "Religion", "Religion",
-         "Religion", "Religion"},
-        {"RESI", false, "Résidence", "Residence",
-         "Résidence", "Residence"},
-        {"TITL", false, "Titre", "Title",
-         "Titre", "Title"},
-        {"EMIG", false, "Emigration", "Emigration",
-         "Emigration", "Emigration"},
-        {"IMMI", false, "Immigration", "Immigration",
-         "Immigration", "Immigration"},
-        {"MARR", false, "Mariage", "Marriage",
-         "Mariage", "Marriage"},
-        {"DIV", false, "Divorce", "Divorce",
-         "Divorce", "Divorce"},
-        {"ENGA", false, "Fiançailles", "Engagement",
-         "Fiançailles", "Engagement"},
-        {"MARB", false, "Mariage : Bancs", "Marriage bann",
-         "Bancs mariage", "Marriage bann"},
-        {"MARC", false, "Mariage : Contrat", "Marriage contract",
-         "Contrat mariage", "Marriage contract"},
-        {"MARL", false, "Mariage : Licence", "Marriage licence",
-         "Licence mariage", "Marriage licence"},
-        {"MARS", false, "Mariage : Accord", "Marriage settlement",
-         "Accord mariage", "Marriage settlement"},
-        {"PROB", false, "Testament : Validation", "Probate",
-         "Testament validé", "Probate"},
-        {"PROP", false, "Acquisition", "Property",
-         "Acquisition", "Property"},
-        {"RETI", false, "Retraite", "Retirement",
-         "Retraite", "Retirement"},
-        {"WILL", false, "Testament", "Will",
-         "Testament", "Will"},
-        {"CHR", true, "Baptème [CHR]", "Baptism [CHR]",
-         "Baptème", "Baptism"},
-        {"CHRA", true, "Baptème [CHR] : Adulte", "Baptism [CHR] : Adult",
-         "Baptème adulte", "Baptism adult"},
-        {"BAPL", true, "Baptème (LDS)", "Baptism (LDS)",
-         "Baptème LDS", "Baptism (LDS)"},
-        {"BARM", true, "Bar Mitzvah", "Bar Mitzvah",
-         "Bar Mitzvah", "Bar Mitzvah"},
-        {"BASM", true, "Bas Mitzvah", "Bas Mitzvah",
-         "Bas Mitzvah", "Bas Mitzvah"},
-        {"BLES", true, "Bénédiction", "Blessing",
-         "Bénédiction", "Blessing"},
-        {"CONL", true, "Confirmation (LDS)", "Confirmation (LDS)",
-         "Confirmation (LDS)", "Confirmation (LDS)"},
-        {"ENDL", true, "Endowment (LDS)", "Endowment (LDS)",
-         "Endowment (LDS)", "Endowment (LDS)"},
-        {"ORDN", true, "Ordination", "Ordination",
-         "Ordination", "Ordination"},
-        {"SLGC", true, "Sealing (LDS) : Enfant", "Sealing (LDS) : Child",
-         "Sealing enfant", "Sealing child"},
-        {"SLGS", true, "Sealing (LDS) : Epoux", "Sealing (LDS) : Spouse",
-         "Sealing époux", "Sealing spouse"},
+        {false, "Adoption", "Adoption", "Adoption", "Adoption"},  // ADOP
+        {true, "Baptème [BAPM]", "Baptism [BAPM]", "Baptème", "Baptism"},  // BAPM
+        {false, "Naissance", "Birth", "Naissance", "Birth"},  // BIRT
+        {false, "Inhumation", "Burial", "Inhumation", "Burial"},  // BURI
+        {false, "Recensement", "Census", "Recensement", "Census"},  // CENS
+        {true, "Confirmation", "Confirmation", "Confirmation", "Confirmation"},  // CONF
+        {false, "Crémation", "Cremation", "Crémation", "Cremation"},  // CREM
+        {false, "Décés", "Death", "Décés", "Death"},  // DEAT
+        {false, "Evénement", "Event", "Evénement", "Event"},  // EVEN
+        {false, "Diplôme", "Graduation", "Diplôme", "Graduation"},  // GRAD
+        {false, "Naturalisation", "Naturalization", "Naturalisation", "Naturalization"},  // NATU
+        {true, "Première communion", "First communion", "Communion", "Communion"},  // FCOM
+        {false, "Profession", "Occupation", "Profession", "Occupation"},  // OCCU
+        {true, "Religion", "Religion", "Religion", "Religion"},  // RELI
+        {false, "Résidence", "Residence", "Résidence", "Residence"},  // RESI
+        {false, "Titre", "Title", "Titre", "Title"},  // TITL
+        {false, "Emigration", "Emigration", "Emigration", "Emigration"},  // EMIG
+        {false, "Immigration", "Immigration", "Immigration", "Immigration"},  // IMMI
+        {false, "Mariage", "Marriage", "Mariage", "Marriage"},  // MARR
+        {false, "Divorce", "Divorce", "Divorce", "Divorce"},  // DIV
+        {false, "Fiançailles", "Engagement", "Fiançailles", "Engagement"},  // ENGA
+        {false, "Mariage : Bancs", "Marriage bann", "Bancs mariage", "Marriage bann"},  // MARB
+        {false, "Mariage : Contrat", "Marriage contract", "Contrat mariage", "Marriage contract"},  // MARC
+        {false, "Mariage : Licence", "Marriage licence", "Licence mariage", "Marriage licence"},  // MARL
+        {false, "Mariage : Accord", "Marriage settlement", "Accord mariage", "Marriage settlement"},  // MARS
+        {false, "Testament : Validation", "Probate", "Testament validé", "Probate"},  // PROB
+        {false, "Acquisition", "Property", "Acquisition", "Property"},  // PROP
+        {false, "Retraite", "Retirement", "Retraite", "Retirement"},  // RETI
+        {false, "Testament", "Will", "Testament", "Will"},  // WILL
+        {true, "Baptème [CHR]", "Baptism [CHR]", "Baptème", "Baptism"},  // CHR
+        {true, "Baptème [CHR] : Adulte", "Baptism [CHR] : Adult", "Baptème adulte", "Baptism adult"},  // CHRA
+        {true, "Baptème (LDS)", "Baptism (LDS)", "Baptème LDS", "Baptism (LDS)"},  // BAPL
+        {true, "Bar Mitzvah", "Bar Mitzvah", "Bar Mitzvah", "Bar Mitzvah"},  // BARM
+        {true, "Bas Mitzvah", "Bas Mitzvah", "Bas Mitzvah", "Bas Mitzvah"},  // BASM
+        {true, "Bénédiction", "Blessing", "Bénédiction", "Blessing"},  // BLES
+        {true, "Confirmation (LDS)", "Confirmation (LDS)", "Confirmation (LDS)", "Confirmation (LDS)"},  // CONL
+        {true, "Endowment (LDS)", "Endowment (LDS)", "Endowment (LDS)", "Endowment (LDS)"},  // ENDL
+        {true, "Ordination", "Ordination", "Ordination", "Ordination"},  // ORDN
+        {true, "Sealing (LDS) : Enfant", "Sealing (LDS) : Child", "Sealing enfant", "Sealing child"},  // SLGC
+        {true, "Sealing (LDS) : Epoux", "Sealing (LDS) : Spouse", "Sealing époux", "Sealing spouse"},  // SLGS
     };
+    static_assert(std::size(rows) == kEventTags.size());
     QVector<EventType> t;
-    for (const Row& r : rows) t.push_back({QString::fromLatin1(r.tag), r.religious, U(r.fr), U(r.en), U(r.pedigreeFr), U(r.pedigreeEn)});
+    for (size_t i = 0; i < kEventTags.size(); ++i) {
+      const Row& r = rows[i];
+      t.push_back({kEventTags[i].toString(), r.religious, U(r.fr), U(r.en), U(r.pedigreeFr), U(r.pedigreeEn)});
+    }
     return t;
   }();
   return table;
@@ -138,8 +102,10 @@ QString PedigreeEventLabel(const QString& tag, bool french) {
 }
 
 bool IsFamilyEventTag(QStringView tag) {
-  static const QStringList family = {"MARR", "DIV", "ENGA", "MARB", "MARC", "MARL", "MARS", "SLGS"};
-  return tag.startsWith(u"DIV") || family.contains(tag);
+  if (tag.startsWith(u"DIV")) return true;
+  for (QStringView t : kFamilyEventTags)
+    if (t == tag) return true;
+  return false;
 }
 
 bool IsOrdinanceTag(QStringView tag) {
@@ -147,8 +113,8 @@ bool IsOrdinanceTag(QStringView tag) {
 }
 
 bool IsEventTag(QStringView tag) {
-  for (const EventType& t : EventTypeTable())
-    if (t.tag == tag) return true;
+  for (QStringView t : kEventTags)
+    if (t == tag) return true;
   return false;
 }
 

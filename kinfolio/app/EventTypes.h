@@ -5,9 +5,23 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include <array>
 #include <QVector>
 
 namespace kf {
+
+// The 40 GEDCOM event tags the program knows, in the order of its tables.
+inline constexpr std::array<QStringView, 40> kEventTags = {
+    u"ADOP", u"BAPM", u"BIRT", u"BURI", u"CENS", u"CONF", u"CREM", u"DEAT", u"EVEN", u"GRAD",
+    u"NATU", u"FCOM", u"OCCU", u"RELI", u"RESI", u"TITL", u"EMIG", u"IMMI", u"MARR", u"DIV",
+    u"ENGA", u"MARB", u"MARC", u"MARL", u"MARS", u"PROB", u"PROP", u"RETI", u"WILL", u"CHR",
+    u"CHRA", u"BAPL", u"BARM", u"BASM", u"BLES", u"CONL", u"ENDL", u"ORDN", u"SLGC", u"SLGS"};
+// The events GEDCOM places in the family record: marriage and its banns, contract, licence and
+// settlement, engagement, divorce (DIV, and DIVF, the divorce filing, kept as it is) and the spouses'
+// sealing.
+inline constexpr std::array<QStringView, 9> kFamilyEventTags = {u"MARR", u"DIV",  u"ENGA", u"MARB", u"MARC",
+                                                                u"MARL", u"MARS", u"SLGS", u"DIVF"};
 
 struct EventType {
   QString tag;
@@ -33,8 +47,7 @@ QString PedigreeEventLabel(const QString& tag, bool french);
 
 // One of the 40 tags, exactly.
 bool IsEventTag(QStringView tag);
-// The events GEDCOM places in the family record: marriage and its banns, contract, licence and
-// settlement, engagement, divorce (any tag beginning with DIV, such as DIVF) and the spouses' sealing.
+// A family event (kFamilyEventTags, or any other tag that begins with DIV).
 bool IsFamilyEventTag(QStringView tag);
 // The LDS ordinances (written with no value and no TYPE line).
 bool IsOrdinanceTag(QStringView tag);

@@ -1,5 +1,7 @@
 #include "kinfolio/gedcom/GedcomReader.h"
 
+#include "kinfolio/app/EventTypes.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -11,17 +13,6 @@ namespace kf::gedcom {
 namespace {
 
 using db::Row;
-
-// Events of an individual record, in the order they are tested.
-constexpr std::array<QStringView, 38> kIndividualEventTags = {
-    u"ADOP", u"BAPM", u"BIRT", u"BURI", u"CENS", u"CONF", u"CREM", u"DEAT", u"EVEN", u"FCOM",
-    u"GRAD", u"NATU", u"OCCU", u"RELI", u"RESI", u"TITL", u"EMIG", u"IMMI", u"ENGA", u"MARB",
-    u"MARC", u"MARL", u"MARS", u"PROB", u"PROP", u"RETI", u"WILL", u"CHR",  u"CHRA", u"BAPL",
-    u"BARM", u"BASM", u"BLES", u"CONL", u"ENDL", u"ORDN", u"SLGC", u"SLGS"};
-
-// Events of a family record. Any other tag that begins with DIV is a divorce.
-constexpr std::array<QStringView, 9> kFamilyEventTags = {u"MARR", u"DIV",  u"ENGA", u"MARB", u"MARC",
-                                                         u"MARL", u"MARS", u"SLGS", u"DIVF"};
 
 // The longest text a memo field stores (the memo file's largest block, less its header).
 constexpr qsizetype kMemoTextMax = 0xFFFF * qsizetype(4096) - 9;
@@ -68,11 +59,13 @@ constexpr std::array<quint32, N> Codes(const std::array<QStringView, N>& tags) {
   for (size_t i = 0; i < N; ++i) codes[i] = TagCode(tags[i].utf16(), tags[i].size());
   return codes;
 }
-constexpr auto kIndividualEventCodes = Codes(kIndividualEventTags);
+constexpr auto kEventCodes = Codes(kEventTags);
 constexpr auto kFamilyEventCodes = Codes(kFamilyEventTags);
 
+// Every event but the marriage and the divorce may stand in an individual record.
 bool IsIndividualEvent(quint32 code) {
-  for (quint32 t : kIndividualEventCodes)
+  if (code == kFamilyEventCodes[0] || code == kFamilyEventCodes[1]) return false;
+  for (quint32 t : kEventCodes)
     if (t == code) return true;
   return false;
 }

@@ -1,5 +1,7 @@
 #include "kinfolio/gedcom/GedcomWriter.h"
 
+#include "kinfolio/app/EventTypes.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -20,10 +22,6 @@ constexpr qint64 kNoEmptyFamily = 999999999;
 
 // Tags that carry their label as the line's value; the other events carry it on a TYPE line.
 bool LabelOnLine(QStringView t) { return t == u"OCCU" || t == u"RELI" || t == u"TITL" || t == u"PROP"; }
-// LDS ordinances: no value and no TYPE line.
-bool IsOrdinance(QStringView t) {
-  return t == u"BAPL" || t == u"CONL" || t == u"ENDL" || t == u"SLGC" || t == u"SLGS";
-}
 // The import's spelling of an event date: ASCII letters in capitals.
 QString UpperAscii(QString s) {
   for (QChar& c : s)
@@ -43,18 +41,9 @@ constexpr PersonEventFields kPersonEventFields[] = {
     {u"RESI", pf::Resid_date, pf::Resid_place, pf::Residence},
 };
 
-// Events that GEDCOM places in the family record.
-bool IsFamilyEvent(QStringView t) {
-  return t == u"MARR" || t.startsWith(u"DIV") || t == u"ENGA" || t == u"MARB" || t == u"MARC" || t == u"MARL" ||
-         t == u"MARS" || t == u"SLGS";
-}
-bool IsIndividualTag(QStringView t) {
-  static const QSet<QString> tags = {
-      "ADOP", "BAPM", "BIRT", "BURI", "CENS", "CONF", "CREM", "DEAT", "EVEN", "FCOM", "GRAD", "NATU", "OCCU",
-      "RELI", "RESI", "TITL", "EMIG", "IMMI", "PROB", "PROP", "RETI", "WILL", "CHR",  "CHRA", "BAPL", "BARM",
-      "BASM", "BLES", "CONL", "ENDL", "ORDN", "SLGC"};
-  return tags.contains(t.toString()) || t.startsWith(u"_");
-}
+// The events written in the individual record: the known ones that GEDCOM does not place in the
+// family record, and user tags.
+bool IsIndividualTag(QStringView t) { return (IsEventTag(t) && !IsFamilyEventTag(t)) || t.startsWith(u"_"); }
 
 QString EscapeAt(const QString& v) {
   if (!v.contains(QLatin1Char('@'))) return v;
@@ -298,7 +287,7 @@ class Writer {
         ++rep_.eventsLeftOut;
         continue;
       }
-      if (IsFamilyEvent(tag)) {
+      if (IsFamilyEventTag(tag)) {
         auto it = couples.constFind({p, s});
         if (it == couples.constEnd()) it = couples.constFind({s, p});
         if (it == couples.constEnd() && p > 0 && s > 0 && p != s && personIds_.contains(p) &&
@@ -385,10 +374,10 @@ class Writer {
   void individualEvent(const Row& e, qint64 famc, const QString& date, const QString& place) {
     QString tag = RowText(e, ef::Event);
     QString label = RowText(e, ef::Libelle);
-    if (RowNumber(e, ef::Spouse) != 0 && !IsFamilyEvent(tag)) ++rep_.spousesLeftOut;
-    if (IsFamilyEvent(tag) || !IsIndividualTag(tag)) {
+    if (RowNumber(e, ef::Spouse) != 0 && !IsFamilyEventTag(tag)) ++rep_.spousesLeftOut;
+    if (IsFamilyEventTag(tag) || !IsIndividualTag(tag)) {
       // A family event without its family, or a tag GEDCOM does not know: an EVEN of that type.
-      if (IsFamilyEvent(tag)) ++rep_.eventsAsEven;
+      if (IsFamilyEventTag(tag)) ++rep_.eventsAsEven;
       label = label.isEmpty() ? tag : tag + QLatin1Char(' ') + label;
       tag = QStringLiteral("EVEN");
     }
@@ -397,7 +386,7 @@ class Writer {
     } else {
       line(1, tag);
       // An ordinance has no TYPE in GEDCOM 5.5: its label goes in a user tag.
-      if (!label.isEmpty()) value(2, IsOrdinance(tag) ? u"_LABL" : u"TYPE", label);
+      if (!label.isEmpty()) value(2, IsOrdinanceTag(tag) ? u"_LABL" : u"TYPE", label);
     }
     eventDetails(e, false, date, place);
     if (tag == u"SLGC" && famc != 0) pointer(2, u"FAMC", QLatin1Char('F'), famc);
@@ -610,7 +599,7 @@ class Writer {
     if (tag.startsWith(QLatin1String("DIV")) && tag != u"DIVF") tag = QStringLiteral("DIV");
     line(1, tag);
     const QString label = RowText(e, ef::Libelle);
-    if (!label.isEmpty()) value(2, IsOrdinance(tag) ? u"_LABL" : u"TYPE", label);
+    if (!label.isEmpty()) value(2, IsOrdinanceTag(tag) ? u"_LABL" : u"TYPE", label);
     eventDetails(e, true, RowText(e, ef::Date_ev), RowText(e, ef::Place));
   }
 
