@@ -264,14 +264,25 @@ void Session::CreateSqlTable(Loaded& t) {
   t.deleteRow = prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(t.sqlName));
 }
 
-void Session::FillSqlTable(Loaded& t, const QVector<Row>& rows) {
+void Session::InsertRows(Loaded& t, const std::function<void(sqlite3_stmt*)>& insertAll) {
   // One transaction, one prepared statement: the fastest way to fill a table.
   const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
   if (ownTransaction) Exec(QStringLiteral("BEGIN"));
   try {
     sqlite3_stmt* s = t.insertRow.get();
-    const int n = int(t.schema.fields.size());
     t.order.clear();
+    insertAll(s);
+    sqlite3_clear_bindings(s);
+    if (ownTransaction) Exec(QStringLiteral("COMMIT"));
+  } catch (...) {
+    if (ownTransaction) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void Session::FillSqlTable(Loaded& t, const QVector<Row>& rows) {
+  InsertRows(t, [&](sqlite3_stmt* s) {
+    const int n = int(t.schema.fields.size());
     t.order.reserve(size_t(rows.size()));
     qint64 rowId = 0;
     // Texts are bound as UTF-8 from buffers reused for every row.
@@ -300,23 +311,13 @@ void Session::FillSqlTable(Loaded& t, const QVector<Row>& rows) {
       if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot load %1").arg(t.path));
       t.order.push_back(rowId);
     }
-    sqlite3_clear_bindings(s);
-    if (ownTransaction) Exec(QStringLiteral("COMMIT"));
-  } catch (...) {
-    if (ownTransaction) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
+  });
 }
 
-// The rows of the file straight into SQLite: one transaction, one prepared statement, the values
-// bound from the file's own buffers.
+// The rows of the file straight into SQLite, the values bound from the file's own buffers.
 void Session::FillFromFile(Loaded& t) {
-  const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
-  if (ownTransaction) Exec(QStringLiteral("BEGIN"));
-  try {
-    sqlite3_stmt* s = t.insertRow.get();
+  InsertRows(t, [&](sqlite3_stmt* s) {
     const int n = int(t.schema.fields.size());
-    t.order.clear();
     t.order.reserve(size_t(t.file->rowCount()));
     qint64 rowId = 0;
     t.file->scanAll([&](const FieldValue* values) {
@@ -335,12 +336,7 @@ void Session::FillFromFile(Loaded& t) {
       if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot load %1").arg(t.path));
       t.order.push_back(rowId);
     });
-    sqlite3_clear_bindings(s);
-    if (ownTransaction) Exec(QStringLiteral("COMMIT"));
-  } catch (...) {
-    if (ownTransaction) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
+  });
 }
 
 void Session::Load(Loaded& t) {

@@ -132,6 +132,8 @@ class Session : public QObject {
   void CreateSqlTable(Loaded& t);
   void FillSqlTable(Loaded& t, const QVector<Row>& rows);
   void FillFromFile(Loaded& t);
+  // Runs insertAll with the table's insert statement inside one transaction (its own when none runs).
+  void InsertRows(Loaded& t, const std::function<void(sqlite3_stmt*)>& insertAll);
   void DropSqlTable(Loaded& t);
   void Exec(const QString& sql);
   void IndexFieldsOf(const SqlShape& shape);
