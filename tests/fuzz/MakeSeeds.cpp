@@ -9,7 +9,7 @@
 
 #include <zip.h>
 
-#include "kinfolio/shell/common/TableLayouts.h"
+#include "kinfolio/app/common/TableLayouts.h"
 #include "platform/db/TableFile.h"
 #include "tests/fuzz/FuzzInput.h"
 
