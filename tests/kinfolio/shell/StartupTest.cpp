@@ -210,6 +210,8 @@ TEST_F(StartupTest, ScreenshotOfTheMainWindow) {
   const QString path = qEnvironmentVariable("KF_SCREENSHOT_PNG");
   if (path.isEmpty()) GTEST_SKIP() << "KF_SCREENSHOT_PNG not set";
   PS.LanguageCode = qEnvironmentVariable("KF_SCREENSHOT_LANG", QStringLiteral("E")).at(0).toLatin1();
+  UseSettingsFile(SettingsBytes(PS.LanguageCode));
+  PS.Config.DateFormatWarningByte = 'Y';
   Form1->show();
   Form1->FormShow();
   QTest::qWait(300);
