@@ -9,6 +9,8 @@ class TForm14 : public QDialog {
   Q_OBJECT
  public:
   explicit TForm14(QWidget* parent = nullptr);
+  // A double click on the picture hides the window.
+  void Image7DblClick();
 
   QLabel* Image7;
 

@@ -69,6 +69,8 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
   Label128 = MakeLabel(this, "Label128", 6, 626, QStringLiteral("Fast find"));
   Edit22 = MakeEdit(this, "Edit22", 70, 623, 80, 19);
   Edit21 = MakeEdit(this, "Edit21", 154, 623, 90, 19);
+  Edit22->setToolTip(QStringLiteral("Given filter"));
+  Edit21->setToolTip(QStringLiteral("Surname filter"));
   BitBtn75 = MakeButton(this, "BitBtn75", 248, 623, 21, 19, QStringLiteral(">"));
 
   // The family tree: the current person in the middle, parents left, grandparents right.

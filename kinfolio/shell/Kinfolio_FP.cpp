@@ -91,6 +91,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   ToolButton17 = tool("ToolButton17", QStyle::SP_ComputerIcon);
   ToolButton21 = tool("ToolButton21", QStyle::SP_DesktopIcon);
   ToolButton21->setToolTip(QStringLiteral("Skin"));
+  // The skin button stays invisible: the skin is switched in the configuration window.
+  for (QAction* a : ToolBar1->actions())
+    if (ToolBar1->widgetForAction(a) == ToolButton21) a->setVisible(false);
   ToolButton11 = tool("ToolButton11", QStyle::SP_DialogHelpButton);
   ToolButton22 = tool("ToolButton22", QStyle::SP_MessageBoxInformation);
   ToolButton10 = tool("ToolButton10", QStyle::SP_TitleBarCloseButton);

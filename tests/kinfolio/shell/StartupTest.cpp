@@ -10,6 +10,7 @@
 #include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/checks/Kinfolio_fs11.h"
 #include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/Kinfolio_fs13.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/records/MultimediaTab.h"
@@ -140,6 +141,21 @@ TEST_F(StartupTest, FirstShowWithAChosenLanguageDoesNotAsk) {
   EXPECT_EQ(Form1->PageControl1->tabText(1), QStringLiteral("PERSONS"));
   EXPECT_TRUE(PS.AutoSaveEnabled);
   EXPECT_TRUE(Form9->CheckBox2->isChecked());
+}
+
+TEST_F(StartupTest, SkinButtonHiddenFastFindHintsAndTheLargePictureClosesOnADoubleClick) {
+  auto shown = [](QToolButton* b) {
+    for (QAction* a : Form1->ToolBar1->actions())
+      if (Form1->ToolBar1->widgetForAction(a) == b) return a->isVisible();
+    return false;
+  };
+  EXPECT_FALSE(shown(Form1->ToolButton21));
+  EXPECT_TRUE(shown(Form1->ToolButton20));
+  EXPECT_EQ(Form1->_pedigree->Edit22->toolTip(), "Given filter");
+  EXPECT_EQ(Form1->_pedigree->Edit21->toolTip(), "Surname filter");
+  Form14->show();
+  QTest::mouseDClick(Form14->Image7, Qt::LeftButton);
+  EXPECT_TRUE(Form14->isHidden());
 }
 
 TEST_F(StartupTest, AStartWithoutTheDateWarningStoresItAndCreatesAMissingSettingsFile) {
