@@ -45,10 +45,6 @@ void LongCommand::Show(std::initializer_list<QWidget*> widgets) {
     }
 }
 
-void LongCommand::Show(const QVector<QWidget*>& widgets) {
-  for (QWidget* w : widgets) Show({w});
-}
-
 void LongCommand::Hide(std::initializer_list<QWidget*> widgets) {
   for (QWidget* w : widgets)
     if (w) {

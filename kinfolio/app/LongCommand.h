@@ -54,7 +54,6 @@ class LongCommand {
 
   // What the command shows or disables while it runs; each is put back at the end.
   void Show(std::initializer_list<QWidget*> widgets);
-  void Show(const QVector<QWidget*>& widgets);
   void Hide(std::initializer_list<QWidget*> widgets);
   void Disable(const QVector<QWidget*>& widgets);
   void ShowProgress();  // the progress bar, at 0

@@ -9,11 +9,6 @@ QString Text(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1
 
 namespace {
 
-// Closes the query, gives it the lines, binds param1 and opens it.
-void Run(db::Query& q, std::initializer_list<QString> lines, qint64 param1) {
-  q.Reopen(lines, param1);
-}
-
 int Integer(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsInteger(); }
 
 const QString kChildrenSelect = QStringLiteral(
@@ -27,14 +22,14 @@ PedigreeDatabase::PedigreeDatabase(db::Query& personLookup, db::Query& familyLoo
     : person_(personLookup), family_(familyLookup), children_(children), events_(events) {}
 
 FamilyCouple PedigreeDatabase::Family(int familyId) {
-  Run(family_, {QStringLiteral("select * from FAMILIES"), QStringLiteral("where Family_id=:param1")}, familyId);
+  family_.Reopen({QStringLiteral("select * from FAMILIES"), QStringLiteral("where Family_id=:param1")}, familyId);
   if (family_.IsEmpty()) return {};
   family_.First();
   return {Integer(family_, "Husband_id"), Integer(family_, "Wife_id")};
 }
 
 RelativeRecord PedigreeDatabase::Person(int personId) {
-  Run(person_, {QStringLiteral("select * from PERSONS"), QStringLiteral("where Person_id=:param1")}, personId);
+  person_.Reopen({QStringLiteral("select * from PERSONS"), QStringLiteral("where Person_id=:param1")}, personId);
   if (person_.IsEmpty()) return {};
   person_.First();
   RelativeRecord r;
@@ -64,7 +59,7 @@ PedigreePersonRow ReadPersonRow(db::DataSet& persons) {
 }
 
 std::optional<RelativeRecord> PedigreeDatabase::PersonName(int personId) {
-  Run(person_, {QStringLiteral("select Surname, Given from PERSONS"), QStringLiteral("where Person_id=:param1")},
+  person_.Reopen({QStringLiteral("select Surname, Given from PERSONS"), QStringLiteral("where Person_id=:param1")},
       personId);
   if (person_.IsEmpty()) return std::nullopt;
   person_.First();
