@@ -10,7 +10,7 @@
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/persons/Kinfolio_fs1.h"
-#include "kinfolio/persons/Kinfolio_fs13.h"
+#include "kinfolio/app/Kinfolio_fs13.h"
 #include "kinfolio/persons/Kinfolio_fs4.h"
 #include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
