@@ -180,6 +180,11 @@ TEST_F(SeekEventsTabTest, APickShowsTheEventAndMovesToAPersonThatExists) {
 }
 
 TEST_F(SeekEventsTabTest, ClearingEmptiesTheCriteriaAndHidesTheResult) {
+  // Filling the type pickers in a language chooses no type.
+  Form1->ApplyLanguage();
+  EXPECT_TRUE(tab->ComboBox4->currentText().isEmpty());
+  EXPECT_TRUE(tab->ComboBox5->currentText().isEmpty());
+  EXPECT_EQ(Found().size(), 7);
   tab->ComboBox5->setEditText("Baptism [CHR]");
   tab->Edit16->setText("x");
   tab->Edit8->setText("5");
