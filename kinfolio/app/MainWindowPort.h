@@ -34,8 +34,6 @@ class MainWindowPort {
   virtual void ShowEventDetails() {}
   // The events list report previewed over the rows the event search found.
   virtual void PreviewEventsList() {}
-  // The large picture window hidden, its caption emptied (the record tabs do it when shown).
-  virtual void HideLargePicture() {}
   // After a redraw of the pedigree page: the other tabs' grids show their plain title colours.
   virtual void PedigreeRedrawn() = 0;
   // The tab sheet is marked as the one shown (its tab text red, the others plain).

@@ -9,6 +9,7 @@
 #include "kinfolio/app/EventTypes.h"
 #include "kinfolio/app/GedcomDateCheck.h"
 #include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/Kinfolio_fs13.h"
 #include "kinfolio/app/LocalizedMessageBox.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonJump.h"
@@ -106,7 +107,7 @@ void EventsTab::BindEventControls() {
 void EventsTab::_eventsShow() {
   if (PersonsPresent() && !EventCheckAllMute) {
     BindEventControls();
-    if (MainWindow()) MainWindow()->HideLargePicture();
+    if (Form14) Form14->HideForEditorTab();
     db::Query& list = DM->Query4;
     PS.CurrentPersonSex = Text(list, QStringLiteral("Sex"));
     const QString name = Text(list, QStringLiteral("Given")) + QStringLiteral("   ") + Text(list, QStringLiteral("Surname"));

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/Kinfolio_fs13.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/ProgramState.h"
@@ -73,7 +74,7 @@ bool SeekEventsTab::ResultShown() const {
 }
 
 void SeekEventsTab::_seek_eventsShow() {
-  if (MainWindow()) MainWindow()->HideLargePicture();
+  if (Form14) Form14->HideForEditorTab();
   HideResult();
   if (MainWindow()) MainWindow()->HighlightTab(this);
 }

@@ -1,6 +1,7 @@
 #include "kinfolio/records/SeekEventsTab.h"
 
 #include "platform/forms/FormBuilder.h"
+#include "platform/forms/TypedLength.h"
 
 namespace kf {
 
@@ -16,9 +17,10 @@ SeekEventsTab::SeekEventsTab(QWidget* parent) : TabSheet(parent) {
   Label168 = MakeLabel(this, "Label168", 370, y0 + dy + 3);
   ComboBox5 = Place(new QComboBox(this), "ComboBox5", 500, y0 + dy, 220, 21);
   for (QComboBox* c : {ComboBox4, ComboBox5}) {
-    // Editable, without a length limit: a limit would cut the labels picked from the list.
+    // What is typed is limited, a label picked from the list stays whole.
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    LimitTypedLength(c, 4);
     c->setMaxVisibleItems(40);
   }
   struct Field {

@@ -78,7 +78,6 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   void RadioGroup1Click() override;
   void ShowEventDetails() override;
   void PreviewEventsList() override;
-  void HideLargePicture() override;
   void PedigreeRedrawn() override;
   void HighlightTab(QWidget* tab) override;
   void PersonListSorted(int titleColumn) override;

@@ -17,7 +17,6 @@
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "kinfolio/shell/OpenDatabase.h"
-#include "kinfolio/persons/Kinfolio_fs13.h"
 #include "kinfolio/publish/Kinfolio_pri2.h"
 
 namespace kf {
@@ -54,12 +53,6 @@ void TForm1::SetEventCount(int count) { _events->Label155->setText(QString::numb
 void TForm1::RadioGroup1Click() { _events->RadioGroup1Click(); }
 void TForm1::ShowEventDetails() { _events->ShowEventDetails(); }
 void TForm1::PreviewEventsList() { if (Form_Print_2) Form_Print_2->Preview(); }
-void TForm1::HideLargePicture() {
-  if (Form14) {
-    Form14->setWindowTitle(QString());
-    Form14->hide();
-  }
-}
 
 void TForm1::PedigreeRedrawn() {
   for (DBGrid* g : {_families->DBGrid12, _families->DBGrid15, _sources->DBGrid10, _repositories->DBGrid11})
