@@ -1,6 +1,7 @@
 #include "kinfolio/records/FamiliesTab.h"
 
 #include <QKeyEvent>
+#include <QStyle>
 #include <QToolButton>
 
 #include <optional>
@@ -133,11 +134,13 @@ FamiliesTab::FamiliesTab(QWidget* parent) : TabSheet(parent), ChildrenQuery(this
   Memo2->setPlainText(QLatin1String(kEmptyFamilyEn));
   Memo2->hide();
 
-  BitBtn35 = MakeButton(this, "BitBtn35", 4, 500, 40, 30, QStringLiteral("C"));
-  BitBtn74 = MakeButton(this, "BitBtn74", 4, 500, 40, 30, QStringLiteral("S"));
-  BitBtn74->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  BitBtn35 = MakeButton(this, "BitBtn35", 4, 500, 40, 30);
+  BitBtn35->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+  BitBtn74 = MakeButton(this, "BitBtn74", 4, 500, 40, 30);
+  BitBtn74->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
   BitBtn74->hide();
-  BitBtn36 = MakeButton(this, "BitBtn36", 50, 500, 40, 30, QStringLiteral("L"));
+  BitBtn36 = MakeButton(this, "BitBtn36", 50, 500, 40, 30);
+  BitBtn36->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
   Label115 = MakeLabel(this, "Label115", 100, 500);
   Edit2 = MakeEdit(this, "Edit2", 220, 498, 70);
   Label125 = MakeLabel(this, "Label125", 100, 526);
@@ -238,7 +241,11 @@ void FamiliesTab::BitBtn35Click() {
   const FamilyUse use = FamilyUse::Read(DM->Table1.LogicalName(), DM->Table3.LogicalName());
   const bool wasFiltered = families.Filtered();
   families.SetFiltered(false);
+  // The deletions reach the table file together at the end of the run (after a stop too); a run
+  // that fails midway changes nothing.
+  db::Session::BatchScope batch(families.GetSession());
   families.First();
+  records::ThrottledPoll poll([&run] { run->Poll(); });
   int removed = 0;
   const int count = families.RecordCount();
   for (int i = 1; i <= count && !families.Eof(); ++i) {
@@ -254,8 +261,9 @@ void FamiliesTab::BitBtn35Click() {
       PS.FamilyCleanupStop = false;
       break;
     }
-    run->Poll();
+    poll();
   }
+  batch.Commit();
   families.SetFiltered(wasFiltered);
   const QString removedText = Edit6->text().isEmpty() ? QStringLiteral("0") : Edit6->text();
   // The display comes back before the summary.

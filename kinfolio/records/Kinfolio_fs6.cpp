@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QStyle>
 
+#include <algorithm>
+
 #include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
@@ -66,16 +68,18 @@ void TForm7::FormShow() {
 
 void TForm7::BitBtn2Click() { hide(); }
 
-void TForm7::FillCoupleList(const std::function<void()>& poll) {
+void TForm7::FillCoupleList(const std::function<void()>& everyFamily) {
+  records::ThrottledPoll poll(everyFamily);
   show();
   Label1->show();
   Label2->clear();
-  SG1->setGridColumnWidth(0, 60);
+  // The family number's column is 60 pixels wide, or as wide as its title in the window's font.
+  SG1->setGridColumnWidth(0, std::max(60, SG1->fontMetrics().horizontalAdvance(SG1->cell(0, 0)) + 12));
   SG1->setGridColumnWidth(1, 300);
   SG1->setGridColumnWidth(2, 300);
   ProgressBar2->setValue(0);
   ProgressBar2->show();
-  if (poll) poll();
+  poll();
   for (int r = 1; r <= CoupleListCount && r < SG1->rowCount(); ++r)
     for (int c = 0; c < 3; ++c) SG1->setCell(c, r, QString());
   SG1->setRowCount(2);
@@ -96,7 +100,7 @@ void TForm7::FillCoupleList(const std::function<void()>& poll) {
     SG1->setCell(2, row, records::LookedUpGivenSurname());
     all.Next();
     ProgressBar2->setValue(row * 100 / n);
-    if (poll) poll();
+    poll();
   }
   Label1->hide();
   Label2->setText(QString::number(n) + Tr(" familles.", " families."));

@@ -318,7 +318,7 @@ void MultimediaTab::BitBtn27Click() {
   db::Table& media = Media();
   if (PS.MultimediaEditMode == 2) {
     // The new row belongs to the person the header names, whose id is kept with the header.
-    if (headerOwnerId_ <= 0) {
+    if (headerOwnerId_ <= 0 || Label111->text().isEmpty()) {
       Dialogs().Error(Tr("Aucune personne n'est indiquée en tête de l'onglet : le multimédia n'est pas créé.",
                          "No person is named at the top of the tab: the multimedia is not created."));
       return;

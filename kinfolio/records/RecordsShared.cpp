@@ -1,6 +1,8 @@
 #include "kinfolio/records/RecordsShared.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QStringList>
 
 #include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/app/Kinfolio_fs13.h"
@@ -15,8 +17,13 @@ bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && D
 
 bool LookUpPerson(int personId) {
   db::Query& q = DM->Query1;
-  q.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), QStringLiteral("where Person_id=:param1")},
-           personId);
+  const QStringList lines{QStringLiteral("select * from ") + DM->Table1.LogicalName(),
+                          QStringLiteral("where Person_id=:param1")};
+  // A run of look-ups keeps the prepared statement and only binds the next id.
+  if (q.SQL().Lines() != lines || !q.Prepared()) q.SetSql({lines[0], lines[1]});
+  q.Close();
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
+  q.Open();
   return !q.IsEmpty() && !q.Fields(0).IsNull();
 }
 
@@ -45,6 +52,15 @@ QString SurnameGivenText(const QString& surname, const QString& given) {
 QString PersonPickText(const QString& surname, const QString& given, int personId, bool french) {
   return TrIn(french, "%1       (Id personne = %2)", "%1       (Person id = %2)", SurnameGivenText(surname, given),
               personId);
+}
+
+void ThrottledPoll::operator()() {
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  const qint64 now = clock.elapsed();
+  if (last_ >= 0 && now - last_ < 20) return;
+  last_ = now;
+  if (poll_) poll_();
 }
 
 namespace {

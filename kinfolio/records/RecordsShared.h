@@ -2,6 +2,7 @@
 // name forms, and the steps every editor tab takes when it is shown.
 #pragma once
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -28,6 +29,19 @@ QString AsciiCase(const QString& text, bool upper);
 QString SurnameGivenText(const QString& surname, const QString& given);
 // The owner header with the id: SURNAME   given       (Person id = 7).
 QString PersonPickText(const QString& surname, const QString& given, int personId, bool french);
+
+// Lets the window repaint and take clicks while a command works through many records: the first call
+// always, later ones when 20 ms have passed since the last, so that repainting does not cost more
+// than the work itself.
+class ThrottledPoll {
+ public:
+  explicit ThrottledPoll(std::function<void()> poll) : poll_(std::move(poll)) {}
+  void operator()();
+
+ private:
+  std::function<void()> poll_;
+  qint64 last_ = -1;
+};
 
 // Calls `shown` each time the page control shows the tab (not when the window comes back from being
 // minimised).
