@@ -3,9 +3,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <QStyle>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
+#include "platform/print/Print.h"
 
 namespace kf {
 
@@ -127,11 +126,13 @@ QVector<CoupleListPrintItem> CoupleListPrintLayout(const QVector<QStringList>& r
   return items;
 }
 
-bool PaintCoupleList(QPagedPaintDevice& device, const QVector<CoupleListPrintItem>& items) {
-  QPainter p;
-  if (!p.begin(&device)) return false;
+bool PaintCoupleList(print::PrintJob& job, const QVector<CoupleListPrintItem>& items) {
+  QPainter& p = job.Painter();
+  p.save();
+  const double scale = job.Resolution() / 300.0;
+  p.scale(scale, scale);
   QFont plain = p.font();
-  plain.setPointSize(10);
+  plain.setPixelSize(38);
   plain.setBold(false);
   QFont bold = plain;
   bold.setBold(true);
@@ -143,10 +144,15 @@ bool PaintCoupleList(QPagedPaintDevice& device, const QVector<CoupleListPrintIte
   };
   for (const CoupleListPrintItem& item : items) {
     while (page < item.page) {
-      device.newPage();
+      p.restore();
+      if (!job.NewPage()) return false;
+      p.save();
+      p.scale(scale, scale);
+      p.setFont(plain);
+      p.setPen(Qt::black);
       ++page;
     }
-    const int x = item.at.x(), y = item.at.y();
+    const int y = item.at.y();
     switch (item.kind) {
       case CoupleListPrintItem::HeaderBand:
         p.setBrush(Qt::yellow);
@@ -162,22 +168,23 @@ bool PaintCoupleList(QPagedPaintDevice& device, const QVector<CoupleListPrintIte
       case CoupleListPrintItem::DatabaseName:
         p.setPen(Qt::red);
         p.setFont(bold);
-        text(QPoint(x, y), item.text);
+        text(item.at, item.text);
         break;
     }
   }
-  return p.end();
+  p.restore();
+  return true;
 }
 
 void TForm7::BitBtn1Click() {
+  if (!print::RequirePrinter(PS.French())) return;
   QVector<QStringList> rows;
   for (int r = 0; r < SG1->rowCount(); ++r) rows.push_back({SG1->cell(0, r), SG1->cell(1, r), SG1->cell(2, r)});
-  QPrinter printer(QPrinter::HighResolution);
-  // The layout is in the units of a 300-dots-per-inch printer.
-  printer.setResolution(300);
-  if (printer.outputFormat() != QPrinter::NativeFormat || !PaintCoupleList(printer, CoupleListPrintLayout(rows, PS.DatabaseDisplayName)))
-    Dialogs().Error(Tr("Impossible d'imprimer : aucune imprimante n'est disponible.",
-                       "Cannot print: no printer is available."));
+  QString error;
+  std::unique_ptr<print::PrintJob> job = print::Printer().Begin({print::Orientation::Portrait, windowTitle()}, &error);
+  if (job && PaintCoupleList(*job, CoupleListPrintLayout(rows, PS.DatabaseDisplayName)) && job->End(&error)) return;
+  if (job) job->Abort();
+  Dialogs().Error(error.isEmpty() ? Tr("La liste n'a pas pu être imprimée.", "The list could not be printed.") : error);
 }
 
 }  // namespace kf

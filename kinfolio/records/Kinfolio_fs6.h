@@ -12,7 +12,6 @@
 
 #include "platform/dbaware/StringGrid.h"
 
-class QPagedPaintDevice;
 
 namespace kf {
 
@@ -25,7 +24,7 @@ class TForm7 : public QDialog {
   // the window repaint after each family.
   void FillCoupleList(const std::function<void()>& poll);
   void FormShow();
-  // Prints the list on the default printer, without a printer dialog.
+  // Prints the list on the default printer, without a printer dialog; without a printer it says so.
   void BitBtn1Click();
   void BitBtn2Click();
 
@@ -56,7 +55,11 @@ struct CoupleListPrintItem {
 // The printed list: the header band with the titles (row 0) on the first page, one box of 60 units
 // per row, 60 rows a page, then the database name two boxes below the last row.
 QVector<CoupleListPrintItem> CoupleListPrintLayout(const QVector<QStringList>& rows, const QString& databaseName);
-// Draws the layout on a paged device (a printer); false when the device cannot be painted on.
-bool PaintCoupleList(QPagedPaintDevice& device, const QVector<CoupleListPrintItem>& items);
+namespace print {
+class PrintJob;
+}
+// Draws the layout on a print job, in the units of a 300-dots-per-inch printer scaled to the job's
+// resolution; false when the job refused a new page.
+bool PaintCoupleList(print::PrintJob& job, const QVector<CoupleListPrintItem>& items);
 
 }  // namespace kf

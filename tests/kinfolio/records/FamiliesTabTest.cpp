@@ -5,6 +5,7 @@
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/records/FamiliesTab.h"
 #include "kinfolio/records/Kinfolio_fs6.h"
+#include "platform/print/Print.h"
 #include "RecordsFixture.h"
 
 namespace kf::test {
@@ -264,6 +265,38 @@ TEST_F(FamiliesTabTest, TheCouplesListNamesEveryFamilyAndIsBlankedBeforeTheNextF
   EXPECT_EQ(Form7->Label2->text(), "0 familles.");
   EXPECT_EQ(Form7->ProgressBar2->value(), 0);
   EXPECT_EQ(Form7->windowTitle(), "Liste des couples  (Père-Mère ou Mari-Epouse)");
+}
+
+TEST_F(FamiliesTabTest, PrintingTheListGivesTheHeaderBandOnceAndTheNameAfterTheLastRow) {
+  print::ScopedPrintTarget<print::RecordingPrintTarget> printer(300);
+  StringGrid* g = Form7->SG1;
+  g->setRowCount(62);
+  for (int r = 1; r <= 61; ++r) g->setRowCommaText(r, QStringLiteral("%1,H,W").arg(r));
+  PS.DatabaseDisplayName = QStringLiteral("My base");
+  Form7->BitBtn1->click();
+  ASSERT_EQ(printer.target.Printed().size(), 1);
+  const QVector<QImage> pages = printer.target.Printed().first().pages;
+  ASSERT_EQ(pages.size(), 2);
+  auto colourIn = [](const QImage& page, QRect area, QColor colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (page.pixelColor(x, y) == colour) return true;
+    return false;
+  };
+  EXPECT_TRUE(colourIn(pages[0], QRect(20, 20, 100, 40), Qt::yellow));
+  EXPECT_FALSE(colourIn(pages[1], QRect(20, 20, 100, 40), Qt::yellow));
+  // The 61st box on page 2 from y 70 to 130, the name in red from y 260.
+  EXPECT_TRUE(colourIn(pages[1], QRect(10, 100, 1, 1), Qt::black));
+  EXPECT_TRUE(colourIn(pages[1], QRect(50, 260, 300, 50), Qt::red));
+  EXPECT_FALSE(colourIn(pages[0], QRect(50, 200, 2000, 3500), Qt::red));
+
+  // Without a printer the user is told and nothing is printed.
+  printer.target.hasPrinter = false;
+  fake().messageAnswers.push_back(0);
+  Form7->BitBtn1->click();
+  EXPECT_EQ(LastMessage(), print::NoPrinterText(false));
+  EXPECT_EQ(printer.target.jobs.size(), 1);
+  g->setRowCount(2);
 }
 
 TEST(CoupleListPrint, SixtyRowsFillAPageAndTheDatabaseNameFollowsTheLastRow) {
