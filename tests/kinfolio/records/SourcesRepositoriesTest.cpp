@@ -1,6 +1,9 @@
 // The Sources and Repositories tabs: create, modify, cancel and delete with their ids and counts, and
 // the source popup's filter.
+#include "kinfolio/app/Kinfolio_fs13.h"
 #include "kinfolio/persons/Kinfolio_fs4.h"
+#include "kinfolio/records/FamiliesTab.h"
+#include "kinfolio/records/MultimediaTab.h"
 #include "kinfolio/records/RepositoriesTab.h"
 #include "kinfolio/records/SourcesTab.h"
 #include "RecordsFixture.h"
@@ -157,6 +160,25 @@ TEST_P(RecordTabsTest, OnAnEmptyTableModifyAndValidationWriteNoRow) {
 
 INSTANTIATE_TEST_SUITE_P(Tabs, RecordTabsTest, ::testing::Values(&kSources, &kRepositories),
                          [](const auto& info) { return std::string(info.param->what); });
+
+TEST_F(RecordsTest, EveryEditorTabHidesTheLargePictureAndEmptiesItsCaption) {
+  Open("Picture", {.persons = {{{"Person_id", 1}, {"Surname", "Roux"}}}});
+  const struct {
+    const char* tab;
+    std::function<void()> show;
+  } tabs[] = {{"families", [] { Form1->_families->_familiesShow(); }},
+              {"multimedia", [] { Form1->_multimedia->_multimediaShow(); }},
+              {"sources", [] { Form1->_sources->_sourcesShow(); }},
+              {"repositories", [] { Form1->_repositories->_repositoriesShow(); }}};
+  for (const auto& t : tabs) {
+    SCOPED_TRACE(t.tab);
+    Form14->setWindowTitle(QStringLiteral("Portrait"));
+    Form14->show();
+    t.show();
+    EXPECT_FALSE(Form14->isVisible());
+    EXPECT_TRUE(Form14->windowTitle().isEmpty());
+  }
+}
 
 using SourcesTabTest = RecordTabsTest;
 
