@@ -328,13 +328,15 @@ class XlsxReader final : public WorkbookReader {
           continue;
         }
         if (name == u"row") {
-          const QString r = Attr(x, QLatin1StringView("r"));
+          const QXmlStreamAttributes attrs = x.attributes();
+          const QStringView r = attrs.value(QLatin1StringView("r"));
           if (r.isEmpty()) {
             row = lastRow + 1;
           } else {
             bool ok = false;
             row = r.toInt(&ok);
-            if (!ok || row < 1 || row > kRowLimit) return fail(QStringLiteral("row number \"%1\" out of range").arg(r));
+            if (!ok || row < 1 || row > kRowLimit)
+              return fail(QStringLiteral("row number \"%1\" out of range").arg(r.toString()));
           }
           if (row <= lastRow) return fail(QStringLiteral("row %1 comes after row %2").arg(row).arg(lastRow));
           if (row > kRowLimit) return fail(QStringLiteral("more than %1 rows").arg(kRowLimit));
@@ -343,19 +345,20 @@ class XlsxReader final : public WorkbookReader {
           for (QString& c : cells) c.clear();
         } else if (name == u"c" && inRow) {
           if (++cellCount > limits_.maxCells) return fail(QStringLiteral("more than %1 cells").arg(limits_.maxCells));
-          const QString r = Attr(x, QLatin1StringView("r"));
+          const QXmlStreamAttributes attrs = x.attributes();
+          const QStringView r = attrs.value(QLatin1StringView("r"));
           if (r.isEmpty()) {
             cellColumn = column + 1;
             if (cellColumn >= 16384) return fail(QStringLiteral("row %1 has more than 16384 columns").arg(row));
           } else {
             int refRow = 0;
             if (!ParseReference(r, cellColumn, refRow))
-              return fail(QStringLiteral("cell reference \"%1\" outside the sheet").arg(r));
-            if (refRow != row) return fail(QStringLiteral("cell %1 in row %2").arg(r).arg(row));
+              return fail(QStringLiteral("cell reference \"%1\" outside the sheet").arg(r.toString()));
+            if (refRow != row) return fail(QStringLiteral("cell %1 in row %2").arg(r.toString()).arg(row));
           }
           column = cellColumn;
-          cellType = Attr(x, QLatin1StringView("t"));
-          cellStyle = Attr(x, QLatin1StringView("s"));
+          cellType = attrs.value(QLatin1StringView("t")).toString();
+          cellStyle = attrs.value(QLatin1StringView("s")).toString();
           value.clear();
           inlineText.clear();
           inCell = true;

@@ -9,7 +9,29 @@
 #include <cstdio>
 #include <cstring>
 
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <xlsxwriter.h>
+
+// libxlsxwriter deflates the parts of the workbook through minizip at zlib's default level. For
+// sheets of some hundred thousand rows that level costs more than all the rest of the export, so
+// the one minizip entry point that libxlsxwriter calls is wrapped here (the program's definition
+// comes before the library's) and asks for zlib's fastest level instead: the file stays a standard
+// deflated zip, about a quarter larger. The wrapper forwards everything else unchanged.
+extern "C" int zipOpenNewFileInZip4_64(void* file, const char* filename, const void* zipfi, const void* extraLocal,
+                                       unsigned sizeLocal, const void* extraGlobal, unsigned sizeGlobal,
+                                       const char* comment, int method, int level, int raw, int windowBits,
+                                       int memLevel, int strategy, const char* password, unsigned long crcForCrypting,
+                                       unsigned long versionMadeBy, unsigned long flagBase, int zip64) {
+  using Next = int (*)(void*, const char*, const void*, const void*, unsigned, const void*, unsigned, const char*, int,
+                       int, int, int, int, int, const char*, unsigned long, unsigned long, unsigned long, int);
+  static const Next next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+  if (!next) return -1;  // minizip's ZIP_ERRNO: libxlsxwriter reports the failed save
+  constexpr int kZlibDefault = -1, kZlibFastest = 1;
+  return next(file, filename, zipfi, extraLocal, sizeLocal, extraGlobal, sizeGlobal, comment, method,
+              level == kZlibDefault ? kZlibFastest : level, raw, windowBits, memLevel, strategy, password,
+              crcForCrypting, versionMadeBy, flagBase, zip64);
+}
 
 namespace kf::workbook {
 namespace {
@@ -137,6 +159,10 @@ bool WorkbookWriter::Commit() {
     temp_.clear();
     return false;
   }
+  // The temporary file was made private; the workbook gets the permissions of any new file.
+  const mode_t mask = umask(0);
+  umask(mask);
+  chmod(QFile::encodeName(temp_).constData(), 0666 & ~mask);
   if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(path_).constData()) != 0) {
     error_ = QStringLiteral("The workbook cannot be saved as %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno)));
     QFile::remove(temp_);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -129,6 +130,10 @@ TEST(WorkbookWriter, OnlyACommitReplacesTheTarget) {
   }
   EXPECT_TRUE(home.readFile(QStringLiteral("kept.xlsx")).startsWith("PK"));
   EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.xlsx"});
+  // The workbook has the permissions of any file the user makes there, not those of a private
+  // temporary file.
+  ASSERT_TRUE(home.writeFile(QStringLiteral("plain.txt"), "x"));
+  EXPECT_EQ(QFileInfo(path).permissions(), QFileInfo(home.path() + QStringLiteral("plain.txt")).permissions());
 }
 
 TEST(WorkbookWriter, AFolderThatTakesNoFileIsReportedAtOnce) {
