@@ -1,5 +1,7 @@
 #include "kinfolio/persons/PersonsTab.h"
 
+#include "kinfolio/persons/PersonPages.h"
+
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/app/PersonGridColumns.h"
 #include "platform/forms/FormBuilder.h"
@@ -7,6 +9,7 @@
 namespace kf {
 
 PersonsTab::PersonsTab(QWidget* parent) : TabSheet(parent) {
+  RegisterPersonPage(this);
   setObjectName(QStringLiteral("_persons"));
   DBGrid7 = Place(new DBGrid(this), "DBGrid7", 4, 4, 492, 590);
   DBGrid7->setDataSource(QStringLiteral("DataSource4"));

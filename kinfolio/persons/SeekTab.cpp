@@ -1,5 +1,7 @@
 #include "kinfolio/persons/SeekTab.h"
 
+#include "kinfolio/persons/PersonPages.h"
+
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/app/PersonGridColumns.h"
 #include "platform/forms/FormBuilder.h"
@@ -7,6 +9,7 @@
 namespace kf {
 
 SeekTab::SeekTab(QWidget* parent) : TabSheet(parent) {
+  RegisterPersonPage(this);
   setObjectName(QStringLiteral("_seek"));
   QLineEdit** edits[22] = {&Edit_1,  &Edit_2,  &Edit_3,  &Edit_4,  &Edit_5,  &Edit_6,  &Edit_7,  &Edit_8,
                            &Edit_9,  &Edit_10, &Edit_11, &Edit_12, &Edit_13, &Edit_14, &Edit_15, &Edit_16,

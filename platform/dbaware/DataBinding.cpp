@@ -122,6 +122,8 @@ class FieldLink : public QObject {
     connect(source, &db::DataSource::dataChanged, this, [this] { show(); });
     connect(source, &db::DataSource::dataSetChanged, this, [this] { show(); });
     connect(source, &db::DataSource::stateChanged, this, [this] { show(); });
+    // A field set by code while the row is edited shows at once.
+    connect(source, &db::DataSource::fieldChanged, this, [this](int) { show(); });
     if (auto* e = qobject_cast<DBEdit*>(widget))
       connect(e, &QLineEdit::textEdited, this, [this](const QString& t) { store(t); });
     if (auto* m = qobject_cast<DBMemo*>(widget))
@@ -136,7 +138,9 @@ class FieldLink : public QObject {
   }
 
   void show() {
-    if (!source_) return;
+    // While the widget's own text is being stored, the dataset's state change must not put the
+    // old value back into the widget.
+    if (!source_ || storing_) return;
     db::DataSet* ds = source_->GetDataSet();
     QString text;
     if (ds && ds->Active() && ds->RecordCount() + (ds->State() == db::DataSetState::Insert ? 1 : 0) > 0) {
@@ -163,14 +167,23 @@ class FieldLink : public QObject {
     bool started = false;
     if (ds->State() == db::DataSetState::Browse) {
       if (ds->RecordCount() == 0 || f->AsString() == text) return;
-      ds->Edit();
+      storing_ = true;
+      try {
+        ds->Edit();
+      } catch (...) {
+        storing_ = false;
+        throw;
+      }
       started = true;
     }
+    storing_ = true;
     try {
       f->SetAsString(text);
+      storing_ = false;
     } catch (const db::DbError& e) {
       // A value the field refuses (a letter in a number field): the user is told, the field keeps
       // its value and the widget shows it again.
+      storing_ = false;
       if (started) ds->Cancel();
       Dialogs().Error(e.message());
       show();
@@ -182,6 +195,7 @@ class FieldLink : public QObject {
   DataAware* aware_;
   QPointer<db::DataSource> source_;
   bool showing_ = false;
+  bool storing_ = false;
 };
 
 DataAware* AwareOf(QWidget* w) {
