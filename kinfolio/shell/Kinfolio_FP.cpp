@@ -11,8 +11,10 @@
 #include "kinfolio/checks/Kinfolio_fs11.h"
 #include "kinfolio/checks/StatsTab.h"
 #include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonPages.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
+#include "kinfolio/publish/Kinfolio_pri1.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/records/FamiliesTab.h"
 #include "kinfolio/records/MultimediaTab.h"
@@ -136,6 +138,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   ConnectDatabaseCommands();
   connect(_events->CheckBox30, &QCheckBox::toggled, this, [this] { CheckBox30Click(); });
   SetMainWindow(this);
+  // The person search's preview shows the persons list report's window.
+  RecordTabs().PreviewPersonsList = [] {
+    if (Form_Print_1) Form_Print_1->show();
+  };
   FormCreate();
 }
 
