@@ -5,7 +5,7 @@
 #include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/persons/Kinfolio_fs4.h"
-#include "kinfolio/persons/MouseHook.h"
+#include "platform/forms/MouseHook.h"
 #include "kinfolio/persons/PersonPages.h"
 #include "kinfolio/persons/PersonPicture.h"
 #include "platform/dbaware/DataBinding.h"

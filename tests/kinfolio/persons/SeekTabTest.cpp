@@ -141,6 +141,7 @@ TEST_F(SeekPage, APickMovesTheListAndNamesThePersonOnlyWhenTheListHoldsIt) {
   // With the list filtered to O, Ann ABC is not in it: warning, the current person stays.
   Form1->_pedigree->LetterClick(14);
   const int before = PS.CurrentPersonId;
+  Search({{2, "abc%"}});
   DM->Query1.SetRecNo(1);
   fake().messageAnswers = {0};
   tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
