@@ -41,7 +41,20 @@ QString AsciiUpper(QString text) {
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
 
+GedcomDateValidator& Installed() {
+  static GedcomDateValidator validator;
+  return validator;
+}
+
 }  // namespace
+
+void SetGedcomDateValidator(GedcomDateValidator validator) { Installed() = std::move(validator); }
+
+bool GedcomDateInvalid(const QString& text) {
+  PS.DateInvalid = false;
+  if (Installed()) Installed()(text);
+  return PS.DateInvalid;
+}
 
 const QStringList& GedcomMonthCodes() {
   static const QStringList codes = {

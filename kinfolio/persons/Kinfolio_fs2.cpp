@@ -230,7 +230,7 @@ void TForm3::ShowParent(PersonPicker* box, const char* field) {
                      QStringLiteral("where Person_id=:param1")},
                     id);
   if (DM->Query1.IsEmpty() || DM->Query1.Fields(0).IsNull()) return;
-  box->setEditText(PersonPickText(DM->Query1.FieldByName(QStringLiteral("Surname")).AsString(),
+  box->setEditText(PersonPickerText(DM->Query1.FieldByName(QStringLiteral("Surname")).AsString(),
                                   DM->Query1.FieldByName(QStringLiteral("Given")).AsString(),
                                   DM->Query1.Fields(0).AsInteger(), PS.French()));
 }
@@ -271,7 +271,7 @@ void TForm3::FillParentList(PersonPicker* box, bool fathers) {
   for (q.First(); !q.Eof(); q.Next()) {
     if (q.Fields(0).IsNull()) continue;
     const int id = q.Fields(0).AsInteger();
-    box->addItem(PersonPickText(q.Fields(1).AsString(), q.Fields(2).AsString(), id, french), id);
+    box->addItem(PersonPickerText(q.Fields(1).AsString(), q.Fields(2).AsString(), id, french), id);
   }
   box->addItem(fathers ? Tr("*** Père inconnu ***    (Id personne = 0)", "*** Father unknown ***    (Person id = 0)")
                        : Tr("*** Mère inconnue ***    (Id personne = 0)", "*** Mother unknown ***    (Person id = 0)"),

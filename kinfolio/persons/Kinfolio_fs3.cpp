@@ -154,7 +154,7 @@ void TForm4::FormShow() {
               QStringLiteral("where Person_id=:param1")},
              id);
     if (q.IsEmpty() || q.Fields(0).IsNull()) return;
-    label->setText(PersonPickText(q.FieldByName(QStringLiteral("Surname")).AsString(),
+    label->setText(PersonPickerText(q.FieldByName(QStringLiteral("Surname")).AsString(),
                                   q.FieldByName(QStringLiteral("Given")).AsString(), q.Fields(0).AsInteger(),
                                   PS.French()));
   };

@@ -41,7 +41,7 @@ void RunHook(const std::function<void()>& hook) {
   if (hook) hook();
 }
 
-QString PersonPickText(const QString& surname, const QString& given, int id, bool french) {
+QString PersonPickerText(const QString& surname, const QString& given, int id, bool french) {
   return TrIn(french, "%1   %2       (Id personne = %3)", "%1   %2       (Person id = %3)",
               AsciiCase(surname, true), AsciiCase(given, false), QString::number(id));
 }

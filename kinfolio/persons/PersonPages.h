@@ -34,6 +34,6 @@ void RunHook(const std::function<void()>& hook);
 
 // The text by which the person pickers and headers show a person: surname in capitals, three blanks,
 // given name in small letters, seven blanks and "(Person id = N)" (ASCII letters change case only).
-QString PersonPickText(const QString& surname, const QString& given, int id, bool french);
+QString PersonPickerText(const QString& surname, const QString& given, int id, bool french);
 
 }  // namespace kf

@@ -22,6 +22,7 @@
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/app/EventTypes.h"
+#include "kinfolio/app/GedcomDateCheck.h"
 #include "platform/forms/QtTranslations.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/shell/Forms.h"
@@ -50,6 +51,7 @@ QListWidget* MakeHiddenList(QWidget* parent, const char* name, const QStringList
 void FillPicker(QComboBox* picker, const QListWidget* source) {
   picker->clear();
   for (int i = 0; i < source->count(); ++i) picker->addItem(source->item(i)->text());
+  picker->setCurrentIndex(-1);  // no type chosen until the user picks one
 }
 
 }  // namespace
@@ -139,6 +141,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   ConnectDatabaseCommands();
   connect(_events->CheckBox30, &QCheckBox::toggled, this, [this] { CheckBox30Click(); });
   SetMainWindow(this);
+  // The event editor's date fields use the strict date check.
+  SetGedcomDateValidator([](const QString& text) { ValidateGedcomDate(text); });
   // The person search's preview shows the persons list report's window.
   RecordTabs().PreviewPersonsList = [] {
     if (Form_Print_1) Form_Print_1->show();

@@ -3,6 +3,7 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 #include "platform/dbaware/DBGrid.h"
@@ -138,8 +139,6 @@ class FieldLink : public QObject {
   }
 
   void show() {
-    // While the widget's own text is being stored, the dataset's state change must not put the
-    // old value back into the widget.
     if (!source_ || storing_) return;
     db::DataSet* ds = source_->GetDataSet();
     QString text;
@@ -167,23 +166,17 @@ class FieldLink : public QObject {
     bool started = false;
     if (ds->State() == db::DataSetState::Browse) {
       if (ds->RecordCount() == 0 || f->AsString() == text) return;
-      storing_ = true;
-      try {
-        ds->Edit();
-      } catch (...) {
-        storing_ = false;
-        throw;
-      }
+      // Entering edit state must not put the stored value back into the widget being typed in.
+      const QScopedValueRollback<bool> typing(storing_, true);
+      ds->Edit();
       started = true;
     }
-    storing_ = true;
     try {
+      const QScopedValueRollback<bool> typing(storing_, true);
       f->SetAsString(text);
-      storing_ = false;
     } catch (const db::DbError& e) {
       // A value the field refuses (a letter in a number field): the user is told, the field keeps
       // its value and the widget shows it again.
-      storing_ = false;
       if (started) ds->Cancel();
       Dialogs().Error(e.message());
       show();
