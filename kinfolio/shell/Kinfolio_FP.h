@@ -140,6 +140,11 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   // Connects the import and export buttons.
   void ConnectGedcomCommands();
 
+  // Web site and PDF export
+  void ToolButton16Click();  // static web site of the open database
+  void ToolButton23Click();  // PDF file with one page per person
+  void ConnectPublishCommands();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -7,6 +7,7 @@
 #include "kinfolio/checks/StatsTab.h"
 #include "kinfolio/gedcom/GedcomCommands.h"
 #include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/publish/PublishCommands.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
 #include "kinfolio/records/EventsTab.h"
@@ -45,6 +46,13 @@ void TForm1::ConnectGedcomCommands() {
 }
 void TForm1::ToolButton1Click() { gedcom::ImportGedcomCommand(*this); }
 void TForm1::ToolButton5Click() { gedcom::ExportGedcomCommand(*this); }
+
+void TForm1::ConnectPublishCommands() {
+  connect(ToolButton16, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton16Click(); }); });
+  connect(ToolButton23, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton23Click(); }); });
+}
+void TForm1::ToolButton16Click() { publish::WebSiteCommand(*this); }
+void TForm1::ToolButton23Click() { publish::PdfCommand(*this); }
 
 bool TForm1::EventsTabShown() const { return PageControl1->currentWidget() == _events; }
 

@@ -96,6 +96,7 @@ void TForm1::ConnectDatabaseCommands() {
   connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
   ConnectToolbarCommands(*this);
   ConnectGedcomCommands();
+  ConnectPublishCommands();
 }
 
 void TForm1::SetDatabaseCommands(bool open) {
