@@ -15,6 +15,8 @@
 #include <QProgressBar>
 #include <QTemporaryFile>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,6 +196,7 @@ void WebSiteCommand(MainWindowPort& window) {
   if (caption) caption->setText(topics);
   command.ShowProgress();
   SetRed(p.status);
+  command.Hide({p.personList});
   command.Show({p.status, caption, counter});
   command.SetStatus(topics);
   command.Poll();
@@ -284,9 +287,30 @@ QString PdfOutputPath(const QString& programDir, const QString& descriptorFileNa
   return programDir + stem + QStringLiteral(".pdf");
 }
 
+namespace {
+
+// The export itself; the closing text when it wrote the file, nothing when it ended otherwise (after
+// its own message, or silently on an abort or a cancel).
+std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window);
+
+}  // namespace
+
 void PdfCommand(MainWindowPort& window) {
-  LongCommand command(window.Panel(), &PS.ExportAbortRequested);
-  if (!command.entered()) return;
+  std::optional<QString> closing;
+  {
+    LongCommand command(window.Panel(), &PS.ExportAbortRequested);
+    if (!command.entered()) return;
+    closing = ExportPdf(command, window);
+  }
+  // The window is back in its normal state before the closing message.
+  if (!closing) return;
+  Shell().Beep(BeepKind::Exclamation);
+  Dialogs().Information(*closing);
+}
+
+namespace {
+
+std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
   const CommandPanel& p = command.panel();
   const QString path = PdfOutputPath(PS.ProgramDir, PS.OpenDatabaseFileName);
   DatabasePublishData data;
@@ -295,11 +319,11 @@ void PdfCommand(MainWindowPort& window) {
     if (data.PersonCount() == 0) {
       Dialogs().Information(Tr("La base ne contient aucune personne : aucun fichier PDF n'a été créé.",
                                "The database holds no person: no PDF file was created."));
-      return;
+      return std::nullopt;
     }
   } catch (const db::DbError& e) {
     Dialogs().Error(e.message());
-    return;
+    return std::nullopt;
   }
 
   if (PathExists(path)) {
@@ -309,7 +333,7 @@ void PdfCommand(MainWindowPort& window) {
     texts.state = Tr("existe déja.", "already exists.");
     texts.question = Tr("Voulez vous écraser ce fichier préexistant.", "Do you want to overwrite the pre-existing file.");
     texts.confirmCaption = Tr("Ecraser ce fichier", "Overwrite this file");
-    if (!ConfirmWithForm18(ConfirmOperation::PdfOverwrite, texts)) return;
+    if (!ConfirmWithForm18(ConfirmOperation::PdfOverwrite, texts)) return std::nullopt;
   }
 
   // A folder that takes no file is found before any page is drawn.
@@ -318,7 +342,7 @@ void PdfCommand(MainWindowPort& window) {
     if (!probe.open()) {
       Dialogs().Error(Tr("Le fichier %1\nne peut pas être créè :\n%2", "The file %1\ncannot be created:\n%2", path,
                          probe.errorString()));
-      return;
+      return std::nullopt;
     }
   }
 
@@ -341,7 +365,7 @@ void PdfCommand(MainWindowPort& window) {
     if (p.progress) p.progress->setStyleSheet(QString());
     Dialogs().Error(Tr("erreur 1\n\nLa bibliothèque PDF n'a pas pu créer de document.",
                        "erreur 1\n\nThe PDF library could not make a document."));
-    return;
+    return std::nullopt;
   }
   command.SetProgress(0);
   command.Poll();
@@ -359,27 +383,28 @@ void PdfCommand(MainWindowPort& window) {
   } catch (const db::DbError& e) {
     if (p.progress) p.progress->setStyleSheet(QString());
     Dialogs().Error(e.message());
-    return;
+    return std::nullopt;
   }
   if (p.progress) p.progress->setStyleSheet(QString());
 
   if (run.aborted) {
     // The user agreed to replace the old file: an aborted export leaves no file of that name.
     if (FileExists(path)) RemoveFile(path);
-    return;
+    return std::nullopt;
   }
   QString why;
   if (!document.Save(path, &why)) {
     Dialogs().Error(Tr("Le fichier %1\nne peut pas être créè :\n%2", "The file %1\ncannot be created:\n%2", path, why));
-    return;
+    return std::nullopt;
   }
-  Shell().Beep(BeepKind::Exclamation);
   QString text = Tr("Fichier  %1 créè\n\nIl contient %2 entrées", "File \n\n%1 \n\nsuccessfully created.", path,
                     QString::number(run.pages));
   if (run.unmappable > 0)
     text += Tr("\n\n%1 caractère(s) absents des polices PDF ont été remplacés par \"?\".",
                "\n\n%1 character(s) the PDF fonts lack were replaced by \"?\".", QString::number(run.unmappable));
-  Dialogs().Information(text);
+  return text;
 }
+
+}  // namespace
 
 }  // namespace kf::publish

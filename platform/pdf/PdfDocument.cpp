@@ -34,6 +34,8 @@ PdfDocument::PdfDocument() {
   if (!doc) return;
   doc_ = doc;
   HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
+  // Pages in a tree of nodes of 1024: one flat list holds at most 32,767 pages.
+  HPDF_SetPagesConfiguration(doc, 1024);
 }
 
 PdfDocument::~PdfDocument() {

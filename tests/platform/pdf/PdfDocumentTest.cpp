@@ -153,5 +153,17 @@ TEST_F(PdfDocumentTest, ASaveThatFailsLeavesNoFileAndSaysWhy) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"old.pdf", "plain"}));
 }
 
+TEST_F(PdfDocumentTest, MorePagesThanOnePageListHolds) {
+  PdfDocument doc;
+  for (int i = 0; i < 33000; ++i) {
+    doc.BeginPage(595, 842);
+    doc.EndPage();
+  }
+  QString error;
+  ASSERT_TRUE(doc.Save(Path("many.pdf"), &error)) << error.toStdString();
+  const QString info = QString::fromUtf8(RunTool("pdfinfo", {Path("many.pdf")}));
+  EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+33000\\n"))) << info.toStdString();
+}
+
 }  // namespace
 }  // namespace kf::pdf
