@@ -20,6 +20,7 @@
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/app/EventTypes.h"
+#include "platform/forms/QtTranslations.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/shell/Forms.h"
 #include "kinfolio/app/Kinfolio_fs16.h"
@@ -47,6 +48,7 @@ QListWidget* MakeHiddenList(QWidget* parent, const char* name, const QStringList
 void FillPicker(QComboBox* picker, const QListWidget* source) {
   picker->clear();
   for (int i = 0; i < source->count(); ++i) picker->addItem(source->item(i)->text());
+  picker->setCurrentIndex(-1);  // no type chosen until the user picks one
 }
 
 }  // namespace
@@ -223,6 +225,7 @@ void TForm1::FormShow() {
 
 void TForm1::ApplyLanguage() {
   const bool french = PS.French();
+  UseQtTranslations(french);
   FillPicker(_events->ComboBox1, french ? ListBox_F : ListBox_E);
   FillPicker(_seek_events->ComboBox4, french ? ListBox_F : ListBox_E);
   FillPicker(_events->ComboBox3, french ? ListBox_F_Religieux : ListBox_E_Religious);
