@@ -8,6 +8,7 @@
 #include "kinfolio/gedcom/GedcomCommands.h"
 #include "kinfolio/excel/ExcelCommands.h"
 #include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/publish/PublishCommands.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
 #include "kinfolio/records/EventsTab.h"
@@ -54,6 +55,12 @@ void TForm1::ConnectExcelCommands() {
 }
 void TForm1::ToolButton3Click() { excel::ExportExcelCommand(*this); }
 void TForm1::ToolButton4Click() { excel::ImportExcelCommand(*this); }
+void TForm1::ConnectPublishCommands() {
+  connect(ToolButton16, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton16Click(); }); });
+  connect(ToolButton23, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton23Click(); }); });
+}
+void TForm1::ToolButton16Click() { publish::WebSiteCommand(*this); }
+void TForm1::ToolButton23Click() { publish::PdfCommand(*this); }
 
 bool TForm1::EventsTabShown() const { return PageControl1->currentWidget() == _events; }
 

@@ -99,6 +99,7 @@ void TForm1::ConnectDatabaseCommands() {
   ConnectToolbarCommands(*this);
   ConnectGedcomCommands();
   ConnectExcelCommands();
+  ConnectPublishCommands();
 }
 
 void TForm1::SetDatabaseCommands(bool open) {
