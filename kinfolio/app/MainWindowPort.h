@@ -41,6 +41,8 @@ class MainWindowPort {
   virtual void ShowPedigreePage() = 0;
   // The widgets a long command shows its progress in and disables (see LongCommand.h).
   virtual CommandPanel Panel() = 0;
+  // Puts the program's skin on or takes it off (the charts take it off while they are shown).
+  virtual void SetSkinActive(bool on) { (void)on; }
 };
 
 // The installed main window; null while there is none.

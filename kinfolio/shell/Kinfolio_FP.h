@@ -81,6 +81,7 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   void ResetBeforeImport() override { ResetToNoDatabase(ResetKind::Common); }
   void ShowPedigreePage() override;
   CommandPanel Panel() override;
+  void SetSkinActive(bool on) override { SkinData1.setActive(on); }
   // The tab sheets beside the pedigree page.
   QVector<TabSheet*> OtherTabs() const;
   // Connects the toolbar buttons of the database commands to their handlers.

@@ -110,12 +110,7 @@ void TForm9::BitBtn2Click() {
   }
   QCoreApplication::processEvents();
   hide();
-  if (Form10)
-    Form10->setWindowTitle(Tr("Déplacer le curseur du bas pour faire défiler cet arbre.    Clic droit pour imprimer.   "
-                              "Clic gauche pour sauter.%1%2",
-                              "Move the cursor at screen bottom to sweep this tree.      Right click to print.   "
-                              "Left click to jump.%1%2",
-                              QString(15, QLatin1Char(' ')), PS.DatabaseDisplayName));
+  if (Form10) Form10->setWindowTitle(AncestorChartCaption());
   // While a database is open the datasets keep pointing at its folder.
   if (!PS.DatabaseOpen && DM) {
     for (db::Table* t : {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6})

@@ -264,13 +264,7 @@ void TForm1::ToolButton2Click() {
     _seek_events->Label146->setText(found);
     PS.DatabaseDisplayName = names.displayName;
     setWindowTitle(PS.DatabaseDisplayName);
-    if (Form10) {
-      Form10->setWindowTitle(PS.DatabaseDisplayName + QString(15, QLatin1Char(' ')));
-      Form10->setToolTip(Tr("Déplacer le curseur du bas pour faire défiler cet arbre.    Clic droit pour imprimer.   "
-                            "Clic gauche pour sauter.",
-                            "Move the cursor at screen bottom to sweep this tree.      Right click to print.   "
-                            "Left click to jump."));
-    }
+    if (Form10) Form10->setWindowTitle(AncestorChartCaption());
     if (Form11) Form11->setWindowTitle(PS.DatabaseDisplayName);
     if (PS.DatabaseOpen && DM->Table1.RecordCount() > 0) {
       q4.First();
