@@ -1,19 +1,31 @@
 #include "kinfolio/charts/ChartBookmarks.h"
 
+#include "kinfolio/app/ProgramState.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
 
-BookmarkButtons MakeChartBookmarkButtons(QWidget* window, QPushButton** const (&members)[9]) {
+BookmarkButtons MakeChartBookmarkButtons(QWidget* window, QPushButton** const (&members)[9], QPoint origin) {
   BookmarkButtons set;
   static const char* const kTexts[3] = {"M+", "Mr", "Mc"};
   MakeSeries("BitBtn", 1, 9, [&](int i, const char* name) {
     const int kind = i / 3, slot = i % 3;
-    *members[i] = MakeButton(window, name, 8 + kind * 26, 8 + slot * 26, 24, 24, QLatin1String(kTexts[kind]));
-    (*members[i])->setEnabled(false);
-    set.buttons[i] = *members[i];
+    QPushButton* b = MakeButton(window, name, origin.x() + kind * 21, origin.y() + slot * 21, 21, 21,
+                                QLatin1String(kTexts[kind]));
+    QFont f = b->font();
+    f.setBold(true);
+    f.setPixelSize(11);
+    b->setFont(f);
+    if (slot == 1) b->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0); padding: 0px;"));
+    else if (slot == 2) b->setStyleSheet(QStringLiteral("color: rgb(0, 128, 128); padding: 0px;"));
+    else b->setStyleSheet(QStringLiteral("padding: 0px;"));
+    b->setEnabled(false);
+    *members[i] = b;
+    set.buttons[i] = b;
   });
   return set;
 }
+
+int& BookmarkSlot(int slot) { return slot == 1 ? PS.BookmarkId1 : slot == 2 ? PS.BookmarkId2 : PS.BookmarkId3; }
 
 }  // namespace kf

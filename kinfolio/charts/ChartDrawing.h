@@ -13,7 +13,7 @@ inline const QColor kFatherFill(223, 239, 253);
 inline const QColor kNeutralFill(160, 240, 160);
 inline const QColor kDaughterFill(253, 233, 233);
 inline const QColor kSonFill(236, 246, 254);
-inline const QColor kLime(0, 255, 0), kYellow(255, 255, 0), kAqua(0, 255, 255), kRed(255, 0, 0);
+inline const QColor kChartLime(0, 255, 0), kChartYellow(255, 255, 0), kChartAqua(0, 255, 255), kChartRed(255, 0, 0);
 
 // "F" gives `female`, "M" `male`, anything else (case counts) the neutral fill.
 QColor FillBySex(const QString& sex, const QColor& female, const QColor& male);

@@ -1,6 +1,7 @@
 #include "kinfolio/charts/ChartWindowSet.h"
 
 #include "kinfolio/app/MainWindowPort.h"
+#include "kinfolio/charts/Kinfolio_fs10.h"
 #include "kinfolio/charts/Kinfolio_fs14.h"
 #include "kinfolio/charts/Kinfolio_fs15.h"
 #include "kinfolio/charts/Kinfolio_fs20.h"
@@ -28,6 +29,12 @@ class Set : public ChartWindows {
         if (Form21) Form21->show();
         return;
     }
+  }
+
+  void HideChartWindows() override {
+    for (QWidget* w : {static_cast<QWidget*>(Form10), static_cast<QWidget*>(Form11), static_cast<QWidget*>(Form15),
+                       static_cast<QWidget*>(Form16), static_cast<QWidget*>(Form21)})
+      if (w) w->hide();
   }
 
   QVector<BookmarkButtons> BookmarkPanels() override {

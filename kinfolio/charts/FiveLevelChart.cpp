@@ -16,10 +16,10 @@ constexpr BoxPlace kBoxes[16] = {{0, 0},     {315, 340}, {125, 250}, {505, 250},
                                  {410, 70},  {410, 19},  {600, 70},  {600, 19}};
 
 QColor FrameColour(int sosa) {
-  if (sosa >= 8) return kLime;
-  if (sosa >= 4) return kYellow;
-  if (sosa >= 2) return kAqua;
-  return kRed;
+  if (sosa >= 8) return kChartLime;
+  if (sosa >= 4) return kChartYellow;
+  if (sosa >= 2) return kChartAqua;
+  return kChartRed;
 }
 
 void Cells(QPainter& p, int sosa, const QString texts[6], const QColor& fill) {
@@ -60,7 +60,7 @@ std::array<int, kChartChildSlots> DrawFiveLevelChart(QPainter& p, const Ancestor
     DrawLabel(p, {b.left() + 171, b.top() + 37}, sosa == 1 ? QStringLiteral("Sosa 1") : QString::number(sosa), colour,
               background);
   }
-  DrawFrame(p, 265, 399, 535, 553, kYellow);
+  DrawFrame(p, 265, 399, 535, 553, kChartYellow);
   // Connecting lines.
   auto path = [&](const QColor& c, std::initializer_list<QPoint> points) {
     p.setPen(QPen(c, 1));
@@ -70,14 +70,14 @@ std::array<int, kChartChildSlots> DrawFiveLevelChart(QPainter& p, const Ancestor
       prev = &pt;
     }
   };
-  for (int x : {115, 305, 495, 685}) path(kLime, {{x, 120}, {x, 160}});
-  path(kYellow, {{115, 210}, {115, 275}, {125, 275}});
-  path(kYellow, {{295, 275}, {305, 275}, {305, 210}});
-  path(kYellow, {{505, 275}, {495, 275}, {495, 210}});
-  path(kYellow, {{685, 210}, {685, 275}, {675, 275}});
-  path(kAqua, {{210, 300}, {210, 365}, {315, 365}});
-  path(kAqua, {{485, 365}, {590, 365}, {590, 300}});
-  path(kRed, {{400, 390}, {400, 399}});
+  for (int x : {115, 305, 495, 685}) path(kChartLime, {{x, 120}, {x, 160}});
+  path(kChartYellow, {{115, 210}, {115, 275}, {125, 275}});
+  path(kChartYellow, {{295, 275}, {305, 275}, {305, 210}});
+  path(kChartYellow, {{505, 275}, {495, 275}, {495, 210}});
+  path(kChartYellow, {{685, 210}, {685, 275}, {675, 275}});
+  path(kChartAqua, {{210, 300}, {210, 365}, {315, 365}});
+  path(kChartAqua, {{485, 365}, {590, 365}, {590, 300}});
+  path(kChartRed, {{400, 390}, {400, 399}});
 
   p.setPen(Qt::black);
   const QString root[6] = {frame.surname, frame.given, frame.birthDate, frame.birthPlace, frame.deathDate,

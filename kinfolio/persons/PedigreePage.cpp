@@ -519,8 +519,10 @@ void PedigreeTab::BitBtn75Click() {
 void PedigreeTab::BookmarkStore(int slot) {
   if (!DM || !DM->Query4.Active() || DM->Query4.IsEmpty()) return;
   db::Query& list = DM->Query4;
-  BookmarkId(slot) = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
-  const QString name = PedigreeNameLine(Text(list, "Given"), Text(list, "Surname"));
+  const int id = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
+  if (id <= 0) return;
+  BookmarkId(slot) = id;
+  const QString name = Text(list, "Given") + QStringLiteral("  ") + Text(list, "Surname");
   for (const BookmarkButtons& b : BookmarkPanels(this)) {
     b.store(slot)->setEnabled(false);
     b.recall(slot)->setEnabled(true);

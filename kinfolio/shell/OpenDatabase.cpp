@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
+#include "kinfolio/app/ChartWindows.h"
 #include "kinfolio/charts/Kinfolio_fs10.h"
 #include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/charts/Kinfolio_fs9.h"
@@ -168,13 +169,19 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
     _pedigree->Label15->clear();
   }
   for (QPushButton* b : LetterButtons()) b->show();
-  if (kind == ResetKind::Close) {
-    PS.BookmarkId1 = PS.BookmarkId2 = PS.BookmarkId3 = 0;
-    for (QPushButton* b : {_pedigree->BitBtn79, _pedigree->BitBtn80, _pedigree->BitBtn81, _pedigree->BitBtn82,
-                           _pedigree->BitBtn83, _pedigree->BitBtn84, _pedigree->BitBtn85, _pedigree->BitBtn86,
-                           _pedigree->BitBtn87})
-      b->setEnabled(false);
-    SetChartBookmarkButtons(9, false);
+  // The slots name persons of the database that goes away: every path empties them.
+  PS.BookmarkId1 = PS.BookmarkId2 = PS.BookmarkId3 = 0;
+  for (QPushButton* b : {_pedigree->BitBtn79, _pedigree->BitBtn80, _pedigree->BitBtn81, _pedigree->BitBtn82,
+                         _pedigree->BitBtn83, _pedigree->BitBtn84, _pedigree->BitBtn85, _pedigree->BitBtn86,
+                         _pedigree->BitBtn87})
+    b->setEnabled(false);
+  SetChartBookmarkButtons(9, false);
+  for (QPushButton* b : {_pedigree->BitBtn82, _pedigree->BitBtn83, _pedigree->BitBtn84}) b->setToolTip(QString());
+  if (Charts()) {
+    for (const BookmarkButtons& panel : Charts()->BookmarkPanels())
+      for (int slot = 1; slot <= 3; ++slot)
+        if (panel.recall(slot)) panel.recall(slot)->setToolTip(QString());
+    Charts()->HideChartWindows();
   }
   if (openLike) {
     // Whatever fast-find or letter filter was on ends here.

@@ -388,7 +388,7 @@ TEST_F(PedigreePage, BookmarksStoreRecallAndClearASlot) {
   EXPECT_FALSE(tab->BitBtn79->isEnabled());
   EXPECT_TRUE(tab->BitBtn82->isEnabled());
   EXPECT_TRUE(tab->BitBtn85->isEnabled());
-  EXPECT_EQ(tab->BitBtn82->toolTip(), "Bob   Bern");
+  EXPECT_EQ(tab->BitBtn82->toolTip(), "Bob  Bern");
   Select(1);
   tab->BookmarkRecall(1);
   EXPECT_EQ(PS.CurrentPersonId, 2);
