@@ -47,6 +47,12 @@ class MainWindowPort {
   virtual void ShowPedigreePage() = 0;
   // The widgets a long command shows its progress in and disables (see LongCommand.h).
   virtual CommandPanel Panel() = 0;
+  // Puts the program's skin on or takes it off (the charts take it off while they are shown).
+  virtual void SetSkinActive(bool on) { (void)on; }
+  // The bookmark slots of the pedigree page, shared by the chart windows: store the current person in
+  // slot 1 to 3, or empty it; the buttons of every window follow.
+  virtual void BookmarkStore(int slot) { (void)slot; }
+  virtual void BookmarkClear(int slot) { (void)slot; }
 };
 
 // The installed main window; null while there is none.

@@ -84,6 +84,9 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   void ResetBeforeImport() override { ResetToNoDatabase(ResetKind::Common); }
   void ShowPedigreePage() override;
   CommandPanel Panel() override;
+  void SetSkinActive(bool on) override { SkinData1.setActive(on); }
+  void BookmarkStore(int slot) override;
+  void BookmarkClear(int slot) override;
   // The tab sheets beside the pedigree page.
   QVector<TabSheet*> OtherTabs() const;
   // Connects the toolbar buttons of the database commands to their handlers.

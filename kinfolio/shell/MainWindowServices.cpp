@@ -97,6 +97,8 @@ void TForm1::PersonListSorted(int titleColumn) {
 }
 
 void TForm1::ShowPedigreePage() { PageControl1->setCurrentIndex(0); }
+void TForm1::BookmarkStore(int slot) { _pedigree->BookmarkStore(slot); }
+void TForm1::BookmarkClear(int slot) { _pedigree->BookmarkClear(slot); }
 
 QVector<TabSheet*> TForm1::OtherTabs() const {
   return {_persons, _events, _multimedia, _seek, _seek_events, _stats, _families, _sources, _repositories};
