@@ -238,6 +238,8 @@ TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
   ASSERT_TRUE(resourceFiles.contains(QStringLiteral("KINFOLIO_FR.html")));
   QSet<QString> expectedFiles = resourceFiles;
   for (const QString& f : programs + templates) expectedFiles << f;
+  for (int base = 1; base <= 5; ++base)  // Kinquick's five empty bases
+    for (const char* ext : {".db", ".px"}) expectedFiles << QStringLiteral("Kinqik%1").arg(base) + ext;
   const QString buildProgramDir = QStringLiteral(KF_BINARY_DIR "/program/");
   const QString validator = QStringLiteral(KF_DESKTOP_FILE_VALIDATE);
   ASSERT_TRUE(QFileInfo(validator).isExecutable())
