@@ -26,6 +26,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/LanguageText.h"
+#include "platform/print/Print.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/system/FileOps.h"
 
@@ -440,6 +441,7 @@ void TForm1::click_cancel(int tab) { pages[size_t(tab)].editor->undo(); }
 void TForm1::click_erase(int tab) { pages[size_t(tab)].editor->cut(); }
 
 void TForm1::click_print(int tab) {
+  if (!print::RequirePrinter(french())) return;
   try {
     PrintPage(*pages[size_t(tab)].editor->document(), QString::fromLatin1(kPrintJobName));
   } catch (const std::exception& e) {

@@ -44,7 +44,8 @@ JotbookSettings ReadJotbookSettings(const QString& configPath);
 // The formats the page actions give the selection (or the text typed next).
 enum class PageFormat { Normal, Bold, Red, Blue, Underline };
 
-// Prints a page as one job; throws std::runtime_error with the reason when it cannot.
+// Prints a page as one job on the printer in use; throws std::runtime_error with the reason when it
+// cannot.
 void PrintPage(const QTextDocument& page, const QString& jobName);
 
 class TForm1 : public QWidget {
