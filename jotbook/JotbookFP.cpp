@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -116,14 +117,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->setTabPosition(QTabWidget::South);
   PageControl1->setGeometry(0, 0, 640, 444);
-  PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 100px; padding: 2px 1px; }"));
+  PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { width: 100px; height: 18px; padding: 2px 0px 3px 0px; }"));
   QFont tabFont = PageControl1->font();
-  tabFont.setPixelSize(12);
+  tabFont.setPixelSize(11);
   PageControl1->tabBar()->setFont(tabFont);
   PageControl1->tabBar()->installEventFilter(this);
   PageControl1->installEventFilter(this);
   installEventFilter(this);  // the strip below the page control
   for (int t = 0; t < kPageCount; ++t) BuildPage(t);
+  // The editors fill their pages below the strip, above the tabs.
+  const int pageHeight = 444 - PageControl1->tabBar()->sizeHint().height() - 2;
+  for (Page& p : pages) p.editor->setGeometry(0, 23, 632, qMin(392, pageHeight - 23));
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -257,6 +261,15 @@ bool TForm1::TakeInstanceLock() {
 
 void TForm1::ApplyCaptions() {
   ApplyLanguageTable(JotbookLanguageRows(), french(), [this](const QString&) -> QWidget* { return this; });
+  // A caption wider than its narrow button gets a smaller font rather than being cut.
+  for (Page& p : pages)
+    for (QPushButton* b : {p.date, p.normal, p.bold, p.red, p.blue, p.underline, p.cancel, p.erase, p.print, p.save}) {
+      QFont f = b->font();
+      f.setPixelSize(10);
+      while (f.pixelSize() > 7 && QFontMetrics(f).horizontalAdvance(b->text()) > b->width() - 2)
+        f.setPixelSize(f.pixelSize() - 1);
+      b->setFont(f);
+    }
 }
 
 void TForm1::Show_FP() {

@@ -182,6 +182,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   Bevels[3]->setFrameShape(QFrame::VLine);
   for (QFrame* b : Bevels) b->setFrameShadow(QFrame::Sunken);
 
+  // The row goes into edit mode when an edit takes the focus, before the first key is typed.
+  for (size_t i = 1; i < DBEdits.size(); ++i) DBEdits[i]->installEventFilter(this);
   BindAll(central, [this](const QString& name) { return name == QLatin1String("DataSource1") ? DataSource1 : nullptr; });
   BindGrid(DBGrid1, DataSource1);
 
@@ -615,6 +617,13 @@ void TForm1::Ecrit_baseClick() {
                              "La base \n\"%1.kfo \"\na été créèe avec succés.\n\nVous pouvez à présent l'ouvrir dans Kinfolio",
                              "The database \n\"%1.kfo \"\nhas successfully been created.\n\nYou now can open it with Kinfolio",
                              r.basePath));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && baseOpen_ && Table1->Active() &&
+      Table1->State() == db::DataSetState::Browse && Table1->RecordCount() > 0)
+    Table1->Edit();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -15,27 +15,38 @@ namespace {
 
 qint64 IdOf(const QVariant& v) { return v.isNull() ? 0 : qint64(db::ValueAsInteger(v)); }
 
+// A text field's value, null when it is empty.
 QVariant Text(const QVariant& v) {
-  const QString s = v.isNull() ? QString() : v.toString();
+  if (v.isNull()) return QVariant();
+  if (v.typeId() == QMetaType::QString) return static_cast<const QString*>(v.constData())->isEmpty() ? QVariant() : v;
+  const QString s = v.toString();
   return s.isEmpty() ? QVariant() : QVariant(s);
 }
 
 bool AnyText(const db::Row& r, std::initializer_list<QuickEntryField> fields) {
   for (QuickEntryField f : fields)
-    if (!r[f].isNull() && !r[f].toString().isEmpty()) return true;
+    if (!Text(r[f]).isNull()) return true;
   return false;
 }
 
-// The base rows in Id_perso order; rows without an id take the ids after the highest.
-QVector<db::Row> InIdOrder(const QVector<db::Row>& base) {
-  QVector<db::Row> rows = base;
-  for (db::Row& r : rows) r.resize(kQuickEntryFieldCount);
+// A base row with its id; rows without an id take the ids after the highest.
+struct OrderedRow {
+  qint64 id;
+  const db::Row* row;
+};
+std::vector<OrderedRow> InIdOrder(const QVector<db::Row>& base) {
+  std::vector<OrderedRow> rows;
+  rows.reserve(size_t(base.size()));
   qint64 top = 0;
-  for (const db::Row& r : rows) top = std::max(top, IdOf(r[Id_perso]));
-  for (db::Row& r : rows)
-    if (IdOf(r[Id_perso]) <= 0) r[Id_perso] = ++top;
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const db::Row& a, const db::Row& b) { return IdOf(a[Id_perso]) < IdOf(b[Id_perso]); });
+  for (const db::Row& r : base) {
+    if (r.size() < kQuickEntryFieldCount) continue;
+    const qint64 id = IdOf(r[Id_perso]);
+    rows.push_back({id, &r});
+    top = std::max(top, id);
+  }
+  for (OrderedRow& r : rows)
+    if (r.id <= 0) r.id = ++top;
+  std::stable_sort(rows.begin(), rows.end(), [](const OrderedRow& a, const OrderedRow& b) { return a.id < b.id; });
   return rows;
 }
 
@@ -45,7 +56,7 @@ PairKey Unordered(qint64 a, qint64 b) { return a < b ? PairKey(a, b) : PairKey(b
 }  // namespace
 
 ConvertedTables ConvertQuickEntryRows(const QVector<db::Row>& base) {
-  const QVector<db::Row> rows = InIdOrder(base);
+  const std::vector<OrderedRow> rows = InIdOrder(base);
   const db::TableSchema& P = TableLayout(LogicalTable::Persons);
   const db::TableSchema& E = TableLayout(LogicalTable::Events);
   const db::TableSchema& F = TableLayout(LogicalTable::Families);
@@ -59,14 +70,17 @@ ConvertedTables ConvertQuickEntryRows(const QVector<db::Row>& base) {
 
   ConvertedTables out;
   QHash<qint64, QString> sexOf;
-  for (const db::Row& r : rows) sexOf.insert(IdOf(r[Id_perso]), r[Sexe].toString());
+  sexOf.reserve(qsizetype(rows.size()));
+  for (const OrderedRow& o : rows) sexOf.insert(o.id, (*o.row)[Sexe].toString());
+  out.persons.reserve(qsizetype(rows.size()));
 
   struct Marriage {
     qint64 holder, spouse;
   };
   QVector<Marriage> marriages;
-  for (const db::Row& r : rows) {
-    const qint64 id = IdOf(r[Id_perso]);
+  for (const OrderedRow& o : rows) {
+    const db::Row& r = *o.row;
+    const qint64 id = o.id;
     db::Row p(P.fields.size());
     p[pId] = id;
     p[pSurname] = Text(r[Nom]);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include "QuickEntryFixture.h"
@@ -181,8 +182,10 @@ TEST_F(KinquickWindow, PendingChangesAreWrittenBeforeSwitchConvertAndClose) {
   // Back on base 1: a typed given name reaches the conversion.
   form->BitBtnBaseClick(1);
   Navigate(DBNavigator::First);
-  form->DBEdits[1]->setText(QStringLiteral("Jean"));
-  emit form->DBEdits[1]->textEdited(QStringLiteral("Jean"));
+  // Typed as a user types: the focus first, then every key, the first one included.
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+  QApplication::sendEvent(form->DBEdits[1], &focusIn);
+  QTest::keyClicks(form->DBEdits[1], QStringLiteral("Jean"));
   dialogs.fake.messageAnswers = {0};
   form->Form2->Edit1->setText(QStringLiteral("Couple"));
   form->Ecrit_baseClick();
