@@ -75,6 +75,9 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   QWidget* Window() override { return this; }
   bool EventsTabShown() const override;
   void SetEventCount(int count) override;
+  void RadioGroup1Click() override;
+  void ShowEventDetails() override;
+  void PreviewEventsList() override;
   void PedigreeRedrawn() override;
   void HighlightTab(QWidget* tab) override;
   void PersonListSorted(int titleColumn) override;
@@ -139,6 +142,13 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   void ToolButton5Click();
   // Connects the import and export buttons.
   void ConnectGedcomCommands();
+
+  // Workbook exchange
+  // Export the open database to ExcelDir + its base name + ".xlsx".
+  void ToolButton3Click();
+  // Import a workbook (.xlsx or .xls) into a new database named after the file.
+  void ToolButton4Click();
+  void ConnectExcelCommands();
 
  protected:
   void showEvent(QShowEvent* event) override;

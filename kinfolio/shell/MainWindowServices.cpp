@@ -6,6 +6,7 @@
 #include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/checks/StatsTab.h"
 #include "kinfolio/gedcom/GedcomCommands.h"
+#include "kinfolio/excel/ExcelCommands.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
@@ -17,6 +18,7 @@
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "kinfolio/shell/OpenDatabase.h"
+#include "kinfolio/publish/Kinfolio_pri2.h"
 
 namespace kf {
 
@@ -46,9 +48,19 @@ void TForm1::ConnectGedcomCommands() {
 void TForm1::ToolButton1Click() { gedcom::ImportGedcomCommand(*this); }
 void TForm1::ToolButton5Click() { gedcom::ExportGedcomCommand(*this); }
 
+void TForm1::ConnectExcelCommands() {
+  connect(ToolButton3, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton3Click(); }); });
+  connect(ToolButton4, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton4Click(); }); });
+}
+void TForm1::ToolButton3Click() { excel::ExportExcelCommand(*this); }
+void TForm1::ToolButton4Click() { excel::ImportExcelCommand(*this); }
+
 bool TForm1::EventsTabShown() const { return PageControl1->currentWidget() == _events; }
 
 void TForm1::SetEventCount(int count) { _events->Label155->setText(QString::number(count)); }
+void TForm1::RadioGroup1Click() { _events->RadioGroup1Click(); }
+void TForm1::ShowEventDetails() { _events->ShowEventDetails(); }
+void TForm1::PreviewEventsList() { if (Form_Print_2) Form_Print_2->Preview(); }
 
 void TForm1::PedigreeRedrawn() {
   for (DBGrid* g : {_families->DBGrid12, _families->DBGrid15, _sources->DBGrid10, _repositories->DBGrid11})
