@@ -244,6 +244,8 @@ TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
                         "_yellow_pin.gif", "___.jpg", "Logo_Pdf.jpg"})
     expectedFiles << QString::fromLatin1(f);
   for (char c = 'A'; c <= 'Z'; ++c) expectedFiles << QStringLiteral("__") + QLatin1Char(c) + QStringLiteral(".jpg");
+  for (int base = 1; base <= 5; ++base)  // Kinquick's five empty bases
+    for (const char* ext : {".db", ".px"}) expectedFiles << QStringLiteral("Kinqik%1").arg(base) + ext;
   const QString buildProgramDir = QStringLiteral(KF_BINARY_DIR "/program/");
   const QString validator = QStringLiteral(KF_DESKTOP_FILE_VALIDATE);
   ASSERT_TRUE(QFileInfo(validator).isExecutable())
