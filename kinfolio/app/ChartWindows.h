@@ -23,6 +23,12 @@ struct BookmarkButtons {
   QPushButton* clear(int slot) const { return buttons[slot + 5]; }
 };
 
+// Style sheet part of the caption colour of a slot's three buttons, the same on every window:
+// slot 1 the window text, slot 2 maroon, slot 3 teal.
+inline QString BookmarkSlotColourStyle(int slot) {
+  return slot == 2 ? QStringLiteral("color: #800000;") : slot == 3 ? QStringLiteral("color: #008080;") : QString();
+}
+
 class ChartWindows {
  public:
   virtual ~ChartWindows() = default;

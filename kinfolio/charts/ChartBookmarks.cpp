@@ -11,6 +11,7 @@ BookmarkButtons MakeChartBookmarkButtons(QWidget* window, QPushButton** const (&
     const int kind = i / 3, slot = i % 3;
     *members[i] = MakeButton(window, name, 8 + kind * 26, 8 + slot * 26, 24, 24, QLatin1String(kTexts[kind]));
     (*members[i])->setEnabled(false);
+    (*members[i])->setStyleSheet(BookmarkSlotColourStyle(slot + 1));
     set.buttons[i] = *members[i];
   });
   return set;

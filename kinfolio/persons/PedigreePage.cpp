@@ -13,14 +13,14 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/persons/Kinfolio_fs1.h"
-#include "kinfolio/persons/Kinfolio_fs13.h"
+#include "kinfolio/app/Kinfolio_fs13.h"
 #include "kinfolio/persons/Kinfolio_fs3.h"
 #include "kinfolio/persons/Kinfolio_fs4.h"
-#include "kinfolio/persons/MouseHook.h"
+#include "platform/forms/MouseHook.h"
 #include "kinfolio/persons/PedigreeBuilder.h"
 #include "kinfolio/persons/PedigreeDatabase.h"
 #include "kinfolio/persons/PedigreeTab.h"
-#include "kinfolio/persons/PictureSizing.h"
+#include "kinfolio/app/PictureSizing.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Shell.h"
@@ -133,13 +133,24 @@ class TabVisibilityWatch : public QObject {
   PedigreeTab* tab_;
 };
 
+// A filter puts the list on its first row, which the note (DBMemo1) follows. The page keeps the current
+// person when the filtered list holds them and is redrawn for the row now current otherwise, so that
+// the box, the note and the events grid always show one person.
+void KeepOnePersonShown(PedigreeTab* tab) {
+  db::Query& list = DM->Query4;
+  if (PS.CurrentPersonId > 0 && list.Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false)) return;
+  if (!list.IsEmpty()) list.First();
+  tab->ShowPedigree();
+}
+
 // Re-sorts the whole person list by a title of the list: column 1 Given, 2 Surname of the person grids.
 void SortPersonList(PedigreeTab* tab, int titleColumn, const QString& orderLine) {
   tab->DBGrid4->setColumnTitleColor(titleColumn, kRed);
   QCoreApplication::processEvents();
   db::Query& list = DM->Query4;
   list.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), orderLine});
-  tab->Label160->setText(QString::number(list.RecordCount()));
+  // The count under the list is the number of persons in the database, also while a filter shows fewer.
+  tab->Label160->setText(QString::number(DM->Table1.RecordCount()));
   const QColor face = tab->palette().color(QPalette::Button);
   const int other = titleColumn == 1 ? 2 : 1;
   tab->DBGrid4->setColumnTitleColor(titleColumn, kLime);
@@ -496,6 +507,7 @@ void PedigreeTab::LetterClick(int letterIndex) {
   for (int i = 0; i < letters.size(); ++i) letters[i]->setEnabled(i != letterIndex);
   BitBtn72->setEnabled(true);
   SetListColours(DBGrid4, kMaroon, Qt::white);
+  KeepOnePersonShown(this);
 }
 
 void PedigreeTab::BitBtn72Click() { LeaveFastFindMode(); }
@@ -514,13 +526,14 @@ void PedigreeTab::BitBtn75Click() {
   DM->Query4.SetFiltered(true);
   SetListColours(DBGrid4, kGreen, Qt::white);
   BitBtn72->setEnabled(true);
+  KeepOnePersonShown(this);
 }
 
 void PedigreeTab::BookmarkStore(int slot) {
   if (!DM || !DM->Query4.Active() || DM->Query4.IsEmpty()) return;
   db::Query& list = DM->Query4;
   BookmarkId(slot) = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
-  const QString name = PedigreeNameLine(Text(list, "Given"), Text(list, "Surname"));
+  const QString name = Text(list, "Given") + QStringLiteral("  ") + Text(list, "Surname");
   for (const BookmarkButtons& b : BookmarkPanels(this)) {
     b.store(slot)->setEnabled(false);
     b.recall(slot)->setEnabled(true);

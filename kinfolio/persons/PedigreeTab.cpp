@@ -1,5 +1,6 @@
 #include "kinfolio/persons/PedigreeTab.h"
 
+#include "kinfolio/app/ChartWindows.h"
 #include "kinfolio/app/PersonGridColumns.h"
 
 #include <QPainter>
@@ -148,7 +149,7 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
     const int kind = i / 3, slot = i % 3;
     *marks[i] = MakeButton(Panel1, name, 428 + kind * 21, 132 + slot * 21, 21, 21, QLatin1String(kMarkTexts[kind]));
     (*marks[i])->setEnabled(false);
-    (*marks[i])->setStyleSheet(QStringLiteral("font-size: 8px;"));
+    (*marks[i])->setStyleSheet(QStringLiteral("font-size: 8px; ") + BookmarkSlotColourStyle(slot + 1));
   });
   BitBtn37 = MakeButton(this, "BitBtn37", 952, 156, 29, 25, QStringLiteral("Pr"));
   BitBtn37->setEnabled(false);
@@ -182,8 +183,10 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
 
   QLabel** counters[5] = {&Label3, &Label4, &Label5, &Label6, &Label7};
   QLineEdit** counterEdits[5] = {&Edit9, &Edit10, &Edit11, &Edit12, &Edit13};
+  // Each caption on the row of its own counter: Label4 persons (Edit9), Label3 families (Edit10).
+  static const int kCounterRow[5] = {1, 0, 2, 3, 4};
   MakeSeries("Label", 3, 5, [&](int i, const char* name) {
-    *counters[i] = MakeLabel(this, name, 4, 300 + i * 24);
+    *counters[i] = MakeLabel(this, name, 4, 300 + kCounterRow[i] * 24);
     (*counters[i])->hide();
   });
   MakeSeries("Edit", 9, 5, [&](int i, const char* name) {

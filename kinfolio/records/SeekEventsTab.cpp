@@ -1,6 +1,7 @@
 #include "kinfolio/records/SeekEventsTab.h"
 
 #include "platform/forms/FormBuilder.h"
+#include "platform/forms/TypedLength.h"
 
 namespace kf {
 
@@ -15,7 +16,7 @@ SeekEventsTab::SeekEventsTab(QWidget* parent) : TabSheet(parent) {
   ComboBox5 = Place(new QComboBox(this), "ComboBox5", 500, y0 + dy, 220, 21);
   for (QComboBox* c : {ComboBox4, ComboBox5}) {
     c->setEditable(true);
-    c->lineEdit()->setMaxLength(4);
+    LimitTypedLength(c, 4);
     c->setMaxVisibleItems(40);
   }
   struct Field {

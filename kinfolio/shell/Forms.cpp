@@ -19,7 +19,7 @@
 #include "kinfolio/publish/Kinfolio_pri1.h"
 #include "kinfolio/publish/Kinfolio_pri2.h"
 #include "kinfolio/persons/Kinfolio_fs1.h"
-#include "kinfolio/persons/Kinfolio_fs13.h"
+#include "kinfolio/app/Kinfolio_fs13.h"
 #include "kinfolio/persons/Kinfolio_fs4.h"
 #include "kinfolio/records/Kinfolio_fs6.h"
 #include "kinfolio/shell/Kinfolio_FP.h"

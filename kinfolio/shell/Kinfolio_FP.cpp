@@ -20,6 +20,7 @@
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/app/EventTypes.h"
+#include "platform/forms/QtTranslations.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/shell/Forms.h"
 #include "kinfolio/app/Kinfolio_fs16.h"
@@ -223,6 +224,7 @@ void TForm1::FormShow() {
 
 void TForm1::ApplyLanguage() {
   const bool french = PS.French();
+  UseQtTranslations(french);
   FillPicker(_events->ComboBox1, french ? ListBox_F : ListBox_E);
   FillPicker(_seek_events->ComboBox4, french ? ListBox_F : ListBox_E);
   FillPicker(_events->ComboBox3, french ? ListBox_F_Religieux : ListBox_E_Religious);

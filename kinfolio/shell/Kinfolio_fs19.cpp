@@ -19,7 +19,6 @@ TForm20::TForm20(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form20", QStringLiteral("Kinfolio   Version 2.7b"), 642, 498, Qt::Tool);
   BitBtn1 = MakeButton(this, "BitBtn1", 557, 463, 75, 25, QStringLiteral("OK"));
   RichEdit1 = Place(new QTextEdit(this), "RichEdit1", 63, 4, 571, 373);
-  RichEdit1->setReadOnly(true);
   RichEdit1->setFrameShape(QFrame::NoFrame);
   RichEdit1->setStyleSheet(QStringLiteral("background: palette(window); font-weight: bold;"));
   Bevel1 = Place(new QFrame(this), "Bevel1", 6, 452, 629, 2);

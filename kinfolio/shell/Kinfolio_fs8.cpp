@@ -4,6 +4,7 @@
 
 #include "kinfolio/charts/Kinfolio_fs9.h"
 #include "platform/forms/FormBuilder.h"
+#include "kinfolio/app/ChartCaption.h"
 #include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "kinfolio/app/ProgramState.h"
@@ -17,7 +18,7 @@ namespace kf {
 TForm9* Form9 = nullptr;
 
 TForm9::TForm9(QWidget* parent) : QDialog(parent) {
-  SetupWindow(this, "Form9", QStringLiteral("Configuration"), 709, 282,
+  SetupWindow(this, "Form9", QStringLiteral("Configuration    Kinfolio "), 709, 282,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   Label1 = MakeLabel(this, "Label1", 16, 20, QStringLiteral("Language"));
   ComboBox1 = Place(new QComboBox(this), "ComboBox1", 190, 16, 130, 22);
@@ -110,12 +111,7 @@ void TForm9::BitBtn2Click() {
   }
   QCoreApplication::processEvents();
   hide();
-  if (Form10)
-    Form10->setWindowTitle(Tr("Déplacer le curseur du bas pour faire défiler cet arbre.    Clic droit pour imprimer.   "
-                              "Clic gauche pour sauter.%1%2",
-                              "Move the cursor at screen bottom to sweep this tree.      Right click to print.   "
-                              "Left click to jump.%1%2",
-                              QString(15, QLatin1Char(' ')), PS.DatabaseDisplayName));
+  if (Form10) Form10->setWindowTitle(AncestorChartCaption());
   // While a database is open the datasets keep pointing at its folder.
   if (!PS.DatabaseOpen && DM) {
     for (db::Table* t : {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6})

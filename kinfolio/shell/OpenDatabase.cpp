@@ -24,6 +24,7 @@
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/shell/AutoSave.h"
 #include "kinfolio/shell/DatabaseCommandFlows.h"
+#include "kinfolio/app/ChartCaption.h"
 #include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "kinfolio/shell/MainWindowCommands.h"
@@ -50,10 +51,11 @@ void SetFontColour(QWidget* w, const QColor& c) {
   w->setPalette(p);
 }
 
-void ClearGridRows(StringGrid* grid, int rowsInUse) {
+// Empties columns 0 to 6 of the rows in use; `shrink` then gives the grid its two empty rows back.
+void ClearGridRows(StringGrid* grid, int rowsInUse, bool shrink = true) {
   for (int r = 1; r <= rowsInUse && r < grid->rowCount(); ++r)
     for (int c = 0; c <= 6; ++c) grid->setCell(c, r, QString());
-  grid->setRowCount(2);
+  if (shrink) grid->setRowCount(2);
 }
 
 db::DataSet* AllQueries(int i) {
@@ -154,10 +156,11 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   if (!openLike) {
     if (DM) DM->Table3.SetFiltered(false);
     _events->Label155->setText(QStringLiteral("0"));
-    ClearGridRows(_pedigree->SG1, PS.EventGridRows);
   }
+  // Open and destroy keep the events grid's row count, but no row of the old person stays on screen.
+  ClearGridRows(_pedigree->SG1, PS.EventGridRows, !openLike);
   ClearGridRows(_pedigree->SG3, PS.EventWorkGridRows);
-  if (kind == ResetKind::Open) BindGrid(_pedigree->DBGrid14, nullptr);
+  if (openLike) BindGrid(_pedigree->DBGrid14, nullptr);
   PageControl1->setCurrentIndex(0);
   SetDatabaseCommands(false);
   SetFontColour(_pedigree->Label15, kRed);
@@ -168,14 +171,9 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
     _pedigree->Label15->clear();
   }
   for (QPushButton* b : LetterButtons()) b->show();
-  if (kind == ResetKind::Close) {
-    PS.BookmarkId1 = PS.BookmarkId2 = PS.BookmarkId3 = 0;
-    for (QPushButton* b : {_pedigree->BitBtn79, _pedigree->BitBtn80, _pedigree->BitBtn81, _pedigree->BitBtn82,
-                           _pedigree->BitBtn83, _pedigree->BitBtn84, _pedigree->BitBtn85, _pedigree->BitBtn86,
-                           _pedigree->BitBtn87})
-      b->setEnabled(false);
-    SetChartBookmarkButtons(9, false);
-  }
+  // Every reset forgets the bookmarks: their ids would name persons of the database left behind.
+  // With no database open, clearing a slot disables its three buttons on every window.
+  for (int slot = 1; slot <= 3; ++slot) _pedigree->BookmarkClear(slot);
   if (openLike) {
     // Whatever fast-find or letter filter was on ends here.
     if (DM) DM->Query4.SetFiltered(false);
@@ -264,13 +262,7 @@ void TForm1::ToolButton2Click() {
     _seek_events->Label146->setText(found);
     PS.DatabaseDisplayName = names.displayName;
     setWindowTitle(PS.DatabaseDisplayName);
-    if (Form10) {
-      Form10->setWindowTitle(PS.DatabaseDisplayName + QString(15, QLatin1Char(' ')));
-      Form10->setToolTip(Tr("Déplacer le curseur du bas pour faire défiler cet arbre.    Clic droit pour imprimer.   "
-                            "Clic gauche pour sauter.",
-                            "Move the cursor at screen bottom to sweep this tree.      Right click to print.   "
-                            "Left click to jump."));
-    }
+    if (Form10) Form10->setWindowTitle(AncestorChartCaption());
     if (Form11) Form11->setWindowTitle(PS.DatabaseDisplayName);
     if (PS.DatabaseOpen && DM->Table1.RecordCount() > 0) {
       q4.First();

@@ -60,7 +60,7 @@ QVector<AboutLine> AboutLines() {
   l.push_back({QString(3, QLatin1Char(' ')) + QString(76, QLatin1Char('_')), false});
   add("", "");
   if (!PS.French()) add("", "");
-  add("Kinfolio fonctionne sous Windows 95/98/2000/XP/NT.", "Kinfolio works under Windows 95/98/2000/XP/NT.", true);
+  add("Kinfolio fonctionne sous Linux.", "Kinfolio works under Linux.", true);
   add("Nécessite un écran de 1024 x 768 pixels (Il existe une version spéciale pour écrans plus petits)",
       "Screen minimum 1024 x 768 pixels (A special version exists for smaller screens)", true);
   add("Kinfolio est distribué gratuitement : vous pouvez l'utiliser, le copier et le redistribuer librement, sans le "

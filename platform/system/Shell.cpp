@@ -1,13 +1,36 @@
 #include "platform/system/Shell.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
 namespace kf {
 namespace {
+
+// Hands the address to xdg-open and waits a little for its verdict: xdg-open ends at once with a
+// non-zero code when no program can show the address (no browser, no handler), and the caller then
+// tells the user. One that is still running after the wait has started a program and is left to end
+// on its own.
+bool OpenWithDesktopOpener(const QUrl& url) {
+  auto* opener = new QProcess(qApp);
+  opener->setProgram(QStringLiteral("xdg-open"));
+  opener->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+  opener->setStandardOutputFile(QProcess::nullDevice());
+  opener->setStandardErrorFile(QProcess::nullDevice());
+  opener->start();
+  if (!opener->waitForStarted(3000)) {
+    delete opener;
+    return false;
+  }
+  if (!opener->waitForFinished(3000)) {
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    return true;
+  }
+  const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+  delete opener;
+  return opened;
+}
 
 class DesktopShell : public ShellService {
  public:
@@ -19,7 +42,7 @@ class DesktopShell : public ShellService {
       url = QUrl(urlOrPath);
     if (!url.isValid()) return false;
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) return false;
-    return QDesktopServices::openUrl(url);
+    return OpenWithDesktopOpener(url);
   }
   bool StartProgram(const QString& program, const QStringList& args) override {
     return QProcess::startDetached(program, args);

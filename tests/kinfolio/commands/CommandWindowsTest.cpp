@@ -125,9 +125,10 @@ TEST_F(CommandWindows, ConfigurationApplyStoresTheSixFieldsAndAddsTheFinalSlash)
   Form9->BitBtn2->click();
   EXPECT_FALSE(Form9->isVisible());
   EXPECT_EQ(PS.LanguageCode, 'F');
-  EXPECT_EQ(Form10->windowTitle(), QString::fromUtf8("Déplacer le curseur du bas pour faire défiler cet arbre.    "
-                                                     "Clic droit pour imprimer.   Clic gauche pour sauter.") +
-                                       QString(15, ' ') + PS.DatabaseDisplayName);
+  // The same caption as the open command gives it: name, 15 blanks, the hint.
+  EXPECT_EQ(Form10->windowTitle(), PS.DatabaseDisplayName + QString(15, ' ') +
+                                       QString::fromUtf8("Déplacer le curseur du bas pour faire défiler cet arbre.    "
+                                                         "Clic droit pour imprimer.   Clic gauche pour sauter."));
   EXPECT_EQ(PS.DatabasesDir, folder);
   EXPECT_EQ(PS.GedcomDir, "/x/ged/");
   const QByteArray file = ReadBytes(PS.ConfigFilePath);

@@ -1,5 +1,7 @@
 // The pedigree page in the real main window, offscreen, over small databases opened by the open
 // command: the redraw, moves to other persons, the letter filter, the popups and the chart buttons.
+#include <functional>
+
 #include <QHeaderView>
 #include <QImage>
 
@@ -8,7 +10,7 @@
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/persons/Kinfolio_fs1.h"
-#include "kinfolio/persons/Kinfolio_fs13.h"
+#include "kinfolio/app/Kinfolio_fs13.h"
 #include "kinfolio/persons/Kinfolio_fs4.h"
 #include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
@@ -235,7 +237,7 @@ TEST_F(PedigreePage, LetterButtonsFilterTheListAndTheRemoveButtonKeepsThePerson)
   EXPECT_TRUE(tab->BitBtn72->isEnabled());
   EXPECT_EQ(DM->Query4.RecordCount(), 2);
   EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QColor(128, 0, 0));
-  EXPECT_EQ(PS.CurrentPersonId, 4);  // the page keeps the person drawn before
+  EXPECT_EQ(PS.CurrentPersonId, 1);  // Émond is not listed: the page follows the list to Adam
 
   tab->LetterClick(1);  // another letter replaces the filter
   EXPECT_EQ(Letters(false), "B");
@@ -388,7 +390,7 @@ TEST_F(PedigreePage, BookmarksStoreRecallAndClearASlot) {
   EXPECT_FALSE(tab->BitBtn79->isEnabled());
   EXPECT_TRUE(tab->BitBtn82->isEnabled());
   EXPECT_TRUE(tab->BitBtn85->isEnabled());
-  EXPECT_EQ(tab->BitBtn82->toolTip(), "Bob   Bern");
+  EXPECT_EQ(tab->BitBtn82->toolTip(), "Bob  Bern");
   Select(1);
   tab->BookmarkRecall(1);
   EXPECT_EQ(PS.CurrentPersonId, 2);
@@ -396,6 +398,85 @@ TEST_F(PedigreePage, BookmarksStoreRecallAndClearASlot) {
   EXPECT_EQ(PS.BookmarkId1, 0);
   EXPECT_TRUE(tab->BitBtn79->isEnabled());
   EXPECT_FALSE(tab->BitBtn82->isEnabled());
+}
+
+// After a fast find or a letter filter the centre box, the note under the list and the events grid
+// show one and the same person: the current one when the filter keeps them, else the list's new row.
+TEST_F(PedigreePage, FiltersKeepBoxNoteAndEventsOnOnePerson) {
+  Open("Filters",
+       {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}, {"Note", "note of Ann"}},
+        {{"Person_id", 2}, {"Surname", "Bern"}, {"Given", "Bob"}, {"Note", "note of Bob"}},
+        {{"Person_id", 3}, {"Surname", "Bern"}, {"Given", "Cid"}, {"Note", "note of Cid"}}},
+       {}, {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1801"}},
+            {{"Person_id", 2}, {"Event", "BIRT"}, {"Date_ev", "1802"}},
+            {{"Person_id", 3}, {"Event", "BIRT"}, {"Date_ev", "1803"}}});
+  struct Step {
+    const char* what;
+    std::function<void()> filter;
+    int shown;
+  };
+  const Step steps[] = {
+      {"fast find without the current person", [&] { tab->Edit21->setText("Be"); tab->BitBtn75Click(); }, 2},
+      {"fast find keeping the current person", [&] { Select(3); tab->Edit21->setText("B"); tab->BitBtn75Click(); }, 3},
+      {"letter filter without the current person", [&] { tab->LetterClick(0); }, 1},
+  };
+  tab->Edit22->clear();
+  for (const Step& s : steps) {
+    Select(1);
+    s.filter();
+    const QString given = s.shown == 1 ? "Ann" : s.shown == 2 ? "Bob" : "Cid";
+    EXPECT_EQ(PS.CurrentPersonId, s.shown) << s.what;
+    EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), s.shown) << s.what;
+    EXPECT_TRUE(tab->Label43->text().startsWith(given)) << s.what;
+    EXPECT_EQ(Form1->_pedigree->DBMemo1->toPlainText(), "note of " + given) << s.what;
+    EXPECT_EQ(tab->SG1->cell(2, 1), QString("180%1").arg(s.shown)) << s.what;
+    // The count under the list stays the number of persons in the database.
+    EXPECT_EQ(tab->Label160->text(), "3") << s.what;
+    tab->BitBtn72Click();
+  }
+}
+
+// Opening a database without persons after one whose person had events leaves no row of the old
+// person in the events grid and no children grid bound to the old list.
+TEST_F(PedigreePage, OpeningAnEmptyDatabaseLeavesNoStaleEvents) {
+  Open("Full", {{{"Person_id", 1}, {"Given", "Paul"}}, {{"Person_id", 2}, {"Given", "Kid"}, {"Father_id", 1}}}, {},
+       {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1870"}}});
+  Select(1);
+  ASSERT_EQ(tab->SG1->cell(2, 1), "1870");
+  Open("Empty", {});
+  for (int r = 1; r < tab->SG1->rowCount(); ++r)
+    for (int c = 0; c <= 6; ++c) EXPECT_EQ(tab->SG1->cell(c, r), "") << c << "," << r;
+  EXPECT_EQ(ChildGrid(), QStringList{});
+}
+
+// Whichever way the database is left or replaced, the bookmarks are forgotten; an open offers "M+".
+TEST_F(PedigreePage, EveryResetEmptiesTheBookmarks) {
+  using Kind = TForm1::ResetKind;
+  for (Kind kind : {Kind::Common, Kind::Open, Kind::Destroy, Kind::Close}) {
+    Open(QString("Marks%1").arg(int(kind)), {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}}});
+    tab->BookmarkStore(2);
+    ASSERT_EQ(PS.BookmarkId2, 1);
+    Form1->ResetToNoDatabase(kind);
+    EXPECT_EQ(PS.BookmarkId2, 0) << int(kind);
+    for (QPushButton* b : {tab->BitBtn79, tab->BitBtn80, tab->BitBtn81, tab->BitBtn82, tab->BitBtn83, tab->BitBtn84,
+                           tab->BitBtn85, tab->BitBtn86, tab->BitBtn87})
+      EXPECT_FALSE(b->isEnabled()) << int(kind) << " " << b->objectName().toStdString();
+    EXPECT_EQ(tab->BitBtn83->toolTip(), "") << int(kind);
+  }
+  Open("Again", {{{"Person_id", 1}, {"Given", "Ann"}}});
+  EXPECT_TRUE(tab->BitBtn79->isEnabled());
+  EXPECT_FALSE(tab->BitBtn82->isEnabled());
+}
+
+TEST_F(PedigreePage, EachImportCounterCaptionStandsBesideItsOwnBox) {
+  const std::pair<QLabel*, QLineEdit*> pairs[] = {{tab->Label4, tab->Edit9}, {tab->Label3, tab->Edit10},
+                                                  {tab->Label5, tab->Edit11}, {tab->Label6, tab->Edit12},
+                                                  {tab->Label7, tab->Edit13}};
+  for (const auto& [label, edit] : pairs) {
+    const int middle = label->geometry().center().y();
+    EXPECT_TRUE(middle >= edit->geometry().top() && middle <= edit->geometry().bottom())
+        << label->objectName().toStdString() << " beside " << edit->objectName().toStdString();
+  }
 }
 
 }  // namespace

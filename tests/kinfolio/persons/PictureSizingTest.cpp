@@ -1,7 +1,7 @@
 // Sizing of the large picture window for wide, tall, square, oversize and empty pictures.
 #include <gtest/gtest.h>
 
-#include "kinfolio/persons/PictureSizing.h"
+#include "kinfolio/app/PictureSizing.h"
 
 namespace kf {
 namespace {

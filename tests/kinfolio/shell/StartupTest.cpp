@@ -10,7 +10,7 @@
 #include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/checks/Kinfolio_fs11.h"
 #include "kinfolio/persons/PedigreeTab.h"
-#include "kinfolio/persons/Kinfolio_fs13.h"
+#include "kinfolio/app/Kinfolio_fs13.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/records/MultimediaTab.h"

@@ -9,6 +9,10 @@
 #include "platform/dbaware/CommaText.h"
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/StringGrid.h"
+#include "platform/forms/QtTranslations.h"
+#include "platform/forms/TypedLength.h"
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace kf {
 namespace {
@@ -66,6 +70,37 @@ TEST(DBGridTest, TitlesStayOverABoundModelAndTitleClicksAreReported) {
   EXPECT_EQ(spy[0][1].value<Qt::MouseButton>(), Qt::RightButton);
   grid.setRowModel(nullptr);
   EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+TEST(TypedLengthTest, CutsTypedTextButNotAPickedLabel) {
+  QComboBox box;
+  box.setEditable(true);
+  box.addItems({QStringLiteral("Naturalization"), QStringLiteral("Birth")});
+  LimitTypedLength(&box, 4);
+  box.setCurrentIndex(0);
+  EXPECT_EQ(box.currentText(), QStringLiteral("Naturalization"));
+  QTest::keyClick(box.lineEdit(), Qt::Key_Backspace);  // what is left of the label stays
+  EXPECT_EQ(box.currentText(), QStringLiteral("Naturalizatio"));
+  box.lineEdit()->selectAll();
+  QTest::keyClicks(box.lineEdit(), QStringLiteral("ABCDEF"));
+  EXPECT_EQ(box.currentText(), QStringLiteral("ABCD"));
+  QTest::keyClicks(box.lineEdit(), QStringLiteral("G"));
+  EXPECT_EQ(box.currentText(), QStringLiteral("ABCD"));
+}
+
+}  // namespace
+}  // namespace kf
+
+namespace kf {
+namespace {
+
+TEST(QtTranslationsTest, FileDialogTextsFollowTheLanguage) {
+  const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+  ASSERT_TRUE(UseQtTranslations(true)) << "Qt's French catalogue (qt6-translations-l10n) is missing";
+  EXPECT_NE(lookIn(), QStringLiteral("Look in:"));
+  EXPECT_TRUE(UseQtTranslations(true));  // a second French call installs nothing more
+  UseQtTranslations(false);
+  EXPECT_EQ(lookIn(), QStringLiteral("Look in:"));
 }
 
 }  // namespace

@@ -161,3 +161,46 @@ TEST(ScopedFakeShell, RecordsWhileInstalledAndPutsThePreviousServiceBack) {
   }
   EXPECT_EQ(&Shell(), desktop);
 }
+
+// The desktop service opens through xdg-open and reports its failure; a stand-in opener on PATH
+// records the address it was given and ends with the code the case asks for.
+TEST(DesktopShell, OpenReportsWhatTheDesktopOpenerSays) {
+  test::TempHome home;
+  const QByteArray oldPath = qgetenv("PATH");
+  const QString log = home.path() + QStringLiteral("opened.txt");
+  const QString page = home.path() + QStringLiteral("help page.html");
+  ASSERT_TRUE(home.writeFile(QStringLiteral("help page.html"), "<html></html>"));
+  struct Case {
+    int exitCode;  // -1: no opener on PATH
+    QString address;
+    bool opened;
+    QString recorded;
+  };
+  const Case cases[] = {
+      {0, page, true, page},
+      {3, page, false, page},  // xdg-open: no program for this kind of file
+      {-1, page, false, QString()},
+      {0, QStringLiteral("https://example.org/a b"), true, QStringLiteral("https://example.org/a%20b")},
+      {0, home.path() + QStringLiteral("missing.html"), false, QString()},  // never handed over
+  };
+  for (const Case& c : cases) {
+    QFile::remove(log);
+    const QString bin = home.path() + QStringLiteral("bin");
+    QDir(bin).removeRecursively();
+    QDir().mkpath(bin);
+    if (c.exitCode >= 0) {
+      const QString script = bin + QStringLiteral("/xdg-open");
+      QFile f(script);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(log).arg(c.exitCode).toUtf8());
+      f.close();
+      f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", c.exitCode < 0 ? bin.toUtf8() : (bin + QStringLiteral(":/usr/bin:/bin")).toUtf8());
+    EXPECT_EQ(Shell().OpenUrl(c.address), c.opened) << c.address.toStdString() << " " << c.exitCode;
+    QFile recorded(log);
+    const QString got = recorded.open(QIODevice::ReadOnly) ? QString::fromUtf8(recorded.readAll()) : QString();
+    EXPECT_EQ(got, c.recorded) << c.address.toStdString();
+  }
+  qputenv("PATH", oldPath);
+}

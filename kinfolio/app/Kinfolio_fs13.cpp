@@ -1,6 +1,6 @@
-#include "kinfolio/persons/Kinfolio_fs13.h"
+#include "kinfolio/app/Kinfolio_fs13.h"
 
-#include "kinfolio/persons/MouseHook.h"
+#include "platform/forms/MouseHook.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -15,6 +15,11 @@ TForm14::TForm14(QWidget* parent) : QDialog(parent) {
 }
 
 void TForm14::Image7DblClick() { hide(); }
+
+void TForm14::HideForEditorTab() {
+  setWindowTitle(QString());
+  hide();
+}
 
 void TForm14::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);

@@ -1,4 +1,4 @@
-#include "kinfolio/persons/PictureSizing.h"
+#include "kinfolio/app/PictureSizing.h"
 
 #include <algorithm>
 #include <cstdint>

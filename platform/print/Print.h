@@ -1,0 +1,171 @@
+// Printing: a print target makes print jobs; a job is a QPainter on pages measured in device pixels.
+// The programs print through Printer(), the system's default printer without any dialog unless a test
+// (or a caller that wants files) installed another target: PdfFileTarget writes one PDF file per job,
+// RecordingPrintTarget keeps every page as an image.
+#pragma once
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+namespace kf::print {
+
+enum class Orientation { Portrait, Landscape };
+
+struct JobOptions {
+  Orientation orientation = Orientation::Portrait;
+  QString title = QStringLiteral("Kinfolio");  // the document name the print queue shows
+};
+
+// One print job. The painter draws on the current page; coordinates are device pixels with (0, 0) at
+// the top-left corner of the printable area, PageRect() wide and high. A job that is destroyed without
+// End() is aborted: code that throws between Begin and End leaves no half-printed job behind.
+class PrintJob {
+ public:
+  virtual ~PrintJob() = default;
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+
+  QPainter& Painter() { return painter_; }
+  // The printable area of a page in device pixels, at the origin.
+  QRect PageRect() const { return pageRect_; }
+  // Device pixels per inch.
+  int Resolution() const { return resolution_; }
+  Orientation orientation() const { return orientation_; }
+  // Pages begun so far (1 after Begin).
+  int PageCount() const { return pages_; }
+  bool Finished() const { return finished_; }
+
+  // Starts the next page; false when the device refused it (the job should then be aborted).
+  bool NewPage();
+  // Finishes the job and hands it to the printer or the file; false (with a message) when it failed.
+  bool End(QString* error = nullptr);
+  // Drops the job: nothing is printed or written. Does nothing after End.
+  void Abort();
+
+ protected:
+  PrintJob() = default;
+  // Called by the backends once the painter is active on the device.
+  void Started(QRect pageRect, int resolution, Orientation orientation);
+  virtual bool DoNewPage() = 0;
+  virtual bool DoEnd(QString* error) = 0;
+  virtual void DoAbort() = 0;
+  // Backends call this from their destructor so that an open job is aborted while they still exist.
+  void AbortIfOpen();
+
+  QPainter painter_;
+
+ private:
+  QRect pageRect_;
+  int resolution_ = 96;
+  Orientation orientation_ = Orientation::Portrait;
+  int pages_ = 0;
+  bool finished_ = false;
+};
+
+class PrintTarget {
+ public:
+  virtual ~PrintTarget() = default;
+  // Whether a job can be started at all (a printer is installed).
+  virtual bool HasPrinter() const = 0;
+  // Starts a job on its first page; nullptr (with a message in *error) when that failed.
+  virtual std::unique_ptr<PrintJob> Begin(const JobOptions& options, QString* error = nullptr) = 0;
+};
+
+// The target in use: the system's default printer unless another was installed.
+PrintTarget& Printer();
+// Installs a target (nullptr restores the default printer); returns the previous one.
+PrintTarget* SetPrinter(PrintTarget* target);
+
+// The message for a computer without any printer.
+QString NoPrinterText(bool french);
+// True when the target in use has a printer; otherwise shows NoPrinterText in an error box of the
+// dialog service and returns false, so that the caller changes nothing.
+bool RequirePrinter(bool french);
+
+// The system's default printer (QPrinter at its own resolution), never a dialog.
+class SystemPrinterTarget : public PrintTarget {
+ public:
+  bool HasPrinter() const override;
+  std::unique_ptr<PrintJob> Begin(const JobOptions& options, QString* error = nullptr) override;
+};
+
+// Every job becomes one PDF file in a folder: <folder>/<baseName>-<n>.pdf, n counting from 1. The file
+// appears only when the job ends well; an aborted or failed job leaves nothing.
+class PdfFileTarget : public PrintTarget {
+ public:
+  explicit PdfFileTarget(QString folder, QString baseName = QStringLiteral("job"), int resolution = 300,
+                         QPageSize pageSize = QPageSize(QPageSize::A4));
+  bool HasPrinter() const override { return true; }
+  std::unique_ptr<PrintJob> Begin(const JobOptions& options, QString* error = nullptr) override;
+  // The files written so far, in order.
+  QStringList Files() const { return files_; }
+
+ private:
+  QString folder_;
+  QString baseName_;
+  int resolution_;
+  QPageSize pageSize_;
+  int next_ = 1;
+  QStringList files_;
+  friend class PdfJob;
+};
+
+// Keeps every page of every job as an image, for tests: pages of the given size in inches at the given
+// resolution (A4 at 100 dpi by default), white. hasPrinter false plays a computer without a printer;
+// failBegin makes every Begin fail.
+class RecordingPrintTarget : public PrintTarget {
+ public:
+  struct Job {
+    JobOptions options;
+    QVector<QImage> pages;
+    bool ended = false;
+    bool aborted = false;
+  };
+  explicit RecordingPrintTarget(int resolution = 100, QSizeF pageInches = QSizeF(8.27, 11.69));
+  bool HasPrinter() const override { return hasPrinter; }
+  std::unique_ptr<PrintJob> Begin(const JobOptions& options, QString* error = nullptr) override;
+
+  bool hasPrinter = true;
+  bool failBegin = false;
+  QVector<Job> jobs;  // every job begun, in order
+  // Jobs that ended well.
+  QVector<Job> Printed() const;
+
+ private:
+  int resolution_;
+  QSizeF pageInches_;
+  friend class RecordingJob;
+};
+
+// Installs a target for the lifetime of the object.
+template <class Target>
+class ScopedPrintTarget {
+ public:
+  template <class... Args>
+  explicit ScopedPrintTarget(Args&&... args) : target(std::forward<Args>(args)...), previous_(SetPrinter(&target)) {}
+  ~ScopedPrintTarget() { SetPrinter(previous_); }
+  Target target;
+
+ private:
+  PrintTarget* previous_;
+};
+
+// Placing a screen image (96 pixels per inch) on a page.
+// The factor from screen pixels to device pixels.
+inline double ScreenToDevice(int resolution) { return resolution / 96.0; }
+// The image fills the rectangle; its proportions follow the rectangle.
+void DrawStretched(QPainter& painter, const QRect& target, const QImage& image);
+// The largest rectangle of the image's proportions inside target, at target's top-left corner.
+QRect FittedRect(const QSize& image, const QRect& target);
+void DrawFitted(QPainter& painter, const QRect& target, const QImage& image);
+// The image at its screen size converted to the device's resolution, from topLeft.
+QRect TopLeftRect(const QSize& image, const QPoint& topLeft, int resolution);
+void DrawTopLeft(QPainter& painter, const QPoint& topLeft, const QImage& image, int resolution);
+
+}  // namespace kf::print

@@ -1,0 +1,239 @@
+// Print targets: PDF files read back with poppler's tools, recorded pages probed pixel by pixel, the
+// no-printer message and the image placement on a page.
+#include "platform/dialogs/Dialogs.h"
+#include "platform/print/Print.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace kf::print;
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& file) {
+  const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(RunTool("pdfinfo", {file}));
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// "595 x 842" style size of the first page, in points, rounded.
+QSize PdfPageSize(const QString& file) {
+  const auto m = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(RunTool("pdfinfo", {file}));
+  if (!m.hasMatch()) return {};
+  return QSize(qRound(m.captured(1).toDouble()), qRound(m.captured(2).toDouble()));
+}
+
+void WritePages(PrintJob& job, const QStringList& texts) {
+  for (int i = 0; i < texts.size(); ++i) {
+    if (i > 0) {
+      ASSERT_TRUE(job.NewPage());
+    }
+    QFont f("DejaVu Sans");
+    f.setPixelSize(job.Resolution() / 4);
+    job.Painter().setFont(f);
+    job.Painter().drawText(QPoint(job.Resolution(), job.Resolution()), texts[i]);
+  }
+}
+
+class PdfTargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!kf::test::HaveCommand("pdfinfo") || !kf::test::HaveCommand("pdftotext")) GTEST_SKIP() << "poppler-utils";
+  }
+  kf::test::TempHome home;
+};
+
+TEST_F(PdfTargetTest, EachJobIsOneFileWithItsPagesOrientationAndText) {
+  ScopedPrintTarget<PdfFileTarget> pdf(home.path(), "chart");
+  ASSERT_EQ(&Printer(), &pdf.target);
+
+  QString error;
+  auto first = Printer().Begin({Orientation::Portrait, "first"}, &error);
+  ASSERT_TRUE(first) << error.toStdString();
+  EXPECT_EQ(first->Resolution(), 300);
+  // A4 at 300 dpi, no margins.
+  EXPECT_NEAR(first->PageRect().width(), 2480, 2);
+  EXPECT_NEAR(first->PageRect().height(), 3508, 2);
+  WritePages(*first, {"Sosa one", "Sosa two", "Sosa three"});
+  EXPECT_EQ(first->PageCount(), 3);
+  ASSERT_TRUE(first->End(&error)) << error.toStdString();
+
+  auto second = Printer().Begin({Orientation::Landscape, "second"});
+  ASSERT_TRUE(second);
+  EXPECT_GT(second->PageRect().width(), second->PageRect().height());
+  WritePages(*second, {"Landscape page"});
+  ASSERT_TRUE(second->End());
+
+  ASSERT_EQ(pdf.target.Files().size(), 2);
+  const QString a = pdf.target.Files()[0], b = pdf.target.Files()[1];
+  EXPECT_EQ(QFileInfo(a).fileName(), "chart-1.pdf");
+  EXPECT_EQ(QFileInfo(b).fileName(), "chart-2.pdf");
+  EXPECT_EQ(PdfPages(a), 3);
+  EXPECT_EQ(PdfPages(b), 1);
+  EXPECT_EQ(PdfPageSize(a), QSize(595, 842));
+  EXPECT_EQ(PdfPageSize(b), QSize(842, 595));
+  const QString text = RunTool("pdftotext", {a, "-"});
+  EXPECT_TRUE(text.contains("Sosa one") && text.contains("Sosa three")) << text.toStdString();
+  EXPECT_TRUE(RunTool("pdftotext", {b, "-"}).contains("Landscape page"));
+}
+
+TEST_F(PdfTargetTest, AbortedFailedAndAbandonedJobsLeaveNoFile) {
+  PdfFileTarget pdf(home.path());
+  {
+    auto job = pdf.Begin({});
+    ASSERT_TRUE(job);
+    WritePages(*job, {"dropped"});
+    job->Abort();
+    EXPECT_FALSE(job->End());  // an aborted job cannot be ended any more
+  }
+  // A job abandoned by an exception between Begin and End.
+  try {
+    auto job = pdf.Begin({});
+    ASSERT_TRUE(job);
+    WritePages(*job, {"half"});
+    throw std::runtime_error("database gone");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_TRUE(pdf.Files().isEmpty());
+  EXPECT_TRUE(QDir(home.path()).entryList({"*.pdf"}, QDir::Files).isEmpty());
+
+  // A folder that does not exist: Begin fails with a message naming the file.
+  PdfFileTarget missing(home.path() + "no/such/folder");
+  QString error;
+  EXPECT_FALSE(missing.Begin({}, &error));
+  EXPECT_TRUE(error.contains("job-1.pdf")) << error.toStdString();
+}
+
+// ---- recorded pages and image placement ----
+
+QImage Solid(QSize size, QColor colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+TEST(RecordingPrintTarget, RecordsPagesOrientationAndEnding) {
+  ScopedPrintTarget<RecordingPrintTarget> rec(100);
+  {
+    auto job = Printer().Begin({Orientation::Landscape, "chart"});
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->PageRect(), QRect(0, 0, 1169, 827));
+    job->Painter().fillRect(QRect(10, 10, 5, 5), Qt::red);
+    ASSERT_TRUE(job->NewPage());
+    ASSERT_TRUE(job->End());
+  }
+  { auto dropped = Printer().Begin({}); }  // destroyed open: aborted
+  ASSERT_EQ(rec.target.jobs.size(), 2);
+  const auto& j = rec.target.jobs[0];
+  EXPECT_TRUE(j.ended);
+  EXPECT_FALSE(j.aborted);
+  EXPECT_EQ(j.options.title, "chart");
+  ASSERT_EQ(j.pages.size(), 2);
+  EXPECT_EQ(j.pages[0].size(), QSize(1169, 827));
+  EXPECT_EQ(j.pages[0].pixelColor(12, 12), QColor(Qt::red));
+  EXPECT_EQ(j.pages[1].pixelColor(12, 12), QColor(Qt::white));
+  EXPECT_TRUE(rec.target.jobs[1].aborted);
+  EXPECT_FALSE(rec.target.jobs[1].ended);
+  EXPECT_EQ(rec.target.Printed().size(), 1);
+}
+
+TEST(ImagePlacement, StretchedFittedAndTopLeftAtDeviceResolution) {
+  // A 200 x 100 screen image: red, with blue last columns so that the far edge can be found.
+  QImage image = Solid({200, 100}, Qt::red);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 190; x < 200; ++x) image.setPixelColor(x, y, Qt::blue);
+
+  struct Case {
+    const char* name;
+    QRect expected;
+  };
+  const QRect target(50, 40, 600, 600);
+  const Case cases[] = {
+      {"stretched", QRect(50, 40, 600, 600)},
+      {"fitted", QRect(50, 40, 600, 300)},     // 2:1 kept, top-left of the target
+      {"topleft", QRect(50, 40, 400, 200)},     // 192 dpi: twice the screen size
+  };
+  EXPECT_EQ(FittedRect({200, 100}, target), cases[1].expected);
+  EXPECT_EQ(FittedRect({100, 400}, target), QRect(50, 40, 150, 600));
+  EXPECT_EQ(TopLeftRect({200, 100}, {50, 40}, 192), cases[2].expected);
+  EXPECT_EQ(TopLeftRect({96, 48}, {0, 0}, 600), QRect(0, 0, 600, 300));
+  EXPECT_DOUBLE_EQ(ScreenToDevice(300), 3.125);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage page = Solid({700, 700}, Qt::white);
+    {
+      QPainter p(&page);
+      if (QByteArray(c.name) == "stretched") DrawStretched(p, target, image);
+      if (QByteArray(c.name) == "fitted") DrawFitted(p, target, image);
+      if (QByteArray(c.name) == "topleft") DrawTopLeft(p, target.topLeft(), image, 192);
+    }
+    const QRect r = c.expected;
+    EXPECT_EQ(page.pixelColor(r.left() + 2, r.top() + 2), QColor(Qt::red));
+    EXPECT_EQ(page.pixelColor(r.right() - 1, r.bottom() - 2), QColor(Qt::blue));
+    EXPECT_EQ(page.pixelColor(r.left() - 1, r.top() + 2), QColor(Qt::white));
+    if (r.right() + 2 < page.width()) {
+      EXPECT_EQ(page.pixelColor(r.right() + 2, r.top() + 2), QColor(Qt::white));
+    }
+    if (r.bottom() + 2 < page.height()) {
+      EXPECT_EQ(page.pixelColor(r.left() + 2, r.bottom() + 2), QColor(Qt::white));
+    }
+  }
+}
+
+TEST(NoPrinter, TheMessageInBothLanguagesAndNothingStarts) {
+  ScopedPrintTarget<RecordingPrintTarget> rec;
+  rec.target.hasPrinter = false;
+  for (const bool french : {true, false}) {
+    kf::ScopedFakeDialogs dialogs;
+    EXPECT_FALSE(RequirePrinter(french));
+    ASSERT_EQ(dialogs.fake.messages.size(), 1);
+    EXPECT_EQ(dialogs.fake.messages[0].icon, kf::MsgIcon::Error);
+    EXPECT_EQ(dialogs.fake.messages[0].text,
+              french ? QString::fromUtf8("Aucune imprimante n'est installée.") : QString("No printer is installed."));
+  }
+  QString error;
+  EXPECT_FALSE(Printer().Begin({}, &error));
+  EXPECT_EQ(error, "No printer is installed.");
+  EXPECT_TRUE(rec.target.jobs.isEmpty());
+
+  rec.target.hasPrinter = true;
+  kf::ScopedFakeDialogs dialogs;
+  EXPECT_TRUE(RequirePrinter(true));
+  EXPECT_TRUE(dialogs.fake.messages.isEmpty());
+}
+
+TEST(PrinterInstallation, TheSystemPrinterIsTheDefaultAndIsRestored) {
+  PrintTarget* system = &Printer();
+  EXPECT_NE(dynamic_cast<SystemPrinterTarget*>(system), nullptr);
+  {
+    ScopedPrintTarget<RecordingPrintTarget> outer;
+    {
+      ScopedPrintTarget<RecordingPrintTarget> inner;
+      EXPECT_EQ(&Printer(), &inner.target);
+    }
+    EXPECT_EQ(&Printer(), &outer.target);
+  }
+  EXPECT_EQ(&Printer(), system);
+  // Whatever this machine has, the system target's answer and its Begin agree.
+  if (!system->HasPrinter()) {
+    QString error;
+    EXPECT_FALSE(system->Begin({}, &error));
+    EXPECT_EQ(error, NoPrinterText(false));
+  }
+}
+
+}  // namespace
