@@ -323,23 +323,28 @@ std::array<QPushButton*, 10> TForm12::RunButtons() const {
 }
 
 void TForm12::BlankResultRows() {
-  for (int r = 1; r <= ShownResultRows && r < SG2->rowCount(); ++r)
-    for (int c = 0; c < kColumns; ++c) SG2->setCell(c, r, QString());
+  // Rows that go take their texts with them: what stays is the header and one empty row.
+  SG2->setRowCount(1);
+  SG2->setRowCount(2);
 }
 
 void TForm12::ShowResult(const ResultRows& rows, bool blankRowBelow) {
   const int count = int(rows.size());
-  SG2->setUpdatesEnabled(false);
-  const auto restore = qScopeGuard([this] { SG2->setUpdatesEnabled(true); });
   SG2->setRowCount(qMax(2, count + 1 + (blankRowBelow ? 1 : 0)));
+  // The cells are set without a notice each; the grid is told once, at the end.
+  SG2->setUpdatesEnabled(false);
+  SG2->model()->blockSignals(true);
+  const auto restore = qScopeGuard([this] {
+    SG2->model()->blockSignals(false);
+    SG2->setUpdatesEnabled(true);
+    SG2->viewport()->update();
+  });
   for (int i = 0; i < count; ++i) {
     const int r = i + 1;
     SG2->setCell(0, r, QString::number(r));
     const ResultCells& cells = rows[size_t(i)];
     for (int c = 0; c < cells.size() && c + 1 < kColumns; ++c) SG2->setCell(c + 1, r, cells.at(c));
   }
-  NextResultRow = count + 1;
-  if (count > 0 || blankRowBelow) ShownResultRows = SG2->rowCount();
   Label2->setText(QString::number(count));
 }
 
@@ -422,7 +427,7 @@ void TForm12::SG2MouseUp(Qt::MouseButton, QPoint pos) {
   QApplication::beep();
 }
 
-void TForm12::BitBtn8Click() { PrintResultGrid(*SG2, this); }
+void TForm12::BitBtn8Click() { PrintResultGrid(*SG2); }
 
 void TForm12::FormHide() {
   Label2->setText(QStringLiteral("0"));

@@ -53,9 +53,6 @@ class TForm12 : public QDialog {
 
   // The ten run buttons, in the order of their numbers.
   std::array<QPushButton*, 10> RunButtons() const;
-  // Rows of the last run, counted from 1; the rows the grid shows after the last finding.
-  int NextResultRow = 0;
-  int ShownResultRows = 0;
 
  protected:
   void hideEvent(QHideEvent* event) override;

@@ -1,11 +1,13 @@
 #include "kinfolio/checks/ResultPrint.h"
 
 #include <QFontMetrics>
-#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPixmap>
 
+#include "kinfolio/app/Texts.h"
 #include "platform/dbaware/StringGrid.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/print/Print.h"
 
 namespace kf {
 
@@ -48,17 +50,17 @@ int ResultRowsPerPage(double designHeight) {
   return qMax(1, int((designHeight - kBottomMargin - kRuleY) / kRowPitch) - 1);
 }
 
-bool PaintResultPrintout(QPagedPaintDevice& device, const ResultPrintout& printout) {
-  QPainter p;
-  if (!p.begin(&device)) return false;
-  const double scale = double(device.width()) / kDesignWidth;
-  const double designHeight = double(device.height()) / scale;
-  const int perPage = ResultRowsPerPage(designHeight);
+bool PaintResultPrintout(print::PrintJob& job, const ResultPrintout& printout) {
+  QPainter& p = job.Painter();
+  const QRect page = job.PageRect();
+  const double scale = double(page.width()) / kDesignWidth;
+  const int perPage = ResultRowsPerPage(double(page.height()) / scale);
   const int total = int(printout.rows.size());
   int next = 0;
   do {
-    if (next > 0 && !device.newPage()) return false;
+    if (next > 0 && !job.NewPage()) return false;
     p.resetTransform();
+    p.translate(page.topLeft());
     p.scale(scale, scale);
     QFont font = p.font();
     font.setPixelSize(kFontHeight);
@@ -82,7 +84,17 @@ bool PaintResultPrintout(QPagedPaintDevice& device, const ResultPrintout& printo
       p.setPen(QPen(Qt::black, 1));
     }
   } while (next < total);
-  return p.end();
+  return true;
+}
+
+void PrintResultGrid(const StringGrid& grid) {
+  if (!print::RequirePrinter(PS.French())) return;
+  const ResultPrintout printout = PrintoutOf(grid);
+  QString error;
+  std::unique_ptr<print::PrintJob> job = print::Printer().Begin({}, &error);
+  if (job && PaintResultPrintout(*job, printout) && job->End(&error)) return;
+  if (job) job->Abort();
+  Dialogs().Error(error.isEmpty() ? Tr("L'impression a échoué.", "Printing failed.") : error);
 }
 
 QIcon PrinterIcon() {
@@ -101,13 +113,3 @@ QIcon PrinterIcon() {
 
 }  // namespace kf
 
-#include "kinfolio/app/Texts.h"
-#include "platform/dialogs/Dialogs.h"
-
-namespace kf {
-
-void PrintResultGrid(const StringGrid&, QWidget*) {
-  Dialogs().Error(Tr("Aucune imprimante n'est disponible.", "No printer is available."));
-}
-
-}  // namespace kf

@@ -1,17 +1,20 @@
 // The printout of the checks window's result: the header row, a thin rule, the findings, a thick
 // closing rule; as many pages as the findings need, the header and its rule repeated on each. The
 // layout is made in a design space 2450 units wide (300 units an inch on an A4 page), scaled
-// uniformly onto the printable area of the device.
+// uniformly onto the printable area of the page.
 #pragma once
 #include <QIcon>
 #include <QStringList>
 
 #include <vector>
 
-class QPagedPaintDevice;
 class QWidget;
 
 namespace kf {
+
+namespace print {
+class PrintJob;
+}
 
 class StringGrid;
 
@@ -25,12 +28,12 @@ ResultPrintout PrintoutOf(const StringGrid& grid);
 
 // Rows that fit under the header of a page whose height is `designHeight` design units.
 int ResultRowsPerPage(double designHeight);
-// Paints the printout on the device, one page after another; false when the device could not be
-// painted on.
-bool PaintResultPrintout(QPagedPaintDevice& device, const ResultPrintout& printout);
+// Paints the printout on the job's pages, one after another; false when a page could not be begun.
+bool PaintResultPrintout(print::PrintJob& job, const ResultPrintout& printout);
 
-// Prints the grid's result on the default printer.
-void PrintResultGrid(const StringGrid& grid, QWidget* parent);
+// Prints the grid's result on the printer in use, without a dialog; a missing printer or a failed
+// job is told in an error box.
+void PrintResultGrid(const StringGrid& grid);
 
 // The picture of the print buttons.
 QIcon PrinterIcon();

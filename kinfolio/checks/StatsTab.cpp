@@ -192,25 +192,28 @@ StatsTab::StatsTab(QWidget* parent) : TabSheet(parent) {
 int StatsTab::Period() const { return qBound(0, RadioGroup3->itemIndex(), kTimelinePeriods - 1); }
 
 void StatsTab::BlankGrid() {
-  SG4->setUpdatesEnabled(false);
+  // Rows that go take their texts with them: what stays is the header and one empty row.
   for (int r = 1; r < SG4->rowCount(); ++r) SG4->setRowHidden(r, false);
-  for (int r = 1; r <= ToolsGridRowCount && r < SG4->rowCount(); ++r)
-    for (int c = 0; c < kColumns; ++c) SG4->setCell(c, r, QString());
+  SG4->setRowCount(1);
   SG4->setRowCount(2);
-  SG4->setUpdatesEnabled(true);
 }
 
 void StatsTab::FillRows(const QVector<QStringList>& rows) {
-  SG4->setUpdatesEnabled(false);
-  const auto restore = qScopeGuard([this] { SG4->setUpdatesEnabled(true); });
   const int count = int(rows.size());
   SG4->setRowCount(qMax(2, count + 1));
+  // The cells are set without a notice each; the grid is told once, at the end.
+  SG4->setUpdatesEnabled(false);
+  SG4->model()->blockSignals(true);
+  const auto restore = qScopeGuard([this] {
+    SG4->model()->blockSignals(false);
+    SG4->setUpdatesEnabled(true);
+    SG4->viewport()->update();
+  });
   for (int i = 0; i < count; ++i) {
     SG4->setCell(0, i + 1, QString::number(i + 1));
     const QStringList& cells = rows[i];
     for (int c = 0; c < cells.size() && c + 1 < kColumns; ++c) SG4->setCell(c + 1, i + 1, cells.at(c));
   }
-  if (count > 0) ToolsGridRowCount = SG4->rowCount();
   Label163->setText(QString::number(count));
 }
 
@@ -299,10 +302,12 @@ void StatsTab::ScrollTimeline(int rows) {
 void StatsTab::PaintTimeline(QPainter& p, int width) {
   const int rows = SG4->rowCount();
   const int period = Period();
+  // Only the positions the grid shows are painted.
+  const int shown = qMin(rows, SG4->viewport()->height() / kTimelineRowHeight + 1);
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::white);
-  for (int v = 0; v < rows; ++v) p.drawRect(LaneOf(v, width));
-  for (int v = 0; v < rows - 1; ++v) {
+  for (int v = 0; v < shown; ++v) p.drawRect(LaneOf(v, width));
+  for (int v = 0; v < shown && v < rows - 1; ++v) {
     const int r = TimelineFirstRow + v + 1;
     if (r >= rows) break;
     const TimelineBar bar = BarOf(SG4->cell(7, r), SG4->cell(8, r), SG4->cell(9, r), period, v);

@@ -56,7 +56,6 @@ class StatsTab : public TabSheet {
   // Paints the timeline on the grid's surface (from the grid's own paint).
   void PaintTimeline(QPainter& painter, int width);
 
-  int ToolsGridRowCount = 0;
   int TimelineFirstRow = 0;
   int TimelineMarkerYear = 0;
   bool HoldsTimeline = false;

@@ -3,7 +3,6 @@
 
 #include <QDate>
 #include <QImage>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -19,6 +18,7 @@
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "platform/db/DataSet.h"
+#include "platform/print/Print.h"
 #include "support/kinfolio/WindowFixture.h"
 #include "tests/platform/db/Fixture.h"
 
@@ -350,31 +350,47 @@ TEST_F(ChecksWindows, CalendarAnswersBadInputWithAMessageAndRunsOn) {
   Form13->hide();
 }
 
-TEST(ResultPrintout, EveryPageRepeatsTheHeader) {
-  ResultPrintout printout;
-  printout.header = QStringList{"Id", "Surname", "Given", "Birth date", "Birth place", "ID", "SURNAME", "GIVEN"};
-  for (int i = 1; i <= 150; ++i)
-    printout.rows.push_back({QString::number(i), QStringLiteral("Name%1").arg(i), QStringLiteral("G"), QString(),
-                             QString(), QString(), QString(), QStringLiteral("Last%1").arg(i)});
+TEST_F(ChecksWindows, PrintedResultRepeatsTheHeaderOnEveryPage) {
+  // 151 persons of one name: 150 pairs of neighbours.
+  QVector<db::Row> persons;
+  for (int i = 1; i <= 151; ++i)
+    persons << MakeRow(TableLayout(T::Persons), {{"Person_id", i}, {"Surname", "Roux"}, {"Given", "Jean"},
+                                                 {"Birth_place", QStringLiteral("Place%1").arg(i)}});
+  const QString path = CreateDatabase(QStringLiteral("Many"));
+  AddRows(QStringLiteral("Many"), T::Persons, persons);
+  OpenDescriptor(path);
+  Form1->ToolButton7->click();
+  Form12->RG1->itemButton(0)->click();
+  Form12->BitBtn1->click();
+  ASSERT_EQ(Form12->Label2->text(), QStringLiteral("150"));
+
   QTemporaryDir dir;
-  const QString pdf = dir.filePath(QStringLiteral("result.pdf"));
   {
-    QPdfWriter writer(pdf);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(300);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    ASSERT_TRUE(PaintResultPrintout(writer, printout));
+    print::ScopedPrintTarget<print::PdfFileTarget> pdf(dir.path(), QStringLiteral("result"));
+    Form12->BitBtn8->click();
+    ASSERT_EQ(pdf.target.Files().size(), 1);
   }
   if (!HaveCommand(QStringLiteral("pdftotext"))) GTEST_SKIP() << "pdftotext is not installed";
   QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath(QStringLiteral("result-1.pdf")),
+                                        QStringLiteral("-")});
   ASSERT_TRUE(p.waitForFinished(30000));
   const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
   ASSERT_GE(pages.size(), 3);
-  for (const QString& page : pages) EXPECT_TRUE(page.contains(QStringLiteral("SURNAME"))) << page.left(200).toStdString();
+  for (const QString& page : pages) {
+    EXPECT_TRUE(page.contains(QStringLiteral("SURNAME")) && page.contains(QStringLiteral("Birth place")))
+        << page.left(300).toStdString();
+  }
   const QString all = pages.join(u'\n');
-  for (int i : {1, 75, 150}) EXPECT_TRUE(all.contains(QStringLiteral("Last%1").arg(i))) << i;
-  EXPECT_EQ(int(pages.size()), (150 + ResultRowsPerPage(3508.0 * 2450 / 2480) - 1) / ResultRowsPerPage(3508.0 * 2450 / 2480));
+  for (int i : {1, 75, 150}) EXPECT_TRUE(all.contains(QStringLiteral("Place%1 ").arg(i))) << i;
+
+  // Without a printer: the message, and nothing printed.
+  print::ScopedPrintTarget<print::RecordingPrintTarget> none;
+  none.target.hasPrinter = false;
+  AcceptBoxes(1);
+  Form12->BitBtn8->click();
+  EXPECT_TRUE(none.target.jobs.isEmpty());
+  EXPECT_EQ(Messages(), QStringList{print::NoPrinterText(false)});
 }
 
 }  // namespace
