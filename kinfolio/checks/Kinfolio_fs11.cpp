@@ -144,10 +144,14 @@ class CheckRun {
     frame_->Pump(true);
     if (spec.reloadsPersonList && MainWindow()) MainWindow()->PersonListReloading();
     const QStringList& header = PS.French() ? spec.french : spec.english;
-    for (int c = 0; c < kColumns; ++c) w_->SG2->setCell(c, 0, header.value(c));
+    for (int c = 0; c < kColumns; ++c) {
+      w_->SG2->setCell(c, 0, header.value(c));
+      w_->SG2->item(0, c)->setFlags(Qt::ItemIsEnabled);  // the header takes no selection
+    }
     w_->BlankResultRows();
     w_->SG2->setRowCount(2);
-    for (int c = 0; c < kColumns; ++c) w_->SG2->setGridColumnWidth(c, spec.widths[size_t(c)]);
+    for (int c = 0; c < kColumns; ++c)
+      w_->SG2->setGridColumnWidth(c, FittedColumnWidth(w_->SG2, spec.widths[size_t(c)], header.value(c)));
     if (spec.cancellable) {
       w_->ProgressBar3->setValue(0);
       w_->ProgressBar3->show();
@@ -209,8 +213,15 @@ class CheckRun {
 
 TForm12::TForm12(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form12", QStringLiteral("d"), 1014, 731, Qt::Tool);
+  // A font a pixel smaller than the program's, so that the longest titles end before their buttons.
+  QFont small = font();
+  small.setPixelSize(10);
+  setFont(small);
 
-  Label1 = MakeLabel(this, "Label1", 12, 9);
+  // The title beside the criteria takes two lines when it needs them.
+  Label1 = MakeLabel(this, "Label1", 12, 9, QString(), 156, 28);
+  Label1->setWordWrap(true);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   RG1 = Place(new RadioGroup(this), "RG1", 172, 3, 301, 132);
   QStringList items;
   for (int i = 0; i < kDuplicateCriteria; ++i) items << QStringLiteral("Same surname + given");

@@ -98,18 +98,22 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent) {
   Bevel1->setFrameShadow(QFrame::Sunken);
   Label4 = BlueTitle(this, "Label4", 148, 496);
   Label5 = MakeLabel(this, "Label5", 20, 546);
+  Label5->setStyleSheet(QStringLiteral("font-size: 10px;"));
   Edit2 = BoldEdit(this, "Edit2", 104, 540, false);
   Edit2->setToolTip(QStringLiteral("Ex : 28/08/1712"));
   BitBtn4 = MakeButton(this, "BitBtn4", 204, 538, 32, 25);
   BitBtn4->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
   Label6 = MakeLabel(this, "Label6", 244, 546);
+  Label6->setStyleSheet(QStringLiteral("font-size: 10px;"));
   Edit4 = BoldEdit(this, "Edit4", 324, 540, true);
   Label7 = MakeLabel(this, "Label7", 420, 546);
   Label8 = MakeLabel(this, "Label8", 20, 580);
+  Label8->setStyleSheet(QStringLiteral("font-size: 10px;"));
   Edit3 = BoldEdit(this, "Edit3", 104, 574, false);
   BitBtn5 = MakeButton(this, "BitBtn5", 204, 572, 32, 25);
   BitBtn5->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
   Label9 = MakeLabel(this, "Label9", 244, 580);
+  Label9->setStyleSheet(QStringLiteral("font-size: 10px;"));
   Edit5 = BoldEdit(this, "Edit5", 324, 574, true);
   Label11 = MakeLabel(this, "Label11", 420, 580);
   ListBox1 = Place(new QListWidget(this), "ListBox1", 4, 6, 121, 19);
@@ -152,7 +156,19 @@ void TForm13::FormShow() {
   TodayDay = today.day();
   SG1->setRowHeight(0, 20);
   const bool french = PS.French();
-  for (int d = 0; d < 7; ++d) SG1->setCell(d, 0, WeekdayName(d));
+  // The weekday names in a font small enough for the longest to fit its column.
+  QFont small = SG1->font();
+  for (int px = 11; px >= 8; --px) {
+    small.setPixelSize(px);
+    const QFontMetrics fm(small);
+    int widest = 0;
+    for (int d = 0; d < 7; ++d) widest = qMax(widest, fm.horizontalAdvance(WeekdayName(d)));
+    if (widest <= SG1->columnWidth(0) - 8) break;
+  }
+  for (int d = 0; d < 7; ++d) {
+    SG1->setCell(d, 0, WeekdayName(d));
+    SG1->item(0, d)->setFont(small);
+  }
   QListWidget* names = french ? ListBox1 : ListBox2;
   ComboBox1->clear();
   for (int i = 0; i < names->count(); ++i) ComboBox1->addItem(names->item(i)->text());

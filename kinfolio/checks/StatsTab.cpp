@@ -26,6 +26,12 @@ namespace {
 constexpr int kColumns = 11;
 const QColor kRunningGrey(0x80, 0x80, 0x80);
 
+// The header row shows titles only: it takes no selection.
+void FixHeaderRow(StringGrid* grid) {
+  for (int c = 0; c < grid->columnCount(); ++c)
+    if (QTableWidgetItem* it = grid->item(0, c)) it->setFlags(Qt::ItemIsEnabled);
+}
+
 void SetGridColour(QWidget* grid, const QColor& colour) {
   QPalette p = grid->palette();
   p.setColor(QPalette::Base, colour);
@@ -134,7 +140,7 @@ StatsTab::StatsTab(QWidget* parent) : TabSheet(parent) {
   RadioGroup3->setItemIndex(2);
   RadioGroup3->hide();
   Label166 = MakeLabel(this, "Label166", 726, 93);
-  Label166->setStyleSheet(QStringLiteral("color: red; font-size: 13px;"));
+  Label166->setStyleSheet(QStringLiteral("color: red; font-size: 11px;"));
 
   SG4 = Place(new ToolsGrid(this, this), "SG4", 12, 117, 982, 499);
   SG4->setFixedColor(QColor(Qt::yellow));
@@ -228,10 +234,11 @@ void StatsTab::BitBtn77Click() {
                            Tr("Prénom", "Given"), Tr("Né le", "Birth date"), Tr("Né à", "Birth place"),
                            Tr("Enfants", "Children")};
   for (int c = 0; c < kColumns; ++c) SG4->setCell(c, 0, header.value(c));
+  FixHeaderRow(SG4);
   BlankGrid();
   run.Pump();
   const int widths[kColumns] = {30, 40, 100, 100, 80, 145, 50, -1, -1, -1, -1};
-  for (int c = 0; c < kColumns; ++c) SG4->setGridColumnWidth(c, widths[c]);
+  for (int c = 0; c < kColumns; ++c) SG4->setGridColumnWidth(c, FittedColumnWidth(SG4, widths[c], header.value(c)));
   run.ShowProgress();
   const std::vector<PersonRecord> persons = run.ReloadPersonList();
   const ResultRows rows =
@@ -253,6 +260,7 @@ void StatsTab::BitBtn88Click() {
     TimelineMarkerYear = 0;
     const QStringList header = TimelineHeader(2);
     for (int c = 0; c < kColumns; ++c) SG4->setCell(c, 0, header.value(c));
+    FixHeaderRow(SG4);
     BlankGrid();
     run.Pump();
     // Columns 2 and 3 take their grid line inside their width, so that the lane starts at x 172.
@@ -321,6 +329,18 @@ void StatsTab::PaintTimeline(QPainter& p, int width) {
       p.drawRect(LaneOf(v, width).adjusted(1, 0, 0, 0));
     }
   }
+  // The scale: the period's centuries at the x of their years, over the header cell's text.
+  const int headerBottom = kTimelineRowHeight - 2;
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(Qt::yellow));
+  p.drawRect(QRect(QPoint(kTimelineLaneLeft + 1, 0), QPoint(width, headerBottom)));
+  p.setPen(Qt::black);
+  const QFontMetrics fm(SG4->font());
+  for (int k = 0; k <= 8; ++k) {
+    const int x = kTimelineYearLeft + 100 * k;
+    p.drawLine(x, headerBottom - 4, x, headerBottom);
+    p.drawText(x + 2, (headerBottom + fm.ascent() - fm.descent()) / 2, QString::number(PeriodStart(period) + 100 * k));
+  }
   if (MarkerShown(TimelineMarkerYear, period)) {
     const int x = MarkerX(TimelineMarkerYear, period);
     p.setPen(QPen(Qt::black, 1));
@@ -336,6 +356,8 @@ void StatsTab::SG4MouseMove(QPoint pos) {
   else
     Label166->clear();
   FitLabel(Label166);
+  // A long text moves left rather than run past the tab's edge.
+  Label166->move(qMax(0, qMin(726, width() - Label166->width() - 4)), Label166->y());
 }
 
 void StatsTab::SG4MouseUp(Qt::MouseButton button, QPoint pos) {

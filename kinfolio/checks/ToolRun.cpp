@@ -1,6 +1,7 @@
 #include "kinfolio/checks/ToolRun.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QWidget>
 
 #include "kinfolio/app/LongCommand.h"
@@ -18,6 +19,15 @@ QVector<QPointer<QWidget>>& Controls() {
 constexpr qint64 kPumpIntervalMs = 50;
 
 }  // namespace
+
+int FittedColumnWidth(const QWidget* grid, int width, const QString& header) {
+  if (width < 0) return width;
+  const QFontMetrics fm(grid->font());
+  int fitted = qMax(width, fm.horizontalAdvance(header) + 12);
+  // Narrow columns hold ids and counts.
+  if (width <= 55) fitted = qMax(fitted, fm.horizontalAdvance(QStringLiteral("8888888")) + 10);
+  return fitted;
+}
 
 void RegisterRunControls(const QVector<QWidget*>& controls) {
   for (QWidget* w : controls) Controls().push_back(w);

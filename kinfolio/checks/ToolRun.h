@@ -5,6 +5,7 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QString>
 #include <QVector>
 
 #include <memory>
@@ -14,6 +15,10 @@ class QWidget;
 namespace kf {
 
 class LongCommand;
+
+// The width of a result column: the design width, widened where the header's text or an id of seven
+// digits would not fit in the grid's font; -1 (hidden) stays.
+int FittedColumnWidth(const QWidget* grid, int width, const QString& header);
 
 // The controls a run switches off; the checks window and the tools tab register theirs.
 void RegisterRunControls(const QVector<QWidget*>& controls);
