@@ -28,6 +28,12 @@ class MainWindowPort {
   virtual bool EventsTabShown() const = 0;
   // The count beside the events tab's grid.
   virtual void SetEventCount(int count) = 0;
+  // The events tab's filter put back on the events table (the person's events or the ticked types)
+  // and its detail panel refilled from the selected event.
+  virtual void RadioGroup1Click() {}
+  virtual void ShowEventDetails() {}
+  // The events list report previewed over the rows the event search found.
+  virtual void PreviewEventsList() {}
   // After a redraw of the pedigree page: the other tabs' grids show their plain title colours.
   virtual void PedigreeRedrawn() = 0;
   // The tab sheet is marked as the one shown (its tab text red, the others plain).

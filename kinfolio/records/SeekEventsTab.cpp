@@ -5,6 +5,8 @@
 
 namespace kf {
 
+void ConnectSeekEventsHandlers(SeekEventsTab* tab);
+
 SeekEventsTab::SeekEventsTab(QWidget* parent) : TabSheet(parent) {
   setObjectName(QStringLiteral("_seek_events"));
   const int lx = 4, fx = 130, y0 = 6, dy = 25;
@@ -15,7 +17,9 @@ SeekEventsTab::SeekEventsTab(QWidget* parent) : TabSheet(parent) {
   Label168 = MakeLabel(this, "Label168", 370, y0 + dy + 3);
   ComboBox5 = Place(new QComboBox(this), "ComboBox5", 500, y0 + dy, 220, 21);
   for (QComboBox* c : {ComboBox4, ComboBox5}) {
+    // What is typed is limited, a label picked from the list stays whole.
     c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
     LimitTypedLength(c, 4);
     c->setMaxVisibleItems(40);
   }
@@ -41,9 +45,12 @@ SeekEventsTab::SeekEventsTab(QWidget* parent) : TabSheet(parent) {
   Edit7 = MakeEdit(this, "Edit7", fx, y, 80);
   Edit8 = MakeEdit(this, "Edit8", fx + 120, y, 80);
   Edit7->setText(QStringLiteral("0"));
-  Edit8->setText(QStringLiteral("9999999"));
-  Label146 = MakeLabel(this, "Label146", lx, y + 32, QString(), 420, 16);
+  Edit19->setText(QStringLiteral("0"));
+  Edit8->setText(QStringLiteral("999999"));
+  Label146 = MakeLabel(this, "Label146", lx, y + 32, QString(), 190, 16);
   Label146->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  Label147 = MakeLabel(this, "Label147", 200, y + 32, QStringLiteral("0"), 80, 16);
+  Label147->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   Label150 = MakeLabel(this, "Label150", 560, y0 + 3 * dy);
   Label151 = MakeLabel(this, "Label151", 560, y0 + 4 * dy);
   BitBtn41 = MakeButton(this, "BitBtn41", 890, 6, 100, 28, QStringLiteral("Find"));
@@ -59,6 +66,27 @@ SeekEventsTab::SeekEventsTab(QWidget* parent) : TabSheet(parent) {
                        {QStringLiteral("Source"), {}, 52},
                        {QStringLiteral("Spouse"), {}, 52},
                        {QStringLiteral("Libelle"), {}, 360}});
+  DBGrid6->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGrid6->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+  // The picked event, on the right of the criteria.
+  const int dx = 560, vx = 630, dy0 = 130, ddy = 18;
+  auto value = [this](const char* name, int x, int y, int w) { return MakeLabel(this, name, x, y, QString(), w, 16); };
+  Label138 = value("Label138", dx, dy0, 64);
+  Label149 = value("Label149", vx, dy0, 360);
+  Label139 = value("Label139", dx, dy0 + ddy, 64);
+  Label140 = value("Label140", vx, dy0 + ddy, 150);
+  Label141 = value("Label141", vx + 160, dy0 + ddy, 200);
+  Label143 = value("Label143", dx, dy0 + 2 * ddy, 64);
+  Label145 = value("Label145", vx, dy0 + 2 * ddy, 360);
+  Label144 = value("Label144", dx, dy0 + 3 * ddy, 64);
+  Label159 = value("Label159", vx, dy0 + 3 * ddy, 360);
+  Label142 = MakeLabel(this, "Label142", dx, dy0 + 4 * ddy, QString(), 430, 48);
+  Label142->setWordWrap(true);
+  Label142->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  for (QLabel* l : {Label138, Label149, Label144, Label159}) l->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  BitBtn42->setEnabled(false);
+  ConnectSeekEventsHandlers(this);
 }
 
 }  // namespace kf

@@ -48,6 +48,7 @@ QListWidget* MakeHiddenList(QWidget* parent, const char* name, const QStringList
 void FillPicker(QComboBox* picker, const QListWidget* source) {
   picker->clear();
   for (int i = 0; i < source->count(); ++i) picker->addItem(source->item(i)->text());
+  picker->setCurrentIndex(-1);  // no type chosen until the user picks one
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   QWidget* Window() override { return this; }
   bool EventsTabShown() const override;
   void SetEventCount(int count) override;
+  void RadioGroup1Click() override;
+  void ShowEventDetails() override;
+  void PreviewEventsList() override;
   void PedigreeRedrawn() override;
   void HighlightTab(QWidget* tab) override;
   void PersonListSorted(int titleColumn) override;

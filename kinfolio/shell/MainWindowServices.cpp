@@ -18,6 +18,7 @@
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
 #include "kinfolio/shell/OpenDatabase.h"
+#include "kinfolio/publish/Kinfolio_pri2.h"
 
 namespace kf {
 
@@ -50,6 +51,9 @@ void TForm1::ToolButton5Click() { gedcom::ExportGedcomCommand(*this); }
 bool TForm1::EventsTabShown() const { return PageControl1->currentWidget() == _events; }
 
 void TForm1::SetEventCount(int count) { _events->Label155->setText(QString::number(count)); }
+void TForm1::RadioGroup1Click() { _events->RadioGroup1Click(); }
+void TForm1::ShowEventDetails() { _events->ShowEventDetails(); }
+void TForm1::PreviewEventsList() { if (Form_Print_2) Form_Print_2->Preview(); }
 
 void TForm1::PedigreeRedrawn() {
   for (DBGrid* g : {_families->DBGrid12, _families->DBGrid15, _sources->DBGrid10, _repositories->DBGrid11})

@@ -1,5 +1,7 @@
 #include "platform/dbaware/DBGrid.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QMouseEvent>
@@ -50,6 +52,7 @@ void DBGrid::setColumnTitle(int i, const QString& title) {
   if (i < 0 || i >= columns_.size()) return;
   columns_[i].title = title;
   proxy_->titlesChanged(i, i);
+  setGridColumnWidth(i, columns_[i].width);
 }
 
 QString DBGrid::columnTitle(int i) const { return (i >= 0 && i < columns_.size()) ? columns_[i].title : QString(); }
@@ -58,7 +61,9 @@ void DBGrid::setGridColumnWidth(int i, int width) {
   if (i < 0 || i >= columns_.size()) return;
   columns_[i].width = width;
   setColumnHidden(i, width < 0);
-  if (width >= 0) setColumnWidth(i, width);
+  // A column is never narrower than its title: a longer title (French ones often are) widens it.
+  const int titleWidth = horizontalHeader()->fontMetrics().horizontalAdvance(columns_[i].title) + 12;
+  if (width >= 0) setColumnWidth(i, std::max(width, titleWidth));
 }
 
 int DBGrid::gridColumnWidth(int i) const { return (i >= 0 && i < columns_.size()) ? columns_[i].width : 0; }

@@ -3,6 +3,7 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 #include "platform/dbaware/DBGrid.h"
@@ -136,7 +137,7 @@ class FieldLink : public QObject {
   }
 
   void show() {
-    if (!source_) return;
+    if (!source_ || storing_) return;
     db::DataSet* ds = source_->GetDataSet();
     QString text;
     if (ds && ds->Active() && ds->RecordCount() + (ds->State() == db::DataSetState::Insert ? 1 : 0) > 0) {
@@ -163,6 +164,8 @@ class FieldLink : public QObject {
     bool started = false;
     if (ds->State() == db::DataSetState::Browse) {
       if (ds->RecordCount() == 0 || f->AsString() == text) return;
+      // Entering edit state must not put the stored value back into the widget being typed in.
+      const QScopedValueRollback<bool> typing(storing_, true);
       ds->Edit();
       started = true;
     }
@@ -182,6 +185,7 @@ class FieldLink : public QObject {
   DataAware* aware_;
   QPointer<db::DataSource> source_;
   bool showing_ = false;
+  bool storing_ = false;
 };
 
 DataAware* AwareOf(QWidget* w) {

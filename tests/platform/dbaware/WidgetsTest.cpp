@@ -72,6 +72,18 @@ TEST(DBGridTest, TitlesStayOverABoundModelAndTitleClicksAreReported) {
   EXPECT_EQ(grid.model()->rowCount(), 0);
 }
 
+TEST(DBGridTest, ALongerTitleWidensItsColumnAndAShortOneKeepsTheWidth) {
+  DBGrid grid;
+  grid.setColumns({{QStringLiteral("Person_id"), QStringLiteral("Id"), 64}, {QStringLiteral("Burial_date"), {}, 64}});
+  EXPECT_EQ(grid.columnWidth(0), 64);
+  const QString title = QString::fromUtf8("Date inhumation très longue");
+  grid.setColumnTitle(1, title);
+  EXPECT_GT(grid.columnWidth(1), grid.horizontalHeader()->fontMetrics().horizontalAdvance(title));
+  EXPECT_EQ(grid.gridColumnWidth(1), 64);  // the width asked for is kept for a shorter title
+  grid.setColumnTitle(1, QStringLiteral("Burial"));
+  EXPECT_EQ(grid.columnWidth(1), 64);
+}
+
 TEST(TypedLengthTest, CutsTypedTextButNotAPickedLabel) {
   QComboBox box;
   box.setEditable(true);

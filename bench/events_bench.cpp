@@ -1,0 +1,153 @@
+// Benchmarks of the events tab and the event search in the real main window, offscreen, on generated
+// databases of 10,000 and 200,000 persons (about two events a person): from the user's action to the
+// grid drawn.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+#include "bench/support/BigDatabase.h"
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/records/EventsTab.h"
+#include "kinfolio/records/SeekEventsTab.h"
+#include "kinfolio/shell/Forms.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "platform/dialogs/Dialogs.h"
+
+namespace {
+
+using namespace kf;
+
+// One generated database of each size, in a temporary folder or in KF_BENCH_DIR (kept between runs).
+QString Descriptor(int persons) {
+  static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, QString>> cache;
+  auto it = cache.find(persons);
+  if (it == cache.end()) {
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QString folder = qEnvironmentVariableIsSet("KF_BENCH_DIR") ? qEnvironmentVariable("KF_BENCH_DIR") + u'/'
+                                                                     : dir->path() + u'/';
+    const QString name = QStringLiteral("Big%1").arg(persons);
+    if (!QFile::exists(folder + name + QStringLiteral(".kfo"))) kf::bench::MakeBigDatabase(folder, name, persons);
+    it = cache.emplace(persons, std::make_pair(std::move(dir), folder + name + QStringLiteral(".kfo"))).first;
+  }
+  return it->second.second;
+}
+
+// Opens the database in the main window, as the command line does.
+void OpenInMainWindow(int persons) {
+  static int open = 0;
+  if (open == persons) return;
+  PS.CommandLineDatabase = Descriptor(persons);
+  Form1->ToolButton2Click();
+  open = persons;
+}
+
+void Draw(QWidget* w) {
+  w->repaint();
+  QCoreApplication::processEvents();
+}
+
+// FIND Events: a place pattern typed, Find pressed, the result grid drawn.
+void BM_EventSearchByPlace(benchmark::State& state) {
+  OpenInMainWindow(int(state.range(0)));
+  SeekEventsTab* tab = Form1->_seek_events;
+  Form1->PageControl1->setCurrentWidget(tab);
+  tab->BitBtn43Click();
+  tab->Edit16->setText(QStringLiteral("%par%"));
+  for (auto _ : state) {
+    tab->BitBtn41Click();
+    Draw(tab->DBGrid6);
+  }
+  state.counters["rows"] = DM->Query3.RecordCount();
+}
+
+// FIND Events: a right click on the "Date" title re-sorts the whole result of the range.
+void BM_EventSearchResortByDate(benchmark::State& state) {
+  OpenInMainWindow(int(state.range(0)));
+  SeekEventsTab* tab = Form1->_seek_events;
+  Form1->PageControl1->setCurrentWidget(tab);
+  tab->BitBtn43Click();
+  tab->BitBtn41Click();
+  for (auto _ : state) {
+    tab->DBGrid6MouseUp(Qt::RightButton, true, 2);
+    Draw(tab->DBGrid6);
+  }
+  state.counters["rows"] = DM->Query3.RecordCount();
+}
+
+// EVENTS: the view of all events chosen, the type filter applied and the grid drawn.
+void BM_EventsTabAllEventsView(benchmark::State& state) {
+  OpenInMainWindow(int(state.range(0)));
+  EventsTab* tab = Form1->_events;
+  Form1->PageControl1->setCurrentWidget(tab);
+  for (auto _ : state) {
+    tab->RadioGroup1->setItemIndex(1);
+    tab->RadioGroup1Click();
+    Draw(tab->DBGrid9);
+    tab->RadioGroup1->setItemIndex(0);
+    tab->RadioGroup1Click();
+  }
+  state.counters["rows"] = DM->Table3.RecordCount();
+}
+
+// EVENTS: one box unticked in the view of all events (the filter rebuilt and applied, grid drawn).
+void BM_EventsTabTypeBoxClick(benchmark::State& state) {
+  OpenInMainWindow(int(state.range(0)));
+  EventsTab* tab = Form1->_events;
+  Form1->PageControl1->setCurrentWidget(tab);
+  tab->RadioGroup1->setItemIndex(1);
+  tab->RadioGroup1Click();
+  for (auto _ : state) {
+    tab->CheckBox3->setChecked(!tab->CheckBox3->isChecked());
+    Draw(tab->DBGrid9);
+  }
+  tab->RadioGroup1->setItemIndex(0);
+  tab->RadioGroup1Click();
+}
+
+// EVENTS: a click on an event row: the details with their two person look-ups.
+void BM_EventsTabRowClick(benchmark::State& state) {
+  OpenInMainWindow(int(state.range(0)));
+  EventsTab* tab = Form1->_events;
+  Form1->PageControl1->setCurrentWidget(tab);
+  tab->_eventsShow();
+  for (auto _ : state) {
+    tab->DBGrid9MouseUp();
+    Draw(tab);
+  }
+}
+
+BENCHMARK(BM_EventSearchByPlace)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventSearchResortByDate)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventsTabAllEventsView)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventsTabTypeBoxClick)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventsTabRowClick)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+  kf::ScopedFakeDialogs quiet;  // the registry warning and the like are answered, never shown
+  kf::UseDesignFont();
+  kf::CreateAllForms();
+  kf::PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
+  kf::PS.LanguageCode = 'E';
+  kf::PS.LocateCaseInsensitive = true;
+  kf::Form1->ApplyLanguage();
+  kf::Form1->show();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  kf::Form1->hide();
+  kf::DestroyAllForms();
+  return 0;
+}

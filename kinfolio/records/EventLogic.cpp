@@ -1,0 +1,233 @@
+#include "kinfolio/records/EventLogic.h"
+
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/common/Texts.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+
+namespace kf {
+
+namespace {
+
+struct DisplayLabel {
+  const char* tag;
+  const char* french;
+  const char* english;
+};
+
+// The detail panel's own wording of the 40 tags.
+const DisplayLabel kDisplayLabels[] = {
+    {"ADOP", "Adoption", "Adoption"},
+    {"BAPM", "Baptème", "Baptism"},
+    {"BIRT", "Naissance", "Birth"},
+    {"BURI", "Inhumation", "Burial"},
+    {"CENS", "Recensement", "Census"},
+    {"CONF", "Confirmation", "Confirmation"},
+    {"CREM", "Crémation", "Cremation"},
+    {"DEAT", "Décés", "Death"},
+    {"EVEN", "Evénement", "Event"},
+    {"GRAD", "Diplôme", "Graduation"},
+    {"NATU", "Naturalisation", "Naturalization"},
+    {"FCOM", "Communion", "Communion"},
+    {"OCCU", "Profession", "Occupation"},
+    {"RELI", "Religion", "Religion"},
+    {"RESI", "Résidence", "Residence"},
+    {"TITL", "Titre", "Title"},
+    {"EMIG", "Emigration", "Emigration"},
+    {"IMMI", "Immigration", "Immigration"},
+    {"MARR", "Mariage", "Marriage"},
+    {"DIV", "Divorce", "Divorce"},
+    {"ENGA", "Fiançailles", "Engagement"},
+    {"MARB", "Mariage bancs", "Marriage bann"},
+    {"MARC", "Mariage contrat", "Marriage contract"},
+    {"MARL", "Mariage licence", "Marriage licence"},
+    {"MARS", "Mariage accord", "Marriage settlement"},
+    {"PROB", "Testament validation", "Probate"},
+    {"PROP", "Acquisition", "Property"},
+    {"RETI", "Retraite", "Retirement"},
+    {"WILL", "Testament", "Will"},
+    {"CHR", "Baptème", "Baptism"},
+    {"CHRA", "Baptème adulte", "Baptism adult"},
+    {"BAPL", "Baptème (LDS)", "Baptism (LDS)"},
+    {"BARM", "Bar Mitzvah", "Bar Mitzvah"},
+    {"BASM", "Bas Mitzvah", "Bas Mitzvah"},
+    {"BLES", "Bénédiction", "Blessing"},
+    {"CONL", "Confirmation (LDS)", "Confirmation (LDS)"},
+    {"ENDL", "Endowment (LDS)", "Endowment (LDS)"},
+    {"ORDN", "Ordination", "Ordination"},
+    {"SLGC", "Sealing enfant", "Sealing child"},
+    {"SLGS", "Sealing époux", "Sealing spouse"},
+};
+
+QString ChangeCase(const QString& text, bool upper) {
+  QString out = text;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (upper && u >= u'a' && u <= u'z') c = QChar(char16_t(u - 32));
+    if (!upper && u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
+  }
+  return out;
+}
+
+const QString kEvent = QStringLiteral("Event");
+
+}  // namespace
+
+QString EventDisplayLabel(const QString& tag, bool french) {
+  for (const DisplayLabel& l : kDisplayLabels)
+    if (tag == QLatin1String(l.tag)) return QString::fromUtf8(french ? l.french : l.english);
+  return {};
+}
+
+QString AsciiUpper(const QString& text) { return ChangeCase(text, true); }
+QString AsciiLower(const QString& text) { return ChangeCase(text, false); }
+
+QString PersonPickText(const QString& surname, const QString& given, int id, bool french) {
+  return TrIn(french, "%1   %2       (Id personne = %3)", "%1   %2       (Person id = %3)", AsciiUpper(surname),
+              AsciiLower(given), QString::number(id));
+}
+
+QString UnknownSpouseText(bool french) {
+  return TrIn(french, "*** Conjoint inconnu ***  (Id personne = 0)", "*** Spouse unknown ***    (Person id = 0)");
+}
+
+QString UnknownSpouseItem(bool french) {
+  return TrIn(french, "*** Conjoint inconnu ***    (Id personne = 0)", "*** Spouse unknown ***    (Person id = 0)");
+}
+
+db::Filter EventsOfPersonFilter(int personId) {
+  return db::Filter::Equals(QStringLiteral("Person_id"), personId) ||
+         db::Filter::Equals(QStringLiteral("Spouse"), personId);
+}
+
+QString EventsOfPersonFilterText(int personId) {
+  const QString id = QString::number(personId);
+  return QStringLiteral("Person_id='") + id + QStringLiteral("' OR Spouse='") + id + QStringLiteral("'");
+}
+
+const std::array<EventTypeBox, kEventTypeBoxCount>& EventTypeBoxes() {
+  static const std::array<EventTypeBox, kEventTypeBoxCount> boxes = {{
+      {"ADOP", {"ADOP"}, false},
+      {"BAPM", {"BAPM", "CHR", "CHRA", "BAPL"}, true},
+      {"BIRT", {"BIRT"}, false},
+      {"BURI", {"BURI"}, false},
+      {"CENS", {"CENS"}, false},
+      {"CONF", {"CONF", "CONL"}, true},
+      {"CREM", {"CREM"}, false},
+      {"DEAT", {"DEAT"}, false},
+      {"DIV", {"DIV"}, false},
+      {"EMIG", {"EMIG"}, false},
+      {"EVEN", {"EVEN"}, false},
+      {"FCOM", {"FCOM"}, true},
+      {"GRAD", {"GRAD"}, false},
+      {"IMMI", {"IMMI"}, false},
+      {"MARR", {"MARR", "MARB", "MARC", "MARL", "MARS"}, false},
+      {"NATU", {"NATU"}, false},
+      {"OCCU", {"OCCU"}, false},
+      {"RELI", {"RELI"}, true},
+      {"RESI", {"RESI"}, false},
+      {"TITL", {"TITL"}, false},
+      {"ENGA", {"ENGA"}, false},
+      {"WILL", {"PROB", "WILL"}, false},
+      {"BARM", {"BARM", "BASM"}, true},
+      {"BLES", {"BLES"}, true},
+      {"ENDL", {"ENDL"}, true},
+      {"ORDN", {"ORDN"}, true},
+      // Its hint names SLGS too, but only SLGC passes.
+      {"SLGC", {"SLGC"}, true},
+      {"PROP", {"PROP"}, false},
+      {"RETI", {"RETI"}, false},
+  }};
+  return boxes;
+}
+
+QStringList TickedEventTags(const std::array<bool, kEventTypeBoxCount>& ticked) {
+  QStringList tags;
+  for (int i = 0; i < kEventTypeBoxCount; ++i)
+    if (ticked[size_t(i)]) tags += EventTypeBoxes()[size_t(i)].tags;
+  return tags;
+}
+
+db::Filter EventTypeFilterFor(const QStringList& tags) {
+  // A term no row satisfies, so that no ticked box shows nothing whatever the stored tags are.
+  db::Filter f = db::Filter::Equals(kEvent, QStringLiteral("zzz")) &&
+                 db::Filter::Field(kEvent, db::Compare::NotEqual, QStringLiteral("zzz"));
+  for (const QString& tag : tags) f = f || db::Filter::Equals(kEvent, tag);
+  return f;
+}
+
+QString EventTypeFilterText(const QStringList& tags) {
+  QString text = QStringLiteral("Event = 'zzz'");
+  for (const QString& tag : tags) text += QStringLiteral(" OR Event = '") + tag + u'\'';
+  return text;
+}
+
+Couple CoupleOf(int ownerId, const QString& ownerSex, int spouseId) {
+  if (ownerSex == QLatin1String("F")) return {spouseId, ownerId};
+  return {ownerId, spouseId};
+}
+
+bool IsCoupleEventTag(const QString& tag) { return tag == QLatin1String("MARR") || tag == QLatin1String("DIV"); }
+
+bool EnsureCoupleFamily(db::Query& lookup, db::Table& families, const Couple& couple, int& lastFamilyId) {
+  lookup.SetSql({QStringLiteral("select * from ") + families.LogicalName(),
+                 QStringLiteral("where Husband_id=:param1 and Wife_id=:param2")});
+  lookup.ParamByName(QStringLiteral("param1")).SetAsInteger(couple.husband);
+  lookup.ParamByName(QStringLiteral("param2")).SetAsInteger(couple.wife);
+  lookup.Open();
+  if (!lookup.IsEmpty()) return false;
+  const int id = lastFamilyId + 1;
+  families.Append();
+  families.FieldByName(QStringLiteral("Family_id")).SetAsInteger(id);
+  families.FieldByName(QStringLiteral("Husband_id")).SetAsInteger(couple.husband);
+  families.FieldByName(QStringLiteral("Wife_id")).SetAsInteger(couple.wife);
+  families.Post();
+  lastFamilyId = id;
+  return true;
+}
+
+PersonDateFields PersonDateFieldsOf(const QString& tag) {
+  if (tag == QLatin1String("BIRT")) return {QStringLiteral("Birth_date"), QStringLiteral("Birth_place")};
+  if (tag == QLatin1String("DEAT")) return {QStringLiteral("Death_date"), QStringLiteral("Death_place")};
+  if (tag == QLatin1String("BURI")) return {QStringLiteral("Burial_date"), QStringLiteral("Burial_place")};
+  return {};
+}
+
+CopyResult CopyEventToPerson(db::Query& personList, int ownerId, const QString& tag, const QString& date,
+                             const QString& place) {
+  const PersonDateFields fields = PersonDateFieldsOf(tag);
+  if (fields.empty() || (date.isEmpty() && place.isEmpty())) return CopyResult::NothingToCopy;
+  if (!personList.Active() || ownerId <= 0) return CopyResult::PersonNotFound;
+  const QString key = QStringLiteral("Person_id");
+  const int keep = personList.IsEmpty() ? 0 : personList.FieldByName(key).AsInteger();
+  const bool filtered = personList.Filtered();
+  bool found = personList.Locate(key, ownerId, false);
+  if (!found && filtered) {
+    // The owner may be hidden by a fast find: look for it in the whole list.
+    personList.SetFiltered(false);
+    found = personList.Locate(key, ownerId, false);
+  }
+  auto restore = [&] {
+    if (filtered && !personList.Filtered()) personList.SetFiltered(true);
+    if (keep > 0) personList.Locate(key, keep, false);
+  };
+  if (!found) {
+    restore();
+    return CopyResult::PersonNotFound;
+  }
+  try {
+    personList.Edit();
+    if (!date.isEmpty()) personList.FieldByName(fields.date).SetAsString(date);
+    if (!place.isEmpty()) personList.FieldByName(fields.place).SetAsString(place);
+    PS.PersonEditMode = 1;
+    personList.Post();
+  } catch (...) {
+    if (personList.State() == db::DataSetState::Edit) personList.Cancel();
+    restore();
+    throw;
+  }
+  restore();
+  return CopyResult::Copied;
+}
+
+}  // namespace kf

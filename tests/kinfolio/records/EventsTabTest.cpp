@@ -1,0 +1,342 @@
+// The events tab in the real main window, offscreen, over small databases opened by the open command:
+// the type filters, the details of the selected event, the editor with its family and person copies,
+// the date warning and its setting.
+#include <QFile>
+#include <QTest>
+
+#include "QtPrinters.h"
+#include "kinfolio/app/GedcomDateCheck.h"
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/records/EventsTab.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "support/kinfolio/WindowFixture.h"
+#include "tests/platform/db/Fixture.h"
+
+namespace kf::test {
+namespace {
+
+using db::test::MakeRow;
+using db::test::Values;
+using T = LogicalTable;
+
+class EventsTabTest : public DatabaseWindowsTest {
+ protected:
+  void SetUp() override {
+    DatabaseWindowsTest::SetUp();
+    PS.LocateCaseInsensitive = true;
+    PS.EventTypeBoxesAllTicked = true;
+    tab = Form1->_events;
+    Form1->ApplyLanguage();
+    for (QCheckBox* b : tab->TypeBoxes()) {
+      const QSignalBlocker quiet(b);
+      b->setChecked(true);
+    }
+    tab->RadioGroup1->setItemIndex(0);
+    tab->RadioGroup1Click();
+    {
+      const QSignalBlocker quiet(tab->CheckBox30);
+      tab->CheckBox30->setChecked(true);
+    }
+  }
+  void TearDown() override {
+    SetGedcomDateValidator({});
+    DatabaseWindowsTest::TearDown();
+  }
+
+  void Open(std::initializer_list<Values> persons, std::initializer_list<Values> events,
+            std::initializer_list<Values> families = {}) {
+    const QString name = QStringLiteral("Events%1").arg(serial);
+    const QString path = CreateDatabase(name);
+    const std::pair<T, std::initializer_list<Values>> tables[] = {
+        {T::Persons, persons}, {T::Events, events}, {T::Families, families}};
+    for (const auto& [t, values] : tables) {
+      QVector<db::Row> rows;
+      for (const Values& v : values) rows << MakeRow(TableLayout(t), v);
+      AddRows(name, t, rows);
+    }
+    OpenDescriptor(path);
+    ASSERT_TRUE(PS.DatabaseOpen);
+  }
+  // Makes a person current as a click in the person list does, and shows the tab.
+  void ShowFor(int id) {
+    ASSERT_TRUE(DM->Query4.Locate(QStringLiteral("Person_id"), id, false));
+    Form1->ShowPedigree();
+    tab->_eventsShow();
+  }
+  void AllEventsView() {
+    tab->RadioGroup1->setItemIndex(1);
+    tab->RadioGroup1Click();
+  }
+  // The tags of the rows the grid shows.
+  QStringList ShownTags() {
+    QStringList tags;
+    QAbstractItemModel* m = tab->DBGrid9->model();
+    for (int r = 0; m && r < m->rowCount(); ++r) tags << m->index(r, 1).data().toString();
+    return tags;
+  }
+  // Rows of a table as text, one line per row, of the given fields.
+  QStringList TableRows(const QString& sql) {
+    db::Query q;
+    q.SQL().Add(sql);
+    q.Open();
+    QStringList rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+      QStringList cells;
+      for (int i = 0; i < q.FieldCount(); ++i) cells << q.Fields(i).AsString();
+      rows << cells.join(u'|');
+    }
+    return rows;
+  }
+  // Puts the tab's current row on the event of that tag and date, as the arrow keys do.
+  void SelectEvent(const QString& tag, const QString& date = QString()) {
+    db::Table& ev = DM->Table3;
+    for (ev.First(); !ev.Eof(); ev.Next())
+      if (ev.FieldByName("Event").AsString() == tag && (date.isEmpty() || ev.FieldByName("Date_ev").AsString() == date))
+        break;
+    ASSERT_FALSE(ev.Eof()) << tag.toStdString();
+    tab->DBGrid9KeyUp();
+  }
+  void PickCivil(const QString& label) {
+    const int i = tab->ComboBox1->findText(label);
+    ASSERT_GE(i, 0) << label.toStdString();
+    tab->ComboBox1->setCurrentIndex(i);
+    tab->ComboBox1Select();
+  }
+  void PickSpouse(int id) {
+    tab->ComboBox2DropDown();
+    const int i = tab->ComboBox2->findData(id);
+    ASSERT_GE(i, 0) << id;
+    tab->ComboBox2->setCurrentIndex(i);
+  }
+
+  EventsTab* tab = nullptr;
+};
+
+const std::initializer_list<Values> kCouple = {
+    {{"Person_id", 1}, {"Surname", "Martin"}, {"Given", "Jean"}, {"Sex", "M"}, {"Birth_date", "1850"}},
+    {{"Person_id", 2}, {"Surname", "Roux"}, {"Given", "Marie"}, {"Sex", "F"}, {"Birth_date", "1852"},
+     {"Birth_place", "Lyon"}},
+    {{"Person_id", 3}, {"Surname", "Blanc"}, {"Given", "Paul"}, {"Sex", "M"}}};
+
+TEST_F(EventsTabTest, TypeFiltersShowTheTickedTypesOnly) {
+  Open(kCouple, {{{"Person_id", 1}, {"Event", "BIRT"}},
+                 {{"Person_id", 1}, {"Event", "CHR"}},
+                 {{"Person_id", 2}, {"Event", "SLGS"}},
+                 {{"Person_id", 2}, {"Event", "XYZ"}},
+                 {{"Person_id", 1}, {"Event", "zzz"}},
+                 {{"Person_id", 1}, {"Event", "MARR"}, {"Spouse", 2}},
+                 {{"Person_id", 2}, {"Event", "DEAT"}},
+                 {{"Person_id", 3}, {"Event", "BAPL"}}});
+  ShowFor(1);
+  EXPECT_EQ(ShownTags(), QStringList({"BIRT", "CHR", "zzz", "MARR"}));
+  EXPECT_EQ(tab->Label155->text(), "4");
+
+  AllEventsView();
+  // SLGS, a tag outside the table and the filter's own "zzz" never pass.
+  EXPECT_EQ(ShownTags(), QStringList({"BIRT", "CHR", "MARR", "DEAT", "BAPL"}));
+  EXPECT_EQ(tab->DBGrid9->width(), 875);
+  EXPECT_EQ(tab->DBGrid9->gridColumnWidth(7), 295);
+  EXPECT_FALSE(tab->CheckBox1->isHidden());
+
+  // The first press of the check-all button unticks every box; the list is filtered once, on release.
+  tab->BitBtn40MouseDown();
+  for (QCheckBox* b : tab->TypeBoxes()) EXPECT_FALSE(b->isChecked());
+  tab->BitBtn40MouseUp();
+  EXPECT_TRUE(ShownTags().isEmpty());
+  EXPECT_EQ(tab->Label155->text(), "0");
+  EXPECT_EQ(tab->EventTypeFilter, "Event = 'zzz'");
+
+  tab->CheckBox2->setChecked(true);  // BAPM: the baptisms
+  EXPECT_EQ(ShownTags(), QStringList({"CHR", "BAPL"}));
+  tab->BitBtn40MouseDown();  // the second press ticks them all
+  tab->BitBtn40MouseUp();
+  EXPECT_EQ(ShownTags().size(), 5);
+
+  // Leaving the tab puts the person's events back, at the person view's widths.
+  tab->_eventsHide();
+  EXPECT_EQ(tab->RadioGroup1->itemIndex(), 0);
+  EXPECT_EQ(ShownTags(), QStringList({"BIRT", "CHR", "zzz", "MARR"}));
+  EXPECT_EQ(tab->DBGrid9->width(), 981);
+  EXPECT_EQ(tab->DBGrid9->gridColumnWidth(7), 400);
+  EXPECT_TRUE(tab->CheckBox1->isHidden());
+}
+
+TEST_F(EventsTabTest, AMarriageEnteredFromEitherPartnerMakesOneFamilyWithTheHusbandAndWifeBySex) {
+  Open(kCouple, {});
+  ShowFor(2);  // Marie
+  tab->BitBtn12Click();
+  PickCivil("Marriage");
+  EXPECT_TRUE(tab->ComboBox2->isVisibleTo(tab));
+  tab->ComboBox2DropDown();
+  // Her partners are the men, and the unknown spouse last.
+  ASSERT_EQ(tab->ComboBox2->count(), 3);
+  EXPECT_EQ(tab->ComboBox2->itemText(0), "BLANC   paul       (Person id = 3)");
+  EXPECT_EQ(tab->ComboBox2->itemText(2), "*** Spouse unknown ***    (Person id = 0)");
+  PickSpouse(1);
+  tab->Edit3->setText("1875");
+  tab->BitBtn25Click();
+  EXPECT_EQ(TableRows("select Person_id, Event, Date_ev, Spouse from EVENTS"), QStringList({"1|MARR|1875|2"}));
+  EXPECT_EQ(TableRows("select * from FAMILIES"), QStringList({"1|1|2|"}));
+
+  ShowFor(1);  // Jean enters the same couple again
+  tab->BitBtn12Click();
+  PickCivil("Marriage");
+  PickSpouse(2);
+  tab->BitBtn25Click();
+  EXPECT_EQ(TableRows("select Person_id, Event, Spouse from EVENTS"), QStringList({"1|MARR|2", "1|MARR|2"}));
+  EXPECT_EQ(TableRows("select * from FAMILIES"), QStringList({"1|1|2|"}));
+  EXPECT_EQ(PS.LastFamilyId, 1);
+  EXPECT_TRUE(tab->BitBtn10->isEnabled());
+  EXPECT_TRUE(tab->BitBtn25->isHidden());
+}
+
+TEST_F(EventsTabTest, TheCoupleFollowsThePersonOnThePersonLineNotTheListsPerson) {
+  Open(kCouple, {{{"Person_id", 2}, {"Event", "BIRT"}, {"Date_ev", "1852"}}});
+  ShowFor(1);  // the list stands on Jean, a man
+  AllEventsView();
+  SelectEvent("BIRT");  // Marie's birth, reached with the keys: the list does not move
+  EXPECT_EQ(tab->Label95->text(), "ROUX   marie       (Person id = 2)");
+  EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), 1);
+  tab->BitBtn12Click();
+  PickCivil("Marriage");
+  PickSpouse(3);  // the spouse list offers men to her
+  tab->BitBtn25Click();
+  EXPECT_EQ(TableRows("select Person_id, Event, Spouse from EVENTS where Event = 'MARR'"), QStringList({"3|MARR|2"}));
+  EXPECT_EQ(TableRows("select Husband_id, Wife_id from FAMILIES"), QStringList({"3|2"}));
+}
+
+TEST_F(EventsTabTest, EditingABirthUpdatesTheOwnersBirthAndNobodyElses) {
+  Open(kCouple, {{{"Person_id", 2}, {"Event", "BIRT"}, {"Date_ev", "1852"}, {"Place", "Lyon"}},
+                 {{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}}});
+  ShowFor(1);
+  AllEventsView();
+  SelectEvent("BIRT", "1852");  // Marie's, while the list stands on Jean
+  tab->BitBtn10Click();
+  EXPECT_FALSE(tab->DBEdit6->isHidden());
+  EXPECT_FALSE(tab->DBGrid9->isEnabled());
+  QTest::keyClick(tab->DBEdit6, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(tab->DBEdit6, "3 MAY 1853");
+  tab->BitBtn25Click();
+  EXPECT_EQ(TableRows("select Person_id, Birth_date, Birth_place from PERSONS order by Person_id"),
+            QStringList({"1|1850|", "2|3 MAY 1853|Lyon", "3||"}));
+  EXPECT_EQ(TableRows("select Person_id, Date_ev from EVENTS"), QStringList({"2|3 MAY 1853", "1|1850"}));
+  // The person list shows the new date and still stands on Jean.
+  EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), 1);
+  ASSERT_TRUE(DM->Query4.Locate("Person_id", 2, false));
+  EXPECT_EQ(DM->Query4.FieldByName("Birth_date").AsString(), "3 MAY 1853");
+
+  // A birth created without a date keeps the person's date and takes the place it has.
+  tab->_eventsHide();
+  ShowFor(1);
+  tab->BitBtn12Click();
+  PickCivil("Birth");
+  tab->Edit4->setText("Paris");
+  tab->BitBtn25Click();
+  EXPECT_EQ(TableRows("select Birth_date, Birth_place from PERSONS where Person_id = 1"), QStringList({"1850|Paris"}));
+}
+
+TEST_F(EventsTabTest, AnEventWithoutATypeOrWithoutAPersonIsRefused) {
+  Open(kCouple, {});
+  ShowFor(1);
+  tab->BitBtn12Click();
+  tab->Edit3->setText("1900");
+  fake().messageAnswers.push_back(0);
+  tab->BitBtn25Click();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, "Choose the type of the event.");
+  EXPECT_TRUE(TableRows("select * from EVENTS").isEmpty());
+  // The editor stays open with what was typed.
+  EXPECT_FALSE(tab->BitBtn25->isHidden());
+  EXPECT_EQ(tab->Edit3->text(), "1900");
+  tab->BitBtn26Click();
+  EXPECT_TRUE(tab->BitBtn25->isHidden());
+  EXPECT_EQ(PS.EventEditMode, 1);
+}
+
+TEST_F(EventsTabTest, AMarriageWithADeletedSpouseKeepsItsIdAndMakesNoFamily) {
+  Open(kCouple, {{{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1870"}, {"Spouse", 99}}});
+  ShowFor(1);
+  EXPECT_EQ(tab->Label94->text(), "*** Spouse unknown ***    (Person id = 0)");
+  EXPECT_FALSE(tab->Label94->isHidden());
+  EXPECT_EQ(tab->Label153->text(), "Marriage");
+  tab->BitBtn10Click();
+  EXPECT_FALSE(tab->ComboBox2->isHidden());
+  QTest::keyClick(tab->DBEdit6, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(tab->DBEdit6, "1871");
+  fake().messageAnswers.push_back(0);
+  tab->BitBtn25Click();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_TRUE(fake().messages[0].text.startsWith("Spouse id 99 is not in the database anymore")) << fake().messages[0].text.toStdString();
+  EXPECT_EQ(TableRows("select Person_id, Date_ev, Spouse from EVENTS"), QStringList({"1|1871|99"}));
+  EXPECT_TRUE(TableRows("select * from FAMILIES").isEmpty());
+}
+
+TEST_F(EventsTabTest, DeletingTheLastEventLeavesAnEmptyList) {
+  Open(kCouple, {{{"Person_id", 1}, {"Event", "OCCU"}, {"Libelle", "Baker"}}});
+  ShowFor(1);
+  fake().messageAnswers.push_back(1);  // Cancel
+  tab->BitBtn11Click();
+  EXPECT_EQ(TableRows("select Event from EVENTS").size(), 1);
+  fake().messageAnswers.push_back(0);  // Yes
+  tab->BitBtn11Click();
+  EXPECT_EQ(fake().messages.size(), 2);
+  EXPECT_EQ(fake().messages[1].title, "WARNING    !!!");
+  EXPECT_TRUE(TableRows("select * from EVENTS").isEmpty());
+  EXPECT_EQ(tab->Label155->text(), "0");
+  EXPECT_EQ(PS.EventEditMode, 3);
+}
+
+TEST_F(EventsTabTest, ADateThatBreaksTheFormsWarnsOnlyWhileTheBoxIsTicked) {
+  UseSettingsFile(SettingsBytes('E'));
+  SetGedcomDateValidator([](const QString& text) { PS.DateInvalid = text.contains("FOO"); });
+  tab->Edit3->setText("FOO 1850");
+  fake().messageAnswers.push_back(0);
+  tab->Edit3Exit();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Warning);
+  EXPECT_TRUE(fake().messages[0].text.startsWith("The date \nFOO 1850\nis not valid.\n\n"));
+  tab->Edit3->setText("3 MAY 1923");
+  tab->Edit3Exit();
+  tab->CheckBox30->click();  // unticked: no warning at all
+  tab->DBEdit6->setText("FOO");
+  tab->DBEdit6Exit();
+  tab->Edit3->setText("FOO 1850");
+  tab->Edit3Exit();
+  EXPECT_EQ(fake().messages.size(), 1);
+  // The text is kept as typed.
+  EXPECT_EQ(tab->Edit3->text(), "FOO 1850");
+}
+
+TEST_F(EventsTabTest, TheWarningBoxWritesByte954AndCreatesAMissingSettingsFile) {
+  UseSettingsFile(SettingsBytes('E'));
+  struct Case {
+    const char* name;
+    QByteArray start;  // empty: no file
+  };
+  const Case cases[] = {{"no settings file", {}}, {"a short file", QByteArray(100, 'a')},
+                        {"a full file", SettingsBytes('F', 'Y', 'Y', 'Y')}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(PS.ConfigFilePath);
+    if (!c.start.isEmpty()) ASSERT_TRUE(home->writeFile(QStringLiteral("Kinfolio.conf"), c.start));
+    tab->CheckBox30->click();
+    const bool ticked = tab->CheckBox30->isChecked();
+    const QByteArray bytes = home->readFile(QStringLiteral("Kinfolio.conf"));
+    ASSERT_EQ(bytes.size(), 955);
+    EXPECT_EQ(bytes[954], ticked ? 'Y' : 'N');
+    QByteArray before = c.start.isEmpty() ? QByteArray(954, '\0') : c.start.left(954);
+    before = before.leftJustified(954, '\0');
+    EXPECT_EQ(bytes.left(954), before);
+  }
+  // A settings file that cannot be written: the error box, and the box keeps its state.
+  PS.ConfigFilePath = home->sub(QStringLiteral("not-a-file"));
+  fake().messageAnswers.push_back(0);
+  const bool before = tab->CheckBox30->isChecked();
+  tab->CheckBox30->click();
+  EXPECT_NE(tab->CheckBox30->isChecked(), before);
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, "The file \n\n" + PS.ConfigFilePath + "\n\ncannot be rewrited");
+}
+
+}  // namespace
+}  // namespace kf::test
