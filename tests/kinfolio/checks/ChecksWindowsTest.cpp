@@ -280,6 +280,41 @@ TEST_F(ChecksWindows, ChildrenListAndTimelineOnTheToolsTab) {
   EXPECT_FALSE(tab->HoldsTimeline);
 }
 
+TEST_F(ChecksWindows, TimelineScrollsByRowsUnderAFixedHeader) {
+  // 30 lives, the 26th from 1900 to 1950, all others from 1850 to 1860.
+  QVector<db::Row> persons;
+  for (int i = 1; i <= 30; ++i)
+    persons << MakeRow(TableLayout(T::Persons),
+                       {{"Person_id", i}, {"Surname", QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0'))},
+                        {"Sex", "M"}, {"Birth_date", i == 26 ? "1900" : "1850"}, {"Death_date", i == 26 ? "1950" : "1860"}});
+  const QString path = CreateDatabase(QStringLiteral("Lives"));
+  AddRows(QStringLiteral("Lives"), T::Persons, persons);
+  OpenDescriptor(path);
+  StatsTab* tab = Form1->_stats;
+  tab->BitBtn88->click();
+  ASSERT_EQ(tab->Label163->text(), QStringLiteral("30"));
+  EXPECT_FALSE(tab->BitBtn89->isHidden());
+  EXPECT_TRUE(tab->BitBtn91->isHidden());
+  EXPECT_TRUE(tab->BitBtn90->isHidden());
+  tab->BitBtn89->click();
+  EXPECT_EQ(tab->TimelineFirstRow, 25);
+  EXPECT_TRUE(tab->BitBtn89->isHidden());
+  EXPECT_FALSE(tab->BitBtn90->isHidden());
+  // The header stays on top; the first row shown is the 26th life.
+  tab->SG4->resize(982, 499);
+  const QImage image = tab->SG4->viewport()->grab().toImage();
+  EXPECT_EQ(tab->SG4->rowViewportPosition(26), kTimelineRowHeight);
+  EXPECT_EQ(image.pixelColor(176 + 520, 30), kTimelineMale);
+  EXPECT_EQ(image.pixelColor(176 + 455, 30), QColor(Qt::white));
+  tab->SG4MouseMove(QPoint(400, 19 + 5));
+  EXPECT_EQ(tab->Label166->text(), QStringLiteral("Born : 1900         Dead : 1950"));
+  tab->BitBtn93->click();  // back by 100: not that far scrolled, nothing happens
+  EXPECT_EQ(tab->TimelineFirstRow, 25);
+  tab->BitBtn90->click();
+  EXPECT_EQ(tab->TimelineFirstRow, 0);
+  EXPECT_EQ(tab->SG4->rowViewportPosition(1), kTimelineRowHeight);
+}
+
 TEST_F(ChecksWindows, CalendarAnswersBadInputWithAMessageAndRunsOn) {
   Form13->show();
   const QDate today = QDate::currentDate();
