@@ -145,6 +145,13 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   // Connects the import and export buttons.
   void ConnectGedcomCommands();
 
+  // Workbook exchange
+  // Export the open database to ExcelDir + its base name + ".xlsx".
+  void ToolButton3Click();
+  // Import a workbook (.xlsx or .xls) into a new database named after the file.
+  void ToolButton4Click();
+  void ConnectExcelCommands();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -7,6 +7,7 @@
 #include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/checks/StatsTab.h"
 #include "kinfolio/gedcom/GedcomCommands.h"
+#include "kinfolio/excel/ExcelCommands.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
@@ -47,6 +48,13 @@ void TForm1::ConnectGedcomCommands() {
 }
 void TForm1::ToolButton1Click() { gedcom::ImportGedcomCommand(*this); }
 void TForm1::ToolButton5Click() { gedcom::ExportGedcomCommand(*this); }
+
+void TForm1::ConnectExcelCommands() {
+  connect(ToolButton3, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton3Click(); }); });
+  connect(ToolButton4, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton4Click(); }); });
+}
+void TForm1::ToolButton3Click() { excel::ExportExcelCommand(*this); }
+void TForm1::ToolButton4Click() { excel::ImportExcelCommand(*this); }
 
 bool TForm1::EventsTabShown() const { return PageControl1->currentWidget() == _events; }
 
