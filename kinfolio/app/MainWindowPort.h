@@ -40,6 +40,10 @@ class MainWindowPort {
   virtual void HighlightTab(QWidget* tab) = 0;
   // The persons tab's grids show the person list's sort: `titleColumn` (1 Given, 2 Surname) lit.
   virtual void PersonListSorted(int titleColumn) = 0;
+  // A run re-sorts the person list in surname order: its Surname title shows red while it does, then
+  // the titles show the surname order and the count the list's rows.
+  virtual void PersonListReloading() {}
+  virtual void PersonListReloaded() {}
 
   // Back to the state without an open database, as an import does it before it creates one.
   virtual void ResetBeforeImport() = 0;

@@ -81,6 +81,8 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   void PedigreeRedrawn() override;
   void HighlightTab(QWidget* tab) override;
   void PersonListSorted(int titleColumn) override;
+  void PersonListReloading() override;
+  void PersonListReloaded() override;
   void ResetBeforeImport() override { ResetToNoDatabase(ResetKind::Common); }
   void ShowPedigreePage() override;
   CommandPanel Panel() override;

@@ -2,6 +2,7 @@
 // to the pedigree page and the GEDCOM commands, and what the subsystems may ask of its tabs.
 #include <QTabBar>
 
+#include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/app/LongCommand.h"
 #include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/checks/StatsTab.h"
@@ -94,6 +95,15 @@ void TForm1::PersonListSorted(int titleColumn) {
   for (int c = 6; c <= 12 && c < g7->columnCount(); ++c) g7->setColumnTitleColor(c, face);
   DBGrid* g8 = _persons->DBGrid8;
   for (int c = 0; c <= 11 && c < g8->columnCount(); ++c) g8->setColumnTitleColor(c, face);
+}
+
+void TForm1::PersonListReloading() { _pedigree->DBGrid4->setColumnTitleColor(2, kRed); }
+
+void TForm1::PersonListReloaded() {
+  if (DM && DM->Query4.Active()) _pedigree->Label160->setText(QString::number(DM->Query4.RecordCount()));
+  _pedigree->DBGrid4->setColumnTitleColor(2, kLime);
+  _pedigree->DBGrid4->setColumnTitleColor(1, _pedigree->palette().color(QPalette::Button));
+  PersonListSorted(2);
 }
 
 void TForm1::ShowPedigreePage() { PageControl1->setCurrentIndex(0); }
