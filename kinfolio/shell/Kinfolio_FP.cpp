@@ -147,6 +147,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   RecordTabs().PreviewPersonsList = [] {
     if (Form_Print_1) Form_Print_1->show();
   };
+  // What the person windows run of the record tabs after a change of the current person.
+  RecordTabs().ShowEventDetails = [this] { _events->ShowEventDetails(); };
+  RecordTabs().FilterMultimediaList = [this] { _multimedia->FilterMultimediaList(); };
+  RecordTabs().RadioGroup1Click = [this] { _events->RadioGroup1Click(); };
   FormCreate();
 }
 
