@@ -116,4 +116,14 @@ bool ConfirmWithForm18(ConfirmOperation op, const ConfirmTexts& texts) {
   return !CancelFlag(op);
 }
 
+bool ConfirmOverwrite(ConfirmOperation op, const QString& headline, const QString& path) {
+  ConfirmTexts texts;
+  texts.headline = headline;
+  texts.object = path;
+  texts.state = Tr("existe déja.", "already exists.");
+  texts.question = Tr("Voulez vous écraser ce fichier préexistant.", "Do you want to overwrite the pre-existing file.");
+  texts.confirmCaption = Tr("Ecraser ce fichier", "Overwrite this file");
+  return ConfirmWithForm18(op, texts);
+}
+
 }  // namespace kf

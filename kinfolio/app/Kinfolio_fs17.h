@@ -61,4 +61,8 @@ bool& CancelFlag(ConfirmOperation op);
 // means cancels). Returns true when confirmed.
 bool ConfirmWithForm18(ConfirmOperation op, const ConfirmTexts& texts);
 
+// The question before an export writes over an existing file: `headline` ("The Gedcom file :"), the
+// file's path, "already exists." and the overwrite question. Returns true when confirmed.
+bool ConfirmOverwrite(ConfirmOperation op, const QString& headline, const QString& path);
+
 }  // namespace kf

@@ -74,15 +74,9 @@ void ExportExcelCommand(MainWindowPort& window) {
   const CommandPanel& p = command.panel();
   const QString path = JoinPath(WithTrailingSlash(PS.ExcelDir), PS.OpenDatabaseBaseName + QStringLiteral(".xlsx"));
 
-  if (FileExists(path)) {
-    ConfirmTexts texts;
-    texts.headline = Tr("Le fichier Excel :", "The Excel file :");
-    texts.object = path;
-    texts.state = Tr("existe déja.", "already exists.");
-    texts.question = Tr("Voulez vous écraser ce fichier préexistant.", "Do you want to overwrite the pre-existing file.");
-    texts.confirmCaption = Tr("Ecraser ce fichier", "Overwrite this file");
-    if (!ConfirmWithForm18(ConfirmOperation::ExcelOverwrite, texts)) return;
-  }
+  if (FileExists(path) &&
+      !ConfirmOverwrite(ConfirmOperation::ExcelOverwrite, Tr("Le fichier Excel :", "The Excel file :"), path))
+    return;
 
   window.ShowPedigreePage();
   command.Disable(p.page);

@@ -155,15 +155,9 @@ void ExportGedcomCommand(MainWindowPort& window) {
   const CommandPanel& p = command.panel();
   const QString path = PS.GedcomDir + PS.OpenDatabaseBaseName + QStringLiteral(".ged");
 
-  if (FileExists(path)) {
-    ConfirmTexts texts;
-    texts.headline = Tr("Le fichier Gedcom :", "The Gedcom file :");
-    texts.object = path;
-    texts.state = Tr("existe déja.", "already exists.");
-    texts.question = Tr("Voulez vous écraser ce fichier préexistant.", "Do you want to overwrite the pre-existing file.");
-    texts.confirmCaption = Tr("Ecraser ce fichier", "Overwrite this file");
-    if (!ConfirmWithForm18(ConfirmOperation::GedcomOverwrite, texts)) return;
-  }
+  if (FileExists(path) &&
+      !ConfirmOverwrite(ConfirmOperation::GedcomOverwrite, Tr("Le fichier Gedcom :", "The Gedcom file :"), path))
+    return;
 
   if (!AskSubmitter()) return;
   ExportOptions options;

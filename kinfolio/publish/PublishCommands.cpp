@@ -326,15 +326,9 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
     return std::nullopt;
   }
 
-  if (PathExists(path)) {
-    ConfirmTexts texts;
-    texts.headline = Tr("Le fichier PDF :", "The PDF file :");
-    texts.object = path;
-    texts.state = Tr("existe déja.", "already exists.");
-    texts.question = Tr("Voulez vous écraser ce fichier préexistant.", "Do you want to overwrite the pre-existing file.");
-    texts.confirmCaption = Tr("Ecraser ce fichier", "Overwrite this file");
-    if (!ConfirmWithForm18(ConfirmOperation::PdfOverwrite, texts)) return std::nullopt;
-  }
+  if (PathExists(path) &&
+      !ConfirmOverwrite(ConfirmOperation::PdfOverwrite, Tr("Le fichier PDF :", "The PDF file :"), path))
+    return std::nullopt;
 
   // A folder that takes no file is found before any page is drawn.
   {
