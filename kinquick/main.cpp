@@ -1,4 +1,21 @@
 // Entry point of Kinquick, the quick-entry tool.
-#include "kinfolio/app/common/CompanionProgram.h"
+#include <QApplication>
+#include <QScreen>
 
-int main(int argc, char** argv) { return kf::RunCompanionProgram(argc, argv, QStringLiteral("Kinquick")); }
+#include "kinquick/KinquickFP.h"
+#include "platform/dialogs/ErrorBoundary.h"
+#include "platform/dialogs/Dialogs.h"
+
+int main(int argc, char** argv) {
+  kf::GuardedApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Kinquick"));
+  kf::kinquick::TForm1 form;
+  kf::SetDialogParent(&form);
+  kf::RunGuarded([&] {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    form.FormCreate(screen ? screen->size() : QSize(1024, 768));
+    form.FormShow();
+  });
+  form.showMaximized();
+  return app.exec();
+}

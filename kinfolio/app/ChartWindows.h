@@ -35,6 +35,8 @@ class ChartWindows {
   virtual void ShowChart(ChartKind kind) = 0;
   // The bookmark buttons of the chart windows that have them.
   virtual QVector<BookmarkButtons> BookmarkPanels() = 0;
+  // Hides every chart window and the photo tree (the database they show is going away).
+  virtual void HideChartWindows() {}
 };
 
 // The installed chart windows; null while there are none.

@@ -40,6 +40,10 @@ class MainWindowPort {
   virtual void HighlightTab(QWidget* tab) = 0;
   // The persons tab's grids show the person list's sort: `titleColumn` (1 Given, 2 Surname) lit.
   virtual void PersonListSorted(int titleColumn) = 0;
+  // A run re-sorts the person list in surname order: its Surname title shows red while it does, then
+  // the titles show the surname order and the count the list's rows.
+  virtual void PersonListReloading() {}
+  virtual void PersonListReloaded() {}
 
   // Back to the state without an open database, as an import does it before it creates one.
   virtual void ResetBeforeImport() = 0;
@@ -47,6 +51,12 @@ class MainWindowPort {
   virtual void ShowPedigreePage() = 0;
   // The widgets a long command shows its progress in and disables (see LongCommand.h).
   virtual CommandPanel Panel() = 0;
+  // Puts the program's skin on or takes it off (the charts take it off while they are shown).
+  virtual void SetSkinActive(bool on) { (void)on; }
+  // The bookmark slots of the pedigree page, shared by the chart windows: store the current person in
+  // slot 1 to 3, or empty it; the buttons of every window follow.
+  virtual void BookmarkStore(int slot) { (void)slot; }
+  virtual void BookmarkClear(int slot) { (void)slot; }
 };
 
 // The installed main window; null while there is none.

@@ -1,20 +1,29 @@
 #include "kinfolio/charts/ChartBookmarks.h"
 
+#include "kinfolio/app/ProgramState.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
 
-BookmarkButtons MakeChartBookmarkButtons(QWidget* window, QPushButton** const (&members)[9]) {
+BookmarkButtons MakeChartBookmarkButtons(QWidget* window, QPushButton** const (&members)[9], QPoint origin) {
   BookmarkButtons set;
   static const char* const kTexts[3] = {"M+", "Mr", "Mc"};
   MakeSeries("BitBtn", 1, 9, [&](int i, const char* name) {
     const int kind = i / 3, slot = i % 3;
-    *members[i] = MakeButton(window, name, 8 + kind * 26, 8 + slot * 26, 24, 24, QLatin1String(kTexts[kind]));
-    (*members[i])->setEnabled(false);
-    (*members[i])->setStyleSheet(BookmarkSlotColourStyle(slot + 1));
-    set.buttons[i] = *members[i];
+    QPushButton* b = MakeButton(window, name, origin.x() + kind * 21, origin.y() + slot * 21, 21, 21,
+                                QLatin1String(kTexts[kind]));
+    QFont f = b->font();
+    f.setBold(true);
+    f.setPixelSize(11);
+    b->setFont(f);
+    b->setStyleSheet(BookmarkSlotColourStyle(slot + 1) + QStringLiteral(" padding: 0px;"));
+    b->setEnabled(false);
+    *members[i] = b;
+    set.buttons[i] = b;
   });
   return set;
 }
+
+int& BookmarkSlot(int slot) { return slot == 1 ? PS.BookmarkId1 : slot == 2 ? PS.BookmarkId2 : PS.BookmarkId3; }
 
 }  // namespace kf

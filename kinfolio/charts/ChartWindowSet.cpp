@@ -1,8 +1,7 @@
 #include "kinfolio/charts/ChartWindowSet.h"
 
-#include <QEvent>
-
 #include "kinfolio/app/MainWindowPort.h"
+#include "kinfolio/charts/Kinfolio_fs10.h"
 #include "kinfolio/charts/Kinfolio_fs14.h"
 #include "kinfolio/charts/Kinfolio_fs15.h"
 #include "kinfolio/charts/Kinfolio_fs20.h"
@@ -12,32 +11,13 @@ namespace kf {
 
 namespace {
 
-// Brings the main window back when the 8-level chart goes away.
-class ChartHideWatch : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Hide && MainWindow()) MainWindow()->Window()->setEnabled(true);
-    return QObject::eventFilter(watched, event);
-  }
-};
-
 class Set : public ChartWindows {
  public:
   void ShowChart(ChartKind kind) override {
     switch (kind) {
       case ChartKind::AncestorChart:
-        // The main window waits, disabled, until the chart is hidden (the chart's own hide handler
-        // does no more).
-        if (MainWindow()) MainWindow()->Window()->setEnabled(false);
-        if (!Form10) return;
-        if (!Form10->property("kfHideWatched").toBool()) {
-          Form10->setProperty("kfHideWatched", true);
-          Form10->installEventFilter(new ChartHideWatch(Form10));
-        }
-        Form10->show();
+        // The main window waits, disabled, until the chart is hidden.
+        OpenAncestorChart();
         return;
       case ChartKind::PhotoTree:
         if (Form15) Form15->show();
@@ -49,6 +29,12 @@ class Set : public ChartWindows {
         if (Form21) Form21->show();
         return;
     }
+  }
+
+  void HideChartWindows() override {
+    for (QWidget* w : {static_cast<QWidget*>(Form10), static_cast<QWidget*>(Form11), static_cast<QWidget*>(Form15),
+                       static_cast<QWidget*>(Form16), static_cast<QWidget*>(Form21)})
+      if (w) w->hide();
   }
 
   QVector<BookmarkButtons> BookmarkPanels() override {

@@ -81,9 +81,14 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   void PedigreeRedrawn() override;
   void HighlightTab(QWidget* tab) override;
   void PersonListSorted(int titleColumn) override;
+  void PersonListReloading() override;
+  void PersonListReloaded() override;
   void ResetBeforeImport() override { ResetToNoDatabase(ResetKind::Common); }
   void ShowPedigreePage() override;
   CommandPanel Panel() override;
+  void SetSkinActive(bool on) override { SkinData1.setActive(on); }
+  void BookmarkStore(int slot) override;
+  void BookmarkClear(int slot) override;
   // The tab sheets beside the pedigree page.
   QVector<TabSheet*> OtherTabs() const;
   // Connects the toolbar buttons of the database commands to their handlers.
@@ -149,6 +154,10 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   // Import a workbook (.xlsx or .xls) into a new database named after the file.
   void ToolButton4Click();
   void ConnectExcelCommands();
+  // Web site and PDF export
+  void ToolButton16Click();  // static web site of the open database
+  void ToolButton23Click();  // PDF file with one page per person
+  void ConnectPublishCommands();
 
  protected:
   void showEvent(QShowEvent* event) override;

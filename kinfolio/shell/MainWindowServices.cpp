@@ -2,12 +2,14 @@
 // to the pedigree page and the GEDCOM commands, and what the subsystems may ask of its tabs.
 #include <QTabBar>
 
+#include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/app/LongCommand.h"
 #include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/checks/StatsTab.h"
 #include "kinfolio/gedcom/GedcomCommands.h"
 #include "kinfolio/excel/ExcelCommands.h"
 #include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/publish/PublishCommands.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
 #include "kinfolio/records/EventsTab.h"
@@ -54,6 +56,12 @@ void TForm1::ConnectExcelCommands() {
 }
 void TForm1::ToolButton3Click() { excel::ExportExcelCommand(*this); }
 void TForm1::ToolButton4Click() { excel::ImportExcelCommand(*this); }
+void TForm1::ConnectPublishCommands() {
+  connect(ToolButton16, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton16Click(); }); });
+  connect(ToolButton23, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton23Click(); }); });
+}
+void TForm1::ToolButton16Click() { publish::WebSiteCommand(*this); }
+void TForm1::ToolButton23Click() { publish::PdfCommand(*this); }
 
 bool TForm1::EventsTabShown() const { return PageControl1->currentWidget() == _events; }
 
@@ -89,7 +97,18 @@ void TForm1::PersonListSorted(int titleColumn) {
   for (int c = 0; c <= 11 && c < g8->columnCount(); ++c) g8->setColumnTitleColor(c, face);
 }
 
+void TForm1::PersonListReloading() { _pedigree->DBGrid4->setColumnTitleColor(2, kRed); }
+
+void TForm1::PersonListReloaded() {
+  if (DM && DM->Query4.Active()) _pedigree->Label160->setText(QString::number(DM->Query4.RecordCount()));
+  _pedigree->DBGrid4->setColumnTitleColor(2, kLime);
+  _pedigree->DBGrid4->setColumnTitleColor(1, _pedigree->palette().color(QPalette::Button));
+  PersonListSorted(2);
+}
+
 void TForm1::ShowPedigreePage() { PageControl1->setCurrentIndex(0); }
+void TForm1::BookmarkStore(int slot) { _pedigree->BookmarkStore(slot); }
+void TForm1::BookmarkClear(int slot) { _pedigree->BookmarkClear(slot); }
 
 QVector<TabSheet*> TForm1::OtherTabs() const {
   return {_persons, _events, _multimedia, _seek, _seek_events, _stats, _families, _sources, _repositories};

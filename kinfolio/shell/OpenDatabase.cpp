@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
+#include "kinfolio/app/ChartWindows.h"
 #include "kinfolio/charts/Kinfolio_fs10.h"
 #include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/charts/Kinfolio_fs9.h"
@@ -99,6 +100,7 @@ void TForm1::ConnectDatabaseCommands() {
   ConnectToolbarCommands(*this);
   ConnectGedcomCommands();
   ConnectExcelCommands();
+  ConnectPublishCommands();
 }
 
 void TForm1::SetDatabaseCommands(bool open) {
@@ -175,6 +177,7 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   // Every reset forgets the bookmarks: their ids would name persons of the database left behind.
   // With no database open, clearing a slot disables its three buttons on every window.
   for (int slot = 1; slot <= 3; ++slot) _pedigree->BookmarkClear(slot);
+  if (Charts()) Charts()->HideChartWindows();
   if (openLike) {
     // Whatever fast-find or letter filter was on ends here.
     if (DM) DM->Query4.SetFiltered(false);

@@ -13,7 +13,14 @@ namespace kf::print {
 
 // ---- the job ----
 
+namespace {
+Orientation g_lastOrientation = Orientation::Portrait;
+}
+
+Orientation LastOrientation() { return g_lastOrientation; }
+
 void PrintJob::Started(QRect pageRect, int resolution, Orientation orientation) {
+  g_lastOrientation = orientation;
   pageRect_ = pageRect;
   resolution_ = resolution;
   orientation_ = orientation;

@@ -82,6 +82,10 @@ PrintTarget& Printer();
 // Installs a target (nullptr restores the default printer); returns the previous one.
 PrintTarget* SetPrinter(PrintTarget* target);
 
+// The orientation of the job begun last (portrait before any): for a print that keeps the printer's
+// current setting instead of choosing one.
+Orientation LastOrientation();
+
 // The message for a computer without any printer.
 QString NoPrinterText(bool french);
 // True when the target in use has a printer; otherwise shows NoPrinterText in an error box of the

@@ -1,5 +1,7 @@
 // Writes the template files of a new database into the folder given on the command line: the
 // descriptor "KFO.ref" and, for each of the six tables, its empty .db with its .px and .mb.
+// With "--bases" it writes the five empty quick-entry bases "Kinqik1" to "Kinqik5" instead, each only
+// when it is not there yet (a base holds the user's rows).
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -7,12 +9,33 @@
 
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/common/TableLayouts.h"
+#include "kinquick/QuickEntryTable.h"
 #include "platform/db/TableFile.h"
 #include "platform/system/FileOps.h"
 
+namespace {
+
+int MakeQuickEntryBases(const QString& out) {
+  for (int base = 1; base <= kf::kinquick::kBaseCount; ++base) {
+    const QString path = out + kf::kinquick::QuickEntryTableName(base);
+    if (kf::PathExists(path + QStringLiteral(".db")) || kf::PathExists(path + QStringLiteral(".px"))) continue;
+    try {
+      kf::db::CreateParadoxTable(path, kf::kinquick::QuickEntryLayout());
+    } catch (const kf::db::DbError& e) {
+      std::fprintf(stderr, "make_templates: %s\n", qPrintable(e.message()));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 3 && QByteArray(argv[1]) == "--bases")
+    return MakeQuickEntryBases(QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + QLatin1Char('/'));
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_templates <program folder>\n");
+    std::fprintf(stderr, "usage: make_templates [--bases] <program folder>\n");
     return 2;
   }
   const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');

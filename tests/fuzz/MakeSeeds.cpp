@@ -87,6 +87,19 @@ void RestoreSeeds(const QString& out) {
 
 }  // namespace
 
+// Pages with every control the reader knows, a damaged one and a plain text.
+void RtfSeeds(const QString& out) {
+  const char* seeds[] = {
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Verdana;}{\\f1 Arial;}}"
+      "{\\colortbl ;\\red255\\green0\\blue0;}\\pard\\f0\\fs20 a\\b b\\b0\\i i\\ul u\\ulnone\\strike s"
+      "\\cf1 r\\cf0\\par\\f1\\fs28 caf\\'e9 \\u8364?\\uc2\\u321\\'a3\\'a3\\line\\tab{\\*\\x y}{\\info z}\\bin3 abc}",
+      "{\\rtf1 {\\b unbalanced {\\i deeper",
+      "{\\rtf1 \\u-1 \\'zz \\bin99999999",
+      "plain text\nsecond line"};
+  int n = 0;
+  for (const char* s : seeds) Write(out + QStringLiteral("/rtf/seed%1").arg(n++), QByteArray(s));
+}
+
 // Hand-made workbooks: shared, inline and rich strings, a date style, cells with and without
 // references, a hidden sheet.
 void WorkbookSeeds(const QString& out) {
@@ -131,10 +144,11 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc < 3) return 2;
   const QString out = QString::fromLocal8Bit(argv[1]);
-  for (const char* sub : {"paradox", "gedcom", "restore", "workbook"}) QDir().mkpath(out + QLatin1Char('/') + QLatin1String(sub));
+  for (const char* sub : {"paradox", "gedcom", "restore", "workbook", "rtf"}) QDir().mkpath(out + QLatin1Char('/') + QLatin1String(sub));
   ParadoxSeeds(out);
   RestoreSeeds(out);
   WorkbookSeeds(out);
+  RtfSeeds(out);
   const QDir ged(QString::fromLocal8Bit(argv[2]));
   for (const QString& name : ged.entryList({QStringLiteral("*.ged")}, QDir::Files))
     QFile::copy(ged.filePath(name), out + QStringLiteral("/gedcom/") + name);

@@ -1,0 +1,35 @@
+// The lenient date scanner of the checks: splits a stored date text into day, month and year, flags
+// the texts that break its rules, and finds a year in most texts, also in many that it flags.
+#pragma once
+#include <QString>
+
+namespace kf {
+
+struct DecomposedDate {
+  QString day;    // the digits at the start: 0, 1 or 2 of them
+  QString month;  // the month word as written
+  QString year;   // 0 to 4 digits
+  bool invalid = false;
+  QString rest;   // the text without its calendar escape and qualifier
+};
+
+// The scan of a date text: calendar escapes and one qualifier are dropped, leading blanks skipped,
+// then day, month word and year are gathered. Invalid: a day without month, a day outside 1 to 31,
+// a month word that is no GEDCOM month code.
+DecomposedDate DecomposeGedcomDate(const QString& text);
+
+// The scan with the year rules of the event date check: also invalid when the year is below 1 or
+// above `currentYear`, or when a day or month stands without a year.
+DecomposedDate ScanEventDate(const QString& text, int currentYear);
+
+// The scan with the year rules of the timeline: invalid when the year is below 1 or a day or month
+// stands without a year; no upper limit.
+DecomposedDate ScanLifeDate(const QString& text);
+
+// A year text as a whole number: 0 when it is empty or no number.
+int YearNumber(const QString& yearText);
+
+// The 39 codes a month word may be (Gregorian and Julian, French republican, Hebrew, and "AND").
+bool IsGedcomMonthCode(const QString& upperCaseWord);
+
+}  // namespace kf

@@ -1,0 +1,63 @@
+#include "kinfolio/checks/ToolRun.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QWidget>
+
+#include "kinfolio/app/LongCommand.h"
+#include "kinfolio/app/MainWindowPort.h"
+
+namespace kf {
+
+namespace {
+
+QVector<QPointer<QWidget>>& Controls() {
+  static QVector<QPointer<QWidget>> controls;
+  return controls;
+}
+
+constexpr qint64 kPumpIntervalMs = 50;
+
+}  // namespace
+
+int FittedColumnWidth(const QWidget* grid, int width, const QString& header) {
+  if (width < 0) return width;
+  const QFontMetrics fm(grid->font());
+  int fitted = qMax(width, fm.horizontalAdvance(header) + 12);
+  // Narrow columns hold ids and counts.
+  if (width <= 55) fitted = qMax(fitted, fm.horizontalAdvance(QStringLiteral("8888888")) + 10);
+  return fitted;
+}
+
+void RegisterRunControls(const QVector<QWidget*>& controls) {
+  for (QWidget* w : controls) Controls().push_back(w);
+}
+
+ToolRun::ToolRun() {
+  CommandPanel panel;
+  if (MainWindowPort* main = MainWindow()) {
+    const CommandPanel full = main->Panel();
+    panel.toolbar = full.toolbar;
+    panel.tabBar = full.tabBar;
+  }
+  command_ = std::make_unique<LongCommand>(panel);
+  if (!command_->entered()) return;
+  QVector<QWidget*> off;
+  for (const QPointer<QWidget>& w : Controls())
+    if (w) off.push_back(w);
+  command_->Disable(off);
+  sincePump_.start();
+}
+
+ToolRun::~ToolRun() = default;
+
+bool ToolRun::entered() const { return command_->entered(); }
+
+bool ToolRun::Pump(bool force) {
+  if (!force && sincePump_.elapsed() < kPumpIntervalMs) return false;
+  QCoreApplication::processEvents();
+  sincePump_.restart();
+  return true;
+}
+
+}  // namespace kf

@@ -1,0 +1,43 @@
+// The frame of a run of the checks window or of the tools tab's lists. While one runs, the main
+// window's toolbar and tab bar, every run button, the prints and the row clicks of both places are
+// off (so that nothing re-queries or closes what the run reads); its progress bar and its stop
+// button stay live. Everything is put back when the frame ends, whichever way the run ends.
+#pragma once
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+class QWidget;
+
+namespace kf {
+
+class LongCommand;
+
+// The width of a result column: the design width, widened where the header's text or an id of seven
+// digits would not fit in the grid's font; -1 (hidden) stays.
+int FittedColumnWidth(const QWidget* grid, int width, const QString& header);
+
+// The controls a run switches off; the checks window and the tools tab register theirs.
+void RegisterRunControls(const QVector<QWidget*>& controls);
+
+class ToolRun {
+ public:
+  ToolRun();
+  ~ToolRun();
+  ToolRun(const ToolRun&) = delete;
+  ToolRun& operator=(const ToolRun&) = delete;
+
+  // False when another run or long command is going on: this one must return at once.
+  bool entered() const;
+  // Lets the windows repaint and take clicks, at most once in 50 ms unless forced; true when it did.
+  bool Pump(bool force = false);
+
+ private:
+  std::unique_ptr<LongCommand> command_;
+  QElapsedTimer sincePump_;
+};
+
+}  // namespace kf

@@ -1,0 +1,21 @@
+// The conversion window: the name of the new database and the button that writes it.
+#pragma once
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace kf::kinquick {
+
+class TForm2 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TForm2(QWidget* parent = nullptr);
+  QLineEdit* Edit1;
+  QPushButton* Ecrit_base;
+  // The conversion itself, which the main window provides.
+  std::function<void()> Ecrit_baseClick;
+};
+
+}  // namespace kf::kinquick

@@ -1,0 +1,229 @@
+#include "kinquick/QuickEntryConversion.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+#include "kinfolio/app/common/DatabaseFiles.h"
+#include "platform/db/DataSet.h"
+#include "kinfolio/app/common/TableLayouts.h"
+#include "platform/system/FileOps.h"
+
+namespace kf::kinquick {
+namespace {
+
+qint64 IdOf(const QVariant& v) { return v.isNull() ? 0 : qint64(db::ValueAsInteger(v)); }
+
+// A text field's value, null when it is empty.
+QVariant Text(const QVariant& v) {
+  if (v.isNull()) return QVariant();
+  if (v.typeId() == QMetaType::QString) return static_cast<const QString*>(v.constData())->isEmpty() ? QVariant() : v;
+  const QString s = v.toString();
+  return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+bool AnyText(const db::Row& r, std::initializer_list<QuickEntryField> fields) {
+  for (QuickEntryField f : fields)
+    if (!Text(r[f]).isNull()) return true;
+  return false;
+}
+
+// A base row with its id; rows without an id take the ids after the highest.
+struct OrderedRow {
+  qint64 id;
+  const db::Row* row;
+};
+std::vector<OrderedRow> InIdOrder(const QVector<db::Row>& base) {
+  std::vector<OrderedRow> rows;
+  rows.reserve(size_t(base.size()));
+  qint64 top = 0;
+  for (const db::Row& r : base) {
+    if (r.size() < kQuickEntryFieldCount) continue;
+    const qint64 id = IdOf(r[Id_perso]);
+    rows.push_back({id, &r});
+    top = std::max(top, id);
+  }
+  for (OrderedRow& r : rows)
+    if (r.id <= 0) r.id = ++top;
+  std::stable_sort(rows.begin(), rows.end(), [](const OrderedRow& a, const OrderedRow& b) { return a.id < b.id; });
+  return rows;
+}
+
+using PairKey = QPair<qint64, qint64>;
+PairKey Unordered(qint64 a, qint64 b) { return a < b ? PairKey(a, b) : PairKey(b, a); }
+
+}  // namespace
+
+ConvertedTables ConvertQuickEntryRows(const QVector<db::Row>& base) {
+  const std::vector<OrderedRow> rows = InIdOrder(base);
+  const db::TableSchema& P = TableLayout(LogicalTable::Persons);
+  const db::TableSchema& E = TableLayout(LogicalTable::Events);
+  const db::TableSchema& F = TableLayout(LogicalTable::Families);
+  const int pId = P.indexOf("Person_id"), pSurname = P.indexOf("Surname"), pGiven = P.indexOf("Given"),
+            pSex = P.indexOf("Sex"), pNote = P.indexOf("Note"), pFather = P.indexOf("Father_id"),
+            pMother = P.indexOf("Mother_id"), pBirthDate = P.indexOf("Birth_date"),
+            pBirthPlace = P.indexOf("Birth_place"), pDeathDate = P.indexOf("Death_date"),
+            pDeathPlace = P.indexOf("Death_place"), pFamc = P.indexOf("Famc");
+  const int eId = E.indexOf("Person_id"), eEvent = E.indexOf("Event"), eDate = E.indexOf("Date_ev"),
+            ePlace = E.indexOf("Place"), eSpouse = E.indexOf("Spouse"), eLibelle = E.indexOf("Libelle");
+
+  ConvertedTables out;
+  QHash<qint64, QString> sexOf;
+  sexOf.reserve(qsizetype(rows.size()));
+  for (const OrderedRow& o : rows) sexOf.insert(o.id, (*o.row)[Sexe].toString());
+  out.persons.reserve(qsizetype(rows.size()));
+
+  struct Marriage {
+    qint64 holder, spouse;
+  };
+  QVector<Marriage> marriages;
+  for (const OrderedRow& o : rows) {
+    const db::Row& r = *o.row;
+    const qint64 id = o.id;
+    db::Row p(P.fields.size());
+    p[pId] = id;
+    p[pSurname] = Text(r[Nom]);
+    p[pGiven] = Text(r[Prenom]);
+    const QString sex = r[Sexe].toString();
+    p[pSex] = sex.isEmpty() ? QStringLiteral("?") : sex;
+    p[pNote] = Text(r[Note]);
+    p[pFather] = IdOf(r[Id_pere]);
+    p[pMother] = IdOf(r[Id_mere]);
+    p[pBirthDate] = Text(r[Date_naiss]);
+    p[pBirthPlace] = Text(r[Lieu_naiss]);
+    p[pDeathDate] = Text(r[Date_deces]);
+    p[pDeathPlace] = Text(r[Lieu_deces]);
+    out.persons.push_back(p);
+
+    auto event = [&](const char* tag, QuickEntryField date, QuickEntryField place, QuickEntryField note,
+                     bool spouse) {
+      db::Row e(E.fields.size());
+      e[eId] = id;
+      e[eEvent] = QString::fromLatin1(tag);
+      e[eDate] = Text(r[date]);
+      e[ePlace] = Text(r[place]);
+      e[eLibelle] = Text(r[note]);
+      if (spouse) e[eSpouse] = IdOf(r[Id_epoux]);
+      out.events.push_back(e);
+    };
+    if (AnyText(r, {Date_naiss, Lieu_naiss, Note_naiss})) event("BIRT", Date_naiss, Lieu_naiss, Note_naiss, false);
+    if (AnyText(r, {Date_mar, Lieu_mar, Note_mar}) || IdOf(r[Id_epoux]) > 0) {
+      event("MARR", Date_mar, Lieu_mar, Note_mar, true);
+      marriages.push_back({id, IdOf(r[Id_epoux])});
+    }
+    if (AnyText(r, {Date_deces, Lieu_deces, Note_deces})) event("DEAT", Date_deces, Lieu_deces, Note_deces, false);
+    if (AnyText(r, {Date_inhum, Lieu_inhum, Note_inhum})) event("BURI", Date_inhum, Lieu_inhum, Note_inhum, false);
+  }
+
+  QHash<PairKey, qint64> familyOf;
+  auto addFamily = [&](qint64 husband, qint64 wife) {
+    const PairKey key = Unordered(husband, wife);
+    if (familyOf.contains(key)) return;
+    const qint64 id = qint64(out.families.size()) + 1;
+    familyOf.insert(key, id);
+    db::Row f(F.fields.size());
+    f[0] = id;
+    f[1] = husband;
+    f[2] = wife;
+    out.families.push_back(f);
+  };
+  for (const Marriage& m : marriages) {
+    const bool holderIsWoman = sexOf.value(m.holder) == QLatin1String("F");
+    const bool spouseIsWoman = sexOf.value(m.spouse) == QLatin1String("F");
+    if (holderIsWoman && !spouseIsWoman)
+      addFamily(m.spouse, m.holder);
+    else
+      addFamily(m.holder, m.spouse);
+  }
+  for (const db::Row& p : std::as_const(out.persons)) {
+    const qint64 f = p[pFather].toLongLong(), m = p[pMother].toLongLong();
+    if (f > 0 || m > 0) addFamily(f, m);
+  }
+  db::Row empty(F.fields.size());
+  empty[0] = qint64(0);
+  empty[1] = qint64(0);
+  empty[2] = qint64(0);
+  out.families.push_back(empty);
+
+  for (db::Row& p : out.persons) {
+    const qint64 f = p[pFather].toLongLong(), m = p[pMother].toLongLong();
+    p[pFamc] = f > 0 || m > 0 ? familyOf.value(Unordered(f, m)) : qint64(0);
+  }
+  return out;
+}
+
+QVector<LinkProblem> FindBadLinks(const QVector<db::Row>& base) {
+  QSet<qint64> ids;
+  for (const db::Row& r : base)
+    if (r.size() > Id_perso) ids.insert(IdOf(r[Id_perso]));
+  QVector<LinkProblem> out;
+  for (const db::Row& r : base) {
+    if (r.size() < kQuickEntryFieldCount) continue;
+    const qint64 id = IdOf(r[Id_perso]);
+    for (QuickEntryField f : {Id_pere, Id_mere, Id_epoux}) {
+      const qint64 target = IdOf(r[f]);
+      if (target > 0 && (target == id || !ids.contains(target))) out.push_back({id, f, target});
+    }
+  }
+  return out;
+}
+
+ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QString& typedName,
+                                       const QString& programDir, const QString& databasesDir) {
+  ConversionResult r;
+  r.name = NormalizeDatabaseName(typedName);
+  r.basePath = databasesDir + r.name;
+  // The letter rule applies to the name that the files will carry.
+  if (!DatabaseNameStartsWithLetter(r.name)) {
+    r.status = ConversionResult::BadFirstLetter;
+    return r;
+  }
+  if (!IsUsableDatabaseName(r.name, &r.detail)) {
+    r.status = ConversionResult::UnusableName;
+    return r;
+  }
+  r.problems = FindBadLinks(base);
+  if (!r.problems.isEmpty()) {
+    r.status = ConversionResult::BadLinks;
+    return r;
+  }
+  const ConvertedTables tables = ConvertQuickEntryRows(base);
+
+  DatabaseFileSet files;
+  const CreateResult created = CreateDatabaseFiles(programDir, databasesDir, r.name, files);
+  if (!created.ok()) {
+    r.status = ConversionResult::NotCreated;
+    r.detail = created.file;
+    return r;
+  }
+  try {
+    struct Target {
+      const char* suffix;
+      const QVector<db::Row>* rows;
+    };
+    const Target targets[] = {{"_P.db", &tables.persons}, {"_E.db", &tables.events}, {"_F.db", &tables.families}};
+    for (const Target& t : targets) {
+      auto file = db::OpenParadoxTable(r.basePath + QLatin1String(t.suffix));
+      file->beginBatch();
+      try {
+        file->empty();
+        for (const db::Row& row : *t.rows) file->insertRow(row);
+        file->commitBatch();
+      } catch (...) {
+        file->rollbackBatch();
+        throw;
+      }
+    }
+  } catch (const db::DbError& e) {
+    RemoveFile(files.descriptor);
+    for (const QString& f : files.tableFiles) RemoveFile(f);
+    r.status = ConversionResult::WriteFailed;
+    r.detail = e.message();
+    return r;
+  }
+  r.status = ConversionResult::Created;
+  return r;
+}
+
+}  // namespace kf::kinquick

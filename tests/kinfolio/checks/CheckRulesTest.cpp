@@ -1,0 +1,343 @@
+// The checks computed from small databases: duplicates, event dates, ages, isolated persons,
+// missing data and files, and the children list.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kinfolio/checks/CheckRules.h"
+#include "platform/db/Query.h"
+#include "tests/platform/db/Fixture.h"
+
+namespace kf {
+namespace {
+
+using db::test::FixturePath;
+using db::test::Rows;
+using db::test::Values;
+using T = LogicalTable;
+
+class ChecksDb {
+ public:
+  ChecksDb(std::initializer_list<Values> persons, std::initializer_list<Values> events = {},
+           std::initializer_list<Values> multimedia = {}) {
+    store.Create(FixturePath(T::Persons), TableLayout(T::Persons), Rows(T::Persons, persons));
+    store.Create(FixturePath(T::Events), TableLayout(T::Events), Rows(T::Events, events));
+    store.Create(FixturePath(T::Multimedia), TableLayout(T::Multimedia), Rows(T::Multimedia, multimedia));
+    session.SetTableOpener(store.Opener());
+    for (T t : {T::Persons, T::Events, T::Multimedia}) session.Attach(LogicalTableName(t), FixturePath(t));
+  }
+  std::vector<PersonRecord> Ordered(const QString& order) {
+    db::Query q(nullptr, &session);
+    q.SQL().Add(QStringLiteral("select * from PERSONS"));
+    if (!order.isEmpty()) q.SQL().Add(order);
+    q.Open();
+    return ReadPersons(q);
+  }
+  db::test::MemoryTableStore store;
+  db::Session session;
+};
+
+QStringList Ids(const ResultRows& rows, int column = 0) {
+  QStringList ids;
+  for (const ResultCells& r : rows) ids << r.value(column);
+  return ids;
+}
+
+// ---- Duplicates ------------------------------------------------------------------------------
+
+TEST(FindDuplicates, CriteriaTruthTable) {
+  // Neighbours 1-2 agree on everything, 2-3 on surname and given only, 3-4 on surname and place.
+  ChecksDb db({{{"Person_id", 1}, {"Surname", "Roux"}, {"Given", "Jean"}, {"Birth_date", "1850"},
+                {"Birth_place", "Lyon"}, {"Death_date", "1900"}},
+               {{"Person_id", 2}, {"Surname", "Roux"}, {"Given", "Jean"}, {"Birth_date", "1850"},
+                {"Birth_place", "Lyon"}, {"Death_date", "1900"}},
+               {{"Person_id", 3}, {"Surname", "Roux"}, {"Given", "Jean"}, {"Birth_date", "1860"}},
+               {{"Person_id", 4}, {"Surname", "Roux"}, {"Given", "Paul"}, {"Birth_place", "Lyon"}}});
+  // Fixed id order, so that each criterion sees the same neighbours.
+  const auto persons = db.Ordered(QStringLiteral("order by Person_id"));
+  const QStringList expected[kDuplicateCriteria] = {
+      {"1", "2"},  // surname and given: 1-2 and 2-3
+      {"1"},       // surname and birth date
+      {"1"},       // surname and birth place (3 has none)
+      {"1"},       // surname, given, birth date
+      {"1"},
+      {"1"},
+      {"1"},
+      {"1"},  // birth and death dates, both present
+  };
+  for (int c = 0; c < kDuplicateCriteria; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(Ids(FindDuplicates(persons, c)), expected[c]);
+  }
+  EXPECT_TRUE(FindDuplicates(persons, 8).empty());
+  EXPECT_TRUE(FindDuplicates(persons, -1).empty());
+}
+
+TEST(FindDuplicates, ThreeEqualNeighboursGiveTwoPairsSideBySide) {
+  ChecksDb db({{{"Person_id", 5}, {"Surname", "Roux"}, {"Given", "Jean"}, {"Birth_date", "1850"},
+                {"Birth_place", "Lyon"}},
+               {{"Person_id", 6}, {"Surname", "Roux"}, {"Given", "Jean"}},
+               {{"Person_id", 7}, {"Surname", "Roux"}, {"Given", "Jean"}, {"Birth_place", "Nice"}}});
+  const ResultRows rows = FindDuplicates(db.Ordered(QStringLiteral("order by Person_id")), 0);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (QStringList{"5", "Roux", "Jean", "1850", "Lyon", "6", "Roux", "Jean", "", ""}));
+  EXPECT_EQ(rows[1].value(0), QStringLiteral("6"));
+  EXPECT_EQ(rows[1].value(5), QStringLiteral("7"));
+  EXPECT_EQ(rows[1].value(9), QStringLiteral("Nice"));
+}
+
+TEST(FindDuplicates, CaseTrailingBlankAndEmptyFieldsCount) {
+  ChecksDb db({{{"Person_id", 1}, {"Surname", "ROUX"}, {"Given", "Jean"}},
+               {{"Person_id", 2}, {"Surname", "Roux"}, {"Given", "Jean"}},
+               {{"Person_id", 3}, {"Surname", "Roux "}, {"Given", "Jean"}},
+               {{"Person_id", 4}},
+               {{"Person_id", 5}}});
+  const auto persons = db.Ordered(QStringLiteral("order by Person_id"));
+  // Only the two persons without any name agree: case and a trailing blank make texts differ.
+  EXPECT_EQ(Ids(FindDuplicates(persons, 0)), QStringList{"4"});
+  // Without birth dates the same surname is no match under criterion 1; neither are empty dates
+  // under criterion 7.
+  EXPECT_TRUE(FindDuplicates(persons, 1).empty());
+  EXPECT_TRUE(FindDuplicates(persons, 7).empty());
+}
+
+TEST(FindDuplicates, SameDatesWithDifferentNamesAreNeighboursUnderCriterion7) {
+  ChecksDb db({{{"Person_id", 1}, {"Surname", "Abel"}, {"Birth_date", "1850"}, {"Death_date", "1900"}},
+               {{"Person_id", 2}, {"Surname", "Martin"}, {"Birth_date", "1700"}, {"Death_date", "1750"}},
+               {{"Person_id", 3}, {"Surname", "Zola"}, {"Birth_date", "1850"}, {"Death_date", "1900"}}});
+  const ResultRows rows = FindDuplicates(db.Ordered(DuplicateOrderClause(7)), 7);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].value(0), QStringLiteral("1"));
+  EXPECT_EQ(rows[0].value(5), QStringLiteral("3"));
+}
+
+TEST(FindDuplicates, StoppedScanKeepsItsFindings) {
+  ChecksDb db({{{"Person_id", 1}, {"Surname", "A"}}, {{"Person_id", 2}, {"Surname", "A"}},
+               {{"Person_id", 3}, {"Surname", "A"}}, {{"Person_id", 4}, {"Surname", "A"}}});
+  int calls = 0;
+  const ResultRows rows = FindDuplicates(db.Ordered(QStringLiteral("order by Person_id")), 0,
+                                         [&](qint64, qint64) { return ++calls < 2; });
+  EXPECT_EQ(Ids(rows), (QStringList{"1", "2"}));
+}
+
+// ---- Event dates -----------------------------------------------------------------------------
+
+TEST(FindInvalidEventDates, ListsBrokenDatesWithTheirParts) {
+  const int y = QDate::currentDate().year();
+  ChecksDb db({}, {{{"Person_id", 3}, {"Event", "BIRT"}, {"Date_ev", "BET 1800 AND 1850"}},
+                   {{"Person_id", 1}, {"Event", "DEAT"}, {"Date_ev", "ABT 32 JAN 1850"}},
+                   {{"Person_id", 2}, {"Event", "MARR"}, {"Date_ev", "FROM 1800 TO 1850"}},
+                   {{"Person_id", 2}, {"Event", "BURI"}},
+                   {{"Person_id", 4}, {"Event", "BIRT"}, {"Date_ev", QString::number(y)}},
+                   {{"Person_id", 4}, {"Event", "DEAT"}, {"Date_ev", QString::number(y + 1)}},
+                   {{"Person_id", 5}, {"Event", "BIRT"}, {"Date_ev", "12 JAN"}}});
+  const ResultRows rows = FindInvalidEventDates(db.session, y);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], (QStringList{"1", "DEAT", "32 JAN 1850", "32", "JAN", "1850"}));
+  EXPECT_EQ(rows[1].value(1), QStringLiteral("MARR"));
+  EXPECT_EQ(rows[2], (QStringList{"4", "DEAT", QString::number(y + 1), "", "", QString::number(y + 1)}));
+  EXPECT_EQ(rows[3], (QStringList{"5", "BIRT", "12 JAN", "12", "JAN", ""}));
+}
+
+// ---- Ages ------------------------------------------------------------------------------------
+
+AgeBounds Bounds(const char* low, const char* high) { return *ReadBounds(QLatin1String(low), QLatin1String(high)); }
+
+TEST(FindAgeOutliers, AgeAtDeathBoundsAndMissingYears) {
+  ChecksDb db({{{"Person_id", 1}, {"Surname", "A"}, {"Given", "a"}},
+               {{"Person_id", 2}, {"Surname", "B"}},
+               {{"Person_id", 3}, {"Surname", "C"}},
+               {{"Person_id", 4}, {"Surname", "D"}},
+               {{"Person_id", 5}, {"Surname", "E"}},
+               {{"Person_id", 6}, {"Surname", "F"}}},
+              {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}},
+               {{"Person_id", 1}, {"Event", "DEAT"}, {"Date_ev", "1940"}},  // 90: inside
+               {{"Person_id", 2}, {"Event", "BIRT"}, {"Date_ev", "1850"}},
+               {{"Person_id", 2}, {"Event", "DEAT"}, {"Date_ev", "1941"}},  // 91: listed
+               {{"Person_id", 3}, {"Event", "BIRT"}, {"Date_ev", "25 JUL"}},
+               {{"Person_id", 3}, {"Event", "DEAT"}, {"Date_ev", "1900"}},  // no birth year: not listed
+               {{"Person_id", 4}, {"Event", "BIRT"}, {"Date_ev", "ABT 1900"}},
+               {{"Person_id", 4}, {"Event", "DEAT"}, {"Date_ev", "BEF 1850"}},  // -50: listed
+               {{"Person_id", 5}, {"Event", "BIRT"}, {"Date_ev", "1800"}},
+               {{"Person_id", 5}, {"Event", "DEAT"}, {"Date_ev", "1990"}},
+               {{"Person_id", 5}, {"Event", "BIRT"}}})  // the last birth, empty, counts: skipped
+      ;
+  const ResultRows rows = FindAgeOutliers(db.session, AgeCheck::Death, Bounds("0", "90"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (QStringList{"2", "B", "", "91"}));
+  EXPECT_EQ(rows[1], (QStringList{"4", "D", "", "-50"}));
+}
+
+TEST(FindAgeOutliers, MarriageFromEitherSideAndWithoutYear) {
+  ChecksDb db({{{"Person_id", 1}, {"Surname", "Roux"}}, {{"Person_id", 2}, {"Surname", "Blanc"}},
+               {{"Person_id", 3}, {"Surname", "Noir"}}},
+              {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}},
+               {{"Person_id", 2}, {"Event", "BIRT"}, {"Date_ev", "1870"}},
+               {{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1880"}, {"Spouse", 2}},
+               {{"Person_id", 3}, {"Event", "BIRT"}, {"Date_ev", "1850"}},
+               {{"Person_id", 3}, {"Event", "MARR"}, {"Date_ev", "JUN"}}});
+  // 30 for the husband, 10 for the wife (the row's spouse); a marriage without year is skipped.
+  const ResultRows rows = FindAgeOutliers(db.session, AgeCheck::Marriage, Bounds("14", "25"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (QStringList{"1", "Roux", "", "30"}));
+  EXPECT_EQ(rows[1], (QStringList{"2", "Blanc", "", "10"}));
+}
+
+TEST(FindAgeOutliers, SpouseIsTheOtherPartyFromEitherSide) {
+  ChecksDb db({{{"Person_id", 1}, {"Surname", "Roux"}, {"Birth_date", "1850"}},
+               {{"Person_id", 2}, {"Surname", "Blanc"}, {"Birth_date", "1880"}},
+               {{"Person_id", 3}, {"Surname", "Noir"}, {"Birth_date", "1850"}}},
+              {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}},
+               {{"Person_id", 2}, {"Event", "BIRT"}, {"Date_ev", "1880"}},
+               {{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1900"}, {"Spouse", 2}},
+               {{"Person_id", 3}, {"Event", "BIRT"}, {"Date_ev", "1850"}},
+               {{"Person_id", 3}, {"Event", "MARR"}, {"Date_ev", "1880"}}});  // no spouse named
+  const ResultRows rows = FindAgeOutliers(db.session, AgeCheck::Spouse, Bounds("-20", "20"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (QStringList{"1", "Roux", "", "30"}));
+  EXPECT_EQ(rows[1], (QStringList{"2", "Blanc", "", "-30"}));
+}
+
+TEST(FindAgeOutliers, ParentsEachColumnOnlyWhenThatParentQualifies) {
+  ChecksDb db({{{"Person_id", 1}, {"Birth_date", "1800"}},
+               {{"Person_id", 2}, {"Birth_date", "1830"}},
+               {{"Person_id", 3}, {"Birth_date", "1850"}, {"Father_id", 1}, {"Mother_id", 2}},  // 50, 20
+               {{"Person_id", 4}, {"Birth_date", "1840"}},
+               {{"Person_id", 5}, {"Birth_date", "1850"}, {"Father_id", 1}, {"Mother_id", 4}},  // 50, 10
+               {{"Person_id", 6}, {"Birth_date", "ABT"}},
+               {{"Person_id", 7}, {"Birth_date", "1850"}, {"Father_id", 6}, {"Mother_id", 4}},  // ?, 10
+               {{"Person_id", 8}, {"Father_id", 1}, {"Mother_id", 4}},                          // no own date
+               {{"Person_id", 9}, {"Birth_date", "1850"}, {"Father_id", 99}}});                 // nobody
+  const ResultRows rows = FindAgeOutliers(db.session, AgeCheck::Parents, Bounds("15", "60"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (QStringList{"5", "", "", "", "10"}));
+  EXPECT_EQ(rows[1], (QStringList{"7", "", "", "", "10"}));
+}
+
+TEST(FindAgeOutliers, EqualAndCrossedBounds) {
+  ChecksDb db({{{"Person_id", 1}}, {{"Person_id", 2}}},
+              {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}},
+               {{"Person_id", 1}, {"Event", "DEAT"}, {"Date_ev", "1875"}},
+               {{"Person_id", 2}, {"Event", "BIRT"}, {"Date_ev", "1850"}},
+               {{"Person_id", 2}, {"Event", "DEAT"}, {"Date_ev", "1876"}}});
+  EXPECT_EQ(Ids(FindAgeOutliers(db.session, AgeCheck::Death, Bounds("25", "25"))), QStringList{"2"});
+  EXPECT_EQ(Ids(FindAgeOutliers(db.session, AgeCheck::Death, Bounds("30", "20"))), (QStringList{"1", "2"}));
+}
+
+TEST(ReadBounds, NumbersOnly) {
+  EXPECT_TRUE(ReadBounds(QStringLiteral("-20"), QStringLiteral(" 20 ")));
+  EXPECT_TRUE(ReadBounds(QStringLiteral("1.5"), QStringLiteral("90")));
+  for (const char* bad : {"", "-", "abc", "1e400", "nan", "inf", "12a"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ReadBounds(QLatin1String(bad), QStringLiteral("90")));
+    EXPECT_FALSE(ReadBounds(QStringLiteral("0"), QLatin1String(bad)));
+  }
+}
+
+// ---- Isolated persons, missing data ------------------------------------------------------------
+
+TEST(FindIsolated, SpouseDoesNotCountChildrenByEitherParent) {
+  ChecksDb db({{{"Person_id", 1}, {"Surname", "Wed"}, {"Sex", "M"}},              // married only: isolated
+               {{"Person_id", 2}, {"Surname", "Mum"}, {"Sex", "?"}},              // mother of unknown sex
+               {{"Person_id", 3}, {"Surname", "Kid"}, {"Mother_id", 2}},
+               {{"Person_id", 4}, {"Surname", "Dad"}, {"Sex", "F"}},              // a woman named as father
+               {{"Person_id", 5}, {"Surname", "Kid2"}, {"Father_id", 4}},
+               {{"Person_id", 6}, {"Surname", "Alone"}, {"Famc", 9}}},            // Famc alone is no parent
+              {{{"Person_id", 1}, {"Event", "MARR"}, {"Spouse", 6}}});
+  const ResultRows rows = FindIsolated(db.Ordered(QStringLiteral("order by Person_id")), db.session);
+  EXPECT_EQ(Ids(rows), (QStringList{"1", "6"}));
+  EXPECT_EQ(rows[0], (QStringList{"1", "Wed", "", "", ""}));
+}
+
+TEST(FindMissing, NullAndEmptySurnamesAlike) {
+  ChecksDb db({{{"Person_id", 3}, {"Given", "Zoé"}},
+               {{"Person_id", 1}, {"Surname", ""}, {"Given", "Ann"}},
+               {{"Person_id", 2}, {"Surname", "Roux"}}});
+  const ResultRows rows = FindMissingSurnames(db.session);
+  EXPECT_EQ(Ids(rows), (QStringList{"1", "3"}));
+  EXPECT_EQ(rows[1], (QStringList{"3", "", "Zoé"}));
+}
+
+TEST(StoredFileFound, OnlyRegularFilesAsStoredOrBehindTheProgramFolder) {
+  QTemporaryDir dir;
+  const QString program = dir.path() + u'/';
+  QFile(program + QStringLiteral("a.jpg")).open(QIODevice::WriteOnly);
+  QDir(program).mkdir(QStringLiteral("folder"));
+  ::mkfifo(QFile::encodeName(program + QStringLiteral("fifo")).constData(), 0600);
+  ::symlink("nowhere.jpg", QFile::encodeName(program + QStringLiteral("dangling")).constData());
+  ::symlink("a.jpg", QFile::encodeName(program + QStringLiteral("link.jpg")).constData());
+  struct Case {
+    QString stored;
+    bool found;
+  };
+  const Case cases[] = {
+      {QStringLiteral("a.jpg"), true},                  // behind the program folder
+      {program + QStringLiteral("a.jpg"), true},        // as stored
+      {QStringLiteral("link.jpg"), true},
+      {QStringLiteral("C:\\photos\\a.jpg"), false},
+      {QStringLiteral("folder"), false},
+      {QStringLiteral("fifo"), false},                  // never opened, so never blocks
+      {QStringLiteral("dangling"), false},
+      {QString(1000, u'x'), false},
+      {QString(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.left(40).toStdString());
+    EXPECT_EQ(StoredFileFound(c.stored, program), c.found);
+  }
+}
+
+TEST(FindMissing, PicturesAndMultimediaNamedButNotFound) {
+  QTemporaryDir dir;
+  const QString program = dir.path() + u'/';
+  QFile(program + QStringLiteral("here.jpg")).open(QIODevice::WriteOnly);
+  ChecksDb db({{{"Person_id", 1}, {"Surname", "A"}, {"File_objet", "here.jpg"}},
+               {{"Person_id", 2}, {"Surname", "B"}, {"Given", "b"}, {"File_objet", "C:\\photos\\a.jpg"}},
+               {{"Person_id", 3}, {"Surname", "C"}}},
+              {},
+              {{{"Person_id", 2}, {"Form", "jpg"}, {"Title", "t"}, {"File_name", "gone.jpg"}},
+               {{"Person_id", 1}, {"Form", "jpg"}, {"File_name", "here.jpg"}},
+               {{"Person_id", 3}, {"Form", "txt"}}});
+  EXPECT_EQ(FindMissingPictures(db.session, program), (ResultRows{{"2", "B", "b", "C:\\photos\\a.jpg"}}));
+  EXPECT_EQ(FindMissingMultimedia(db.session, program), (ResultRows{{"2", "jpg", "t", "gone.jpg"}}));
+}
+
+// ---- Children list ---------------------------------------------------------------------------
+
+TEST(FindManyChildren, ThresholdTableAndBothParents) {
+  ChecksDb db({{{"Person_id", 1}, {"Surname", "Dad"}, {"Sex", "M"}},
+               {{"Person_id", 2}, {"Surname", "Mum"}, {"Sex", "?"}},
+               {{"Person_id", 3}, {"Surname", "Kid"}, {"Father_id", 1}, {"Mother_id", 2}},
+               {{"Person_id", 4}, {"Surname", "Kid"}, {"Father_id", 1}},
+               {{"Person_id", 5}, {"Surname", "Self"}, {"Father_id", 5}, {"Mother_id", 5}}});
+  const auto persons = db.Ordered(QStringLiteral("order by Person_id"));
+  struct Case {
+    const char* threshold;
+    QStringList ids;
+  };
+  const Case cases[] = {
+      {"1", {"1"}},
+      {"0", {"1", "2", "5"}},
+      {"abc", {"1", "2", "5"}},            // no number: 0
+      {"-5", {"1", "2", "3", "4", "5"}},   // everyone, without children too
+      {"2", {}},
+      {"99999999999", {}},
+      {"999999999999999999999999", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.threshold);
+    EXPECT_EQ(Ids(FindManyChildren(persons, db.session, ReadThreshold(QLatin1String(c.threshold)))), c.ids);
+  }
+  const ResultRows rows = FindManyChildren(persons, db.session, 0);
+  EXPECT_EQ(rows[0], (QStringList{"1", "Dad", "", "", "", "2"}));
+  EXPECT_EQ(rows[2].value(5), QStringLiteral("1"));  // a person named as both parents counts once
+}
+
+}  // namespace
+}  // namespace kf

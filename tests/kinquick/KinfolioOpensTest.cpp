@@ -1,0 +1,39 @@
+// A database made by the conversion opens in Kinfolio like any other: the highest ids, the family of
+// origin of each person and the family 0 that nobody's parents form.
+#include "support/kinfolio/WindowFixture.h"
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinquick/QuickEntryConversion.h"
+#include "QuickEntryFixture.h"
+
+namespace kf::test {
+namespace {
+
+using kinquick::test::BaseRow;
+
+using ConvertedDatabaseOpens = DatabaseWindowsTest;
+
+TEST_F(ConvertedDatabaseOpens, WithItsIdsAndFamilies) {
+  const QVector<db::Row> base = {BaseRow(1, "Dupont", "Jean", "M", 0, 0, 2), BaseRow(2, "Martin", "Anne", "F", 0, 0, 1),
+                                 BaseRow(3, "Dupont", "Paul", "M", 1, 2), BaseRow(9, "Seul", "Luc")};
+  const kinquick::ConversionResult r = kinquick::ConvertBaseToDatabase(base, "Quick", PS.ProgramDir, folder);
+  ASSERT_EQ(r.status, kinquick::ConversionResult::Created) << r.detail.toStdString();
+  OpenDescriptor(folder + "Quick.kfo");
+  ASSERT_TRUE(PS.DatabaseOpen);
+  EXPECT_EQ(PS.LastPersonId, 9);
+  EXPECT_EQ(PS.LastFamilyId, 1);
+  EXPECT_EQ(DM->Query4.RecordCount(), 4);
+  ASSERT_TRUE(DM->Query4.Locate("Person_id", 3, false));
+  EXPECT_EQ(DM->Query4.FieldByName("Famc").AsInteger(), 1);
+  ASSERT_TRUE(DM->Query4.Locate("Person_id", 9, false));
+  EXPECT_EQ(DM->Query4.FieldByName("Famc").AsInteger(), 0);
+  DM->Table2.First();
+  EXPECT_EQ(DM->Table2.RecordCount(), 2);
+  EXPECT_EQ(DM->Table2.FieldByName("Family_id").AsInteger(), 0);
+  EXPECT_EQ(DM->Table2.FieldByName("Husband_id").AsInteger(), 0);
+  EXPECT_EQ(DM->Table3.RecordCount(), 2);  // the two marriages
+}
+
+}  // namespace
+}  // namespace kf::test
