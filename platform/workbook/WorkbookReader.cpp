@@ -5,7 +5,11 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <freexl.h>
 #include <zip.h>
@@ -209,6 +213,293 @@ class XmlPump {
   QString error_;
 };
 
+// A byte scanner for the sheet parts of an .xlsx, which can hold hundreds of megabytes of XML: it
+// gives the start tags, end tags and texts of a UTF-8 document as views into its buffer, decodes the
+// five predefined entities and character references, and refuses what a workbook never holds (a
+// document type, another entity) and what is not well-formed (unclosed, mismatched or truncated).
+class SheetScanner {
+ public:
+  enum class Token { Start, End, Text, Done, Error };
+  struct Attribute {
+    std::string_view name, value;
+  };
+
+  explicit SheetScanner(EntryStream& in) : in_(&in) {}
+  // For a whole document in memory.
+  explicit SheetScanner(std::string_view whole) : buf_(whole), eof_(true) {}
+
+  // False when the document declares an encoding other than UTF-8 (or starts with a UTF-16 mark).
+  bool IsUtf8() {
+    while (!eof_ && buf_.size() < 256 && error_.isEmpty()) Fill();
+    const std::string_view head = std::string_view(buf_).substr(0, 256);
+    if (head.size() >= 2 && (uchar(head[0]) == 0xFE || uchar(head[0]) == 0xFF || head[0] == 0 || head[1] == 0)) return false;
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+    if (head.substr(pos_, 5) != "<?xml") return true;
+    const size_t end = head.find("?>");
+    const size_t enc = head.find("encoding", pos_);
+    if (enc == std::string_view::npos || enc > end) return true;
+    size_t q = head.find_first_of("\"'", enc);
+    if (q == std::string_view::npos || q > end) return true;
+    const size_t close = head.find(head[q], q + 1);
+    if (close == std::string_view::npos) return true;
+    const QByteArray name = QByteArray(head.data() + q + 1, qsizetype(close - q - 1)).toLower();
+    return name == "utf-8" || name == "utf8";
+  }
+
+  Token Next() {
+    if (pendingEnd_) {
+      pendingEnd_ = false;
+      stack_.pop_back();
+      return Token::End;
+    }
+    for (;;) {
+      if (!error_.isEmpty()) return Token::Error;
+      if (pos_ >= buf_.size()) {
+        if (eof_) {
+          if (stack_.empty() && rootSeen_) return Token::Done;
+          return Fail(QStringLiteral("the part ends too early"));
+        }
+        Fill();
+        continue;
+      }
+      if (buf_[pos_] != '<') {
+        const size_t lt = buf_.find('<', pos_);
+        if (lt == std::string::npos && !eof_) {
+          Fill();
+          continue;
+        }
+        const size_t end = lt == std::string::npos ? buf_.size() : lt;
+        text_ = std::string_view(buf_).substr(pos_, end - pos_);
+        textIsRaw_ = false;
+        if (stack_.empty() && text_.find_first_not_of(" \t\r\n") != std::string_view::npos)
+          return Fail(LineError(QStringLiteral("text outside the document's element")));
+        pos_ = end;
+        return Token::Text;
+      }
+      const Token t = Markup();
+      if (t == kNeedMore) {
+        if (eof_) return Fail(QStringLiteral("the part ends too early"));
+        Fill();
+        continue;
+      }
+      if (t == Token::Done) continue;  // a comment or processing instruction
+      return t;
+    }
+  }
+
+  // The local name (without a prefix) of the last start or end tag.
+  std::string_view name() const { return name_; }
+  // A start tag's attribute by its exact name; empty when absent.
+  std::string_view attribute(std::string_view name) const {
+    for (int i = 0; i < attrCount_; ++i)
+      if (attrs_[i].name == name) return attrs_[i].value;
+    return {};
+  }
+  // Appends the last text, its entities and line ends decoded; false with error() set when malformed.
+  bool AppendText(QString& out) { return Decode(text_, textIsRaw_, out); }
+  bool AttributeText(std::string_view name, QString& out) {
+    out.clear();
+    return Decode(attribute(name), false, out, true);
+  }
+  const QString& error() const { return error_; }
+
+ private:
+  static constexpr Token kNeedMore = Token(100);
+
+  void Fill() {
+    if (pos_ > 0) {
+      lines_ += std::count(buf_.begin(), buf_.begin() + qsizetype(pos_), '\n');
+      buf_.erase(0, pos_);
+      pos_ = 0;
+    }
+    if (!in_) {
+      eof_ = true;
+      return;
+    }
+    char chunk[1 << 17];
+    const qint64 n = in_->read(chunk, sizeof chunk);
+    if (n < 0) error_ = in_->error();
+    else if (n == 0) eof_ = true;
+    else buf_.append(chunk, size_t(n));
+  }
+
+  Token Fail(const QString& why) {
+    if (error_.isEmpty()) error_ = why;
+    return Token::Error;
+  }
+  QString LineError(const QString& what) const {
+    const qint64 line = lines_ + std::count(buf_.begin(), buf_.begin() + qsizetype(qMin(pos_, buf_.size())), '\n') + 1;
+    return QStringLiteral("line %1: %2").arg(line).arg(what);
+  }
+
+  static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  static bool IsNameChar(char c) {
+    return !IsSpace(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\'' && c != '&';
+  }
+
+  Token Markup() {
+    const std::string_view s = std::string_view(buf_).substr(pos_);
+    if (s.size() < 2) return kNeedMore;
+    if (s[1] == '?') {
+      const size_t end = s.find("?>", 2);
+      if (end == std::string_view::npos) return kNeedMore;
+      pos_ += end + 2;
+      return Token::Done;
+    }
+    if (s[1] == '!') {
+      if (s.size() < 9) return kNeedMore;
+      if (s.substr(0, 4) == "<!--") {
+        const size_t end = s.find("-->", 4);
+        if (end == std::string_view::npos) return kNeedMore;
+        pos_ += end + 3;
+        return Token::Done;
+      }
+      if (s.substr(0, 9) == "<![CDATA[") {
+        const size_t end = s.find("]]>", 9);
+        if (end == std::string_view::npos) return kNeedMore;
+        if (stack_.empty()) return Fail(LineError(QStringLiteral("text outside the document's element")));
+        text_ = s.substr(9, end - 9);
+        textIsRaw_ = true;
+        pos_ += end + 3;
+        return Token::Text;
+      }
+      return Fail(QStringLiteral("a document type or entity declaration, which no workbook holds"));
+    }
+    if (s[1] == '/') {
+      const size_t end = s.find('>', 2);
+      if (end == std::string_view::npos) return kNeedMore;
+      std::string_view qname = s.substr(2, end - 2);
+      while (!qname.empty() && IsSpace(qname.back())) qname.remove_suffix(1);
+      if (stack_.empty() || stack_.back() != qname)
+        return Fail(LineError(QStringLiteral("Opening and ending tag mismatch.")));
+      SetName(qname);
+      stack_.pop_back();
+      pos_ += end + 1;
+      return Token::End;
+    }
+    size_t i = 1;
+    while (i < s.size() && IsNameChar(s[i])) ++i;
+    if (i == s.size()) return kNeedMore;
+    if (i == 1) return Fail(LineError(QStringLiteral("Invalid XML name.")));
+    const std::string_view qname = s.substr(1, i - 1);
+    attrCount_ = 0;
+    for (;;) {
+      while (i < s.size() && IsSpace(s[i])) ++i;
+      if (i >= s.size()) return kNeedMore;
+      if (s[i] == '>' || s[i] == '/') {
+        if (s[i] == '/') {
+          if (i + 1 >= s.size()) return kNeedMore;
+          if (s[i + 1] != '>') return Fail(LineError(QStringLiteral("Expected '>'.")));
+          pendingEnd_ = true;
+          ++i;
+        }
+        if (stack_.empty() && rootSeen_) return Fail(LineError(QStringLiteral("Extra content at end of document.")));
+        rootSeen_ = true;
+        stack_.emplace_back(qname);
+        SetName(qname);
+        pos_ += i + 1;
+        return Token::Start;
+      }
+      if (i > 1 && !IsSpace(s[i - 1])) return Fail(LineError(QStringLiteral("Expected whitespace between attributes.")));
+      const size_t nameStart = i;
+      while (i < s.size() && IsNameChar(s[i])) ++i;
+      if (i >= s.size()) return kNeedMore;
+      if (i == nameStart) return Fail(LineError(QStringLiteral("Invalid attribute.")));
+      const std::string_view attrName = s.substr(nameStart, i - nameStart);
+      while (i < s.size() && IsSpace(s[i])) ++i;
+      if (i >= s.size()) return kNeedMore;
+      if (s[i] != '=') return Fail(LineError(QStringLiteral("Expected '='.")));
+      ++i;
+      while (i < s.size() && IsSpace(s[i])) ++i;
+      if (i >= s.size()) return kNeedMore;
+      const char quote = s[i];
+      if (quote != '"' && quote != '\'') return Fail(LineError(QStringLiteral("Expected a quoted attribute value.")));
+      const size_t close = s.find(quote, i + 1);
+      if (close == std::string_view::npos) return kNeedMore;
+      const std::string_view value = s.substr(i + 1, close - i - 1);
+      if (value.find('<') != std::string_view::npos) return Fail(LineError(QStringLiteral("'<' in an attribute value.")));
+      for (int k = 0; k < attrCount_; ++k)
+        if (attrs_[k].name == attrName) return Fail(LineError(QStringLiteral("Attribute redefined.")));
+      if (attrCount_ < kMaxAttributes) attrs_[attrCount_++] = {attrName, value};
+      i = close + 1;
+    }
+  }
+
+  void SetName(std::string_view qname) {
+    const size_t colon = qname.find(':');
+    name_ = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+  }
+
+  bool Decode(std::string_view raw, bool cdata, QString& out, bool attribute = false) {
+    if (cdata) {
+      out += QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+      return true;
+    }
+    size_t start = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      const char c = raw[i];
+      if (c != '&' && c != '\r' && !(attribute && (c == '\n' || c == '\t')) && !(uchar(c) < 0x20 && c != '\n' && c != '\t'))
+        continue;
+      out += QString::fromUtf8(raw.data() + start, qsizetype(i - start));
+      if (c == '\r') {
+        // A line end is one line feed, in a text (and one blank in an attribute).
+        if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        out += attribute ? u' ' : u'\n';
+      } else if (c == '\n' || c == '\t') {
+        out += u' ';
+      } else if (c != '&') {
+        error_ = LineError(QStringLiteral("Invalid XML character."));
+        return false;
+      } else {
+        const size_t semi = raw.find(';', i + 1);
+        if (semi == std::string_view::npos) {
+          error_ = LineError(QStringLiteral("Unterminated entity reference."));
+          return false;
+        }
+        const std::string_view ent = raw.substr(i + 1, semi - i - 1);
+        if (ent == "amp") out += u'&';
+        else if (ent == "lt") out += u'<';
+        else if (ent == "gt") out += u'>';
+        else if (ent == "quot") out += u'"';
+        else if (ent == "apos") out += u'\'';
+        else if (ent.size() >= 2 && ent[0] == '#') {
+          bool ok = false;
+          const QByteArray digits(ent.data() + 1, qsizetype(ent.size() - 1));
+          const uint code = digits[0] == 'x' ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+          const bool valid = ok && (digits[0] != 'x' || digits.size() > 1) && digits[0] != '+' && digits[0] != '-' &&
+                             (code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                              (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF));
+          if (!valid) {
+            error_ = LineError(QStringLiteral("Invalid character reference."));
+            return false;
+          }
+          const char32_t u = code;
+          out += QString::fromUcs4(&u, 1);
+        } else {
+          error_ = LineError(QStringLiteral("Entity '%1' not declared.").arg(QString::fromUtf8(ent.data(), qsizetype(ent.size()))));
+          return false;
+        }
+        i = semi;
+      }
+      start = i + 1;
+    }
+    out += QString::fromUtf8(raw.data() + start, qsizetype(raw.size() - start));
+    return true;
+  }
+
+  static constexpr int kMaxAttributes = 32;
+  EntryStream* in_ = nullptr;
+  std::string buf_;
+  size_t pos_ = 0;
+  bool eof_ = false, pendingEnd_ = false, rootSeen_ = false, textIsRaw_ = false;
+  qint64 lines_ = 0;
+  std::vector<std::string> stack_;
+  std::string_view name_, text_;
+  Attribute attrs_[kMaxAttributes];
+  int attrCount_ = 0;
+  QString error_;
+};
+
 QString Attr(const QXmlStreamReader& x, QLatin1StringView name) {
   for (const QXmlStreamAttribute& a : x.attributes())
     if (a.name() == name) return a.value().toString();
@@ -291,6 +582,16 @@ class XlsxReader final : public WorkbookReader {
       *error = why;
       return false;
     }
+    {
+      EntryStream in(zip_, sheetParts_[index], limits_.maxEntryBytes);
+      if (!in.ok()) {
+        *error = in.error();
+        return false;
+      }
+      SheetScanner scanner(in);
+      if (scanner.IsUtf8()) return ScanRows(index, columns, visit, error, in, scanner);
+    }
+    // Another encoding: the general XML reader, from the part's start.
     EntryStream in(zip_, sheetParts_[index], limits_.maxEntryBytes);
     if (!in.ok()) {
       *error = in.error();
@@ -405,6 +706,115 @@ class XlsxReader final : public WorkbookReader {
     return true;
   }
 
+
+  // The rows of a UTF-8 sheet part through the byte scanner; the same cells and refusals as the
+  // general XML reader gives.
+  bool ScanRows(int index, int columns, const RowVisitor& visit, QString* error, EntryStream& in, SheetScanner& x) {
+    QString why;
+    QStringList cells(columns);
+    int row = 0, lastRow = 0, column = -1;
+    bool inRow = false, inData = false;
+    int cellColumn = -1, depthInCell = 0;
+    QString cellType, cellStyle, value, inlineText, attr;
+    bool inValue = false, inInlineText = false, inPhonetic = false, inCell = false;
+    qint64 cellCount = 0;
+    const auto fail = [&](const QString& what) {
+      *error = QStringLiteral("sheet \"%1\", %2").arg(sheets_[index].name, what);
+      return false;
+    };
+    for (;;) {
+      const SheetScanner::Token t = x.Next();
+      if (t == SheetScanner::Token::Error) return fail(x.error());
+      if (t == SheetScanner::Token::Done) break;
+      if (t == SheetScanner::Token::Start) {
+        const std::string_view name = x.name();
+        if (inCell) {
+          ++depthInCell;
+          if (name == "v") inValue = true, value.clear();
+          else if (name == "rPh") inPhonetic = true;
+          else if (name == "t" && !inPhonetic) inInlineText = true;
+          continue;
+        }
+        if (!inData) {
+          if (name == "sheetData") inData = true;
+          continue;
+        }
+        if (name == "row") {
+          if (!x.AttributeText("r", attr)) return fail(x.error());
+          if (attr.isEmpty()) {
+            row = lastRow + 1;
+          } else {
+            bool ok = false;
+            row = QStringView(attr).toInt(&ok);
+            if (!ok || row < 1 || row > kRowLimit) return fail(QStringLiteral("row number \"%1\" out of range").arg(attr));
+          }
+          if (row <= lastRow) return fail(QStringLiteral("row %1 comes after row %2").arg(row).arg(lastRow));
+          if (row > kRowLimit) return fail(QStringLiteral("more than %1 rows").arg(kRowLimit));
+          inRow = true;
+          column = -1;
+          for (QString& c : cells) c.clear();
+        } else if (name == "c" && inRow) {
+          if (++cellCount > limits_.maxCells) return fail(QStringLiteral("more than %1 cells").arg(limits_.maxCells));
+          if (!x.AttributeText("r", attr)) return fail(x.error());
+          if (attr.isEmpty()) {
+            cellColumn = column + 1;
+            if (cellColumn >= 16384) return fail(QStringLiteral("row %1 has more than 16384 columns").arg(row));
+          } else {
+            int refRow = 0;
+            if (!ParseReference(attr, cellColumn, refRow))
+              return fail(QStringLiteral("cell reference \"%1\" outside the sheet").arg(attr));
+            if (refRow != row) return fail(QStringLiteral("cell %1 in row %2").arg(attr).arg(row));
+          }
+          column = cellColumn;
+          if (!x.AttributeText("t", cellType) || !x.AttributeText("s", cellStyle)) return fail(x.error());
+          value.clear();
+          inlineText.clear();
+          inCell = true;
+          depthInCell = 0;
+        }
+        continue;
+      }
+      if (t == SheetScanner::Token::Text) {
+        bool ok = true;
+        if (inCell && inValue) ok = x.AppendText(value);
+        else if (inCell && inInlineText) ok = x.AppendText(inlineText);
+        else {
+          QString ignored;
+          ok = x.AppendText(ignored);
+        }
+        if (!ok) return fail(x.error());
+        continue;
+      }
+      // An end tag.
+      const std::string_view name = x.name();
+      if (inCell) {
+        if (depthInCell > 0) {
+          --depthInCell;
+          if (name == "v") inValue = false;
+          else if (name == "rPh") inPhonetic = false;
+          else if (name == "t") inInlineText = false;
+          continue;
+        }
+        inCell = false;
+        if (cellColumn < columns) {
+          QString text;
+          if (!CellText(cellType, cellStyle, value, inlineText, text, why)) return fail(why);
+          cells[cellColumn] = text;
+        }
+        continue;
+      }
+      if (name == "row" && inRow) {
+        inRow = false;
+        lastRow = row;
+        progress_ = in.percent();
+        if (!visit(row, cells)) return true;
+      } else if (name == "sheetData") {
+        inData = false;
+      }
+    }
+    progress_ = 100;
+    return true;
+  }
  private:
   static constexpr int kRowLimit = 1048576;
 

@@ -78,6 +78,80 @@ TEST(WorkbookReader, EveryKindOfCellReadsAsText) {
   EXPECT_EQ(r->progress(), 100);
 }
 
+// The same sheet part as UTF-16, which the reader reads with the general XML reader instead of its
+// UTF-8 byte scanner.
+Parts AsUtf16(Parts parts) {
+  for (auto& [name, bytes] : parts) {
+    if (!name.endsWith(QLatin1String("sheet1.xml"))) continue;
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QLatin1String("<?xml version=\"1.0\"?>"), QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"));
+    bytes = QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  }
+  return parts;
+}
+
+TEST(WorkbookReader, TheSheetScannerReadsWhatTheXmlReaderReads) {
+  struct Case {
+    const char* what;
+    QByteArray sheetData;
+    QVector<QStringList> rows;  // the first three columns of each row; empty when refused
+    const char* message;        // a part of the refusal's text
+  };
+  const Case cases[] = {
+      {"attributes in another order",
+       "<row r=\"1\"><c t=\"inlineStr\" r=\"B1\"><is><t>x</t></is></c><c s=\"0\" t=\"s\" r=\"C1\"><v>0</v></c></row>",
+       {{"", "x", "one"}}, nullptr},
+      {"single quotes", "<row r='1'><c r='A1' t='inlineStr'><is><t>q'\"</t></is></c><c r='B1'><v>7</v></c></row>",
+       {{"q'\"", "7", ""}}, nullptr},
+      {"self-closing cells", "<row r=\"2\"><c/><c r=\"B2\"/><c><v>3</v></c></row><row r=\"3\"/>",
+       {{"", "", "3"}, {"", "", ""}}, nullptr},
+      {"whitespace in tags and values",
+       "\n <row  r = \"1\" >\n<c r=\"A1\"\t><v> 12 </v></c>\r\n<c r=\"B1\" t=\"s\" ><v>\n0\n</v ></c ></row\n>",
+       {{"12", "one", ""}}, nullptr},
+      {"entities and character references",
+       "<row r=\"1\"><c t=\"inlineStr\"><is><t>&amp; &lt; &gt; &quot;&apos; &#233; &#x20AC; &#65;</t></is></c></row>",
+       {{"& < > \"' \u00e9 \u20ac A", "", ""}}, nullptr},
+      {"UTF-8 text, line ends and escapes",
+       "<row r=\"1\"><c t=\"inlineStr\"><is><t>\u00c5sa\r\nb\rc_x000D_</t></is></c><c t=\"str\"><v>ab</v></c></row>",
+       {{"\u00c5sa\nb\nc\r", "ab", ""}}, nullptr},
+      {"CDATA, comments and instructions",
+       "<!-- rows --><row r=\"1\"><?note x?><c t=\"inlineStr\"><is><t><![CDATA[a<b&amp;]]></t></is></c></row>",
+       {{"a<b&amp;", "", ""}}, nullptr},
+      {"cells without a reference follow the last",
+       "<row r=\"1\"><c r=\"B1\"><v>1</v></c><c><v>2</v></c></row><row><c><v>4</v></c></row>",
+       {{"", "1", "2"}, {"4", "", ""}}, nullptr},
+      {"an undeclared entity", "<row r=\"1\"><c t=\"inlineStr\"><is><t>&nbsp;</t></is></c></row>", {}, "line"},
+      {"a reference to no character", "<row r=\"1\"><c t=\"inlineStr\"><is><t>&#0;</t></is></c></row>", {}, "line"},
+      {"mismatched tags", "<row r=\"1\"><c><v>1</c></v></row>", {}, "line"},
+      {"an unclosed row", "<row r=\"1\"><c><v>1</v></c>", {}, "line"},
+      {"a cell past the last column", "<row r=\"1\"><c r='XFE1'><v>1</v></c></row>", {}, "outside the sheet"},
+      {"a cell in another row", "<row r=\"1\"><c r=\"A2\"><v>1</v></c></row>", {}, "in row 1"},
+      {"a repeated attribute", "<row r=\"1\"><c r=\"A1\" r=\"B1\"><v>1</v></c></row>", {}, "line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Parts parts = WorkbookParts({{"S", c.sheetData, ""}}, "<si><t>one</t></si>");
+    QVector<QStringList> results[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "UTF-8" : "UTF-16");
+      QString error;
+      auto r = Open(pass == 0 ? parts : AsUtf16(parts), &error);
+      ASSERT_TRUE(r) << error.toStdString();
+      Rows rows;
+      const bool read = ReadAll(*r, 0, 3, rows, &error);
+      if (!c.message) {
+        ASSERT_TRUE(read) << error.toStdString();
+        EXPECT_EQ(rows.cells, c.rows);
+      } else {
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(error.contains(QLatin1String(c.message))) << error.toStdString();
+      }
+      results[pass] = rows.cells;
+    }
+    EXPECT_EQ(results[0], results[1]);
+  }
+}
+
 TEST(WorkbookReader, TheVisitorStopsTheReading) {
   QByteArray data;
   for (int i = 1; i <= 10; ++i) data += "<row r=\"" + QByteArray::number(i) + "\"><c><v>" + QByteArray::number(i) + "</v></c></row>";
