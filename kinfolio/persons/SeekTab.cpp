@@ -2,6 +2,7 @@
 
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/app/PersonGridColumns.h"
+#include "kinfolio/app/Printouts.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -60,6 +61,7 @@ SeekTab::SeekTab(QWidget* parent) : TabSheet(parent) {
   BitBtn5->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   BitBtn6 = MakeButton(this, "BitBtn6", 890, 40, 100, 28, QStringLiteral("Clear"));
   BitBtn1 = MakeButton(this, "BitBtn1", 890, 74, 100, 28, QStringLiteral("List"));
+  connect(BitBtn1, &QPushButton::clicked, this, [] { if (Reports()) Reports()->PreviewPersonsList(); });
   Button1 = MakeButton(this, "Button1", 890, 150, 100, 25, QStringLiteral("Print"));
   Button2 = MakeButton(this, "Button2", 890, 180, 100, 25, QStringLiteral("Preview"));
 

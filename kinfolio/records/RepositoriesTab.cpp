@@ -1,5 +1,7 @@
 #include "kinfolio/records/RepositoriesTab.h"
 
+#include "kinfolio/app/Printouts.h"
+
 namespace kf {
 
 RepositoriesTab::RepositoriesTab(QWidget* parent) : TabSheet(parent) {
@@ -12,6 +14,7 @@ RepositoriesTab::RepositoriesTab(QWidget* parent) : TabSheet(parent) {
                                 {{{&BitBtn19, "BitBtn19"}, {&BitBtn21, "BitBtn21"}, {&BitBtn20, "BitBtn20"},
                                   {&BitBtn32, "BitBtn32"}, {&BitBtn33, "BitBtn33"}},
                                  {&BitBtn8, "BitBtn8"}});
+  connect(BitBtn8, &QPushButton::clicked, this, [] { if (Reports()) Reports()->PrintRepositoriesList(); });
 }
 
 }  // namespace kf

@@ -1,5 +1,7 @@
 #include "kinfolio/records/SourcesTab.h"
 
+#include "kinfolio/app/Printouts.h"
+
 namespace kf {
 
 SourcesTab::SourcesTab(QWidget* parent) : TabSheet(parent) {
@@ -16,6 +18,7 @@ SourcesTab::SourcesTab(QWidget* parent) : TabSheet(parent) {
                                 {{{&BitBtn16, "BitBtn16"}, {&BitBtn18, "BitBtn18"}, {&BitBtn17, "BitBtn17"},
                                   {&BitBtn30, "BitBtn30"}, {&BitBtn31, "BitBtn31"}},
                                  {&BitBtn7, "BitBtn7"}});
+  connect(BitBtn7, &QPushButton::clicked, this, [] { if (Reports()) Reports()->PrintSourcesList(); });
 }
 
 }  // namespace kf
