@@ -61,6 +61,7 @@ struct ProgramState {
   bool ExportAbortRequested = false, ImportAbortRequested = false;
   bool ToolsAbortRequested = false, FamilyCleanupStop = false, ChecksCancelRequested = false;
   bool DateInvalid = false;
+  QString DateDayText, DateMonthText, DateYearText;  // parts cut by the last date check
 
   // Cancel flags of the shared confirmation window, one per operation that asks it
   bool DestroyCancelled = false, GedcomOverwriteCancelled = false, BackupCancelled = false;

@@ -523,17 +523,29 @@ void PedigreeTab::BitBtn75Click() {
     const db::Filter surname = db::Filter::StartsWith(QStringLiteral("Surname"), Edit21->text());
     filter = filter.IsEmpty() ? surname : filter && surname;
   }
-  DM->Query4.SetFilter(filter);
-  DM->Query4.SetFiltered(true);
-  SetListColours(DBGrid4, kGreen, Qt::white);
-  BitBtn72->setEnabled(true);
-  KeepOnePersonShown(this);
+  // A failure here is silent, and what follows the failing step is not done.
+  db::Query& list = DM->Query4;
+  try {
+    list.SetFilter(filter);
+    list.SetFiltered(true);
+    SetListColours(DBGrid4, kGreen, Qt::white);
+    BitBtn72->setEnabled(true);
+    KeepOnePersonShown(this);
+  } catch (const db::DbError&) {
+    try {
+      if (list.Filtered()) list.SetFiltered(false);
+    } catch (const db::DbError&) {
+    }
+  }
 }
 
 void PedigreeTab::BookmarkStore(int slot) {
   if (!DM || !DM->Query4.Active() || DM->Query4.IsEmpty()) return;
   db::Query& list = DM->Query4;
-  BookmarkId(slot) = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
+  // Only a person can be kept: a row without an id leaves the slot empty.
+  const int id = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
+  if (id <= 0) return;
+  BookmarkId(slot) = id;
   const QString name = Text(list, "Given") + QStringLiteral("  ") + Text(list, "Surname");
   for (const BookmarkButtons& b : BookmarkPanels(this)) {
     b.store(slot)->setEnabled(false);

@@ -1,24 +1,215 @@
 #include "kinfolio/persons/PersonsTab.h"
 
-#include "kinfolio/persons/PedigreeTab.h"
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHeaderView>
+
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/LocalizedMessageBox.h"
+#include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonGridColumns.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "kinfolio/app/Kinfolio_fs13.h"
+#include "kinfolio/persons/Kinfolio_fs2.h"
+#include "platform/forms/MouseHook.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonListOrder.h"
+#include "kinfolio/persons/PersonPages.h"
+#include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
+#include "platform/system/Shell.h"
 
 namespace kf {
 
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kLime(0, 255, 0);
+
+bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() >= 1; }
+
+void SetWidths(DBGrid* grid, std::initializer_list<int> widths) {
+  int i = 0;
+  for (int w : widths) grid->setGridColumnWidth(i++, w);
+}
+
+class ShowWatch : public QObject {
+ public:
+  explicit ShowWatch(PersonsTab* tab) : QObject(tab), tab_(tab) { tab->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == tab_ && event->type() == QEvent::Show && !event->spontaneous()) tab_->_personsShow();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  PersonsTab* tab_;
+};
+
+void SetButtons(PersonsTab* tab, bool enabled) {
+  for (QPushButton* b : {tab->BitBtn2, tab->BitBtn3, tab->BitBtn4}) b->setEnabled(enabled);
+}
+
+}  // namespace
+
+void ShowPersonListSort(DBGrid* sortedGrid, int column) {
+  PersonsTab* persons = PersonsPage();
+  PedigreeTab* pedigree = PedigreePage();
+  const QColor face = sortedGrid->palette().color(QPalette::Button);
+  auto paint = [&](DBGrid* grid, std::initializer_list<int> columns) {
+    if (!grid) return;
+    for (int c : columns)
+      if (c < grid->columnCount()) grid->setColumnTitleColor(c, face);
+  };
+  if (pedigree) paint(pedigree->DBGrid4, {1, 2});
+  if (persons) {
+    paint(persons->DBGrid7, {1, 2, 6, 7, 8, 9, 10, 11, 12});
+    paint(persons->DBGrid8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  }
+  sortedGrid->setColumnTitleColor(column, kLime);
+  if (persons && pedigree && sortedGrid == persons->DBGrid7 && (column == 1 || column == 2))
+    pedigree->DBGrid4->setColumnTitleColor(column, kLime);
+}
+
 PersonsTab::PersonsTab(QWidget* parent) : TabSheet(parent) {
+  RegisterPersonPage(this);
   setObjectName(QStringLiteral("_persons"));
-  DBGrid7 = Place(new DBGrid(this), "DBGrid7", 4, 4, 492, 590);
+  DBGrid7 = Place(new DBGrid(this), "DBGrid7", 4, 4, 989, 292);
   DBGrid7->setDataSource(QStringLiteral("DataSource4"));
   DBGrid7->setColumns(PersonGridColumns({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-  DBGrid8 = Place(new DBGrid(this), "DBGrid8", 500, 4, 493, 590);
+  SetWidths(DBGrid7, {-1, 121, 139, -1, -1, -1, 44, 95, 155, 90, 140, 78, 82});
+  DBGrid8 = Place(new DBGrid(this), "DBGrid8", 4, 300, 989, 292);
   DBGrid8->setDataSource(QStringLiteral("DataSource4"));
   DBGrid8->setColumns(PersonGridColumns({13, 14, 15, 17, 18, 19, 20, 21, 23, 24, 25, 26}));
+  // The picture titles are given room for their whole caption.
+  SetWidths(DBGrid8, {54, 65, 96, 104, 110, 83, 89, 105, 65, -1, 100, 100});
+  for (DBGrid* g : {DBGrid7, DBGrid8}) {
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  }
   BitBtn2 = MakeButton(this, "BitBtn2", 4, 604, 100, 28, QStringLiteral("Modify"));
   BitBtn3 = MakeButton(this, "BitBtn3", 110, 604, 100, 28, QStringLiteral("Create"));
   BitBtn4 = MakeButton(this, "BitBtn4", 216, 604, 100, 28, QStringLiteral("Delete"));
-  BitBtn9 = MakeButton(this, "BitBtn9", 900, 604, 40, 28, QStringLiteral("<>"));
-  BitBtn38 = MakeButton(this, "BitBtn38", 946, 604, 40, 28, QStringLiteral("< >"));
+
+  new ShowWatch(this);
+  new MouseHook(DBGrid7, {}, [this](Qt::MouseButton b, QPoint p) { DBGrid7MouseUp(b, p); });
+  new MouseHook(DBGrid8, {}, [this](Qt::MouseButton b, QPoint p) { DBGrid8MouseUp(b, p); });
+  new MouseHook(DBGrid7->horizontalHeader(), {}, [this](Qt::MouseButton b, QPoint p) { DBGrid7TitleMouseUp(b, p); });
+  new MouseHook(DBGrid8->horizontalHeader(), {}, [this](Qt::MouseButton b, QPoint p) { DBGrid8TitleMouseUp(b, p); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+}
+
+void PersonsTab::_personsShow() {
+  if (MainWindow()) MainWindow()->HighlightTab(this);
+  if (DM)
+    for (DBGrid* g : {DBGrid7, DBGrid8})
+      if (BoundSource(g) != &DM->DataSource4) BindGrid(g, &DM->DataSource4);
+}
+
+void PersonsTab::RowReleased() {
+  if (!PersonsPresent()) return;
+  if (MainWindow()) MainWindow()->ShowPedigree();
+  if (Form14) Form14->setWindowTitle(PS.CurrentPictureTitle);
+}
+
+void PersonsTab::DBGrid7MouseUp(Qt::MouseButton, QPoint) { RowReleased(); }
+void PersonsTab::DBGrid8MouseUp(Qt::MouseButton, QPoint) { RowReleased(); }
+
+void PersonsTab::TitleReleased(DBGrid* grid, Qt::MouseButton button, QPoint pos) {
+  if (!PersonsPresent()) return;
+  // The column under the pointer, wherever the user has dragged it.
+  const int column = grid->horizontalHeader()->logicalIndexAt(pos);
+  const auto line = column < 0 ? std::nullopt
+                               : PersonsTabOrderLine(grid == DBGrid7 ? PersonsTabGrid::Upper : PersonsTabGrid::Lower,
+                                                     column, button == Qt::LeftButton);
+  if (!line) {
+    Shell().Beep(BeepKind::Default);
+    QCoreApplication::processEvents();
+    if (MainWindow()) MainWindow()->ShowPedigree();
+    return;
+  }
+  grid->setColumnTitleColor(column, kRed);
+  QCoreApplication::processEvents();
+  db::Query& list = DM->Query4;
+  list.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), *line});
+  if (PedigreeTab* page = PedigreePage()) page->Label160->setText(QString::number(list.RecordCount()));
+  ShowPersonListSort(grid, column);
+  QCoreApplication::processEvents();
+  if (MainWindow()) MainWindow()->ShowPedigree();
+}
+
+void PersonsTab::DBGrid7TitleMouseUp(Qt::MouseButton button, QPoint pos) { TitleReleased(DBGrid7, button, pos); }
+void PersonsTab::DBGrid8TitleMouseUp(Qt::MouseButton button, QPoint pos) { TitleReleased(DBGrid8, button, pos); }
+
+void PersonsTab::BitBtn2Click() {
+  if (!PersonsPresent() || !Form3 || DM->Query4.IsEmpty()) return;
+  db::Query& list = DM->Query4;
+  PS.PersonEditMode = 1;
+  Form3->show();
+  Form3->setWindowTitle(QStringLiteral("  ") + list.FieldByName(QStringLiteral("Given")).AsString() +
+                        QStringLiteral("   ") + list.FieldByName(QStringLiteral("Surname")).AsString());
+  Form3->ColourSexBox(list.FieldByName(QStringLiteral("Sex")).AsString());
+  SetButtons(this, false);
+}
+
+void PersonsTab::BitBtn3Click() {
+  if (!PS.DatabaseOpen || !DM || !Form3 || !DM->Query4.Active()) return;
+  db::Query& list = DM->Query4;
+  // The new row must stay in the list the dialog edits: a letter or fast-find filter ends first.
+  if (list.Filtered()) {
+    if (MainWindow()) MainWindow()->LeaveFastFindMode();
+    if (list.Filtered()) list.SetFiltered(false);
+  }
+  const int id = ++PS.LastPersonId;
+  try {
+    list.Insert();
+    list.FieldByName(QStringLiteral("Person_id")).SetAsInteger(id);
+    PS.PersonEditMode = 2;
+    list.Post();
+  } catch (const db::DbError&) {
+    // Nothing of the new person is kept: its id is given back and no dialog opens.
+    list.Cancel();
+    list.CancelUpdates();
+    --PS.LastPersonId;
+    Dialogs().Plain(Tr("Erreur Post durant insertion personne", "Post Error, insert person"));
+    return;
+  }
+  if (list.FieldByName(QStringLiteral("Person_id")).AsInteger() != id)
+    list.Locate(QStringLiteral("Person_id"), id, false);
+  if (PedigreeTab* page = PedigreePage()) page->Label160->setText(QString::number(list.RecordCount()));
+  Form3->show();
+  Form3->ColourForNewPerson();
+  Form3->setWindowTitle(
+      Tr("Insertion d'une nouvelle personne dans la base de données", "Insert a new person in the database"));
+  SetButtons(this, false);
+}
+
+void PersonsTab::BitBtn4Click() {
+  if (!PersonsPresent() || DM->Query4.IsEmpty()) return;
+  if (!ConfirmDeletion(Tr("L'enregistrement selectionné va etre supprimé\nLes données correspondantes seront "
+                          "definitivement perdues\n\nContinuer ?",
+                          "The currently selected record will be deleted\nALL DATA WILL DEFINITELY BE LOST.\n\n"
+                          "Proceed ?")))
+    return;
+  db::Query& list = DM->Query4;
+  list.Delete();
+  // The deletion is written by the list's delete statement; no row is posted for it.
+  PS.PersonEditMode = 3;
+  try {
+    list.CommitUpdates();
+  } catch (const db::DbError&) {
+    list.CancelUpdates();
+    Dialogs().Plain(Tr("Erreur Post durant suppression personne", "Post Error, delete person"));
+  }
+  if (PedigreeTab* page = PedigreePage()) {
+    page->Label160->setText(QString::number(DM->Table1.RecordCount()));
+    page->RefreshLetterButtons();
+  }
 }
 
 }  // namespace kf

@@ -18,8 +18,6 @@ void AddPersonsTabTexts(LanguageTableBuilder& b) {
   b.hint("BitBtn2", "Modifier la personne selectionnée", "Modify selected person");
   b.hint("BitBtn3", "Créer une nouvelle personne", "Create a new person");
   b.hint("BitBtn4", "Détruire la personne selectionnée", "Delete selected person");
-  b.hint("BitBtn9", "Réduire la largeur des colonnes", "Shrink column width");
-  b.hint("BitBtn38", "Elargir les colonnes", "Widen column width");
 }
 
 }  // namespace kf

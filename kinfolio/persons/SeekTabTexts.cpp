@@ -51,6 +51,8 @@ void AddSeekTabTexts(LanguageTableBuilder& b) {
   b.hint("BitBtn5", "Lancer la recherche", "Launch find operation");
   b.hint("BitBtn6", "Effacer les zones filtres et l'ancien résultat",
           "Empty the filtration arguments and the old result");
+  b.hint("BitBtn9", "Réduire la largeur des colonnes", "Shrink column width");
+  b.hint("BitBtn38", "Elargir les colonnes", "Widen column width");
   MakeSeries("Edit_", 1, 22, [&](int, const char* n) {
     b.hint(n, "Entrez votre argument de recherche", "Type-in your search argument");
   });

@@ -1,49 +1,285 @@
 #include "kinfolio/records/FamiliesTab.h"
 
+#include <QKeyEvent>
+#include <QStyle>
+#include <QToolButton>
+
+#include <optional>
+
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/LongCommand.h"
+#include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonGridColumns.h"
+#include "kinfolio/app/PersonJump.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "kinfolio/records/FamilyCleanup.h"
+#include "kinfolio/records/Kinfolio_fs6.h"
+#include "kinfolio/records/RecordsShared.h"
+#include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
+#include "platform/forms/MouseHook.h"
 
 namespace kf {
 
-FamiliesTab::FamiliesTab(QWidget* parent) : TabSheet(parent) {
+namespace {
+
+const char* const kEmptyFamilyFr =
+    "Cette famille est une famille fictive qui indique les enfants nés de père et de mère inconnus.";
+const char* const kEmptyFamilyEn =
+    "This family is a fake family which indicates the children born with both a unknown father and a unknown "
+    "mother.";
+
+// Key releases of a widget passed to a function.
+class KeyUpHook : public QObject {
+ public:
+  KeyUpHook(QWidget* widget, std::function<void()> released) : QObject(widget), released_(std::move(released)) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyRelease) released_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> released_;
+};
+
+bool FamiliesPresent() { return records::PersonsPresent() && DM->Table2.Active() && DM->Table2.RecordCount() > 0; }
+
+int FamilyField(const char* name) { return DM->Table2.FieldByName(QLatin1String(name)).AsInteger(); }
+
+// The couple-events query of a family on the data module's Query9.
+void RunCoupleEvents(int husbandId, int wifeId) {
+  db::Query& q = DM->Query9;
+  q.SetSql({QStringLiteral("select * from ") + DM->Table3.LogicalName(),
+            QStringLiteral("where Person_id=:param1 and Spouse=:param2 and (Event=:param3 or Event=:param4)")});
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(husbandId);
+  q.ParamByName(QStringLiteral("param2")).SetAsInteger(wifeId);
+  q.ParamByName(QStringLiteral("param3")).SetAsString(QStringLiteral("MARR"));
+  q.ParamByName(QStringLiteral("param4")).SetAsString(QStringLiteral("DIV"));
+  q.Open();
+}
+
+}  // namespace
+
+FamiliesTab::FamiliesTab(QWidget* parent) : TabSheet(parent), ChildrenQuery(this), ChildrenSource(&ChildrenQuery, this) {
   setObjectName(QStringLiteral("_families"));
+  ChildrenQuery.setObjectName(QStringLiteral("FamilyChildren"));
   Label96 = MakeLabel(this, "Label96", 4, 4);
-  DBGrid2 = Place(new DBGrid(this), "DBGrid2", 4, 22, 330, 440);
+  DBText5 = Place(new DBText(this), "DBText5", 90, 4, 80, 15);
+  DBText5->setDataSource(QStringLiteral("DataSource2"));
+  DBText5->setDataField(QStringLiteral("Family_id"));
+  DBText5->setStyleSheet(QStringLiteral("font-weight: bold; color: maroon;"));
+  DBGrid2 = Place(new DBGrid(this), "DBGrid2", 4, 24, 300, 438);
   DBGrid2->setDataSource(QStringLiteral("DataSource2"));
-  DBGrid2->setColumns({{QStringLiteral("Family_id"), {}, 70},
-                       {QStringLiteral("Husband_id"), {}, 70},
-                       {QStringLiteral("Wife_id"), {}, 70},
-                       {QStringLiteral("Note"), {}, 100}});
-  DBNavigator2 = Place(new DBNavigator(this), "DBNavigator2", 4, 466, 330, 25);
-  DBNavigator2->setDataSource(QStringLiteral("DataSource2"));
-  Label97 = MakeLabel(this, "Label97", 350, 4);
-  Label98 = MakeLabel(this, "Label98", 500, 4);
+  DBGrid2->setColumns({{QStringLiteral("Family_id"), {}, 80},
+                       {QStringLiteral("Husband_id"), {}, 80},
+                       {QStringLiteral("Wife_id"), {}, 80},
+                       {QStringLiteral("Note"), {}, -1}});
+  DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+  Label152 = MakeLabel(this, "Label152", 4, 470);
+  Label126 = MakeLabel(this, "Label126", 120, 470, QString(), 80, 15);
+  Label126->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+
+  Label97 = MakeLabel(this, "Label97", 320, 4);
+  Label101 = MakeLabel(this, "Label101", 400, 4, QString(), 590, 15);
+  Label98 = MakeLabel(this, "Label98", 320, 24);
+  Label102 = MakeLabel(this, "Label102", 400, 24, QString(), 590, 15);
+  for (QLabel* l : {Label101, Label102}) l->setStyleSheet(QStringLiteral("font-weight: bold;"));
   Label99 = MakeLabel(this, "Label99", 650, 4);
-  Label104 = MakeLabel(this, "Label104", 350, 24);
-  DBGrid15 = Place(new DBGrid(this), "DBGrid15", 350, 42, 643, 200);
-  DBGrid15->setColumns(PersonGridColumns({0, 2, 1, 6, 7, 8, 9, 10}));
-  Label103 = MakeLabel(this, "Label103", 350, 250);
-  DBGrid12 = Place(new DBGrid(this), "DBGrid12", 350, 268, 643, 120);
-  DBGrid12->setColumns({{QStringLiteral("Person_id"), {}, 64},
-                        {QStringLiteral("Event"), {}, 64},
-                        {QStringLiteral("Date_ev"), {}, 100},
-                        {QStringLiteral("Place"), {}, 160},
-                        {QStringLiteral("Note"), {}, 100},
-                        {QStringLiteral("Source"), {}, 70},
-                        {QStringLiteral("Spouse"), {}, 64}});
-  Label92 = MakeLabel(this, "Label92", 350, 396);
-  DBMemo3 = Place(new DBMemo(this), "DBMemo3", 350, 414, 643, 76);
+  Label100 = MakeLabel(this, "Label100", 650, 24, QString(), 300, 15);
+  Label99->hide();
+  Label100->hide();
+
+  Label103 = MakeLabel(this, "Label103", 320, 48);
+  DBGrid12 = Place(new DBGrid(this), "DBGrid12", 320, 66, 673, 100);
+  DBGrid12->setDataSource(QStringLiteral("DataSource14"));
+  DBGrid12->setColumns({{QStringLiteral("Person_id"), {}, -1},
+                        {QStringLiteral("Event"), {}, 80},
+                        {QStringLiteral("Date_ev"), {}, 120},
+                        {QStringLiteral("Place"), {}, 300},
+                        {QStringLiteral("Note"), {}, -1},
+                        {QStringLiteral("Source"), {}, 80},
+                        {QStringLiteral("Spouse"), {}, -1}});
+  Label104 = MakeLabel(this, "Label104", 320, 176);
+  DBGrid15 = Place(new DBGrid(this), "DBGrid15", 320, 194, 673, 190);
+  QVector<DBGridColumn> children = PersonGridColumns({0, 2, 1, 6, 7, 8, 9, 10}, 110);
+  children[0].width = -1;  // Person_id
+  children[1].width = -1;  // Surname
+  children[3].width = 40;  // Sex
+  DBGrid15->setColumns(children);
+  for (DBGrid* g : {DBGrid12, DBGrid15}) {
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  }
+
+  Label92 = MakeLabel(this, "Label92", 320, 394);
+  DBMemo3 = Place(new DBMemo(this), "DBMemo3", 320, 412, 673, 80);
   DBMemo3->setDataSource(QStringLiteral("DataSource2"));
   DBMemo3->setDataField(QStringLiteral("Note"));
-  Memo2 = Place(new QPlainTextEdit(this), "Memo2", 350, 414, 643, 76);
+  DBMemo3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  DBNavigator2 = Place(new DBNavigator(this), "DBNavigator2", 320, 496, 60, 25);
+  DBNavigator2->setDataSource(QStringLiteral("DataSource2"));
+  for (int b = 0; b < DBNavigator::ButtonCount; ++b)
+    DBNavigator2->button(DBNavigator::Button(b))->setVisible(b == DBNavigator::Post || b == DBNavigator::Cancel);
+  Memo2 = Place(new QPlainTextEdit(this), "Memo2", 320, 412, 673, 80);
+  Memo2->setReadOnly(true);
+  Memo2->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-style: italic;"));
+  Memo2->setPlainText(QLatin1String(kEmptyFamilyEn));
   Memo2->hide();
 
-  BitBtn35 = MakeButton(this, "BitBtn35", 4, 520, 40, 30, QStringLiteral("C"));
-  BitBtn74 = MakeButton(this, "BitBtn74", 50, 520, 40, 30, QStringLiteral("S"));
-  BitBtn36 = MakeButton(this, "BitBtn36", 96, 520, 40, 30, QStringLiteral("L"));
-  Label115 = MakeLabel(this, "Label115", 150, 520);
-  Label125 = MakeLabel(this, "Label125", 150, 540);
-  Label152 = MakeLabel(this, "Label152", 150, 560);
+  BitBtn35 = MakeButton(this, "BitBtn35", 4, 500, 40, 30);
+  BitBtn35->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+  BitBtn74 = MakeButton(this, "BitBtn74", 4, 500, 40, 30);
+  BitBtn74->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+  BitBtn74->hide();
+  BitBtn36 = MakeButton(this, "BitBtn36", 50, 500, 40, 30);
+  BitBtn36->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+  Label115 = MakeLabel(this, "Label115", 100, 500);
+  Edit2 = MakeEdit(this, "Edit2", 220, 498, 70);
+  Label125 = MakeLabel(this, "Label125", 100, 526);
+  Edit6 = MakeEdit(this, "Edit6", 220, 524, 70);
+  for (QLineEdit* e : {Edit2, Edit6}) e->setReadOnly(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{Label115, Label125, Edit2, Edit6}) w->hide();
+
+  records::OnTabShown(this, [this] { _familiesShow(); });
+  new MouseHook(DBGrid2, {}, [this](Qt::MouseButton, QPoint) { DBGrid2MouseUp(); });
+  new KeyUpHook(DBGrid2, [this] { DBGrid2KeyUp(); });
+  connect(BitBtn35, &QPushButton::clicked, this, [this] { BitBtn35Click(); });
+  connect(BitBtn74, &QPushButton::clicked, this, [this] { BitBtn74Click(); });
+  connect(BitBtn36, &QPushButton::clicked, this, [this] { BitBtn36Click(); });
+}
+
+void FamiliesTab::Bind() {
+  if (bound_ || !DM) return;
+  bound_ = true;
+  BindGrid(DBGrid2, &DM->DataSource2);
+  BindField(DBText5, &DM->DataSource2);
+  BindField(DBMemo3, &DM->DataSource2);
+  BindGrid(DBGrid12, &DM->DataSource14);
+  BindGrid(DBGrid15, &ChildrenSource);
+  connect(DBNavigator2, &DBNavigator::clicked, this, [](DBNavigator::Button b) {
+    db::Table& families = DM->Table2;
+    if (!families.Active()) return;
+    const bool editing = families.State() == db::DataSetState::Edit || families.State() == db::DataSetState::Insert;
+    if (b == DBNavigator::Post && editing) families.Post();
+    if (b == DBNavigator::Cancel && editing) families.Cancel();
+  });
+}
+
+void FamiliesTab::ShowFamilyDetails() {
+  Bind();
+  if (!FamiliesPresent()) return;
+  const int familyId = FamilyField("Family_id");
+  const int husbandId = FamilyField("Husband_id");
+  const int wifeId = FamilyField("Wife_id");
+  records::LookUpPerson(husbandId);
+  Label101->setText(records::LookedUpGivenSurname());
+  records::LookUpPerson(wifeId);
+  Label102->setText(records::LookedUpGivenSurname());
+  RunCoupleEvents(husbandId, wifeId);
+  ChildrenQuery.SetSql({QStringLiteral("select Given, Sex, Birth_date, Birth_place, Note, Person_id, Death_date, "
+                                       "Death_place, Father_id, Mother_id from ") +
+                            DM->Table1.LogicalName(),
+                        QStringLiteral("where Famc=:param1"), QStringLiteral("order by Birth_date")});
+  ChildrenQuery.ParamByName(QStringLiteral("param1")).SetAsInteger(familyId);
+  ChildrenQuery.Open();
+  Label126->setText(QString::number(DM->Table2.RecordCount()));
+  const bool emptyFamily = husbandId == 0 && wifeId == 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{DBMemo3, DBGrid12, Label92, Label97, Label98, Label103,
+                                                    DBNavigator2})
+    w->setVisible(!emptyFamily);
+  Memo2->setVisible(emptyFamily);
+  if (emptyFamily) Memo2->setPlainText(QStringLiteral(" \n") + Tr(kEmptyFamilyFr, kEmptyFamilyEn));
+}
+
+void FamiliesTab::_familiesShow() {
+  Bind();
+  records::EditorTabShown(this);
+  if (!PS.DatabaseOpen || !DM || !DM->Table2.Active() || DM->Table2.RecordCount() == 0) return;
+  db::Query& list = DM->Query4;
+  if (list.Active() && !list.IsEmpty()) {
+    const int id = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
+    if (!list.Locate(QStringLiteral("Person_id"), id, PS.LocateCaseInsensitive) && id > 0)
+      Dialogs().Warning(NotFoundMessage(kPersonNotFound, id, PS.French()));
+    DM->Table2.Locate(QStringLiteral("Family_id"), list.FieldByName(QStringLiteral("Famc")).AsInteger(),
+                      PS.LocateCaseInsensitive);
+  }
+  records::LookUpPerson(PS.CurrentPersonId);
+  Label100->setText(records::LookedUpGivenSurname());
+  ShowFamilyDetails();
+}
+
+void FamiliesTab::DBGrid2MouseUp() { ShowFamilyDetails(); }
+void FamiliesTab::DBGrid2KeyUp() { ShowFamilyDetails(); }
+
+void FamiliesTab::BitBtn74Click() { PS.FamilyCleanupStop = true; }
+
+void FamiliesTab::BitBtn35Click() {
+  Bind();
+  if (!FamiliesPresent()) return;
+  // The toolbar and the tab bar are disabled for the run, the couples list cannot start meanwhile,
+  // and every widget is put back however the run ends.
+  std::optional<LongCommand> run;
+  run.emplace(MainWindow() ? MainWindow()->Panel() : CommandPanel{});
+  if (!run->entered()) return;
+  db::Table& families = DM->Table2;
+  if (families.State() != db::DataSetState::Browse) families.Post();
+  run->Hide({DBGrid2, DBGrid12, DBGrid15, DBMemo3, BitBtn35});
+  run->Show({Label115, Label125, Edit2, Edit6, BitBtn74});
+  run->Disable({BitBtn36, Form7 ? Form7->BitBtn1 : nullptr});
+  PS.FamilyCleanupStop = false;
+  Edit2->clear();
+  Edit6->clear();
+
+  const FamilyUse use = FamilyUse::Read(DM->Table1.LogicalName(), DM->Table3.LogicalName());
+  const bool wasFiltered = families.Filtered();
+  families.SetFiltered(false);
+  // The deletions reach the table file together at the end of the run (after a stop too); a run
+  // that fails midway changes nothing.
+  db::Session::BatchScope batch(families.GetSession());
+  families.First();
+  records::ThrottledPoll poll([&run] { run->Poll(); });
+  int removed = 0;
+  const int count = families.RecordCount();
+  for (int i = 1; i <= count && !families.Eof(); ++i) {
+    if (use.Used(FamilyField("Family_id"), FamilyField("Husband_id"), FamilyField("Wife_id"))) {
+      families.Next();
+    } else {
+      families.Delete();
+      ++removed;
+    }
+    Edit2->setText(QString::number(i));
+    Edit6->setText(QString::number(removed));
+    if (PS.FamilyCleanupStop) {
+      PS.FamilyCleanupStop = false;
+      break;
+    }
+    poll();
+  }
+  batch.Commit();
+  families.SetFiltered(wasFiltered);
+  const QString removedText = Edit6->text().isEmpty() ? QStringLiteral("0") : Edit6->text();
+  // The display comes back before the summary.
+  run.reset();
+  ShowFamilyDetails();
+  Dialogs().Information(Tr("Nettoyage terminé\n\n%1 familles conservées.\n\n%2 familles supprimées.",
+                           "Cleaning completed\n\n%1 families kept.\n\n%2 families removed.",
+                           families.RecordCount(), removedText));
+}
+
+void FamiliesTab::BitBtn36Click() {
+  if (!Form7 || !DM || !PS.DatabaseOpen) return;
+  LongCommand run(MainWindow() ? MainWindow()->Panel() : CommandPanel{});
+  if (!run.entered()) return;
+  run.Disable({BitBtn36, BitBtn35, Form7->BitBtn1});
+  Form7->FillCoupleList([&run] { run.Poll(); });
 }
 
 }  // namespace kf

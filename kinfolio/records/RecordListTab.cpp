@@ -1,5 +1,10 @@
 #include "kinfolio/records/RecordListTab.h"
 
+#include <QCoreApplication>
+
+#include "kinfolio/app/LocalizedMessageBox.h"
+#include "kinfolio/app/Texts.h"
+#include "platform/dbaware/DataBinding.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -14,23 +19,130 @@ void MakeEditButtonRow(QWidget* tab, const EditButtonRow& row) {
 }
 
 DBGrid* BuildRecordListTab(QWidget* tab, const char* gridName, const char* dataSource,
-                           const QVector<RecordField>& fields, const RecordButtons& b) {
-  auto* grid = Place(new DBGrid(tab), gridName, 4, 4, 989, 300);
+                           const QVector<RecordField>& fields, const RecordButtons& b, int* bottom) {
+  auto* grid = Place(new DBGrid(tab), gridName, 4, 4, 989, 290);
   grid->setDataSource(QLatin1String(dataSource));
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
   QVector<DBGridColumn> cols;
-  for (const RecordField& f : fields) cols.push_back({QLatin1String(f.field), {}, f.width / 3});
+  for (const RecordField& f : fields)
+    cols.push_back({QLatin1String(f.field), QString::fromUtf8(f.title), f.maxLength == 0 ? 80 : 150});
   grid->setColumns(cols);
-  int y = 316;
+  int y = 302;
   for (const RecordField& f : fields) {
-    *f.label = MakeLabel(tab, f.labelName, 4, y + 3);
-    auto* edit = Place(new DBEdit(tab), "", 130, y, f.width, 21);
-    edit->setDataSource(QLatin1String(dataSource));
-    edit->setDataField(QLatin1String(f.field));
+    *f.caption = MakeLabel(tab, f.captionName, 4, y + 3);
+    auto* text = Place(new DBText(tab), f.textName, 130, y + 3, f.width, 16);
+    text->setDataSource(QLatin1String(dataSource));
+    text->setDataField(QLatin1String(f.field));
+    text->setStyleSheet(QStringLiteral("font-weight: bold; color: maroon;"));
+    *f.text = text;
+    auto* edit = MakeDBEdit(tab, f.editName, 130, y, f.width, dataSource, f.field);
+    if (f.maxLength > 0) edit->setMaxLength(f.maxLength);
+    edit->hide();
+    *f.edit = edit;
     y += 26;
   }
+  if (bottom) *bottom = y;
   MakeEditButtonRow(tab, b.edit);
   *b.print.button = MakeButton(tab, b.print.name, 950, 604, 40, 28, QStringLiteral("Pr"));
   return grid;
+}
+
+RecordEditor::RecordEditor(QObject* parent, Setup setup) : QObject(parent), s_(std::move(setup)) {
+  connect(s_.modify, &QPushButton::clicked, this, [this] { Modify(); });
+  connect(s_.create, &QPushButton::clicked, this, [this] { Create(); });
+  connect(s_.remove, &QPushButton::clicked, this, [this] { Delete(); });
+  connect(s_.write, &QPushButton::clicked, this, [this] { Validate(); });
+  connect(s_.cancel, &QPushButton::clicked, this, [this] { Cancel(); });
+  SetEditing(false);
+}
+
+db::Table& RecordEditor::table() const { return DM->*s_.table; }
+
+void RecordEditor::Bind() {
+  if (bound_ || !DM) return;
+  bound_ = true;
+  db::DataSource* source = &(DM->*s_.source);
+  for (DBText* t : s_.texts) BindField(t, source);
+  for (DBEdit* e : s_.edits) BindField(e, source);
+  BindField(s_.keyEdit, source);
+}
+
+void RecordEditor::SetEditing(bool editing) {
+  for (int i = 1; i < s_.texts.size(); ++i) s_.texts[i]->setVisible(!editing);
+  if (!s_.texts.isEmpty()) s_.texts[0]->show();
+  for (DBEdit* e : s_.edits) e->setVisible(editing);
+  s_.keyEdit->hide();
+  s_.write->setVisible(editing);
+  s_.cancel->setVisible(editing);
+  for (QPushButton* b : {s_.modify, s_.remove, s_.create}) b->setEnabled(!editing);
+  if (s_.stateChanged) s_.stateChanged(editing);
+}
+
+void RecordEditor::ShowCount() {
+  if (DM && table().Active()) s_.count->setText(QString::number(table().RecordCount()));
+}
+
+void RecordEditor::Browse() {
+  Bind();
+  SetEditing(false);
+}
+
+void RecordEditor::Create() {
+  Bind();
+  db::Table& t = table();
+  if (!PS.DatabaseOpen || !t.Active()) return;
+  SetEditing(true);
+  t.Append();
+  PS.*s_.lastId += 1;
+  t.FieldByName(QLatin1String(s_.keyField)).SetAsInteger(PS.*s_.lastId);
+  QCoreApplication::processEvents();
+}
+
+void RecordEditor::Modify() {
+  Bind();
+  db::Table& t = table();
+  // With no record there is nothing to modify: no row without a key is ever started.
+  if (!PS.DatabaseOpen || !t.Active() || t.IsEmpty()) return;
+  SetEditing(true);
+}
+
+void RecordEditor::Validate() {
+  Bind();
+  db::Table& t = table();
+  if (t.Active()) {
+    const db::DataSetState state = t.State();
+    if (state == db::DataSetState::Insert || state == db::DataSetState::Edit) {
+      t.Post();
+    } else if (!t.IsEmpty()) {
+      // Nothing typed: the current record is written back as it stands.
+      t.Edit();
+      t.Post();
+    }
+  }
+  ShowCount();
+  SetEditing(false);
+}
+
+void RecordEditor::Cancel() {
+  Bind();
+  db::Table& t = table();
+  if (t.Active() && (t.State() == db::DataSetState::Insert || t.State() == db::DataSetState::Edit)) t.Cancel();
+  SetEditing(false);
+}
+
+void RecordEditor::Delete() {
+  Bind();
+  db::Table& t = table();
+  if (!ConfirmDeletion(Tr(s_.deleteFr, s_.deleteEn))) return;
+  if (t.Active() && !t.IsEmpty()) {
+    if (t.State() != db::DataSetState::Browse) t.Cancel();
+    t.Delete();
+  }
+  ShowCount();
+  for (DBText* x : s_.texts) x->show();
+  for (DBEdit* e : s_.edits) e->hide();
 }
 
 }  // namespace kf

@@ -1,20 +1,35 @@
-// Layout shared by the Sources and Repositories tabs: a grid of records over an editor of labelled
-// fields and the modify, create, delete, write and cancel buttons with a print button.
+// What the Sources and Repositories tabs share: a grid of records over the fields of the current
+// record, each shown in a data-aware label (browse state) or a data-aware edit (edit state), with the
+// modify, create, delete, validation and cancel buttons and a print button; and the editor that
+// drives them on one keyed table of the data module.
 #pragma once
 #include <QLabel>
+#include <QObject>
 #include <QPushButton>
 #include <QVector>
 
+#include <functional>
+
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/ProgramState.h"
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/DataControls.h"
 
 namespace kf {
 
+// One field of the record: its caption, the label that shows it and the edit that changes it.
+// The key has no visible edit: its hidden edit receives a new record's id.
 struct RecordField {
-  QLabel** label;
-  const char* labelName;
+  QLabel** caption;
+  const char* captionName;
   const char* field;
-  int width;
+  const char* title;  // column title until the language table sets it
+  DBText** text;
+  const char* textName;
+  DBEdit** edit;
+  const char* editName;
+  int width;      // of the label and the edit
+  int maxLength;  // of the edit; 0 for the key
 };
 
 // A button to create: where it is kept and its object name.
@@ -36,9 +51,48 @@ struct RecordButtons {
   NamedButton print;
 };
 
-// Builds the grid (columns: the fields) at the top of the tab, the labelled editors below it, and
-// the buttons along the bottom.
+// Builds the grid (columns: the fields) at the top of the tab, the captions with their labels and
+// edits below it, and the buttons along the bottom; returns the grid. `bottom` is where the fields
+// end (for what a tab adds below them).
 DBGrid* BuildRecordListTab(QWidget* tab, const char* gridName, const char* dataSource,
-                           const QVector<RecordField>& fields, const RecordButtons& buttons);
+                           const QVector<RecordField>& fields, const RecordButtons& buttons, int* bottom = nullptr);
+
+// Browse, create, modify, write, cancel and delete on a keyed table of the data module, by the
+// buttons of a record tab.
+class RecordEditor : public QObject {
+ public:
+  struct Setup {
+    db::Table TDM::*table;
+    db::DataSource TDM::*source;
+    const char* keyField;
+    int ProgramState::*lastId;  // the highest id in use; a creation takes the next one
+    QVector<DBText*> texts;     // the key's label first: it stays shown in edit state
+    QVector<DBEdit*> edits;     // the visible edits
+    DBEdit* keyEdit;            // hidden edit of the key
+    QLabel* count;
+    QPushButton *modify, *create, *remove, *write, *cancel;
+    const char* deleteFr;
+    const char* deleteEn;
+    std::function<void(bool editing)> stateChanged;  // what the tab adds to the two states
+  };
+
+  RecordEditor(QObject* parent, Setup setup);
+
+  void Browse();  // browse state and the count
+  void Create();
+  void Modify();
+  void Validate();
+  void Cancel();
+  void Delete();
+  void ShowCount();
+  // Binds the widgets once the data module exists (each handler does it first).
+  void Bind();
+
+ private:
+  db::Table& table() const;
+  void SetEditing(bool editing);
+  Setup s_;
+  bool bound_ = false;
+};
 
 }  // namespace kf

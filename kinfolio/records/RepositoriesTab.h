@@ -1,4 +1,5 @@
-// The Repositories tab of the main window: the repository records and their editor.
+// The Repositories tab of the main window: every repository in a grid, the current repository's
+// fields, and its creation, modification and deletion.
 #pragma once
 #include "kinfolio/records/RecordListTab.h"
 #include "platform/dbaware/TabSheet.h"
@@ -10,9 +11,22 @@ class RepositoriesTab : public TabSheet {
  public:
   explicit RepositoriesTab(QWidget* parent = nullptr);
 
+  // The tab is shown: browse state and the count; the table's filter is left as it is.
+  void _repositoriesShow();
+  void BitBtn21Click() { Editor->Create(); }
+  void BitBtn19Click() { Editor->Modify(); }
+  void BitBtn32Click() { Editor->Validate(); }
+  void BitBtn33Click() { Editor->Cancel(); }
+  void BitBtn20Click() { Editor->Delete(); }
+
   DBGrid* DBGrid11;
   QLabel *Label121, *Label122, *Label123, *Label124;
+  DBText *DBText17, *DBText18, *DBText19, *DBText20;
+  DBEdit *DBEdit15, *DBEdit16, *DBEdit17, *DBEdit18;
+  QLabel* Label158;
+  DBNavigator* DBNavigator4;
   QPushButton *BitBtn19, *BitBtn21, *BitBtn20, *BitBtn32, *BitBtn33, *BitBtn8;
+  RecordEditor* Editor;
 };
 
 }  // namespace kf

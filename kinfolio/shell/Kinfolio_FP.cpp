@@ -11,8 +11,10 @@
 #include "kinfolio/checks/Kinfolio_fs11.h"
 #include "kinfolio/checks/StatsTab.h"
 #include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonPages.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
+#include "kinfolio/publish/Kinfolio_pri1.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/records/FamiliesTab.h"
 #include "kinfolio/records/MultimediaTab.h"
@@ -20,6 +22,7 @@
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/app/EventTypes.h"
+#include "kinfolio/app/GedcomDateCheck.h"
 #include "platform/forms/QtTranslations.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/shell/Forms.h"
@@ -138,6 +141,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   ConnectDatabaseCommands();
   connect(_events->CheckBox30, &QCheckBox::toggled, this, [this] { CheckBox30Click(); });
   SetMainWindow(this);
+  // The event editor's date fields use the strict date check.
+  SetGedcomDateValidator([](const QString& text) { ValidateGedcomDate(text); });
+  // The person search's preview shows the persons list report's window.
+  RecordTabs().PreviewPersonsList = [] {
+    if (Form_Print_1) Form_Print_1->Preview();
+  };
   FormCreate();
 }
 

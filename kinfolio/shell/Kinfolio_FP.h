@@ -144,6 +144,17 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   // Connects the import and export buttons.
   void ConnectGedcomCommands();
 
+  // Workbook exchange
+  // Export the open database to ExcelDir + its base name + ".xlsx".
+  void ToolButton3Click();
+  // Import a workbook (.xlsx or .xls) into a new database named after the file.
+  void ToolButton4Click();
+  void ConnectExcelCommands();
+  // Web site and PDF export
+  void ToolButton16Click();  // static web site of the open database
+  void ToolButton23Click();  // PDF file with one page per person
+  void ConnectPublishCommands();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

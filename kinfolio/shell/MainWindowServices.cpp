@@ -6,7 +6,9 @@
 #include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/checks/StatsTab.h"
 #include "kinfolio/gedcom/GedcomCommands.h"
+#include "kinfolio/excel/ExcelCommands.h"
 #include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/publish/PublishCommands.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
 #include "kinfolio/records/EventsTab.h"
@@ -46,6 +48,19 @@ void TForm1::ConnectGedcomCommands() {
 }
 void TForm1::ToolButton1Click() { gedcom::ImportGedcomCommand(*this); }
 void TForm1::ToolButton5Click() { gedcom::ExportGedcomCommand(*this); }
+
+void TForm1::ConnectExcelCommands() {
+  connect(ToolButton3, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton3Click(); }); });
+  connect(ToolButton4, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton4Click(); }); });
+}
+void TForm1::ToolButton3Click() { excel::ExportExcelCommand(*this); }
+void TForm1::ToolButton4Click() { excel::ImportExcelCommand(*this); }
+void TForm1::ConnectPublishCommands() {
+  connect(ToolButton16, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton16Click(); }); });
+  connect(ToolButton23, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton23Click(); }); });
+}
+void TForm1::ToolButton16Click() { publish::WebSiteCommand(*this); }
+void TForm1::ToolButton23Click() { publish::PdfCommand(*this); }
 
 bool TForm1::EventsTabShown() const { return PageControl1->currentWidget() == _events; }
 

@@ -98,6 +98,8 @@ void TForm1::ConnectDatabaseCommands() {
   connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
   ConnectToolbarCommands(*this);
   ConnectGedcomCommands();
+  ConnectExcelCommands();
+  ConnectPublishCommands();
 }
 
 void TForm1::SetDatabaseCommands(bool open) {

@@ -123,6 +123,8 @@ class FieldLink : public QObject {
     connect(source, &db::DataSource::dataChanged, this, [this] { show(); });
     connect(source, &db::DataSource::dataSetChanged, this, [this] { show(); });
     connect(source, &db::DataSource::stateChanged, this, [this] { show(); });
+    // A field set by code while the row is edited shows at once.
+    connect(source, &db::DataSource::fieldChanged, this, [this](int) { show(); });
     if (auto* e = qobject_cast<DBEdit*>(widget))
       connect(e, &QLineEdit::textEdited, this, [this](const QString& t) { store(t); });
     if (auto* m = qobject_cast<DBMemo*>(widget))
@@ -170,6 +172,7 @@ class FieldLink : public QObject {
       started = true;
     }
     try {
+      const QScopedValueRollback<bool> typing(storing_, true);
       f->SetAsString(text);
     } catch (const db::DbError& e) {
       // A value the field refuses (a letter in a number field): the user is told, the field keeps

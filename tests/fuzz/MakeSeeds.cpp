@@ -1,6 +1,6 @@
-// Writes the seed corpora of the fuzz targets into <out>/paradox, <out>/gedcom and <out>/restore:
+// Writes the seed corpora of the fuzz targets into <out>/paradox, <out>/gedcom, <out>/restore and <out>/workbook:
 // the six table layouts empty (as the templates are) and with rows and memos of every size, the
-// sample GEDCOM files, and backup zips.
+// sample GEDCOM files, backup zips and small workbooks.
 //   make_seeds <out> <folder of sample .ged files>
 #include <QCoreApplication>
 #include <QDir>
@@ -87,13 +87,54 @@ void RestoreSeeds(const QString& out) {
 
 }  // namespace
 
+// Hand-made workbooks: shared, inline and rich strings, a date style, cells with and without
+// references, a hidden sheet.
+void WorkbookSeeds(const QString& out) {
+  const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+  const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  const std::vector<std::pair<QByteArray, QByteArray>> parts = {
+      {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
+      {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                          "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+      {"xl/workbook.xml", "<workbook " + ns + "><workbookPr date1904=\"0\"/><sheets><sheet name=\"Persons\" sheetId=\"1\" "
+                          "r:id=\"rId1\"/><sheet name=\"Events\" sheetId=\"2\" r:id=\"rId2\" state=\"hidden\"/>"
+                          "</sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+       "<Relationship Id=\"rId2\" Type=\"" + rel + "worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
+       "<Relationship Id=\"rId3\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+       "<Relationship Id=\"rId4\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/></Relationships>"},
+      {"xl/sharedStrings.xml", "<sst " + ns + "><si><t>Person id</t></si><si><r><t>Bron</t></r><r><t>të_x000D_</t></r>"
+                               "<rPh><t>x</t></rPh></si></sst>"},
+      {"xl/styles.xml", "<styleSheet " + ns + "><numFmts><numFmt numFmtId=\"164\" formatCode=\"d mmm yyyy\"/></numFmts>"
+                        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>"},
+      {"xl/worksheets/sheet1.xml", "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                                   "<row r=\"2\"><c r=\"A2\"><v>12</v></c><c t=\"s\"><v>1</v></c><c s=\"1\"><v>7012</v></c>"
+                                   "<c r=\"AC2\" t=\"inlineStr\"><is><t>&amp;é</t></is></c></row><row><c t=\"b\"><v>1</v></c>"
+                                   "</row></sheetData></worksheet>"},
+      {"xl/worksheets/sheet2.xml", "<worksheet " + ns + "><sheetData><row r=\"3\"><c r=\"B3\"><v>1.5E3</v></c></row>"
+                                   "</sheetData></worksheet>"},
+  };
+  zip_t* za = zip_open(QFile::encodeName(out + QStringLiteral("/workbook/seed1.xlsx")).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+  if (!za) return;
+  for (const auto& [name, bytes] : parts) {
+    zip_source_t* src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    // Stored, not deflated, so that the fuzzer's changes reach the XML.
+    const zip_int64_t index = zip_file_add(za, name.constData(), src, 0);
+    if (index >= 0) zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
+  }
+  zip_close(za);
+}
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc < 3) return 2;
   const QString out = QString::fromLocal8Bit(argv[1]);
-  for (const char* sub : {"paradox", "gedcom", "restore"}) QDir().mkpath(out + QLatin1Char('/') + QLatin1String(sub));
+  for (const char* sub : {"paradox", "gedcom", "restore", "workbook"}) QDir().mkpath(out + QLatin1Char('/') + QLatin1String(sub));
   ParadoxSeeds(out);
   RestoreSeeds(out);
+  WorkbookSeeds(out);
   const QDir ged(QString::fromLocal8Bit(argv[2]));
   for (const QString& name : ged.entryList({QStringLiteral("*.ged")}, QDir::Files))
     QFile::copy(ged.filePath(name), out + QStringLiteral("/gedcom/") + name);

@@ -238,6 +238,12 @@ TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
   ASSERT_TRUE(resourceFiles.contains(QStringLiteral("KINFOLIO_FR.html")));
   QSet<QString> expectedFiles = resourceFiles;
   for (const QString& f : programs + templates) expectedFiles << f;
+  // The web-site pictures and the PDF logo, drawn at build time.
+  for (const char* f : {"_www1.bmp", "_www1.gif", "Backgr_pict3.gif", "fleched.gif", "fleched_R.gif", "icone02.gif",
+                        "icone07.gif", "icone08.gif", "_red_pin.gif", "_green_pin.gif", "_blue_pin.gif",
+                        "_yellow_pin.gif", "___.jpg", "Logo_Pdf.jpg"})
+    expectedFiles << QString::fromLatin1(f);
+  for (char c = 'A'; c <= 'Z'; ++c) expectedFiles << QStringLiteral("__") + QLatin1Char(c) + QStringLiteral(".jpg");
   const QString buildProgramDir = QStringLiteral(KF_BINARY_DIR "/program/");
   const QString validator = QStringLiteral(KF_DESKTOP_FILE_VALIDATE);
   ASSERT_TRUE(QFileInfo(validator).isExecutable())

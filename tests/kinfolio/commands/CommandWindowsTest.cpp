@@ -94,6 +94,10 @@ TEST_F(CommandWindows, AboutBoxBulletsAndLinks) {
   int bulleted = 0;
   for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) bulleted += b.textList() != nullptr;
   EXPECT_EQ(bulleted, 4);
+  EXPECT_TRUE(Form20->RichEdit1->toPlainText().contains("Kinfolio works under Linux."));
+  EXPECT_FALSE(Form20->RichEdit1->toPlainText().contains("Windows"));
+  EXPECT_FALSE(Form20->RichEdit1->isReadOnly());  // typing is allowed; the next showing rebuilds the text
+  EXPECT_EQ(Form9->windowTitle(), "Configuration    Kinfolio ");
   EXPECT_EQ(Form20->Label1->text(), "Downloading : ");
   Form20->Label2Click();
   Form20->Label4Click();

@@ -1,5 +1,6 @@
 // The pedigree page in the real main window, offscreen, over small databases opened by the open
 // command: the redraw, moves to other persons, the letter filter, the popups and the chart buttons.
+#include <QApplication>
 #include <functional>
 
 #include <QHeaderView>
@@ -398,6 +399,121 @@ TEST_F(PedigreePage, BookmarksStoreRecallAndClearASlot) {
   EXPECT_EQ(PS.BookmarkId1, 0);
   EXPECT_TRUE(tab->BitBtn79->isEnabled());
   EXPECT_FALSE(tab->BitBtn82->isEnabled());
+}
+
+TEST_F(PedigreePage, FastFindIgnoresCaseAndMatchesAtTheStartOfEachName) {
+  Open("Case", {{{"Person_id", 1}, {"Surname", "Dupont"}, {"Given", "Joseph"}},
+                {{"Person_id", 2}, {"Surname", "DURAND"}, {"Given", "JOHN"}},
+                {{"Person_id", 3}, {"Surname", "Dupuis"}, {"Given", QString::fromUtf8("Marie-Josée")}},
+                {{"Person_id", 4}, {"Surname", "O'Neil"}, {"Given", "Sean"}},
+                {{"Person_id", 5}, {"Surname", "O'Neill"}, {"Given", "Kate"}},
+                {{"Person_id", 6}, {"Surname", "ONeil"}, {"Given", "Ann"}}});
+  auto listed = [] {
+    QList<int> ids;
+    for (DM->Query4.First(); !DM->Query4.Eof(); DM->Query4.Next()) ids << DM->Query4.FieldByName("Person_id").AsInteger();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  tab->Edit22->setText("jo");
+  tab->Edit21->setText("DU");
+  tab->BitBtn75Click();
+  EXPECT_EQ(listed(), (QList<int>{1, 2}));
+  EXPECT_EQ(Letters(false), "");  // the letter buttons stay enabled
+  tab->Edit22->clear();
+  tab->Edit21->setText("O'Neil");
+  tab->BitBtn75Click();
+  EXPECT_EQ(listed(), (QList<int>{4, 5}));
+  tab->Edit21->clear();
+  tab->BitBtn75Click();  // both empty: every person, but the list is in fast-find state
+  EXPECT_EQ(listed().size(), 6);
+  EXPECT_TRUE(tab->BitBtn72->isEnabled());
+  EXPECT_TRUE(fake().messages.isEmpty());
+}
+
+TEST_F(PedigreePage, LeavingFastFindKeepsThePersonOrDrawsTheWholeListsRowWhenNoneMatched) {
+  Open("Leave", {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}},
+                 {{"Person_id", 2}, {"Surname", "Bern"}, {"Given", "Bob"}},
+                 {{"Person_id", 3}, {"Surname", "Bern"}, {"Given", "Cid"}}});
+  Select(1);
+  tab->Edit21->setText("bern");
+  tab->BitBtn75Click();
+  EXPECT_EQ(PS.CurrentPersonId, 2);  // the page follows the list to its first listed person
+  ASSERT_TRUE(DM->Query4.Locate("Person_id", 3, false));
+  tab->BitBtn72Click();
+  EXPECT_EQ(DM->Query4.RecordCount(), 3);
+  EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), 3);
+  EXPECT_EQ(PS.CurrentPersonId, 3);
+  EXPECT_EQ(tab->Label43->text(), "Cid   Bern");
+  EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QApplication::palette(tab->DBGrid4).color(QPalette::Base));
+
+  tab->Edit21->setText("zz");
+  tab->BitBtn75Click();
+  EXPECT_EQ(DM->Query4.RecordCount(), 0);
+  tab->BitBtn72Click();
+  EXPECT_TRUE(fake().messages.isEmpty());
+  EXPECT_EQ(DM->Query4.RecordCount(), 3);
+  EXPECT_GT(PS.CurrentPersonId, 0);
+  EXPECT_EQ(PS.CurrentPersonId, DM->Query4.FieldByName("Person_id").AsInteger());
+  EXPECT_FALSE(tab->BitBtn72->isEnabled());
+
+  // Without a database nothing happens, even with the button on.
+  tab->BitBtn72->setEnabled(true);
+  PS.DatabaseOpen = false;
+  tab->LeaveFastFindMode();
+  EXPECT_TRUE(tab->BitBtn72->isEnabled());
+  PS.DatabaseOpen = true;
+  tab->BitBtn72->setEnabled(false);
+}
+
+TEST_F(PedigreePage, AFastFindThatCannotBeAppliedLeavesTheListUnfilteredWithoutAMessage) {
+  Open("Guard", {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}}});
+  // A list without a given-name column cannot take the given-name prefix.
+  DM->Query4.Reopen({"select Person_id, Surname from PERSONS"});
+  tab->Edit22->setText("A");
+  tab->Edit21->clear();
+  tab->BitBtn75Click();
+  EXPECT_FALSE(DM->Query4.Filtered());
+  EXPECT_EQ(DM->Query4.RecordCount(), 1);
+  EXPECT_FALSE(tab->BitBtn72->isEnabled());
+  EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QApplication::palette(tab->DBGrid4).color(QPalette::Base));
+  EXPECT_TRUE(fake().messages.isEmpty());
+}
+
+TEST_F(PedigreePage, BookmarksKeepOnlyPersonsAndWarnForOneDeletedSince) {
+  Open("Gone", {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}},
+                {{"Person_id", 2}, {"Surname", "Bern"}, {"Given", "Bob"}}});
+  tab->LetterClick(25);  // Z: nobody
+  ASSERT_EQ(DM->Query4.RecordCount(), 0);
+  tab->BookmarkStore(2);
+  EXPECT_EQ(PS.BookmarkId2, 0);
+  EXPECT_TRUE(tab->BitBtn80->isEnabled());
+  EXPECT_FALSE(tab->BitBtn83->isEnabled());
+  tab->BitBtn72Click();
+
+  // Stored from a filtered list, recalled from the whole one.
+  tab->Edit22->clear();
+  tab->Edit21->setText("Bern");
+  tab->BitBtn75Click();
+  tab->BookmarkStore(2);
+  EXPECT_EQ(PS.BookmarkId2, 2);
+  tab->BitBtn72Click();
+  Select(1);
+  tab->Edit21->setText("Adam");
+  tab->BitBtn75Click();
+  tab->BookmarkRecall(2);
+  EXPECT_FALSE(DM->Query4.Filtered());
+  EXPECT_EQ(PS.CurrentPersonId, 2);
+
+  ASSERT_TRUE(DM->Query4.Locate("Person_id", 2, false));
+  DM->Query4.Delete();
+  DM->Query4.CommitUpdates();
+  fake().messageAnswers = {0};
+  tab->BookmarkRecall(2);
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, "Person id  N°  2 not found anymore in the database");
+  EXPECT_EQ(PS.BookmarkId2, 2);  // the slot keeps its id
+  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_TRUE(tab->BitBtn86->isEnabled());
 }
 
 // After a fast find or a letter filter the centre box, the note under the list and the events grid

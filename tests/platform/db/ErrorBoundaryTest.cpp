@@ -86,7 +86,9 @@ TEST(ErrorBoundary, ABoundEditReportsARefusedValueAndKeepsTheOldOne) {
   // A number is taken, and a text field takes letters.
   QTest::keyClicks(&famc, "2");
   EXPECT_EQ(persons.FieldByName(QStringLiteral("Famc")).AsInteger(), 12);
+  EXPECT_EQ(famc.text(), "12");  // the key that starts the edit stays in the widget
   QTest::keyClicks(&given, "e");
+  EXPECT_EQ(given.text(), "Alicee");
   persons.Post();
   EXPECT_EQ(persons.FieldByName(QStringLiteral("Given")).AsString(), "Alicee");
   EXPECT_EQ(persons.FieldByName(QStringLiteral("Famc")).AsInteger(), 12);

@@ -1,0 +1,135 @@
+// Workbook export and import of a generated database of 200,000 persons (and 10,000): the whole
+// export (table files to the .xlsx file) and the whole import (the file to the 15 files of a new
+// database), beside openpyxl reading the same file in its read-only mode and writing the same
+// tables in its write-only mode (timed inside Python, without the interpreter's start).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <map>
+
+#include "bench/support/BigDatabase.h"
+#include "kinfolio/app/common/TableLayouts.h"
+#include "kinfolio/excel/ExcelExport.h"
+#include "kinfolio/excel/ExcelImport.h"
+
+namespace {
+
+using kf::LogicalTable;
+
+QString ProgramDir() { return QStringLiteral(KF_PROGRAM_DIR "/"); }
+
+struct Fixture {
+  QTemporaryDir dir;
+  kf::bench::BigDatabase db;
+  QString workbook;
+};
+
+// One database and its workbook per size, made once.
+Fixture& FixtureFor(int persons) {
+  static std::map<int, std::unique_ptr<Fixture>> made;
+  auto& f = made[persons];
+  if (!f) {
+    f = std::make_unique<Fixture>();
+    const QString folder = f->dir.filePath(QStringLiteral("db/"));
+    QDir().mkpath(folder);
+    f->db = kf::bench::MakeBigDatabase(folder, QStringLiteral("Bench"), persons);
+    f->workbook = f->dir.filePath(QStringLiteral("Bench.xlsx"));
+    kf::excel::TableFiles tables;
+    for (LogicalTable t : kf::kAllTables) tables[int(t)] = f->db.tablePath(kf::TableSuffix(t)) + QStringLiteral(".db");
+    if (!kf::excel::ExportWorkbook(f->workbook, tables).ok()) std::abort();
+  }
+  return *f;
+}
+
+kf::excel::TableFiles Tables(const kf::bench::BigDatabase& db) {
+  kf::excel::TableFiles tables;
+  for (LogicalTable t : kf::kAllTables) tables[int(t)] = db.tablePath(kf::TableSuffix(t)) + QStringLiteral(".db");
+  return tables;
+}
+
+void BM_ExcelExport(benchmark::State& state) {
+  Fixture& f = FixtureFor(int(state.range(0)));
+  const QString out = f.dir.filePath(QStringLiteral("out.xlsx"));
+  for (auto _ : state) {
+    const auto r = kf::excel::ExportWorkbook(out, Tables(f.db));
+    if (!r.ok()) state.SkipWithError("export failed");
+  }
+  state.counters["file_MB"] = double(QFileInfo(out).size()) / 1e6;
+}
+
+void BM_ExcelImport(benchmark::State& state) {
+  Fixture& f = FixtureFor(int(state.range(0)));
+  int run = 0;
+  for (auto _ : state) {
+    const QString folder = f.dir.filePath(QStringLiteral("import%1/").arg(++run));
+    QDir().mkpath(folder);
+    kf::excel::WorkbookCheck check = kf::excel::OpenExchangeWorkbook(f.workbook);
+    if (!check.reader) {
+      state.SkipWithError("workbook refused");
+      break;
+    }
+    const auto r = kf::excel::ImportWorkbook(*check.reader, ProgramDir(), folder, QStringLiteral("Back"));
+    if (r.outcome != kf::excel::ImportResult::Outcome::Imported) state.SkipWithError("import failed");
+    state.PauseTiming();
+    QDir(folder).removeRecursively();
+    state.ResumeTiming();
+  }
+}
+
+// openpyxl on the same workbook: every cell of the six sheets read (read-only mode), then the same
+// rows written into a new workbook (write-only mode).
+void BM_OpenpyxlPeer(benchmark::State& state) {
+  if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+    state.SkipWithError("no python3");
+    return;
+  }
+  Fixture& f = FixtureFor(int(state.range(0)));
+  const QString script = QStringLiteral(
+      "import sys, time, openpyxl\n"
+      "t0 = time.perf_counter()\n"
+      "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+      "sheets = [(ws.title, [list(r) for r in ws.iter_rows(values_only=True)]) for ws in wb.worksheets]\n"
+      "t1 = time.perf_counter()\n"
+      "out = openpyxl.Workbook(write_only=True)\n"
+      "for name, rows in sheets:\n"
+      "    ws = out.create_sheet(name)\n"
+      "    for r in rows: ws.append(r)\n"
+      "out.save(sys.argv[2])\n"
+      "t2 = time.perf_counter()\n"
+      "print(t1 - t0, t2 - t1)\n");
+  double read = 0, write = 0;
+  for (auto _ : state) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, f.workbook, f.dir.filePath(QStringLiteral("peer.xlsx"))});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+      state.SkipWithError("openpyxl failed");
+      break;
+    }
+    const QStringList times = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u' ');
+    read = times.value(0).toDouble();
+    write = times.value(1).toDouble();
+    state.SetIterationTime(read + write);
+  }
+  state.counters["read_s"] = read;
+  state.counters["write_s"] = write;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ExcelExport)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExcelImport)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenpyxlPeer)->Arg(200000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,121 @@
+// Benchmarks of the person windows over a generated database of 10,000 or 200,000 persons, in the
+// real main window (offscreen): a search from the click to the filled result grid, the father
+// picker's drop-down, a title click of the persons tab that re-sorts the list and redraws the page,
+// and a person saved from the dialog.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+#include "bench/support/BigDatabase.h"
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/persons/Kinfolio_fs2.h"
+#include "kinfolio/persons/PersonsTab.h"
+#include "kinfolio/persons/SeekTab.h"
+#include "kinfolio/shell/Forms.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/Shell.h"
+
+namespace {
+
+using namespace kf;
+
+struct Opened {
+  std::unique_ptr<QTemporaryDir> dir;
+  bench::BigDatabase db;
+};
+
+// Opens the database of that size with the open command, making it once per run.
+void OpenBig(int persons) {
+  static std::map<int, Opened> cache;
+  static int open = 0;
+  auto it = cache.find(persons);
+  if (it == cache.end()) {
+    Opened o{std::make_unique<QTemporaryDir>(), {}};
+    o.db = bench::MakeBigDatabase(o.dir->path() + u'/', QStringLiteral("Big%1").arg(persons), persons);
+    it = cache.emplace(persons, std::move(o)).first;
+  }
+  if (open == persons) return;
+  PS.DatabasesDir = it->second.db.folder;
+  PS.CommandLineDatabase = it->second.db.folder + it->second.db.name + QStringLiteral(".kfo");
+  Form1->ToolButton2Click();
+  open = persons;
+}
+
+void BM_SearchClick(benchmark::State& state) {
+  OpenBig(int(state.range(0)));
+  SeekTab* tab = Form1->_seek;
+  tab->BitBtn6Click();
+  tab->Edit_2->setText(QStringLiteral("mart%"));
+  for (auto _ : state) {
+    tab->BitBtn5Click();
+    benchmark::DoNotOptimize(tab->DBGrid1->model()->rowCount());
+  }
+  state.counters["found"] = DM->Query1.RecordCount();
+}
+BENCHMARK(BM_SearchClick)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_FatherPickerDropDown(benchmark::State& state) {
+  OpenBig(int(state.range(0)));
+  for (auto _ : state) {
+    Form3->ComboBox3DropDown();
+    benchmark::DoNotOptimize(Form3->ComboBox3->count());
+  }
+  state.counters["items"] = Form3->ComboBox3->count();
+}
+BENCHMARK(BM_FatherPickerDropDown)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PersonsTabTitleSort(benchmark::State& state) {
+  OpenBig(int(state.range(0)));
+  PersonsTab* tab = Form1->_persons;
+  tab->_personsShow();
+  const QPoint birthDate(tab->DBGrid7->columnViewportPosition(7) + 3, 5);
+  bool left = true;
+  for (auto _ : state) {
+    tab->DBGrid7TitleMouseUp(left ? Qt::LeftButton : Qt::RightButton, birthDate);
+    left = !left;
+  }
+}
+BENCHMARK(BM_PersonsTabTitleSort)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// Modify, a typed given name, Validation: the family look-up, the row written, the page redrawn.
+void BM_PersonDialogSave(benchmark::State& state) {
+  OpenBig(int(state.range(0)));
+  PersonsTab* tab = Form1->_persons;
+  int n = 0;
+  for (auto _ : state) {
+    tab->BitBtn2Click();
+    DM->Query4.Edit();
+    DM->Query4.FieldByName(QStringLiteral("Nickname")).SetAsString(QStringLiteral("n%1").arg(++n));
+    Form3->BitBtn1Click();
+  }
+}
+BENCHMARK(BM_PersonDialogSave)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  ScopedFakeDialogs quiet;
+  ScopedFakeShell shell;
+  UseDesignFont();
+  const QString cwd = QDir::currentPath();
+  CreateAllForms();
+  QDir::setCurrent(cwd);
+  PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
+  PS.LanguageCode = 'E';
+  PS.LocateCaseInsensitive = true;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Form3->hide();
+  DestroyAllForms();
+  return 0;
+}

@@ -1,0 +1,254 @@
+// The workbook export and import commands of the main window.
+//
+// Both let the message loop run while they work, so that the counters move and the abort button
+// can be pressed; their long-command frame meanwhile disables the toolbar and the tab bar, so that
+// no other command runs in the middle of them, and puts the window back however they end.
+#include "kinfolio/excel/ExcelCommands.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/Kinfolio_fs17.h"
+#include "kinfolio/app/Kinfolio_fs18.h"
+#include "kinfolio/app/LongCommand.h"
+#include "kinfolio/app/MainWindowPort.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/excel/ExcelExport.h"
+#include "kinfolio/excel/ExcelImport.h"
+#include "kinfolio/excel/ExcelTexts.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/FileOps.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Shell.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+namespace kf::excel {
+
+namespace {
+
+// The window is repainted and the abort button read once per this many rows, and after a sheet's
+// last row, so that the counters end on their exact values.
+constexpr int kPollRows = 64;
+
+void SetRed(QWidget* w) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
+  pal.setColor(QPalette::Text, QColor(255, 0, 0));
+  w->setPalette(pal);
+}
+
+// The counter edit of an import sheet, in the panel's order: families, persons, events, sources,
+// repositories; none for the multimedia sheet.
+QLineEdit* ImportCounter(const CommandPanel& p, LogicalTable t) {
+  switch (t) {
+    case LogicalTable::Families: return p.counters.value(0);
+    case LogicalTable::Persons: return p.counters.value(1);
+    case LogicalTable::Events: return p.counters.value(2);
+    case LogicalTable::Sources: return p.counters.value(3);
+    case LogicalTable::Repositories: return p.counters.value(4);
+    case LogicalTable::Multimedia: return nullptr;
+  }
+  return nullptr;
+}
+
+TableFiles OpenDatabaseTables() {
+  TableFiles files;
+  const std::pair<db::Table*, LogicalTable> tables[] = {
+      {&DM->Table1, LogicalTable::Persons}, {&DM->Table2, LogicalTable::Families},
+      {&DM->Table3, LogicalTable::Events},  {&DM->Table4, LogicalTable::Multimedia},
+      {&DM->Table5, LogicalTable::Sources}, {&DM->Table6, LogicalTable::Repositories}};
+  for (const auto& [table, logical] : tables) files[int(logical)] = table->FilePath();
+  return files;
+}
+
+}  // namespace
+
+void ExportExcelCommand(MainWindowPort& window) {
+  if (!DM || !PS.DatabaseOpen) return;
+  LongCommand command(window.Panel(), &PS.ExportAbortRequested);
+  if (!command.entered()) return;
+  const CommandPanel& p = command.panel();
+  const QString path = JoinPath(WithTrailingSlash(PS.ExcelDir), PS.OpenDatabaseBaseName + QStringLiteral(".xlsx"));
+
+  if (FileExists(path)) {
+    ConfirmTexts texts;
+    texts.headline = Tr("Le fichier Excel :", "The Excel file :");
+    texts.object = path;
+    texts.state = Tr("existe déja.", "already exists.");
+    texts.question = Tr("Voulez vous écraser ce fichier préexistant.", "Do you want to overwrite the pre-existing file.");
+    texts.confirmCaption = Tr("Ecraser ce fichier", "Overwrite this file");
+    if (!ConfirmWithForm18(ConfirmOperation::ExcelOverwrite, texts)) return;
+  }
+
+  window.ShowPedigreePage();
+  command.Disable(p.page);
+  command.HideOtherTabs();
+  command.Show({p.status});
+  if (p.status) SetRed(p.status);
+  QLabel* caption = p.counterCaptions.value(4);
+  QLineEdit* counter = p.counters.value(4);
+
+  ExportCallbacks callbacks;
+  callbacks.sheetStarted = [&](const ExchangeSheet& sheet, int) {
+    if (caption) caption->setText(ExportCounterCaption(sheet.table, PS.French()));
+    command.SetStatus(ExportStatusText(sheet.table, PS.French()));
+    PS.ExportAbortRequested = false;
+    command.ShowProgress();
+    command.ShowAbort();
+    command.Poll();
+  };
+  callbacks.rowWritten = [&](int index, int count) {
+    if (index % kPollRows != 0 && index + 1 != count) return;
+    if (counter) counter->setText(QString::number(index));
+    if (count > 0) command.SetProgress(int(qint64(index) * 100 / count));
+    command.Poll();
+  };
+  callbacks.abortRequested = [] { return PS.ExportAbortRequested; };
+  const ExportResult result = ExportWorkbook(path, OpenDatabaseTables(), callbacks);
+
+  switch (result.outcome) {
+    case ExportResult::Outcome::Aborted: return;
+    case ExportResult::Outcome::Written:
+      Shell().Beep(BeepKind::Exclamation);
+      Dialogs().Information(ExportDoneText(result, path, PS.French()));
+      return;
+    case ExportResult::Outcome::TooManyRows:
+      Shell().Beep(BeepKind::Exclamation);
+      Dialogs().Error(Tr("Le fichier Excel %1\nn'a pas été créé : la feuille %2 aurait %3 lignes, une feuille en "
+                         "contient au plus %4.",
+                         "The Excel file %1\nwas not created: the sheet %2 would have %3 rows, and a sheet holds at "
+                         "most %4.",
+                         path, result.tooLongSheet, result.tooLongRows, workbook::kMaxRows - 1));
+      return;
+    case ExportResult::Outcome::ReadFailed:
+    case ExportResult::Outcome::WriteFailed:
+      Shell().Beep(BeepKind::Exclamation);
+      Dialogs().Error(Tr("Le fichier Excel %1\nn'a pas pu être créé :\n%2", "The Excel file %1\ncannot be created:\n%2",
+                         path, result.detail));
+      return;
+  }
+}
+
+void ImportExcelCommand(MainWindowPort& window) {
+  if (!DM) return;
+  LongCommand command(window.Panel(), &PS.ImportAbortRequested);
+  if (!command.entered()) return;
+  const CommandPanel& p = command.panel();
+  for (QWidget* hint : p.hints) hint->hide();
+
+  FileRequest dlg = DM->OpenDialog4;
+  dlg.filter = QStringLiteral("Excel files (*.xlsx *.xls)");
+  dlg.initialDir = PS.ExcelDir;
+  dlg.fileName.clear();
+  dlg.title = Tr("Choix du fichier Excel à importer", "Excel file to import");
+  const std::optional<QString> chosen = Dialogs().ChooseFile(dlg);
+  if (!chosen) return;
+  const QString path = *chosen;
+
+  // The file, its sheets, the new name and the descriptor are checked while the open database is
+  // still open: a refusal leaves it as it was.
+  WorkbookCheck check = OpenExchangeWorkbook(path);
+  if (check.outcome == WorkbookCheck::Outcome::Unreadable) {
+    Dialogs().Error(Tr("Le fichier Excel :\n\n%1\n\nne peut pas être lu : %2", "The Excel file :\n\n%1\n\ncannot be read: %2",
+                       path, check.detail));
+    return;
+  }
+  if (check.outcome == WorkbookCheck::Outcome::NotExchangeWorkbook) {
+    Dialogs().Error(Tr("Désolé, ce fichier Excel :\n\n%1\n\nn'est pas au format standard Kinfolio",
+                       "Sorry, this Excel file :\n\n%1\n\ndoes not have the Kinfolio standard format", path));
+    return;
+  }
+
+  const WorkbookName workbookName = WorkbookNameOf(path);
+  QString importName = workbookName.name;
+  if (!DatabaseNameStartsWithLetter(importName)) {
+    const std::optional<QString> typed = AskDatabaseName(importName);
+    if (!typed || !DatabaseNameStartsWithLetter(*typed)) return;
+    importName = *typed;
+  }
+  const QString newName = NormalizeDatabaseName(importName);
+  QString why;
+  if (!IsUsableDatabaseName(newName, &why)) {
+    Dialogs().Error(Tr("Le nom \"%1\" ne peut pas nommer une base de données.", "The name \"%1\" cannot name a database: %2.",
+                       importName, why));
+    return;
+  }
+  const QString descriptor = MakeDatabaseFileSet(PS.DatabasesDir, newName).descriptor;
+  if (PathExists(descriptor)) {
+    Dialogs().Error(Tr("Le fichier %1\nne peut pas être créè car un fichier portant ce nom\nexiste déja dans le même "
+                       "repertoire.\n\nDéplacez, renommez ou supprimez ce fichier préexistant.",
+                       "The database \n\n%1\n\ncannot be created because a file with the same name\nalready exist in the "
+                       "same directory.\n\nDelete the pre-existing database, or rename your Excel file to be imported.",
+                       descriptor));
+    return;
+  }
+
+  window.ResetBeforeImport();
+  window.ShowPedigreePage();
+  command.ShowProgress();
+  command.ShowAbort();
+  command.Hide({p.personList, p.personNote});
+  if (!p.counterCaptions.isEmpty())
+    p.counterCaptions.last()->setText(Tr("Nombre de conservatoires", "Number of repositories"));
+  for (QLabel* c : p.counterCaptions) command.Show({c});
+  for (QLineEdit* e : p.counters) {
+    e->clear();
+    command.Show({e});
+  }
+  if (p.status) SetRed(p.status);
+  command.Show({p.status});
+
+  QLineEdit* counter = nullptr;
+  ImportCallbacks callbacks;
+  callbacks.sheetStarted = [&](const ExchangeSheet& sheet) {
+    const QString status = ImportStatusText(sheet.table, PS.French(), importName, workbookName.extension);
+    if (!status.isEmpty()) command.SetStatus(status);
+    counter = ImportCounter(p, sheet.table);
+    PS.ImportAbortRequested = false;
+    command.SetProgress(0);
+    command.Poll();
+  };
+  int lastPolled = 0;
+  callbacks.rowPosted = [&](const ExchangeSheet&, int posted, int percent) {
+    if (counter) counter->setText(QString::number(posted));
+    command.SetProgress(qMin(percent, 99));
+    if (posted - lastPolled >= kPollRows || posted == 1) {
+      lastPolled = posted;
+      command.Poll();
+    }
+  };
+  callbacks.abortRequested = [] { return PS.ImportAbortRequested; };
+  const ImportResult result = ImportWorkbook(*check.reader, PS.ProgramDir, PS.DatabasesDir, newName, callbacks);
+  check.reader.reset();
+
+  switch (result.outcome) {
+    case ImportResult::Outcome::Aborted: return;
+    case ImportResult::Outcome::Imported:
+      Shell().Beep(BeepKind::Exclamation);
+      Dialogs().Information(ImportSummaryText(result, path, newName, PS.French()));
+      return;
+    case ImportResult::Outcome::CreateFailed: {
+      const QString base = u'"' + WithTrailingSlash(PS.DatabasesDir) + newName + u'"';
+      Dialogs().Error(result.creation.failure == CreateFailure::TemplateMissing
+                          ? Tr("La base %1 n'a pas pu etre créèe : le modèle %2 est introuvable.",
+                               "The database %1 cannot be created: the template %2 is missing.", base,
+                               result.creation.file)
+                          : Tr("La base %1 n'a pas pu etre créèe. \nDétruisez l'ancienne base de données ou renommez le "
+                               "fichier à importer.",
+                               "The database %1 cannot be created\nbecause this name is already used. \n\nDelete or move "
+                               "the already existing database, or rename the file to import.",
+                               base));
+      return;
+    }
+    case ImportResult::Outcome::Failed:
+      Shell().Beep(BeepKind::Exclamation);
+      Dialogs().Error(ImportFailureText(result, path, PS.French()));
+      return;
+  }
+}
+
+}  // namespace kf::excel

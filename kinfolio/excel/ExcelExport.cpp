@@ -1,0 +1,161 @@
+#include "kinfolio/excel/ExcelExport.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/db/TableFile.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+namespace kf::excel {
+namespace {
+
+using workbook::CellWrite;
+using workbook::WorkbookWriter;
+
+struct Stop {};
+
+// The rows of one table in the order of its sheet: key order for the keyed tables (the file's
+// order), ascending Person_id for the events, stored order for the multimedia rows.
+void VisitRows(db::TableFile& file, LogicalTable table,
+               const std::function<bool(const db::FieldValue* values)>& visit) {
+  if (table != LogicalTable::Events) {
+    bool stopped = false;
+    file.scanAll([&](const db::FieldValue* values) {
+      if (!stopped && !visit(values)) stopped = true;
+    });
+    return;
+  }
+  // Events have no key: sorted by Person_id, keeping the stored order of one person's events.
+  struct Event {
+    qint64 person;
+    int at;
+  };
+  QVector<Event> order;
+  QVector<QVector<db::FieldValue>> values;
+  QVector<QByteArray> texts;
+  const int fields = file.schema().fields.size();
+  file.scanAll([&](const db::FieldValue* v) {
+    QVector<db::FieldValue> copy(v, v + fields);
+    for (db::FieldValue& f : copy)
+      if (f.kind == db::FieldValue::Text) {
+        texts.push_back(QByteArray(f.text, f.size));
+        f.text = nullptr;
+        f.size = int(texts.size() - 1);  // index of the copied text until the visit
+      }
+    order.push_back({v[0].kind == db::FieldValue::Integer ? v[0].integer : 0, int(values.size())});
+    values.push_back(std::move(copy));
+  });
+  std::stable_sort(order.begin(), order.end(), [](const Event& a, const Event& b) { return a.person < b.person; });
+  for (const Event& e : order) {
+    QVector<db::FieldValue> row = values[e.at];
+    for (db::FieldValue& f : row)
+      if (f.kind == db::FieldValue::Text) {
+        const QByteArray& t = texts[f.size];
+        f.text = t.constData();
+        f.size = int(t.size());
+      }
+    if (!visit(row.constData())) return;
+  }
+}
+
+}  // namespace
+
+ExportResult ExportWorkbook(const QString& path, const TableFiles& tables, const ExportCallbacks& callbacks) {
+  ExportResult out;
+  std::array<std::unique_ptr<db::TableFile>, 6> files;
+  QString reading;
+  try {
+    for (LogicalTable t : kAllTables) {
+      reading = tables[int(t)];
+      files[int(t)] = db::OpenParadoxTable(reading);
+    }
+  } catch (const db::DbError& e) {
+    out.outcome = ExportResult::Outcome::ReadFailed;
+    out.detail = e.message();
+    return out;
+  }
+  // A sheet holds its caption row and at most this many records.
+  for (LogicalTable t : kExportOrder)
+    if (files[int(t)]->rowCount() > workbook::kMaxRows - 1) {
+      out.outcome = ExportResult::Outcome::TooManyRows;
+      out.tooLongSheet = SheetFor(t).name;
+      out.tooLongRows = files[int(t)]->rowCount();
+      return out;
+    }
+
+  WorkbookWriter writer(path);
+  if (!writer.ok()) {
+    out.outcome = ExportResult::Outcome::WriteFailed;
+    out.detail = writer.error();
+    return out;
+  }
+  // The sheets are made in the workbook's order and filled in the export's.
+  std::array<int, 6> sheetIndex{};
+  for (const ExchangeSheet& s : ExchangeSheets()) {
+    sheetIndex[int(s.table)] = writer.AddSheet(s.name);
+    if (sheetIndex[int(s.table)] < 0) {
+      out.outcome = ExportResult::Outcome::WriteFailed;
+      out.detail = writer.error();
+      return out;
+    }
+  }
+
+  try {
+    for (LogicalTable t : kExportOrder) {
+      const ExchangeSheet& sheet = SheetFor(t);
+      const int index = sheetIndex[int(t)];
+      db::TableFile& file = *files[int(t)];
+      reading = file.path();
+      for (int c = 0; c < sheet.columns.size(); ++c)
+        if (writer.WriteText(index, 0, c, sheet.columns[c].caption) != CellWrite::Written)
+          out.refused.push_back({sheet.name, 1, sheet.columns[c].letters});
+      const int count = file.rowCount();
+      if (callbacks.sheetStarted) callbacks.sheetStarted(sheet, count);
+      const int fields = qMin<int>(sheet.columns.size(), file.schema().fields.size());
+      int rowIndex = 0;
+      bool aborted = false;
+      VisitRows(file, t, [&](const db::FieldValue* values) {
+        const int row = rowIndex + 1;  // the sheet's row, from 0, below the captions
+        for (int c = 0; c < fields; ++c) {
+          const db::FieldValue& v = values[c];
+          CellWrite w;
+          if (sheet.columns[c].kind == ColumnKind::Integer) {
+            w = writer.WriteNumber(index, row, c, v.kind == db::FieldValue::Integer ? double(v.integer) : 0.0);
+          } else if (v.kind == db::FieldValue::Text) {
+            w = writer.WriteText(index, row, c, QByteArray::fromRawData(v.text, v.size));
+          } else if (v.kind == db::FieldValue::Integer) {
+            w = writer.WriteText(index, row, c, QByteArray::number(v.integer));
+          } else {
+            continue;  // an empty text is an empty cell
+          }
+          if (w == CellWrite::Refused) out.refused.push_back({sheet.name, row + 1, sheet.columns[c].letters});
+          else if (w == CellWrite::Cut) out.cut.push_back({sheet.name, row + 1, sheet.columns[c].letters});
+        }
+        if (callbacks.rowWritten) callbacks.rowWritten(rowIndex, count);
+        ++rowIndex;
+        if (callbacks.abortRequested && callbacks.abortRequested()) {
+          aborted = true;
+          return false;
+        }
+        return true;
+      });
+      if (aborted) {
+        writer.Discard();
+        out.outcome = ExportResult::Outcome::Aborted;
+        return out;
+      }
+      if (t == LogicalTable::Persons) out.personRows = rowIndex;
+    }
+  } catch (const db::DbError& e) {
+    out.outcome = ExportResult::Outcome::ReadFailed;
+    out.detail = e.message();
+    return out;
+  }
+  if (!writer.Commit()) {
+    out.outcome = ExportResult::Outcome::WriteFailed;
+    out.detail = writer.error();
+  }
+  return out;
+}
+
+}  // namespace kf::excel

@@ -1,0 +1,227 @@
+#include "kinfolio/excel/ExcelImport.h"
+
+#include "platform/db/TableFile.h"
+#include "platform/system/Cp1252.h"
+#include "platform/system/FileOps.h"
+
+namespace kf::excel {
+namespace {
+
+// The tables in the order of DatabaseFileSet::tableNames.
+constexpr LogicalTable kFileOrder[] = {LogicalTable::Families,   LogicalTable::Persons, LogicalTable::Events,
+                                       LogicalTable::Multimedia, LogicalTable::Sources, LogicalTable::Repositories};
+
+// Rows are written to the table files in batches of at most this many.
+constexpr int kBatchRows = 20000;
+
+int HexDigit(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return u - u'0';
+  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+  return -1;
+}
+
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+void RemoveCreated(const DatabaseFileSet& files) {
+  RemoveFile(files.descriptor);
+  for (const QString& f : files.tableFiles) RemoveFile(f);
+}
+
+}  // namespace
+
+IntegerCell ConvertIntegerCell(const QString& text) {
+  qsizetype b = 0, e = text.size();
+  while (b < e && IsBlank(text[b])) ++b;
+  while (e > b && IsBlank(text[e - 1])) --e;
+  if (b == e) return {};
+  const QStringView s = QStringView(text).mid(b, e - b);
+  const IntegerCell bad{IntegerCell::NotNumber, 0};
+  qsizetype i = 0;
+  bool negative = false;
+  if (s[i] == u'+' || s[i] == u'-') negative = s[i++] == u'-';
+  if (i == s.size()) return bad;
+  qint64 v = 0;
+  if (s[i] == u'$' || s[i] == u'x' || s[i] == u'X' || (s[i] == u'0' && i + 1 < s.size() && (s[i + 1] == u'x' || s[i + 1] == u'X'))) {
+    i += s[i] == u'0' ? 2 : 1;
+    if (i == s.size() || s.size() - i > 8) return bad;
+    for (; i < s.size(); ++i) {
+      const int d = HexDigit(s[i]);
+      if (d < 0) return bad;
+      v = v * 16 + d;
+    }
+    // Eight hexadecimal digits give the 32 bits of the number, as the stored files have it.
+    const qint32 bits = qint32(quint32(v));
+    return {IntegerCell::Number, negative ? -bits : bits};
+  }
+  const qsizetype digits = i;
+  for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 128; ++i) {
+    v = v * 10 + (s[i].unicode() - u'0');
+    if (v > qint64(1) << 31) return bad;
+  }
+  if (i == digits) return bad;
+  if (i < s.size()) {
+    // A whole number written with a decimal point: only zeros may follow it.
+    if (s[i] != u'.' || i + 1 == s.size()) return bad;
+    for (++i; i < s.size(); ++i)
+      if (s[i] != u'0') return bad;
+  }
+  if (negative) v = -v;
+  if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) return bad;
+  return {IntegerCell::Number, qint32(v)};
+}
+
+WorkbookName WorkbookNameOf(const QString& path) {
+  const qsizetype slash = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+  const QString file = path.mid(slash + 1);
+  const qsizetype dot = file.lastIndexOf(u'.');
+  if (dot < 0) return {file, QString()};
+  return {file.left(dot).left(999), file.mid(dot)};
+}
+
+WorkbookCheck OpenExchangeWorkbook(const QString& path, const workbook::ReadLimits& limits) {
+  WorkbookCheck out;
+  out.reader = workbook::WorkbookReader::Open(path, &out.detail, limits);
+  if (!out.reader) {
+    out.outcome = WorkbookCheck::Outcome::Unreadable;
+    return out;
+  }
+  const QVector<workbook::SheetInfo>& sheets = out.reader->sheets();
+  for (const ExchangeSheet& s : ExchangeSheets()) {
+    if (sheets.size() < s.position || sheets[s.position - 1].name != s.name) {
+      out.outcome = WorkbookCheck::Outcome::NotExchangeWorkbook;
+      out.detail = sheets.size() < s.position
+                       ? QStringLiteral("%1 sheets").arg(sheets.size())
+                       : QStringLiteral("sheet %1 is \"%2\"").arg(s.position).arg(sheets[s.position - 1].name);
+      out.reader.reset();
+      return out;
+    }
+  }
+  out.outcome = WorkbookCheck::Outcome::Ok;
+  return out;
+}
+
+SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
+                            const ImportCallbacks& callbacks) {
+  SheetReport report;
+  if (callbacks.sheetStarted) callbacks.sheetStarted(sheet);
+  const db::TableSchema& schema = table.schema();
+  const int columns = sheet.columns.size();
+  QVector<int> fieldOf(columns);
+  for (int c = 0; c < columns; ++c) {
+    fieldOf[c] = schema.indexOf(sheet.columns[c].field);
+    if (fieldOf[c] < 0)
+      throw SheetFailure{sheet.name, 0, QStringLiteral("the table has no field %1").arg(sheet.columns[c].field)};
+  }
+  int expected = 1;  // the next row, while column A has been filled in every row so far
+  bool ended = false;
+  int pending = 0;
+  db::Row row(schema.fields.size());
+  table.beginBatch();
+  const auto visit = [&](int r, const QStringList& cells) {
+    if (ended) {
+      if (!cells[0].isEmpty()) ++report.rowsAfterEnd;
+      return true;
+    }
+    if (r != expected || cells[0].isEmpty()) {
+      // A row the file does not hold reads as empty too.
+      ended = true;
+      report.endRow = r != expected ? expected : r;
+      if (!cells[0].isEmpty()) ++report.rowsAfterEnd;
+      return true;
+    }
+    expected = r + 1;
+    if (r == 1) return true;  // the captions
+    for (int c = 0; c < columns; ++c) {
+      const ExchangeColumn& col = sheet.columns[c];
+      const db::FieldDef& field = schema.fields[fieldOf[c]];
+      QVariant& value = row[fieldOf[c]];
+      if (col.kind == ColumnKind::Integer) {
+        const IntegerCell n = ConvertIntegerCell(cells[c]);
+        if (n.kind == IntegerCell::NotNumber && report.zeroed++ == 0) report.firstZeroed = col.letters + QString::number(r);
+        value = qint64(n.value);
+        continue;
+      }
+      QString text = cells[c];
+      if (col.kind == ColumnKind::UpperText)
+        for (QChar& ch : text)
+          if (ch >= u'a' && ch <= u'z') ch = QChar(ch.unicode() - 32);
+      if (!FitsCp1252(text)) {
+        text = text.normalized(QString::NormalizationForm_C);
+        for (QChar& ch : text)
+          if (Cp1252ByteOf(ch.unicode()) < 0) {
+            ch = u'?';
+            ++report.replaced;
+          }
+      }
+      if (field.type == db::FieldType::Alpha && text.size() > field.size) {
+        text.truncate(field.size);
+        if (report.cut++ == 0) report.firstCut = col.letters + QString::number(r);
+      }
+      value = text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    try {
+      table.insertRow(row);
+      if (++pending == kBatchRows) {
+        table.commitBatch();
+        table.beginBatch();
+        pending = 0;
+      }
+    } catch (const db::DbError& e) {
+      throw SheetFailure{sheet.name, r, e.message()};
+    }
+    ++report.posted;
+    if (callbacks.rowPosted) callbacks.rowPosted(sheet, report.posted, reader.progress());
+    if (callbacks.abortRequested && callbacks.abortRequested()) throw SheetFailure{sheet.name, r, QString(), true};
+    return true;
+  };
+  QString error;
+  if (!reader.ReadRows(sheet.position - 1, columns, visit, &error)) throw SheetFailure{sheet.name, 0, error};
+  if (!ended) report.endRow = expected;
+  try {
+    table.commitBatch();
+  } catch (const db::DbError& e) {
+    throw SheetFailure{sheet.name, 0, e.message()};
+  }
+  return report;
+}
+
+ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& programDir, const QString& folder,
+                            const QString& name, const ImportCallbacks& callbacks) {
+  ImportResult out;
+  out.creation = CreateDatabaseFiles(programDir, folder, name, out.files);
+  if (!out.creation.ok()) {
+    out.outcome = ImportResult::Outcome::CreateFailed;
+    return out;
+  }
+  const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
+  std::array<std::unique_ptr<db::TableFile>, 6> tables;  // by LogicalTable
+  QString sheet;
+  try {
+    for (int i = 0; i < 6; ++i) {
+      const LogicalTable t = kFileOrder[i];
+      sheet = SheetFor(t).name;
+      tables[int(t)] = db::OpenParadoxTable(dir + out.files.tableNames[i]);
+      tables[int(t)]->empty();
+    }
+    for (LogicalTable t : kImportOrder) {
+      sheet = SheetFor(t).name;
+      out.sheets[int(t)] = ReadImportSheet(reader, SheetFor(t), *tables[int(t)], callbacks);
+    }
+    for (auto& t : tables) t.reset();
+    out.outcome = ImportResult::Outcome::Imported;
+    return out;
+  } catch (const SheetFailure& f) {
+    out.failure = f;
+    out.outcome = f.aborted ? ImportResult::Outcome::Aborted : ImportResult::Outcome::Failed;
+  } catch (const db::DbError& e) {
+    out.failure = {sheet, 0, e.message(), false};
+    out.outcome = ImportResult::Outcome::Failed;
+  }
+  for (auto& t : tables) t.reset();
+  RemoveCreated(out.files);
+  return out;
+}
+
+}  // namespace kf::excel

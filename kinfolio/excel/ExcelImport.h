@@ -1,0 +1,99 @@
+// The import of an exchange workbook into a new database: the checks that come before anything
+// is changed, the reading of one sheet into its table (ReadImportSheet), and the whole import,
+// which removes the new database's files again when it fails or is aborted.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/excel/ExchangeWorkbook.h"
+#include "platform/workbook/WorkbookReader.h"
+
+namespace kf::db {
+class TableFile;
+}
+
+namespace kf::excel {
+
+// An integer cell's text as the import reads it.
+struct IntegerCell {
+  enum Kind { Empty, Number, NotNumber };
+  Kind kind = Empty;
+  qint32 value = 0;  // 0 unless Number
+};
+// Blanks around it are allowed, then an optional sign and decimal digits, or hexadecimal digits
+// after "$", "x" or "0x"; a decimal with only zeros after the point ("12.0") is its whole number.
+// Anything else, and a value outside the 32-bit signed range, is NotNumber.
+IntegerCell ConvertIntegerCell(const QString& text);
+
+// The name of a new database from a chosen workbook: its file name without the last extension,
+// and that extension with its dot ("" when there is none).
+struct WorkbookName {
+  QString name;
+  QString extension;
+};
+WorkbookName WorkbookNameOf(const QString& path);
+
+// Opens the workbook and checks its first six sheets' names; the reader when it passes.
+struct WorkbookCheck {
+  enum class Outcome { Ok, Unreadable, NotExchangeWorkbook };
+  Outcome outcome = Outcome::Unreadable;
+  QString detail;
+  std::unique_ptr<workbook::WorkbookReader> reader;
+};
+WorkbookCheck OpenExchangeWorkbook(const QString& path, const workbook::ReadLimits& limits = {});
+
+// What reading one sheet found beside its rows.
+struct SheetReport {
+  int posted = 0;        // rows written into the table
+  int endRow = 0;        // the first row whose column A is empty (the sheet's end)
+  int rowsAfterEnd = 0;  // rows below the end whose column A is not empty: not imported
+  int cut = 0;           // texts cut to their field's length
+  int zeroed = 0;        // integer cells that held no whole number and were stored as 0
+  int replaced = 0;      // characters the table cannot hold, stored as "?"
+  QString firstCut, firstZeroed;  // where the first of each was ("B12")
+};
+
+struct ImportCallbacks {
+  std::function<void(const ExchangeSheet&)> sheetStarted;
+  // After each posted row: the rows posted so far and how far the sheet has been read (0 to 100).
+  std::function<void(const ExchangeSheet&, int posted, int percent)> rowPosted;
+  // Asked after each posted row; true ends the import.
+  std::function<bool()> abortRequested;
+};
+
+// Thrown by ReadImportSheet: a row the table refused, a damaged sheet, or an abort.
+struct SheetFailure {
+  QString sheet;
+  int row = 0;  // 0 when the failure concerns no one row
+  QString detail;
+  bool aborted = false;
+};
+
+// Reads the sheet of `sheet` into `table` (open, empty): every row from row 2 until the first row
+// whose column A is empty, each field converted by its column's kind. Throws SheetFailure.
+SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
+                            const ImportCallbacks& callbacks = {});
+
+struct ImportResult {
+  enum class Outcome { Imported, Aborted, CreateFailed, Failed };
+  Outcome outcome = Outcome::Failed;
+  CreateResult creation;
+  SheetFailure failure;
+  DatabaseFileSet files;
+  std::array<SheetReport, 6> sheets;  // by LogicalTable
+  const SheetReport& of(LogicalTable t) const { return sheets[int(t)]; }
+};
+
+// Creates database `name` (normalized, checked) in `folder` from the templates of `programDir`,
+// empties its six tables and reads the six sheets into them, Families first. Whenever it does not
+// end Imported, the files it created are removed.
+ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& programDir, const QString& folder,
+                            const QString& name, const ImportCallbacks& callbacks = {});
+
+}  // namespace kf::excel

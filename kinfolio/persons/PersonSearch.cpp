@@ -1,0 +1,111 @@
+#include "kinfolio/persons/PersonSearch.h"
+
+#include "platform/db/Query.h"
+
+namespace kf {
+
+namespace {
+
+// The searched fields of criteria 1 to 22.
+const char* const kFields[kSearchCriteria] = {
+    "given",       "surname",  "prefix",      "suffix",      "nickname",   "sex",          "birth_date",
+    "birth_place", "death_date", "death_place", "burial_date", "burial_place", "afn",        "ssn",
+    "reference",   "change_date", "description", "residence",  "resid_date", "resid_place", "source",
+    "file_objet"};
+
+struct OrderEntry {
+  const char* english;
+  const char* french;
+  const char* line;
+};
+const OrderEntry kOrders[] = {
+    {"Person id", "Id personne", "order by Person_id"},
+    {"Given", "Prénom", "order by Given, Surname"},
+    {"Surname", "Nom", "order by Surname, Given"},
+    {"Prefix", "Préfixe", "order by Prefix, Surname, Given"},
+    {"Suffix", "Suffixe", "order by Suffix, Surname, Given"},
+    {"Nickname", "Surnom", "order by Nickname, Surname, Given"},
+    {"Sex", "Sexe", "order by Sex, Surname, Given"},
+    {"Birth date", "Date naissance", "order by Birth_date, Surname, Given"},
+    {"Birth place", "Lieu naissance", "order by Birth_place, Surname, Given"},
+    {"Death date", "Date décès", "order by Death_date, Surname, Given"},
+    {"Death place", "Lieu décès", "order by Death_place, Surname, Given"},
+    {"Burial date", "Date inhumation", "order by Burial_date, Surname, Given"},
+    {"Burial place", "Lieu inhumation", "order by Burial_place, Surname, Given"},
+    {"Afn", "Afn", "order by Afn, Surname, Given"},
+    {"Ssn", "Ssn", "order by Ssn, Surname, Given"},
+    {"Reference", "Reference", "order by Reference, Surname, Given"},
+    {"Family", "Famille", "order by Famc, Surname, Given"},
+    {"Change date", "Date modification", "order by Change_date, Surname, Given"},
+    {"Description", "Description", "order by Description, Surname, Given"},
+    {"Residence", "Residence", "order by Residence, Surname, Given"},
+    {"Residence date", "Date residence", "order by Resid_date, Surname, Given"},
+    {"Residence place", "Lieu residence", "order by Resid_place, Surname, Given"},
+    {"Source", "Source", "order by Source, Surname, Given"},
+    {"Form object", "Type objet", "order by Form_objet, Surname, Given"},
+    {"Identity picture", "Photo d'identité", "order by File_objet, Surname, Given"},
+    {"Caption picture", "Libellé photo", "order by Title_objet, Surname, Given"},
+};
+
+QString AsciiUpper(QString text) {
+  for (QChar& c : text)
+    if (c.unicode() >= u'a' && c.unicode() <= u'z') c = QChar(char16_t(c.unicode() - 32));
+  return text;
+}
+
+}  // namespace
+
+int SearchBound(const QString& text) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  return ok ? value : 0;
+}
+
+QString SearchWhereText(const PersonSearchState& s) {
+  QString where;
+  auto add = [&where](const QString& condition) {
+    where += (where.isEmpty() ? QStringLiteral("where ") : QStringLiteral("and ")) + condition;
+  };
+  auto criterion = [&](int n) {
+    if (s.criteria.value(n - 1).isEmpty()) return;
+    add(QStringLiteral("upper(%1) like :param%2").arg(QLatin1String(kFields[n - 1])).arg(n) +
+        (n == kSearchCriteria ? QString() : QStringLiteral(" ")));
+  };
+  if (s.idRangeUsed()) add(QStringLiteral("Person_id between :param0_a and :param0_b "));
+  for (int n = 1; n <= 15; ++n) criterion(n);
+  // A person without a family (an empty Famc) counts as family 0.
+  if (s.familyRangeUsed()) add(QStringLiteral("coalesce(famc, 0) between :param16_a and :param16_b "));
+  for (int n = 16; n <= kSearchCriteria; ++n) criterion(n);
+  return where;
+}
+
+void BindSearchParameters(db::Query& query, const PersonSearchState& s) {
+  if (s.idRangeUsed()) {
+    query.ParamByName(QStringLiteral("param0_a")).SetAsInteger(s.idFrom);
+    query.ParamByName(QStringLiteral("param0_b")).SetAsInteger(s.idTo);
+  }
+  if (s.familyRangeUsed()) {
+    query.ParamByName(QStringLiteral("param16_a")).SetAsInteger(s.familyFrom);
+    query.ParamByName(QStringLiteral("param16_b")).SetAsInteger(s.familyTo);
+  }
+  for (int n = 1; n <= kSearchCriteria; ++n) {
+    const QString text = s.criteria.value(n - 1);
+    if (!text.isEmpty()) query.ParamByName(QStringLiteral("param%1").arg(n)).SetAsString(AsciiUpper(text));
+  }
+}
+
+std::optional<QString> SearchOrderLine(const QString& caption) {
+  for (const OrderEntry& e : kOrders)
+    if (caption == QString::fromUtf8(e.english) || caption == QString::fromUtf8(e.french))
+      return QString::fromLatin1(e.line);
+  return std::nullopt;
+}
+
+QStringList SearchStatement(const QString& table, const PersonSearchState& state,
+                            const std::optional<QString>& orderLine) {
+  QStringList lines{QStringLiteral("select * from ") + table, SearchWhereText(state)};
+  if (orderLine) lines << *orderLine;
+  return lines;
+}
+
+}  // namespace kf

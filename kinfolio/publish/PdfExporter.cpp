@@ -1,0 +1,237 @@
+#include "kinfolio/publish/PdfExporter.h"
+
+#include "platform/image/PicturePath.h"
+#include "platform/system/Cp1252.h"
+
+namespace kf::publish {
+
+namespace {
+
+using pdf::PdfFont;
+
+QString AsciiCase(const QString& s, bool upper) {
+  QString out = s;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (upper && u >= u'a' && u <= u'z') c = QChar(u - 32);
+    if (!upper && u >= u'A' && u <= u'Z') c = QChar(u + 32);
+  }
+  return out;
+}
+
+constexpr float K(int k) { return float(k) / 255.0f; }
+
+}  // namespace
+
+QString PdfRelativeName(const PersonName& person) {
+  return AsciiCase(person.surname, true) + QStringLiteral("   ") + AsciiCase(person.given, false) + u'.';
+}
+
+QString PdfNote(const QString& note) {
+  QString n = note.left(1000);
+  n.replace(u'\r', u' ');
+  n.replace(u'\n', u' ');
+  return n;
+}
+
+PdfExporter::PdfExporter(PublishData& data, pdf::PdfCanvas& canvas, const PdfExportOptions& options)
+    : data_(data), canvas_(canvas), options_(options) {}
+
+QByteArray PdfExporter::Text(const QString& text) {
+  QByteArray out;
+  out.reserve(text.size());
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    const int byte = Cp1252ByteOf(c.unicode());
+    // The page fonts' encoding has no glyph for the five bytes Windows-1252 leaves undefined.
+    if (byte < 0 || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D) {
+      if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+      out += '?';
+      ++unmappable_;
+    } else {
+      out += char(byte);
+    }
+  }
+  return out;
+}
+
+QString PdfExporter::RelativeName(int personId) {
+  if (personId <= 0) return {};
+  return PdfRelativeName(data_.Person(personId).value_or(PersonName{}));
+}
+
+PdfPageRelatives PdfExporter::LookUp(const PdfPersonValues& person) {
+  PdfPageRelatives r;
+  r.father = RelativeName(person.fatherId);
+  r.mother = RelativeName(person.motherId);
+  bool isNumber = false;
+  const int id = person.personId.toInt(&isNumber);
+  if (!isNumber || id <= 0) return r;
+  for (const MarriageEvent& e : data_.MarriageEvents(id)) {
+    if (r.marriages.size() == 4) break;
+    const int partner = e.personId == id ? e.spouse : e.personId;
+    r.marriages.push_back({e.event, e.date, e.place, RelativeName(partner)});
+  }
+  std::vector<int> families = data_.FamiliesOf(id);
+  if (families.size() > 2) families.resize(2);
+  if (!families.empty()) {
+    r.children = data_.ChildrenOf(families);
+    if (r.children.size() > 6) r.children.resize(6);
+  }
+  return r;
+}
+
+void PdfExporter::DrawPicture(const PdfPersonValues& p) {
+  if (PictureExtension(p.fileObjet) == QStringLiteral(".JPG")) {
+    const QString path = ExistingPicturePath(p.fileObjet, options_.databaseFolder);
+    const int image = path.isEmpty() ? -1 : canvas_.OpenJpeg(path);
+    // A file that is no usable picture leaves the place empty, without frame or text.
+    if (image < 0) return;
+    const float h = float(int(canvas_.ImageHeight(image)));
+    if (h < 1) return;
+    canvas_.PlaceImage(image, 10, 640, 130.0f / h);
+    return;
+  }
+  canvas_.Rect(10, 640, 130, 130);
+  canvas_.Stroke();
+  canvas_.SetFont(PdfFont::CourierOblique, kBaseFontSize);
+  Show(options_.french ? QStringLiteral(" Pas de photo") : QStringLiteral("No identity picture"), 20, 705);
+  canvas_.SetFont(PdfFont::Courier, kBaseFontSize);
+}
+
+void PdfExporter::DrawPage(const PdfPersonValues& p, const PdfPageRelatives& r) {
+  const bool fr = options_.french;
+  const float big = kBaseFontSize + 2;
+  canvas_.BeginPage(kPageWidth, kPageHeight);
+
+  // Heading: name, frame, sex and id.
+  canvas_.SetFont(PdfFont::CourierBold, big);
+  canvas_.SetColor(0, 0, K(250));
+  Show(p.surname + QStringLiteral("   ") + p.given, 10, 800);
+  canvas_.SetColor(0, 0, 0);
+  canvas_.Rect(8, 798, kPageWidth - 20, kBaseFontSize + 4);
+  canvas_.Stroke();
+  canvas_.SetColor(1, 0, 0);
+  Show(p.sex, 10, 785);
+  Show(p.personId, kPageWidth - 50, 785);
+  canvas_.SetColor(0, 0, 0);
+  canvas_.SetFont(PdfFont::Courier, kBaseFontSize);
+
+  DrawPicture(p);
+  const int logo = canvas_.OpenJpeg(options_.programDir + QStringLiteral("Logo_Pdf.jpg"));
+  if (logo >= 0) canvas_.PlaceImage(logo, 380, 700, 1);
+
+  // The identity rows.
+  const struct {
+    const char *fr, *en;
+    QString value;
+  } rows[] = {
+      {"Date de naissance", "Birth date", p.birthDate},
+      {"Lieu de naissance", "Birth place", p.birthPlace},
+      {"Date de décés", "Death date", p.deathDate},
+      {"Lieu de décés", "Death place", p.deathPlace},
+      {"Date d'inhumation", "Burial date", p.burialDate},
+      {"Lieu d'inhumation", "Burial place", p.burialPlace},
+      {"N° Ancestral file", "Num Afn", p.afn},
+      {"N° Sécurité sociale", "Num Ssn", p.ssn},
+      {"Référence", "Reference", p.reference},
+      {"Date de mise à jour", "Last updating date", p.changeDate},
+      {"Description", "Description", p.description},
+      {"Résidence", "Residence", p.residence},
+      {"Date de résidence", "Residence date", p.residDate},
+      {"Lieu de résidence", "Residence place", p.residPlace},
+      {"Source", "Source", p.source},
+      {"Fichier photo", "File objet", p.fileObjet},
+      {"Légende photo", "Title objet", p.titleObjet},
+      {"", "", QStringLiteral(" ")},
+      {"Père", "Father", r.father},
+      {"Mère", "Mother", r.mother},
+  };
+  canvas_.SetFont(PdfFont::Courier, kBaseFontSize);
+  float y = 615;
+  for (const auto& row : rows) {
+    Show(QString::fromUtf8(fr ? row.fr : row.en), 10, y);
+    canvas_.SetFont(PdfFont::CourierBold, kBaseFontSize);
+    Show(row.value, 200, y);
+    canvas_.SetFont(PdfFont::Courier, kBaseFontSize);
+    y -= 15;
+  }
+
+  // Marriages and divorces.
+  canvas_.SetFont(PdfFont::CourierOblique, kBaseFontSize);
+  canvas_.SetColor(K(248), K(82), K(40));
+  Show(fr ? QStringLiteral("Mariages/Div.") : QStringLiteral("Marriages/Div."), 10, 300);
+  Show(QStringLiteral("Date"), 100, 300);
+  Show(fr ? QStringLiteral("Lieu") : QStringLiteral("Place"), 200, 300);
+  Show(fr ? QStringLiteral("Epoux") : QStringLiteral("Spouse"), 400, 300);
+  canvas_.SetColor(0, 0, 0);
+  canvas_.SetFont(PdfFont::CourierBold, kBaseFontSize);
+  for (int i = 0; i < 4; ++i) {
+    const PdfPageRelatives::Marriage m = i < int(r.marriages.size()) ? r.marriages[i] : PdfPageRelatives::Marriage{};
+    const float my = 285 - 15 * i;
+    Show(m.event, 10, my);
+    Show(m.date, 100, my);
+    Show(m.place, 200, my);
+    Show(m.spouse, 400, my);
+  }
+  canvas_.Rect(8, 236, kPageWidth - 12, 76);
+  canvas_.Stroke();
+
+  // Children.
+  canvas_.SetFont(PdfFont::CourierOblique, kBaseFontSize);
+  canvas_.SetColor(K(10), K(10), K(250));
+  Show(fr ? QStringLiteral("Enfants") : QStringLiteral("Children"), 10, 225);
+  Show(fr ? QStringLiteral("Sexe") : QStringLiteral("Sex"), 150, 225);
+  Show(fr ? QStringLiteral("Date naissance") : QStringLiteral("Birth date"), 200, 225);
+  Show(fr ? QStringLiteral("Lieu naissance") : QStringLiteral("Birth place"), 370, 225);
+  canvas_.SetColor(0, 0, 0);
+  canvas_.SetFont(PdfFont::CourierBold, kBaseFontSize);
+  static const float kChildY[6] = {210, 195, 180, 165, 150, 120};
+  for (int i = 0; i < 6; ++i) {
+    const ChildRow c = i < int(r.children.size()) ? r.children[i] : ChildRow{};
+    Show(c.given, 10, kChildY[i]);
+    Show(c.sex, 150, kChildY[i]);
+    Show(c.birthDate, 200, kChildY[i]);
+    Show(c.birthPlace, 370, kChildY[i]);
+  }
+  canvas_.Rect(8, 118, kPageWidth - 12, 118);
+  canvas_.Stroke();
+
+  // Note: four lines of 90 characters.
+  canvas_.SetFont(PdfFont::Courier, kBaseFontSize);
+  Show(QStringLiteral("Note"), 10, 90);
+  canvas_.SetFont(PdfFont::CourierBold, kBaseFontSize);
+  const QString note = PdfNote(p.note);
+  for (int i = 0; i < 4; ++i) Show(note.mid(90 * i, 90), 42, 90 - 15 * i);
+
+  // Footer.
+  canvas_.SetFont(PdfFont::CourierBoldOblique, kBaseFontSize);
+  canvas_.SetColor(K(50), K(200), 0);
+  Show(QStringLiteral("Kinfolio"), kPageWidth - 115, 15);
+  canvas_.EndPage();
+}
+
+PdfExportRun ExportPersons(PublishData& data, pdf::PdfCanvas& canvas, const PdfExportOptions& options,
+                           const std::function<bool(int, int, bool)>& goOn) {
+  PdfExporter exporter(data, canvas, options);
+  PdfExportRun run;
+  data.PdfPersons([&](int index, int count, const PdfPersonValues& person) {
+    run.persons = count;
+    if (!goOn(index, count, false)) {
+      run.aborted = true;
+      return false;
+    }
+    const PdfPageRelatives relatives = exporter.LookUp(person);
+    exporter.DrawPage(person, relatives);
+    ++run.pages;
+    if (!goOn(index, count, true)) {
+      run.aborted = true;
+      return false;
+    }
+    return true;
+  });
+  run.unmappable = exporter.unmappable();
+  return run;
+}
+
+}  // namespace kf::publish

@@ -1,0 +1,410 @@
+// The web-site and PDF commands of the main window.
+//
+// Both let the message loop run while they work, inside one long-command frame: the toolbar and the
+// tab bar are disabled meanwhile (no second export, no close of the database under the running
+// loop), and the window is put back however the command ends.
+#include "kinfolio/publish/PublishCommands.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QTemporaryFile>
+
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kinfolio/app/Kinfolio_fs17.h"
+#include "kinfolio/app/LongCommand.h"
+#include "kinfolio/app/MainWindowPort.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "kinfolio/publish/PdfExporter.h"
+#include "kinfolio/publish/PublishData.h"
+#include "kinfolio/publish/WebSiteWriter.h"
+#include "platform/db/DataSet.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/system/FileOps.h"
+#include "platform/system/Paths.h"
+#include "platform/system/Shell.h"
+
+namespace kf::publish {
+
+namespace {
+
+void SetRed(QWidget* w) {
+  if (!w) return;
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
+  w->setPalette(pal);
+}
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+// The kind of an entry itself, a symbolic link not followed.
+bool LinkStat(const QString& path, struct stat& st) { return ::lstat(Native(path).constData(), &st) == 0; }
+
+// The page files of one run, written into the site folder by absolute path. An old file of the same
+// name is removed first and the page created anew, never through a link left in the folder; each
+// failure is counted and the first one named.
+class PageFiles {
+ public:
+  explicit PageFiles(const QString& folder) : folder_(WithTrailingSlash(folder)) {}
+
+  void Write(const QString& name, const QByteArray& bytes) {
+    const QByteArray path = Native(JoinPath(folder_, name));
+    ::unlink(path.constData());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return Failed(name);
+    const bool written = WriteAll(fd, bytes);
+    if (::close(fd) != 0 || !written) Failed(name);
+  }
+
+  // Adds rows before the closing text of a page written earlier in this run.
+  void Reopen(const QString& name, const QByteArray& rows, const QByteArray& end) {
+    const QByteArray path = Native(JoinPath(folder_, name));
+    const int fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return Failed(name);
+    struct stat st;
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= end.size() &&
+                    ::lseek(fd, st.st_size - end.size(), SEEK_SET) >= 0 && WriteAll(fd, rows + end);
+    if (::close(fd) != 0 || !ok) Failed(name);
+  }
+
+  int failures() const { return failures_; }
+  const QString& firstFailure() const { return first_; }
+
+ private:
+  static bool WriteAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+      const ssize_t n = ::write(fd, p, size_t(left));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      p += n;
+      left -= n;
+    }
+    return true;
+  }
+  void Failed(const QString& name) {
+    if (failures_++ == 0) first_ = name;
+  }
+
+  QString folder_;
+  int failures_ = 0;
+  QString first_;
+};
+
+// The ".htm" entries of the folder that a run replaces: regular files and links, any letter case,
+// never ".html" and never a folder.
+QStringList OldPages(const QString& folder) {
+  QStringList out;
+  const QString into = WithTrailingSlash(folder);
+  for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (!name.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive)) continue;
+    struct stat st;
+    if (LinkStat(into + name, st) && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) out << name;
+  }
+  return out;
+}
+
+QString SummaryText(const QString& folder, const SurnameLetterCounts& c) {
+  QString t = Tr("Fichiers html écrits avec succès dans le repertoire\n", "Html files written with success in directory\n");
+  t += folder + QStringLiteral("\\\n\n\n") + QString::number(c.total);
+  t += Tr("  noms distincts trouvés,\ncommençant par :\n\nA\t=\t", "  distinct surnames found,\nbeginning with :\n\nA\t=\t");
+  t += QString::number(c.page[0]);
+  for (int i = 1; i < 26; ++i) t += u'\n' + QChar(u'A' + i) + QStringLiteral("\t=\t") + QString::number(c.page[i]);
+  t += Tr("\nAutres\t=\t", "\nOthers\t=\t") + QString::number(c.page[kOthersPage]);
+  return t;
+}
+
+WebStamp StampOfNow() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale = QLocale::system();
+  return {PS.French(), locale.toString(now.date(), QLocale::ShortFormat), locale.toString(now.time(), QLocale::LongFormat)};
+}
+
+}  // namespace
+
+std::vector<WebTemplateFile> WebTemplateFiles(bool french) {
+  std::vector<WebTemplateFile> out;
+  for (const char* n : {"_www1.bmp", "_www1.gif", "index.htm", "index2.htm", "index3.htm", "index4.htm", "index5.htm"})
+    out.push_back({QString::fromLatin1(n), QString::fromLatin1(n)});
+  out.push_back({french ? QStringLiteral("tesk97F.htm") : QStringLiteral("tesk97.htm"), QStringLiteral("tesk97.htm")});
+  out.push_back({french ? QStringLiteral("AboutF.htm") : QStringLiteral("About.htm"), QStringLiteral("About.htm")});
+  for (const char* n : {"Backgr_pict3.gif", "fleched.gif", "fleched_R.gif", "icone02.gif", "icone07.gif", "icone08.gif",
+                        "_red_pin.gif", "_green_pin.gif", "_blue_pin.gif", "_yellow_pin.gif", "___.jpg"})
+    out.push_back({QString::fromLatin1(n), QString::fromLatin1(n)});
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    const QString n = QStringLiteral("__") + QLatin1Char(c) + QStringLiteral(".jpg");
+    out.push_back({n, n});
+  }
+  return out;
+}
+
+QStringList WebTemplateSources() {
+  QStringList out;
+  for (const WebTemplateFile& f : WebTemplateFiles(false)) out << f.source;
+  out.insert(8, QStringLiteral("tesk97F.htm"));
+  out.insert(10, QStringLiteral("AboutF.htm"));
+  return out;
+}
+
+void WebSiteCommand(MainWindowPort& window) {
+  LongCommand command(window.Panel());
+  if (!command.entered()) return;
+  const CommandPanel& p = command.panel();
+  const QString base = PS.DatabasesDir.isEmpty() ? PS.ProgramDir : PS.DatabasesDir;
+  const QString folder = WithTrailingSlash(base) + QStringLiteral("html");
+
+  struct stat st;
+  const bool exists = LinkStat(folder, st);
+  if (exists ? !S_ISDIR(st.st_mode) : !QDir().mkdir(folder)) {
+    Dialogs().Error(QStringLiteral("Cannot create HTML directory"));
+    return;
+  }
+
+  // Old pages are deleted only when the user agrees, whatever they are.
+  const QStringList oldPages = OldPages(folder);
+  if (!oldPages.isEmpty()) {
+    ConfirmTexts texts;
+    texts.headline = Tr("Le repertoire :", "The directory :");
+    texts.object = folder;
+    texts.state = Tr("existe déja.", "already exists.");
+    texts.question = Tr("Voulez vous supprimer les fichiers html de ce repertoire ?",
+                        "Do you want to delete the html files existing in this directory?");
+    texts.confirmCaption = Tr("Supprimer fichiers", "Delete html files");
+    if (!ConfirmWithForm18(ConfirmOperation::WebSite, texts)) return;
+    for (const QString& name : oldPages) ::unlink(Native(WithTrailingSlash(folder) + name).constData());
+  }
+
+  QLabel* caption = p.counterCaptions.value(4);
+  QLineEdit* counter = p.counters.value(4);
+  window.ShowPedigreePage();
+  const QString topics = Tr("Création des rubriques html", "Creating topics for html");
+  if (caption) caption->setText(topics);
+  command.ShowProgress();
+  SetRed(p.status);
+  command.Hide({p.personList});
+  command.Show({p.status, caption, counter});
+  command.SetStatus(topics);
+  command.Poll();
+
+  // The pictures of an earlier run stay; the pages are fresh copies.
+  for (const WebTemplateFile& f : WebTemplateFiles(PS.French()))
+    CopyFileNoOverwrite(PS.ProgramDir + f.source, WithTrailingSlash(folder) + f.target);
+
+  const WebStamp stamp = StampOfNow();
+  PageFiles files(folder);
+  SurnameFileNames names;
+  DatabasePublishData data;
+  SurnameLetterCounts counts;
+  try {
+    const QStringList surnames = data.SurnamesOrdered();
+    LetterPages letters = LetterPage(surnames, names, stamp);
+    counts = letters.counts;
+    for (int page = 0; page < kLetterPageCount; ++page) files.Write(LetterPageFileName(page), letters.page[page]);
+    if (counter) counter->setText(QString::number(qMax(0, int(surnames.size()) - 1)));
+    command.SetProgress(0);
+    command.Poll();
+
+    files.Write(QStringLiteral("tesk98.htm"), CaptionPage(PS.French(), PS.DatabaseDisplayName));
+    files.Write(QStringLiteral("tesk99.htm"), HomePage(PS.French(), data.PersonCount(), data.FamilyCount(), counts.total));
+
+    const QString creating = Tr("Création des fichiers html", "Creating htm files");
+    if (caption) caption->setText(creating);
+    command.SetStatus(creating);
+    command.Poll();
+
+    const QByteArray head = SurnamePageHead(stamp);
+    const QByteArray end(kSurnamePageEnd);
+    QSet<QString> written;
+    QString current;
+    QByteArray rows;
+    bool open = false;
+    const auto finish = [&] {
+      if (!open) return;
+      const QString name = names.FileNameOf(current);
+      if (written.contains(name)) {
+        files.Reopen(name, rows, end);
+      } else {
+        written.insert(name);
+        files.Write(name, head + rows + end);
+      }
+      rows.clear();
+      open = false;
+    };
+    data.PersonsBySurname([&](int index, int count, const SurnamePerson& person) {
+      if (!person.surname.isEmpty()) {
+        if (!open || person.surname != current) {
+          finish();
+          current = person.surname;
+          open = true;
+        }
+        rows += SurnameRow(person);
+      }
+      // Repainting after every row would cost more than the pages themselves.
+      if (index % 256 == 0 || index + 1 == count) {
+        if (counter) counter->setText(QString::number(index));
+        command.SetProgress(count > 0 ? int(qint64(index) * 100 / count) : 0);
+        command.Poll();
+      }
+    });
+    finish();
+  } catch (const db::DbError& e) {
+    Dialogs().Error(e.message());
+    return;
+  }
+  Shell().Beep(BeepKind::Exclamation);
+
+  if (files.failures() > 0) {
+    Dialogs().Error(Tr("%1 fichier(s) html n'ont pas pu être écrits dans le repertoire\n%2\n\nPremier fichier en "
+                       "échec : %3",
+                       "%1 html file(s) could not be written in directory\n%2\n\nFirst failing file: %3",
+                       QString::number(files.failures()), folder, files.firstFailure()));
+  } else if (counts.total == 0) {
+    Dialogs().Error(Tr("Problème lors de la création des fichiers html\n\n\"Aucun nom trouvé.",
+                       "There was a problem while trying produce the html files\n\n\"No surname found."));
+  } else {
+    Dialogs().Information(SummaryText(folder, counts));
+  }
+}
+
+QString PdfOutputPath(const QString& programDir, const QString& descriptorFileName) {
+  const int dot = int(descriptorFileName.lastIndexOf(u'.'));
+  const QString stem = dot > 0 ? descriptorFileName.left(dot) : descriptorFileName;
+  return programDir + stem + QStringLiteral(".pdf");
+}
+
+namespace {
+
+// The export itself; the closing text when it wrote the file, nothing when it ended otherwise (after
+// its own message, or silently on an abort or a cancel).
+std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window);
+
+}  // namespace
+
+void PdfCommand(MainWindowPort& window) {
+  std::optional<QString> closing;
+  {
+    LongCommand command(window.Panel(), &PS.ExportAbortRequested);
+    if (!command.entered()) return;
+    closing = ExportPdf(command, window);
+  }
+  // The window is back in its normal state before the closing message.
+  if (!closing) return;
+  Shell().Beep(BeepKind::Exclamation);
+  Dialogs().Information(*closing);
+}
+
+namespace {
+
+std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
+  const CommandPanel& p = command.panel();
+  const QString path = PdfOutputPath(PS.ProgramDir, PS.OpenDatabaseFileName);
+  DatabasePublishData data;
+
+  try {
+    if (data.PersonCount() == 0) {
+      Dialogs().Information(Tr("La base ne contient aucune personne : aucun fichier PDF n'a été créé.",
+                               "The database holds no person: no PDF file was created."));
+      return std::nullopt;
+    }
+  } catch (const db::DbError& e) {
+    Dialogs().Error(e.message());
+    return std::nullopt;
+  }
+
+  if (PathExists(path)) {
+    ConfirmTexts texts;
+    texts.headline = Tr("Le fichier PDF :", "The PDF file :");
+    texts.object = path;
+    texts.state = Tr("existe déja.", "already exists.");
+    texts.question = Tr("Voulez vous écraser ce fichier préexistant.", "Do you want to overwrite the pre-existing file.");
+    texts.confirmCaption = Tr("Ecraser ce fichier", "Overwrite this file");
+    if (!ConfirmWithForm18(ConfirmOperation::PdfOverwrite, texts)) return std::nullopt;
+  }
+
+  // A folder that takes no file is found before any page is drawn.
+  {
+    QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.kinfolio-pdf-XXXXXX"));
+    if (!probe.open()) {
+      Dialogs().Error(Tr("Le fichier %1\nne peut pas être créè :\n%2", "The file %1\ncannot be created:\n%2", path,
+                         probe.errorString()));
+      return std::nullopt;
+    }
+  }
+
+  PS.ExportAbortRequested = false;
+  window.ShowPedigreePage();
+  command.Disable(p.page);
+  command.HideOtherTabs();
+  command.ShowProgress();
+  command.ShowAbort();
+  command.Show({p.status});
+  command.Poll();
+  // A click on the abort button before the export has begun is not taken for an abort.
+  PS.ExportAbortRequested = false;
+  if (p.progress) p.progress->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: rgb(255, 0, 0); }"));
+  SetRed(p.status);
+  command.SetStatus(Tr("Exportation en cours vers fichier PDF...", "Exporting to PDF file..."));
+
+  pdf::PdfDocument document;
+  if (!document.ok()) {
+    if (p.progress) p.progress->setStyleSheet(QString());
+    Dialogs().Error(Tr("erreur 1\n\nLa bibliothèque PDF n'a pas pu créer de document.",
+                       "erreur 1\n\nThe PDF library could not make a document."));
+    return std::nullopt;
+  }
+  command.SetProgress(0);
+  command.Poll();
+
+  PdfExportOptions options;
+  options.french = PS.French();
+  options.programDir = PS.ProgramDir;
+  options.databaseFolder = PS.OpenDatabaseDir;
+  PdfExportRun run;
+  try {
+    run = ExportPersons(data, document, options, [&](int index, int count, bool pageDone) {
+      if (!pageDone) command.SetProgress(count > 0 ? int(qint64(index) * 100 / count) : 0);
+      return !command.AbortRequested();
+    });
+  } catch (const db::DbError& e) {
+    if (p.progress) p.progress->setStyleSheet(QString());
+    Dialogs().Error(e.message());
+    return std::nullopt;
+  }
+  if (p.progress) p.progress->setStyleSheet(QString());
+
+  if (run.aborted) {
+    // The user agreed to replace the old file: an aborted export leaves no file of that name.
+    if (FileExists(path)) RemoveFile(path);
+    return std::nullopt;
+  }
+  QString why;
+  if (!document.Save(path, &why)) {
+    Dialogs().Error(Tr("Le fichier %1\nne peut pas être créè :\n%2", "The file %1\ncannot be created:\n%2", path, why));
+    return std::nullopt;
+  }
+  QString text = Tr("Fichier  %1 créè\n\nIl contient %2 entrées", "File \n\n%1 \n\nsuccessfully created.", path,
+                    QString::number(run.pages));
+  if (run.unmappable > 0)
+    text += Tr("\n\n%1 caractère(s) absents des polices PDF ont été remplacés par \"?\".",
+               "\n\n%1 character(s) the PDF fonts lack were replaced by \"?\".", QString::number(run.unmappable));
+  return text;
+}
+
+}  // namespace
+
+}  // namespace kf::publish

@@ -1,0 +1,152 @@
+#include "kinfolio/publish/PublishData.h"
+
+#include "platform/db/Query.h"
+
+namespace kf::publish {
+
+namespace {
+
+// Reads a column by name; a column that the result lacks reads as empty.
+class Columns {
+ public:
+  Columns(db::Query& q, std::initializer_list<const char*> names) : q_(q) {
+    for (const char* n : names) index_.push_back(q.FieldIndex(QLatin1String(n)));
+  }
+  QString Text(int i) { return index_[i] < 0 ? QString() : q_.Fields(index_[i]).AsString(); }
+  int Integer(int i) { return index_[i] < 0 ? 0 : q_.Fields(index_[i]).AsInteger(); }
+
+ private:
+  db::Query& q_;
+  std::vector<int> index_;
+};
+
+}  // namespace
+
+DatabasePublishData::DatabasePublishData(db::Session* session) : session_(session) {}
+DatabasePublishData::~DatabasePublishData() = default;
+
+db::Query& DatabasePublishData::Fresh(std::unique_ptr<db::Query>& q) {
+  if (!q) q = std::make_unique<db::Query>(nullptr, session_);
+  q->Close();
+  return *q;
+}
+
+QStringList DatabasePublishData::SurnamesOrdered() {
+  db::Query& q = Fresh(lookup_);
+  q.SetSql({QStringLiteral("select Person_id, Surname from PERSONS"), QStringLiteral("order by Surname, Person_id")});
+  q.Open();
+  QStringList out;
+  out.reserve(q.RecordCount());
+  const int surname = q.FieldIndex(QStringLiteral("Surname"));
+  for (q.First(); !q.Eof(); q.Next()) out << q.Fields(surname).AsString();
+  q.Close();
+  return out;
+}
+
+void DatabasePublishData::PersonsBySurname(const std::function<void(int, int, const SurnamePerson&)>& visit) {
+  db::Query& q = Fresh(persons_);
+  q.SetSql({QStringLiteral("select * from PERSONS"), QStringLiteral("order by Surname, Given, Person_id")});
+  q.Open();
+  Columns c(q, {"Surname", "Given", "Sex", "Birth_date", "Birth_place", "Death_date", "Death_place"});
+  const int count = q.RecordCount();
+  int i = 0;
+  for (q.First(); !q.Eof(); q.Next(), ++i)
+    visit(i, count, SurnamePerson{c.Text(0), c.Text(1), c.Text(2), c.Text(3), c.Text(4), c.Text(5), c.Text(6)});
+  q.Close();
+}
+
+qint64 DatabasePublishData::PersonCount() {
+  db::Query& q = Fresh(lookup_);
+  q.SetSql({QStringLiteral("select count(*) from PERSONS")});
+  q.Open();
+  const qint64 n = q.Fields(0).AsInteger();
+  q.Close();
+  return n;
+}
+
+qint64 DatabasePublishData::FamilyCount() {
+  db::Query& q = Fresh(lookup_);
+  q.SetSql({QStringLiteral("select count(*) from FAMILIES")});
+  q.Open();
+  const qint64 n = q.Fields(0).AsInteger();
+  q.Close();
+  return n;
+}
+
+void DatabasePublishData::PdfPersons(const std::function<bool(int, int, const PdfPersonValues&)>& visit) {
+  db::Query& q = Fresh(persons_);
+  q.SetSql({QStringLiteral("select * from PERSONS"), QStringLiteral("order by Surname, Given, Person_id")});
+  q.Open();
+  Columns c(q, {"Person_id", "Surname", "Given", "Prefix", "Suffix", "Nickname", "Sex", "Birth_date", "Birth_place",
+                "Death_date", "Death_place", "Burial_date", "Burial_place", "Afn", "Ssn", "Reference", "Famc",
+                "Change_date", "Description", "Residence", "Resid_date", "Resid_place", "Note", "Source",
+                "Form_objet", "File_objet", "Title_objet", "Father_id", "Mother_id"});
+  const int count = q.RecordCount();
+  int i = 0;
+  for (q.First(); !q.Eof(); q.Next(), ++i) {
+    PdfPersonValues v;
+    QString* texts[] = {&v.personId, &v.surname, &v.given, &v.prefix, &v.suffix, &v.nickname, &v.sex,
+                        &v.birthDate, &v.birthPlace, &v.deathDate, &v.deathPlace, &v.burialDate, &v.burialPlace,
+                        &v.afn, &v.ssn, &v.reference, &v.famc, &v.changeDate, &v.description, &v.residence,
+                        &v.residDate, &v.residPlace, &v.note, &v.source, &v.formObjet, &v.fileObjet,
+                        &v.titleObjet};
+    for (int f = 0; f < 27; ++f) *texts[f] = c.Text(f);
+    v.fatherId = c.Integer(27);
+    v.motherId = c.Integer(28);
+    if (!visit(i, count, v)) break;
+  }
+  q.Close();
+}
+
+std::optional<PersonName> DatabasePublishData::Person(int personId) {
+  db::Query& q = Fresh(lookup_);
+  q.Reopen({QStringLiteral("select Surname, Given from PERSONS"), QStringLiteral("where Person_id=:param1")},
+           personId);
+  if (q.IsEmpty()) return std::nullopt;
+  q.First();
+  return PersonName{q.Fields(0).AsString(), q.Fields(1).AsString()};
+}
+
+std::vector<MarriageEvent> DatabasePublishData::MarriageEvents(int personId) {
+  db::Query& q = Fresh(events_);
+  // No order clause: an events table reads in the order its rows were stored.
+  q.SetSql({QStringLiteral("select * from EVENTS"),
+            QStringLiteral("where (Person_id=:param1 or Spouse=:param1) and (Event=:param2 or Event=:param3)")});
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
+  q.ParamByName(QStringLiteral("param2")).SetAsString(QStringLiteral("MARR"));
+  q.ParamByName(QStringLiteral("param3")).SetAsString(QStringLiteral("DIV"));
+  q.Open();
+  Columns c(q, {"Person_id", "Event", "Date_ev", "Place", "Spouse"});
+  std::vector<MarriageEvent> out;
+  for (q.First(); !q.Eof(); q.Next()) out.push_back({c.Integer(0), c.Text(1), c.Text(2), c.Text(3), c.Integer(4)});
+  return out;
+}
+
+std::vector<int> DatabasePublishData::FamiliesOf(int personId) {
+  db::Query& q = Fresh(families_);
+  q.SetSql({QStringLiteral("select Family_id from FAMILIES"), QStringLiteral("where Husband_id=:param1 or Wife_id=:param1"),
+            QStringLiteral("order by Family_id")});
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
+  q.Open();
+  std::vector<int> out;
+  for (q.First(); !q.Eof(); q.Next()) out.push_back(q.Fields(0).AsInteger());
+  return out;
+}
+
+std::vector<ChildRow> DatabasePublishData::ChildrenOf(const std::vector<int>& familyIds) {
+  std::vector<ChildRow> out;
+  if (familyIds.empty()) return out;
+  db::Query& q = Fresh(children_);
+  const bool two = familyIds.size() > 1;
+  q.SetSql({QStringLiteral("select Given, Sex, Birth_date, Birth_place from PERSONS"),
+            two ? QStringLiteral("where Famc=:param1 or Famc=:param2") : QStringLiteral("where Famc=:param1"),
+            QStringLiteral("order by Birth_date, Person_id")});
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(familyIds[0]);
+  if (two) q.ParamByName(QStringLiteral("param2")).SetAsInteger(familyIds[1]);
+  q.Open();
+  for (q.First(); !q.Eof(); q.Next())
+    out.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(3).AsString()});
+  return out;
+}
+
+}  // namespace kf::publish

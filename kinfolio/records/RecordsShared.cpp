@@ -1,0 +1,94 @@
+#include "kinfolio/records/RecordsShared.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QStringList>
+
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/Kinfolio_fs13.h"
+#include "kinfolio/app/MainWindowPort.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "platform/dbaware/TabSheet.h"
+
+namespace kf::records {
+
+bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0; }
+
+bool LookUpPerson(int personId) {
+  db::Query& q = DM->Query1;
+  const QStringList lines{QStringLiteral("select * from ") + DM->Table1.LogicalName(),
+                          QStringLiteral("where Person_id=:param1")};
+  // A run of look-ups keeps the prepared statement and only binds the next id.
+  if (q.SQL().Lines() != lines || !q.Prepared()) q.SetSql({lines[0], lines[1]});
+  q.Close();
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
+  q.Open();
+  return !q.IsEmpty() && !q.Fields(0).IsNull();
+}
+
+QString LookedUpGivenSurname() {
+  db::Query& q = DM->Query1;
+  const bool found = q.Active() && !q.IsEmpty();
+  const QString given = found ? q.FieldByName(QStringLiteral("Given")).AsString() : QString();
+  const QString surname = found ? q.FieldByName(QStringLiteral("Surname")).AsString() : QString();
+  return given + QStringLiteral("   ") + surname;
+}
+
+QString AsciiCase(const QString& text, bool upper) {
+  QString out = text;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (upper && u >= u'a' && u <= u'z') c = QChar(char16_t(u - 32));
+    if (!upper && u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
+  }
+  return out;
+}
+
+QString SurnameGivenText(const QString& surname, const QString& given) {
+  return AsciiCase(surname, true) + QStringLiteral("   ") + AsciiCase(given, false);
+}
+
+QString PersonPickText(const QString& surname, const QString& given, int personId, bool french) {
+  return TrIn(french, "%1       (Id personne = %2)", "%1       (Person id = %2)", SurnameGivenText(surname, given),
+              personId);
+}
+
+void ThrottledPoll::operator()() {
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  const qint64 now = clock.elapsed();
+  if (last_ >= 0 && now - last_ < 20) return;
+  last_ = now;
+  if (poll_) poll_();
+}
+
+namespace {
+
+class TabShowWatch : public QObject {
+ public:
+  TabShowWatch(TabSheet* tab, std::function<void()> shown) : QObject(tab), tab_(tab), shown_(std::move(shown)) {
+    tab->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == tab_ && event->type() == QEvent::Show && !event->spontaneous()) shown_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TabSheet* tab_;
+  std::function<void()> shown_;
+};
+
+}  // namespace
+
+void OnTabShown(TabSheet* tab, std::function<void()> shown) { new TabShowWatch(tab, std::move(shown)); }
+
+void EditorTabShown(QWidget* tab) {
+  if (Form14) Form14->HideForEditorTab();
+  if (MainWindow()) MainWindow()->HighlightTab(tab);
+}
+
+}  // namespace kf::records

@@ -1,0 +1,70 @@
+// Reading the cells of a workbook: .xlsx files with our own reader (libzip and QXmlStreamReader),
+// legacy .xls (BIFF) files with FreeXL. The format is told by the file's first bytes, not its name.
+//
+// Every cell comes back as text: a text cell as its text, a whole number as its decimal digits
+// ("12", never "12.0"), another number in its shortest decimal form, a date cell as "D MON YYYY"
+// ("12 MAR 1920"), a truth value as "TRUE" or "FALSE", an empty cell as the empty text.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+namespace kf::workbook {
+
+struct SheetInfo {
+  QString name;
+  bool hidden = false;
+};
+
+// Caps that a damaged or hostile file meets before it can exhaust the machine.
+struct ReadLimits {
+  qint64 maxEntryBytes = qint64(2) << 30;      // uncompressed bytes of one part of an .xlsx
+  qint64 maxCells = 120'000'000;               // cells of one sheet
+  qint64 maxSharedStrings = 20'000'000;        // entries of the shared-string table
+  qint64 maxSharedText = qint64(1) << 30;      // characters of the shared-string table
+  qint64 maxLegacyFileBytes = qint64(512) << 20;  // size of an .xls file
+};
+
+// Called with a row number (from 1) and the texts of the first `columns` columns of that row.
+// Return false to stop the reading.
+using RowVisitor = std::function<bool(int row, const QStringList& cells)>;
+
+class WorkbookReader {
+ public:
+  enum class Format { Xlsx, Xls };
+  virtual ~WorkbookReader() = default;
+
+  // Opens a workbook file; null with `error` set when it cannot be read or is not a workbook.
+  static std::unique_ptr<WorkbookReader> Open(const QString& path, QString* error, const ReadLimits& limits = {});
+  // An .xlsx workbook held in memory.
+  static std::unique_ptr<WorkbookReader> OpenXlsx(const QByteArray& bytes, QString* error,
+                                                  const ReadLimits& limits = {});
+
+  virtual Format format() const = 0;
+  // The sheets in the workbook's order, hidden ones included.
+  const QVector<SheetInfo>& sheets() const { return sheets_; }
+
+  // Visits, in ascending order, every row of sheet `index` (from 0) that the file holds, with the
+  // texts of its first `columns` columns. False with `error` set when the sheet is damaged; the rows
+  // visited before the damage were visited.
+  virtual bool ReadRows(int index, int columns, const RowVisitor& visit, QString* error) = 0;
+  // How far the current ReadRows has come, 0 to 100.
+  int progress() const { return progress_; }
+
+ protected:
+  QVector<SheetInfo> sheets_;
+  int progress_ = 0;
+};
+
+// The letters of a column from 0 ("A", ..., "Z", "AA", ...) and back (-1 when not letters).
+QString ColumnLetters(int column);
+int ColumnIndex(const QString& letters);
+
+// A date as the reader shows a date cell: "12 MAR 1920".
+QString DateCellText(int year, int month, int day);
+
+}  // namespace kf::workbook

@@ -1,0 +1,410 @@
+// The exchange workbook without windows: its columns, the import's conversions and names, the
+// export and import of a database through the files, and what a bad workbook leaves behind.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+
+#include "ExchangeTestSupport.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/excel/ExcelExport.h"
+#include "kinfolio/excel/ExcelImport.h"
+#include "kinfolio/excel/ExcelTexts.h"
+#include "kinfolio/excel/ExchangeWorkbook.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
+#include "support/TestSupport.h"
+
+namespace kf::test {
+namespace {
+
+using namespace kf::excel;
+using L = LogicalTable;
+
+TEST(ExchangeWorkbook, TheFiftyEightColumnsOfTheSixSheets) {
+  struct Col {
+    const char* letters;
+    const char* field;
+    const char* caption;
+    ColumnKind kind;
+  };
+  const auto I = ColumnKind::Integer, T = ColumnKind::Text, U = ColumnKind::UpperText;
+  const std::pair<const char*, QVector<Col>> expected[] = {
+      {"Persons",
+       {{"A", "Person_id", "Person id", I},       {"B", "Surname", "Surname", T},
+        {"C", "Given", "Given", T},               {"D", "Prefix", "Prefix", T},
+        {"E", "Suffix", "Suffix", T},             {"F", "Nickname", "Nickname", T},
+        {"G", "Sex", "Sex", T},                   {"H", "Birth_date", "Birth date", T},
+        {"I", "Birth_place", "Birth place", T},   {"J", "Death_date", "Death date", T},
+        {"K", "Death_place", "Death place", T},   {"L", "Burial_date", "Burial date", T},
+        {"M", "Burial_place", "Burial place", T}, {"N", "Afn", "Afn", T},
+        {"O", "Ssn", "Ssn", T},                   {"P", "Reference", "Reference", T},
+        {"Q", "Famc", "Famc", I},                 {"R", "Change_date", "Change date", T},
+        {"S", "Description", "Description", T},   {"T", "Residence", "Residence", T},
+        {"U", "Resid_date", "Residence date", T}, {"V", "Resid_place", "Residence place", T},
+        {"W", "Note", "Note", T},                 {"X", "Source", "Source", T},
+        {"Y", "Form_objet", "Form object", T},    {"Z", "File_objet", "Identity picture", T},
+        {"AA", "Title_objet", "Caption picture", T}, {"AB", "Father_id", "Father id", I},
+        {"AC", "Mother_id", "Mother id", I}}},
+      {"Events",
+       {{"A", "Person_id", "Person id", I}, {"B", "Event", "Event", T}, {"C", "Date_ev", "Date", U},
+        {"D", "Place", "Place", T}, {"E", "Note", "Note", T}, {"F", "Source", "Source", T},
+        {"G", "Spouse", "Spouse id", I}, {"H", "Libelle", "Text", T}}},
+      {"Families",
+       {{"A", "Family_id", "Family id", I}, {"B", "Husband_id", "Husband id", I}, {"C", "Wife_id", "Wife id", I},
+        {"D", "Note", "Note", T}}},
+      {"Multimedia",
+       {{"A", "Person_id", "Person id", I}, {"B", "Form", "Form", T}, {"C", "File_name", "File_name", T},
+        {"D", "Title", "Title", T}, {"E", "Note", "Note", T}}},
+      {"Sources",
+       {{"A", "Source_id", "Source id", I}, {"B", "Author", "Author", T}, {"C", "Publication", "Publication", T},
+        {"D", "Repository", "Repository", T}, {"E", "Texte", "Texte", T}, {"F", "Abbreviation", "Abbreviation", T},
+        {"G", "Title", "Title", T}, {"H", "Note", "Note", T}}},
+      {"Repositories",
+       {{"A", "Repository_id", "Repository id", I}, {"B", "Name", "Name", T}, {"C", "Address", "Address", T},
+        {"D", "Phone", "Phone", T}}},
+  };
+  const QVector<ExchangeSheet>& sheets = ExchangeSheets();
+  ASSERT_EQ(sheets.size(), 6);
+  int total = 0;
+  for (int s = 0; s < 6; ++s) {
+    SCOPED_TRACE(expected[s].first);
+    EXPECT_EQ(sheets[s].name, QLatin1String(expected[s].first));
+    EXPECT_EQ(sheets[s].position, s + 1);
+    const db::TableSchema& layout = TableLayout(sheets[s].table);
+    ASSERT_EQ(sheets[s].columns.size(), expected[s].second.size());
+    ASSERT_EQ(layout.fields.size(), expected[s].second.size());  // every field once, nothing else
+    for (int c = 0; c < sheets[s].columns.size(); ++c) {
+      const ExchangeColumn& got = sheets[s].columns[c];
+      const Col& want = expected[s].second[c];
+      EXPECT_EQ(got.letters, QLatin1String(want.letters));
+      EXPECT_EQ(got.field, QLatin1String(want.field));
+      EXPECT_EQ(layout.fields[c].name, QLatin1String(want.field));  // in the table's field order
+      EXPECT_EQ(got.caption, QLatin1String(want.caption));
+      EXPECT_EQ(got.kind, want.kind) << want.field;
+      ++total;
+    }
+  }
+  EXPECT_EQ(total, 58);
+}
+
+TEST(ExchangeImport, IntegerCells) {
+  const std::tuple<const char*, IntegerCell::Kind, int> cases[] = {
+      {"12", IntegerCell::Number, 12},     {" 12", IntegerCell::Number, 12},
+      {"-3", IntegerCell::Number, -3},     {"12 ", IntegerCell::Number, 12},
+      {" 12 ", IntegerCell::Number, 12},   {"12.0", IntegerCell::Number, 12},
+      {"12.5", IntegerCell::NotNumber, 0}, {"", IntegerCell::Empty, 0},
+      {"abc", IntegerCell::NotNumber, 0},  {"$1F", IntegerCell::Number, 31},
+      {"0x1f", IntegerCell::Number, 31},   {"x10", IntegerCell::Number, 16},
+      {"2147483648", IntegerCell::NotNumber, 0}, {"2147483647", IntegerCell::Number, 2147483647},
+      {"-2147483648", IntegerCell::Number, -2147483647 - 1}, {"1E3", IntegerCell::NotNumber, 0},
+      {"12.", IntegerCell::NotNumber, 0},  {"+7", IntegerCell::Number, 7},
+      {"1 2", IntegerCell::NotNumber, 0},  {"-", IntegerCell::NotNumber, 0},
+      {"٣", IntegerCell::NotNumber, 0},
+  };
+  for (const auto& [text, kind, value] : cases) {
+    const IntegerCell got = ConvertIntegerCell(QString::fromUtf8(text));
+    EXPECT_EQ(got.kind, kind) << text;
+    EXPECT_EQ(got.value, value) << text;
+  }
+}
+
+TEST(ExchangeImport, NamesOfTheNewDatabase) {
+  const std::tuple<const char*, const char*, const char*, bool> cases[] = {
+      // path, name, extension, the name starts with a letter
+      {"/home/u/Family/North-West tree.xlsx", "North-West tree", ".xlsx", true},
+      {"/data/1850 census.xls", "1850 census", ".xls", false},
+      {"/x/family.xlsx", "family", ".xlsx", true},
+      {"/x/.xls", "", ".xls", false},
+      {"/x/archive.tar.xlsx", "archive.tar", ".xlsx", true},
+      {"/x/noextension", "noextension", "", true},
+      {"C:\\Family\\Élise.xls", "Élise", ".xls", false},
+  };
+  for (const auto& [path, name, ext, letter] : cases) {
+    const WorkbookName n = WorkbookNameOf(QString::fromUtf8(path));
+    EXPECT_EQ(n.name, QString::fromUtf8(name)) << path;
+    EXPECT_EQ(n.extension, QString::fromUtf8(ext)) << path;
+    EXPECT_EQ(DatabaseNameStartsWithLetter(n.name), letter) << path;
+  }
+  EXPECT_EQ(NormalizeDatabaseName(WorkbookNameOf(QStringLiteral("/f/North-West tree.xlsx")).name), "North_West_tree");
+  EXPECT_EQ(ImportStatusText(L::Families, false, QStringLiteral("North-West tree"), QStringLiteral(".xlsx")),
+            "Importing families from \"North-West tree.xlsx\"");
+  EXPECT_EQ(ImportStatusText(L::Sources, true, QStringLiteral("tree"), QStringLiteral(".xls")),
+            "Importation des sources du fichier EXCEL  \"tree\"");
+  EXPECT_TRUE(ImportStatusText(L::Multimedia, false, QStringLiteral("tree"), QStringLiteral(".xls")).isEmpty());
+}
+
+class ExchangeFiles : public ::testing::Test {
+ protected:
+  TempHome home;
+  QString folder = home.sub(QStringLiteral("dbs"));
+  QString books = home.sub(QStringLiteral("books"));
+
+  QStringList FilesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
+
+  ImportResult Import(const QString& workbook, const QString& name, const ImportCallbacks& callbacks = {}) {
+    WorkbookCheck check = OpenExchangeWorkbook(workbook);
+    EXPECT_EQ(check.outcome, WorkbookCheck::Outcome::Ok) << check.detail.toStdString();
+    if (!check.reader) return {};
+    return ImportWorkbook(*check.reader, BuildProgramDir(), folder, name, callbacks);
+  }
+};
+
+TEST_F(ExchangeFiles, ExportThenImportGivesTheSameSixTables) {
+  const Tables tables = SampleTables();
+  WriteDatabase(folder, QStringLiteral("bronte"), tables);
+  const QString path = books + QStringLiteral("bronte.xlsx");
+  const ExportResult exported = ExportWorkbook(path, TablePaths(folder, QStringLiteral("bronte")));
+  ASSERT_TRUE(exported.ok()) << exported.detail.toStdString();
+  EXPECT_EQ(exported.personRows, 3);
+  EXPECT_TRUE(exported.refused.isEmpty());
+  EXPECT_EQ(FilesIn(books), QStringList{"bronte.xlsx"});
+
+  const ImportResult imported = Import(path, QStringLiteral("copy"));
+  ASSERT_EQ(imported.outcome, ImportResult::Outcome::Imported) << imported.failure.detail.toStdString();
+  const Tables back = ReadDatabase(folder, QStringLiteral("copy"));
+  Tables want = ReadDatabase(folder, QStringLiteral("bronte"));
+  // The events come in ascending Person_id, one person's events in their stored order.
+  std::stable_sort(want[int(L::Events)].begin(), want[int(L::Events)].end(),
+                   [](const db::Row& a, const db::Row& b) { return a[0].toLongLong() < b[0].toLongLong(); });
+  // An empty number field goes out as 0, and comes back as 0.
+  for (LogicalTable t : kAllTables)
+    for (db::Row& row : want[int(t)])
+      for (int f = 0; f < row.size(); ++f)
+        if (TableLayout(t).fields[f].type == db::FieldType::Number && row[f].isNull()) row[f] = qint64(0);
+  for (LogicalTable t : kAllTables) {
+    SCOPED_TRACE(LogicalTableName(t).toStdString());
+    ASSERT_EQ(back[int(t)].size(), want[int(t)].size());
+    for (int r = 0; r < want[int(t)].size(); ++r)
+      for (int f = 0; f < want[int(t)][r].size(); ++f)
+        EXPECT_EQ(back[int(t)][r][f], want[int(t)][r][f])
+            << "row " << r << " field " << f << ": " << back[int(t)][r][f].toString().toStdString() << " / "
+            << want[int(t)][r][f].toString().toStdString();
+  }
+  EXPECT_EQ(back[int(L::Persons)][0][22].toString(), tables[int(L::Persons)][1][22].toString());
+  EXPECT_EQ(imported.of(L::Persons).posted, 3);
+  EXPECT_EQ(imported.of(L::Families).posted, 2);
+  EXPECT_EQ(imported.of(L::Events).posted, 4);
+  EXPECT_EQ(imported.of(L::Multimedia).posted, 2);
+  EXPECT_EQ(imported.of(L::Persons).endRow, 5);
+
+  if (!HavePython("openpyxl")) return;
+  // The peer sees the sheets in order, ids as numbers and every text as it is stored (a carriage
+  // return in the escaped form of the file format, which openpyxl does not decode).
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"),
+           QStringLiteral("import sys, openpyxl\n"
+                          "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                          "print('|'.join(wb.sheetnames))\n"
+                          "ws = wb['Persons']\n"
+                          "print(repr([c.value for c in ws[2]]))\n"
+                          "print(repr([c.value for c in wb['Families'][1]]))\n"),
+           path});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+  ASSERT_GE(lines.size(), 3) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(lines[0], "Persons|Events|Families|Multimedia|Sources|Repositories");
+  EXPECT_EQ(lines[1], "[1, 'Brontë', 'Émilie Jane', 'Dr', 'Jr', 'Em', 'F', '12 MAR 1920', 'Thornton, Yorkshire', None, "
+                      "None, None, None, None, None, None, 2, None, None, None, None, None, 'First line_x000D_\\nSecond line "
+                      "& <more> \"quoted\" \\'single\\'', '0012', None, None, None, 3, 4]");
+  EXPECT_EQ(lines[2], "['Family id', 'Husband id', 'Wife id', 'Note']");
+}
+
+TEST_F(ExchangeFiles, RowsPastTheLegacyLimitAreRead) {
+  Tables tables;
+  for (int i = 1; i <= 65540; ++i) tables[int(L::Repositories)].push_back(RowOf(L::Repositories, {qint64(i)}));
+  WriteDatabase(folder, QStringLiteral("many"), tables);
+  const QString path = books + QStringLiteral("many.xlsx");
+  ASSERT_TRUE(ExportWorkbook(path, TablePaths(folder, QStringLiteral("many"))).ok());
+  const ImportResult r = Import(path, QStringLiteral("back"));
+  ASSERT_EQ(r.outcome, ImportResult::Outcome::Imported) << r.failure.detail.toStdString();
+  EXPECT_EQ(r.of(L::Repositories).posted, 65540);
+  EXPECT_EQ(ReadDatabase(folder, QStringLiteral("back"))[int(L::Repositories)].size(), 65540);
+}
+
+TEST_F(ExchangeFiles, AnAbortedExportLeavesTheOldFile) {
+  WriteDatabase(folder, QStringLiteral("bronte"), SampleTables());
+  const QString path = books + QStringLiteral("bronte.xlsx");
+  ASSERT_TRUE(home.writeFile(QStringLiteral("books/bronte.xlsx"), "previous"));
+  ExportCallbacks cb;
+  QStringList started;
+  cb.sheetStarted = [&](const ExchangeSheet& s, int) { started << s.name; };
+  cb.abortRequested = [&] { return started.size() == 2; };  // after the first source row
+  const ExportResult r = ExportWorkbook(path, TablePaths(folder, QStringLiteral("bronte")), cb);
+  EXPECT_EQ(r.outcome, ExportResult::Outcome::Aborted);
+  EXPECT_EQ(started, (QStringList{"Repositories", "Sources"}));
+  EXPECT_EQ(home.readFile(QStringLiteral("books/bronte.xlsx")), "previous");
+  EXPECT_EQ(FilesIn(books), QStringList{"bronte.xlsx"});
+}
+
+TEST_F(ExchangeFiles, TheExportReportsCutMemos) {
+  Tables tables;
+  const QString longNote = QString(40000, u'n');
+  tables[int(L::Families)] = {RowOf(L::Families, {qint64(1), qint64(0), qint64(0), longNote})};
+  WriteDatabase(folder, QStringLiteral("long"), tables);
+  const QString path = books + QStringLiteral("long.xlsx");
+  const ExportResult r = ExportWorkbook(path, TablePaths(folder, QStringLiteral("long")));
+  ASSERT_TRUE(r.ok());
+  ASSERT_EQ(r.cut.size(), 1);
+  EXPECT_EQ(r.cut[0].sheet, "Families");
+  EXPECT_EQ(r.cut[0].row, 2);
+  EXPECT_EQ(r.cut[0].column, "D");
+  EXPECT_EQ(ExportDoneText(r, path, false),
+            "File \n\n" + path + " \n\nsuccessfully created.\n\nRemarks:\n- 1 texts longer than 32767 characters were cut "
+                                 "(the first: sheet Families, cell D2).");
+  EXPECT_EQ(ExportDoneText(r, path, true), "Fichier  " + path +
+                                               " créè\n\nIl contient 0 entrées\n\nRemarques :\n- 1 textes de plus de "
+                                               "32767 caractères ont été coupés (le premier : feuille Families, cellule D2).");
+  const ImportResult back = Import(path, QStringLiteral("back"));
+  ASSERT_EQ(back.outcome, ImportResult::Outcome::Imported);
+  EXPECT_EQ(ReadDatabase(folder, QStringLiteral("back"))[int(L::Families)][0][3].toString(), longNote.left(32767));
+}
+
+TEST_F(ExchangeFiles, SheetChecksRefuseBeforeAnythingIsCreated) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+  struct Case {
+    const char* what;
+    const char* script;  // sheet names in order
+    bool ok;
+  };
+  const Case cases[] = {
+      {"five sheets", "['Persons','Events','Families','Multimedia','Sources']", false},
+      {"lower case", "['persons','Events','Families','Multimedia','Sources','Repositories']", false},
+      {"another order", "['Events','Persons','Families','Multimedia','Sources','Repositories']", false},
+      {"a seventh sheet", "['Persons','Events','Families','Multimedia','Sources','Repositories','Extra']", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = books + QStringLiteral("check.xlsx");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, openpyxl\nwb = openpyxl.Workbook()\nwb.remove(wb.active)\n"
+                            "for n in %1:\n    wb.create_sheet(n)['A1'] = 'id'\nwb.save(sys.argv[1])\n")
+                 .arg(QLatin1String(c.script)),
+             path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const WorkbookCheck check = OpenExchangeWorkbook(path);
+    EXPECT_EQ(check.outcome == WorkbookCheck::Outcome::Ok, c.ok) << check.detail.toStdString();
+    EXPECT_EQ(check.reader != nullptr, c.ok);
+  }
+  EXPECT_TRUE(FilesIn(folder).isEmpty());
+}
+
+TEST_F(ExchangeFiles, AnOpenpyxlWorkbookImportsWithEveryRemarkCounted) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const QString path = books + QStringLiteral("peer.xlsx");
+  // Families: ids as numbers, as texts with blanks and decimals, one that is no number; a gap at row
+  // 5 with two rows below it. Persons: a sex too long for its field, a name outside Windows-1252.
+  ASSERT_TRUE(WriteWithOpenpyxl(
+      path, QStringLiteral(
+                "{'Families': [[1, ' 2', '3 '], [2, '12.0', 'abc', 'note'], [3, '1E3', 0], None, [9], [10]],"
+                " 'Persons': [[1, 'Smith', 'Ann', None, None, None, 'Female'], [2, 'Łukasz', 'Jan']],"
+                " 'Events': [[1, 'BIRT', 'abt 1850 é']],"
+                " 'Repositories': [[7, 'Archive']]}")));
+  const ImportResult r = Import(path, QStringLiteral("peer"));
+  ASSERT_EQ(r.outcome, ImportResult::Outcome::Imported) << r.failure.detail.toStdString();
+  const Tables t = ReadDatabase(folder, QStringLiteral("peer"));
+  ASSERT_EQ(t[int(L::Families)].size(), 3);
+  EXPECT_EQ(t[int(L::Families)][0], RowOf(L::Families, {qint64(1), qint64(2), qint64(3)}));
+  EXPECT_EQ(t[int(L::Families)][1], RowOf(L::Families, {qint64(2), qint64(12), qint64(0), QStringLiteral("note")}));
+  EXPECT_EQ(t[int(L::Families)][2], RowOf(L::Families, {qint64(3), qint64(0), qint64(0)}));
+  EXPECT_EQ(t[int(L::Persons)][0][6].toString(), "F");
+  EXPECT_EQ(t[int(L::Persons)][1][1].toString(), "?ukasz");
+  EXPECT_EQ(t[int(L::Events)][0][2].toString(), "ABT 1850 é");
+  const SheetReport& f = r.of(L::Families);
+  EXPECT_EQ(f.posted, 3);
+  EXPECT_EQ(f.endRow, 5);
+  EXPECT_EQ(f.rowsAfterEnd, 2);
+  EXPECT_EQ(f.zeroed, 2);
+  EXPECT_EQ(f.firstZeroed, "C3");
+  EXPECT_EQ(ImportSummaryText(r, path, QStringLiteral("peer"), false),
+            "The EXCEL file\n" + path +
+                "\nhas been imported successfully.\n\nIt made reference to : \n- 3 families,\n- 2 individuals,\n- 1 "
+                "events,\n- 0 sources,\n- 1 repositories. \n\nYou can now open the database  \"peer.kfo\"\n\nRemarks:"
+                "\n- sheet Persons: 1 texts longer than their field were cut (the first in G2)."
+                "\n- sheet Persons: 1 characters that the database cannot hold were replaced by \"?\"."
+                "\n- sheet Families: 2 non-empty rows after row 5 were not imported."
+                "\n- sheet Families: 2 ids that are not whole numbers were stored as 0 (the first in C3).");
+  EXPECT_EQ(ImportSummaryText(r, path, QStringLiteral("peer"), true),
+            "Le fichier EXCEL\n\"" + path +
+                "\" \na été importé.\n\nIl comprenait : \n- 3 familles,\n- 2 personnes,\n- 1 évenements,\n- 0 "
+                "sources,\n- 1 conservatoires. \n\nVous pouvez à présent ouvrir la base  \"peer.kfo\"\n\nRemarques :"
+                "\n- feuille Persons : 1 textes plus longs que leur champ ont été coupés (le premier en G2)."
+                "\n- feuille Persons : 1 caractères que la base ne peut pas contenir ont été remplacés par \"?\"."
+                "\n- feuille Families : 2 lignes non vides après la ligne 5 n'ont pas été importées."
+                "\n- feuille Families : 2 identifiants qui ne sont pas des nombres entiers ont été mis à 0 (le premier "
+                "en C3).");
+}
+
+TEST_F(ExchangeFiles, AFailedOrAbortedImportLeavesNoFiles) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const QString dup = books + QStringLiteral("dup.xlsx");
+  ASSERT_TRUE(WriteWithOpenpyxl(dup, QStringLiteral("{'Families': [[1], [2], [2]]}")));
+  ImportResult r = Import(dup, QStringLiteral("dup"));
+  EXPECT_EQ(r.outcome, ImportResult::Outcome::Failed);
+  EXPECT_EQ(r.failure.sheet, "Families");
+  EXPECT_EQ(r.failure.row, 4);
+  EXPECT_FALSE(r.failure.detail.isEmpty());
+  EXPECT_TRUE(FilesIn(folder).isEmpty());
+  EXPECT_TRUE(ImportFailureText(r, dup, false).startsWith("The EXCEL file\n" + dup + "\ncould not be imported (sheet Families, row 4):\n"));
+
+  const QString ok = books + QStringLiteral("ok.xlsx");
+  ASSERT_TRUE(WriteWithOpenpyxl(ok, QStringLiteral("{'Families': [[1], [2]], 'Persons': [[1], [2], [3]]}")));
+  ImportCallbacks cb;
+  int persons = 0;
+  cb.rowPosted = [&](const ExchangeSheet& s, int, int) { persons += s.table == L::Persons; };
+  cb.abortRequested = [&] { return persons == 2; };
+  r = Import(ok, QStringLiteral("ok"), cb);
+  EXPECT_EQ(r.outcome, ImportResult::Outcome::Aborted);
+  EXPECT_TRUE(FilesIn(folder).isEmpty());
+
+  // A database of the same name that exists already is never touched.
+  WriteDatabase(folder, QStringLiteral("ok"), SampleTables());
+  const QStringList before = FilesIn(folder);
+  r = Import(ok, QStringLiteral("ok"));
+  EXPECT_EQ(r.outcome, ImportResult::Outcome::CreateFailed);
+  EXPECT_EQ(FilesIn(folder), before);
+  EXPECT_EQ(ReadDatabase(folder, QStringLiteral("ok"))[int(L::Persons)].size(), 3);
+}
+
+TEST_F(ExchangeFiles, ALegacyWorkbookImportsThroughFreexl) {
+  if (!HavePython("xlwt")) GTEST_SKIP() << "python3-xlwt is not installed";
+  const QString path = books + QStringLiteral("1850 census.xls");
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"),
+           QStringLiteral("import sys, xlwt\nwb = xlwt.Workbook(encoding='utf-8')\n"
+                          "for n in ['Persons','Events','Families','Multimedia','Sources','Repositories']:\n"
+                          "    ws = wb.add_sheet(n)\n    ws.write(0, 0, n + ' id')\n"
+                          "    if n == 'Persons':\n"
+                          "        ws.write(1, 0, 1); ws.write(1, 1, 'Brontë'); ws.write(1, 27, 2.0)\n"
+                          "        ws.write(2, 0, '2'); ws.write(2, 1, 'Branwell')\n"
+                          "wb.save(sys.argv[1])\n"),
+           path});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const ImportResult r = Import(path, QStringLiteral("Census_1850"));
+  ASSERT_EQ(r.outcome, ImportResult::Outcome::Imported) << r.failure.detail.toStdString();
+  const Tables t = ReadDatabase(folder, QStringLiteral("Census_1850"));
+  ASSERT_EQ(t[int(L::Persons)].size(), 2);
+  EXPECT_EQ(t[int(L::Persons)][0][1].toString(), "Brontë");
+  EXPECT_EQ(t[int(L::Persons)][0][27].toLongLong(), 2);
+  EXPECT_EQ(t[int(L::Persons)][1][0].toLongLong(), 2);
+}
+
+TEST_F(ExchangeFiles, TheExportRefusesAFolderThatTakesNoFile) {
+  WriteDatabase(folder, QStringLiteral("bronte"), SampleTables());
+  const ExportResult r = ExportWorkbook(home.path() + QStringLiteral("missing/bronte.xlsx"),
+                                        TablePaths(folder, QStringLiteral("bronte")));
+  EXPECT_EQ(r.outcome, ExportResult::Outcome::WriteFailed);
+  EXPECT_TRUE(r.detail.contains(QLatin1String("missing"))) << r.detail.toStdString();
+}
+
+}  // namespace
+}  // namespace kf::test

@@ -1,0 +1,297 @@
+// The person dialog over small databases: what it shows, the parent pickers, the picture choice,
+// "Today", and how Validation and Cancel leave the PERSONS and FAMILIES tables.
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "kinfolio/persons/Kinfolio_fs2.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonsTab.h"
+#include "kinfolio/shell/OpenDatabase.h"
+#include "PersonsFixture.h"
+
+namespace kf::test {
+namespace {
+
+class PersonDialog : public PersonsDatabaseTest {
+ protected:
+  void TearDown() override {
+    Form3->hide();
+    PersonsDatabaseTest::TearDown();
+  }
+
+  // As the Modify button opens the dialog.
+  void StartModify(int id) {
+    Select(id);
+    PS.PersonEditMode = 1;
+    Form3->show();
+    ASSERT_TRUE(Form3->isVisible());
+  }
+  // As the Create button opens it: the new row is inserted with the next id and written at once.
+  int StartCreate() {
+    const int id = ++PS.LastPersonId;
+    DM->Query4.Insert();
+    DM->Query4.FieldByName("Person_id").SetAsInteger(id);
+    PS.PersonEditMode = 2;
+    DM->Query4.Post();
+    Form3->ColourForNewPerson();
+    Form3->show();
+    return id;
+  }
+  void Type(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  }
+  QStringList Items(QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+  }
+  void Pick(PersonPicker* box, const QString& text) {
+    box->showPopup();  // fills the list
+    box->hidePopup();
+    const int i = box->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+  }
+};
+
+TEST_F(PersonDialog, ShowsTheRowItsParentsAndTheirFamilies) {
+  Open("Show",
+       {{{"Person_id", 1}, {"Given", "Paul"}, {"Surname", "Roux"}, {"Sex", "M"}, {"Father_id", 2}, {"Mother_id", 9},
+         {"Famc", 5}, {"File_objet", "/p/paul.jpg"}},
+        {{"Person_id", 2}, {"Given", "Jean"}, {"Surname", "Roux"}, {"Sex", "M"}, {"Famc", 7}}},
+       {{{"Family_id", 5}, {"Husband_id", 2}, {"Wife_id", 9}}});
+  StartModify(1);
+  EXPECT_EQ(Form3->DBEdit1->text(), "Paul");
+  EXPECT_EQ(Form3->DBEdit23->text(), "5");
+  EXPECT_EQ(Form3->DBComboBox1->currentText(), "M");
+  EXPECT_EQ(Form3->ComboBox3->currentText(), "ROUX   jean       (Person id = 2)");
+  EXPECT_EQ(Form3->ComboBox4->currentText(), "");  // the mother's id names nobody; it stays in the row
+  EXPECT_EQ(DM->Query4.FieldByName("Mother_id").AsInteger(), 9);
+  EXPECT_EQ(Form3->RichEdit1->text(), "7");
+  EXPECT_EQ(Form3->RichEdit2->text(), "0");
+  EXPECT_EQ(Form3->Edit1->text(), "/p/paul.jpg");
+  EXPECT_EQ(Form3->BitBtn1->text(), "Apply");
+  EXPECT_EQ(Form3->DBEdit1->maxLength(), 50);
+  EXPECT_EQ(Form3->DBEdit6->toolTip(), "60 max");
+  // Nothing else of the program takes input while the dialog edits the current row.
+  EXPECT_EQ(QApplication::activeModalWidget(), Form3);
+  Form3->BitBtn2Click();
+  EXPECT_FALSE(Form3->isVisible());
+
+  PS.LanguageCode = 'F';
+  StartModify(2);
+  EXPECT_EQ(Form3->BitBtn1->text(), "Valider");
+  EXPECT_EQ(Form3->BitBtn2->text(), "Annuler");
+  EXPECT_EQ(Form3->ComboBox3->currentText(), "");
+}
+
+TEST_F(PersonDialog, PickersListTheRightSexInOrderAndPickByIdNotByText) {
+  Open("Pick", {{{"Person_id", 1}, {"Given", "Kid"}, {"Surname", "Zed"}, {"Sex", "M"}},
+                {{"Person_id", 2}, {"Given", "Bob"}, {"Surname", "Adam"}, {"Sex", "M"}, {"Birth_date", "1901"}},
+                {{"Person_id", 3}, {"Given", "Bob"}, {"Surname", "Adam"}, {"Sex", "?"}, {"Birth_date", "1900"}},
+                {{"Person_id", 4}, {"Given", "Eve"}, {"Surname", "Adam"}, {"Sex", "F"}},
+                {{"Person_id", 5}, {"Given", "NoSex"}, {"Surname", "Bee"}},
+                {{"Person_id", 17}, {"Given", "O'Hara \"J\""}, {"Surname", "Dup=nt (Id = 3)"}, {"Sex", "M"}}});
+  StartModify(1);
+  Form3->ComboBox3->showPopup();
+  Form3->ComboBox3->hidePopup();
+  EXPECT_EQ(Items(Form3->ComboBox3),
+            (QStringList{"ADAM   bob       (Person id = 3)", "ADAM   bob       (Person id = 2)",
+                         "DUP=NT (ID = 3)   o'hara \"j\"       (Person id = 17)", "ZED   kid       (Person id = 1)",
+                         "*** Father unknown ***    (Person id = 0)"}));
+  Form3->ComboBox4DropDown();
+  EXPECT_EQ(Items(Form3->ComboBox4),
+            (QStringList{"ADAM   bob       (Person id = 3)", "ADAM   eve       (Person id = 4)",
+                         "*** Mother unknown ***    (Person id = 0)"}));
+
+  // A name holding "=" and ")" still gives its own id.
+  Pick(Form3->ComboBox3, "DUP=NT (ID = 3)   o'hara \"j\"       (Person id = 17)");
+  EXPECT_EQ(DM->Query4.FieldByName("Father_id").AsInteger(), 17);
+  EXPECT_EQ(Form3->DBEdit24->text(), "17");
+  Pick(Form3->ComboBox4, "ADAM   eve       (Person id = 4)");
+  EXPECT_EQ(DM->Query4.FieldByName("Mother_id").AsInteger(), 4);
+  Pick(Form3->ComboBox4, "*** Mother unknown ***    (Person id = 0)");
+  EXPECT_EQ(DM->Query4.FieldByName("Mother_id").AsInteger(), 0);
+  EXPECT_TRUE(Stored(1, "Father_id").isNull());  // nothing written before Validation
+}
+
+TEST_F(PersonDialog, ValidationFindsOrCreatesTheFamilyOfTheParents) {
+  Open("Save",
+       {{{"Person_id", 1}, {"Given", "Jean"}, {"Surname", "Roux"}, {"Sex", "M"}},
+        {{"Person_id", 2}, {"Given", "Anne"}, {"Surname", "Vert"}, {"Sex", "F"}},
+        {{"Person_id", 3}, {"Given", "Kid"}, {"Surname", "Roux"}, {"Sex", "M"}}},
+       {{{"Family_id", 0}, {"Husband_id", 0}, {"Wife_id", 0}},  // as the quick-entry tool writes it
+        {{"Family_id", 4}, {"Husband_id", 1}, {"Wife_id", 2}},
+        {{"Family_id", 6}, {"Husband_id", 1}, {"Wife_id", 2}}});
+  ASSERT_EQ(PS.LastFamilyId, 6);
+
+  // No parents: a 0/0 family with id 0 is not reused; a new one is made, then reused.
+  const int first = StartCreate();
+  Type(Form3->DBEdit1, "Solo");
+  Form3->BitBtn1Click();
+  EXPECT_FALSE(Form3->isVisible());
+  EXPECT_EQ(Stored(first, "Given").toString(), "Solo");
+  EXPECT_EQ(Stored(first, "Famc").toInt(), 7);
+  EXPECT_EQ(Stored(first, "Sex").toString(), "?");  // an empty sex is stored as unknown
+  EXPECT_EQ(Count("FAMILIES", "where Husband_id = 0 and Wife_id = 0"), 2);
+  const int second = StartCreate();
+  Form3->BitBtn1Click();
+  EXPECT_EQ(Stored(second, "Famc").toInt(), 7);
+  EXPECT_EQ(Count("FAMILIES"), 4);
+  EXPECT_EQ(PS.LastFamilyId, 7);
+  EXPECT_EQ(Form1->_pedigree->Label160->text(), "5");
+  EXPECT_EQ(PS.CurrentPersonId, second);  // the saved person is drawn
+
+  // Both parents of an existing family: its first row is used.
+  StartModify(3);
+  Pick(Form3->ComboBox3, "ROUX   jean       (Person id = 1)");
+  Pick(Form3->ComboBox4, "VERT   anne       (Person id = 2)");
+  Form3->BitBtn1Click();
+  EXPECT_EQ(Stored(3, "Famc").toInt(), 4);
+  EXPECT_EQ(Stored(3, "Father_id").toInt(), 1);
+  EXPECT_EQ(Count("FAMILIES"), 4);
+
+  // Only a father: the family (father, 0) is made; the old pair's family stays as it was.
+  StartModify(3);
+  Pick(Form3->ComboBox4, "*** Mother unknown ***    (Person id = 0)");
+  Form3->BitBtn1Click();
+  EXPECT_EQ(Stored(3, "Famc").toInt(), 8);
+  EXPECT_EQ(Count("FAMILIES", "where Family_id = 8 and Husband_id = 1 and Wife_id = 0"), 1);
+  EXPECT_EQ(Count("FAMILIES", "where Family_id = 4 and Husband_id = 1 and Wife_id = 2"), 1);
+}
+
+TEST_F(PersonDialog, CancelOfACreationRemovesOnlyTheNewPersonAndGivesItsIdBack) {
+  Open("Cancel", {{{"Person_id", 1}, {"Given", "Ann"}, {"Surname", "Adam"}},
+                  {{"Person_id", 2}, {"Given", "Bob"}, {"Surname", "Bern"}}});
+  const int id = StartCreate();
+  ASSERT_EQ(id, 3);
+  EXPECT_EQ(Count("PERSONS"), 3);  // the new person exists from the start
+  Type(Form3->DBEdit1, "Temp");
+  // Even with the list moved off the new row, only that row goes.
+  DM->Query4.Cancel();
+  ASSERT_TRUE(DM->Query4.Locate("Person_id", 1, false));
+  Form3->BitBtn2Click();
+  EXPECT_FALSE(Form3->isVisible());
+  EXPECT_EQ(Count("PERSONS"), 2);
+  EXPECT_EQ(Count("PERSONS", "where Person_id in (1, 2)"), 2);
+  EXPECT_EQ(DM->Query4.RecordCount(), 2);
+  EXPECT_EQ(PS.LastPersonId, 2);
+  EXPECT_EQ(PS.PersonEditMode, 3);
+  EXPECT_EQ(Form1->_pedigree->Label160->text(), "2");
+  EXPECT_EQ(Count("FAMILIES"), 0);
+
+  EXPECT_EQ(StartCreate(), 3);  // the id is used again
+  Form3->BitBtn1Click();
+  EXPECT_EQ(Count("PERSONS"), 3);
+}
+
+TEST_F(PersonDialog, CancelOfAModificationPutsEveryFieldBack) {
+  Open("Undo", {{{"Person_id", 1}, {"Given", "Ann"}, {"Surname", "Adam"}, {"Sex", "F"}, {"File_objet", "/a.jpg"}},
+                {{"Person_id", 2}, {"Given", "Bob"}, {"Surname", "Bern"}, {"Sex", "M"}}});
+  StartModify(1);
+  Type(Form3->DBEdit1, "Changed");
+  Pick(Form3->ComboBox3, "BERN   bob       (Person id = 2)");
+  Form3->BitBtn3Click();
+  fake().fileAnswers = {QStringLiteral("/pictures/b.jpg")};
+  Form3->BitBtn4Click();
+  EXPECT_EQ(Form3->Edit1->text(), "/pictures/b.jpg");
+  Form3->BitBtn2Click();
+  EXPECT_EQ(DM->Query4.FieldByName("Given").AsString(), "Ann");
+  EXPECT_EQ(DM->Query4.FieldByName("Father_id").AsInteger(), 0);
+  EXPECT_TRUE(DM->Query4.FieldByName("Change_date").AsString().isEmpty());
+  EXPECT_EQ(Stored(1, "Given").toString(), "Ann");
+  EXPECT_EQ(Count("PERSONS"), 2);
+  StartModify(1);
+  EXPECT_EQ(Form3->Edit1->text(), "/a.jpg");  // the path comes from the row again
+  EXPECT_EQ(Form3->DBEdit1->text(), "Ann");
+}
+
+TEST_F(PersonDialog, AFailedWriteKeepsTheDialogOpenWithTheTypedValues) {
+  Open("Fail", {{{"Person_id", 1}, {"Given", "Ann"}, {"Surname", "Adam"}}});
+  StartModify(1);
+  Type(Form3->DBEdit2, "Newname");
+  DM->UpdateSQL1.ModifySQL().Clear();
+  DM->UpdateSQL1.ModifySQL().Add("update PERSONS set No_such_field = 1 where Person_id = :OLD_Person_id");
+  fake().messageAnswers = {0};
+  Form3->BitBtn1Click();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, "Post Error, update person");
+  EXPECT_TRUE(Form3->isVisible());
+  EXPECT_EQ(Form3->DBEdit2->text(), "Newname");
+  EXPECT_EQ(Stored(1, "Surname").toString(), "Adam");
+
+  SetPersonListUpdateStatements(DM->UpdateSQL1, "PERSONS");
+  Form3->BitBtn1Click();  // tried again: written, one family made
+  EXPECT_FALSE(Form3->isVisible());
+  EXPECT_EQ(Stored(1, "Surname").toString(), "Newname");
+  EXPECT_EQ(Count("FAMILIES"), 1);
+}
+
+TEST_F(PersonDialog, PicturePathLongerThanItsFieldIsRefused) {
+  Open("Pics", {{{"Person_id", 1}, {"Given", "Ann"}, {"File_objet", "/old.jpg"}}});
+  StartModify(1);
+  const QString sixty = "/" + QString(55, 'p') + ".jpg";
+  ASSERT_EQ(sixty.size(), 60);
+  fake().fileAnswers = {sixty, sixty + "x", std::nullopt};
+  fake().messageAnswers = {0};
+  Form3->BitBtn4Click();
+  EXPECT_EQ(Form3->Edit1->text(), sixty);
+  ASSERT_EQ(fake().files.size(), 1);
+  EXPECT_EQ(fake().files[0].title, "Choose the picture file");
+  EXPECT_EQ(fake().files[0].initialDir, PS.DatabasesDir);
+  EXPECT_TRUE(fake().messages.isEmpty());
+  Form3->BitBtn4Click();  // 61 characters: message, the path before it stays
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_TRUE(fake().messages[0].text.startsWith("The file name \n" + sixty + "x\nis more than 60"));
+  EXPECT_EQ(Form3->Edit1->text(), sixty);
+  Form3->BitBtn4Click();  // cancelled
+  EXPECT_EQ(Form3->Edit1->text(), sixty);
+  Form3->BitBtn1Click();
+  EXPECT_EQ(Stored(1, "File_objet").toString(), sixty);
+}
+
+TEST_F(PersonDialog, TodayAndTheSexBox) {
+  EXPECT_EQ(TodayChangeDate(QDate(2006, 1, 5)), "5 JAN 2006");
+  EXPECT_EQ(TodayChangeDate(QDate(2006, 12, 25)), "25 DEC 2006");
+  Open("Today", {{{"Person_id", 1}, {"Given", "Ann"}, {"Sex", "F"}}});
+  StartModify(1);
+  Form3->BitBtn3Click();
+  EXPECT_EQ(DM->Query4.FieldByName("Change_date").AsString(), TodayChangeDate(QDate::currentDate()));
+  EXPECT_FALSE(DM->Query4.FieldByName("Change_date").AsString().startsWith('0'));
+  // The change date box shows digits, a month with its first letter in capitals, and digits.
+  QString shown = Form3->DBEdit16->text();
+  EXPECT_EQ(shown.remove(' ').toUpper(), DM->Query4.FieldByName("Change_date").AsString().remove(' '));
+  EXPECT_TRUE(Form3->DBEdit16->displayText().contains(QRegularExpression("^[0-9?]{2} [A-Z][a-z]{2} [0-9]{4}$")))
+      << Form3->DBEdit16->displayText().toStdString();
+  const struct {
+    int index;
+    QColor colour;
+  } sexes[] = {{0, QColor(192, 255, 255)}, {1, QColor(240, 156, 156)}, {2, QColor(160, 240, 160)}};
+  for (const auto& s : sexes) {
+    Form3->DBComboBox1->setCurrentIndex(s.index);
+    emit Form3->DBComboBox1->activated(s.index);
+    EXPECT_EQ(Form3->DBComboBox1->property("kfColour").value<QColor>(), s.colour) << s.index;
+  }
+  EXPECT_EQ(DM->Query4.FieldByName("Sex").AsString(), "?");
+  Form3->ColourSexBox("x");  // any other text keeps the colour
+  EXPECT_EQ(Form3->DBComboBox1->property("kfColour").value<QColor>(), QColor(160, 240, 160));
+  Form3->BitBtn1Click();
+  EXPECT_EQ(Stored(1, "Sex").toString(), "?");
+  EXPECT_EQ(Form3->DBMemo1->property("kfColour").value<QColor>(), QColor(255, 255, 192));
+}
+
+TEST_F(PersonDialog, HidingEnablesThePersonButtonsAgain) {
+  Open("Buttons", {{{"Person_id", 1}, {"Given", "Ann"}}});
+  PersonsTab* page = Form1->_persons;
+  for (QPushButton* b : {page->BitBtn2, page->BitBtn3, page->BitBtn4}) b->setEnabled(false);
+  StartModify(1);
+  Form3->BitBtn2Click();
+  for (QPushButton* b : {page->BitBtn2, page->BitBtn3, page->BitBtn4}) EXPECT_TRUE(b->isEnabled());
+}
+
+}  // namespace
+}  // namespace kf::test

@@ -1,0 +1,189 @@
+// The PERSONS tab in the real main window: title clicks sort the one person list, and the Modify,
+// Create and Delete buttons with what they leave in PERSONS.
+#include <QHeaderView>
+
+#include "kinfolio/app/Kinfolio_fs13.h"
+#include "kinfolio/persons/Kinfolio_fs2.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonsTab.h"
+#include "PersonsFixture.h"
+
+namespace kf::test {
+namespace {
+
+const QColor kLime(0, 255, 0);
+
+class PersonsPage : public PersonsDatabaseTest {
+ protected:
+  void SetUp() override {
+    PersonsDatabaseTest::SetUp();
+    tab = Form1->_persons;
+  }
+  void TearDown() override {
+    Form3->hide();
+    PersonsDatabaseTest::TearDown();
+  }
+  void OpenFamily() {
+    Open("Tab", {{{"Person_id", 1}, {"Surname", "Bern"}, {"Given", "Zoe"}, {"Birth_date", "1900"}, {"Afn", "B"}},
+                 {{"Person_id", 2}, {"Surname", "Adam"}, {"Given", "Yan"}, {"Birth_date", "1880"}, {"Afn", "C"}},
+                 {{"Person_id", 3}, {"Surname", "Cole"}, {"Given", "Abe"}, {"Birth_date", "1890"}, {"Afn", "A"},
+                  {"Sex", "F"}, {"Title_objet", "Abe's picture"}}});
+    Form1->PageControl1->setCurrentWidget(tab);
+    tab->show();
+  }
+  QPoint Title(DBGrid* grid, int column) {
+    return {grid->horizontalHeader()->sectionViewportPosition(column) + 3, 5};
+  }
+  QString OrderLine() { return DM->Query4.SQL().Lines().value(1); }
+  int CurrentId() { return DM->Query4.FieldByName("Person_id").AsInteger(); }
+  bool ButtonsEnabled() { return tab->BitBtn2->isEnabled() && tab->BitBtn3->isEnabled() && tab->BitBtn4->isEnabled(); }
+
+  PersonsTab* tab = nullptr;
+};
+
+TEST_F(PersonsPage, TitleClicksSortTheOneListAndLightTheirTitle) {
+  OpenFamily();
+  const QColor face = tab->palette().color(QPalette::Button);
+  tab->DBGrid7TitleMouseUp(Qt::LeftButton, Title(tab->DBGrid7, 7));
+  EXPECT_EQ(OrderLine(), "order by 8, 2, 3");
+  EXPECT_EQ(PS.CurrentPersonId, 2);  // the first person of the new order
+  EXPECT_EQ(Form1->_pedigree->Label160->text(), "3");
+  EXPECT_EQ(tab->DBGrid7->columnTitleColor(7), kLime);
+  EXPECT_EQ(tab->DBGrid7->columnTitleColor(2), face);
+  EXPECT_EQ(Form1->_pedigree->DBGrid4->columnTitleColor(2), face);
+
+  tab->DBGrid7TitleMouseUp(Qt::RightButton, Title(tab->DBGrid7, 1));
+  EXPECT_EQ(OrderLine(), "order by 3 DESC, 2");
+  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(tab->DBGrid7->columnTitleColor(1), kLime);
+  EXPECT_EQ(Form1->_pedigree->DBGrid4->columnTitleColor(1), kLime);
+  EXPECT_EQ(tab->DBGrid7->columnTitleColor(7), face);
+
+  tab->DBGrid8TitleMouseUp(Qt::MiddleButton, Title(tab->DBGrid8, 0));
+  EXPECT_EQ(OrderLine(), "order by 14 DESC");
+  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(tab->DBGrid8->columnTitleColor(0), kLime);
+  EXPECT_EQ(tab->DBGrid7->columnTitleColor(1), face);
+  EXPECT_EQ(Form1->_pedigree->DBGrid4->columnTitleColor(1), face);
+
+  // A dragged column keeps its order; the title row right of the last column only beeps.
+  QHeaderView* header = tab->DBGrid7->horizontalHeader();
+  header->moveSection(header->visualIndex(8), 1);
+  tab->DBGrid7TitleMouseUp(Qt::LeftButton, Title(tab->DBGrid7, 8));
+  EXPECT_EQ(OrderLine(), "order by 9, 2, 3");
+  const int beeps = shell.beeps.count(BeepKind::Default);
+  ASSERT_LT(header->length() + 5, header->width());
+  tab->DBGrid7TitleMouseUp(Qt::LeftButton, QPoint(header->length() + 5, 5));
+  EXPECT_EQ(shell.beeps.count(BeepKind::Default), beeps + 1);
+  EXPECT_EQ(OrderLine(), "order by 9, 2, 3");
+}
+
+TEST_F(PersonsPage, ASortKeepsALetterFilterAndAReleaseOnARowDrawsItsPerson) {
+  OpenFamily();
+  Form1->_pedigree->LetterClick(1);  // B
+  tab->DBGrid8TitleMouseUp(Qt::LeftButton, Title(tab->DBGrid8, 3));
+  EXPECT_EQ(OrderLine(), "order by 18, 2, 3");
+  EXPECT_EQ(DM->Query4.RecordCount(), 1);
+  Form1->_pedigree->BitBtn72Click();
+  ASSERT_TRUE(DM->Query4.Locate("Person_id", 3, false));
+  tab->DBGrid7MouseUp(Qt::LeftButton, QPoint(5, 5));
+  EXPECT_EQ(PS.CurrentPersonId, 3);
+  EXPECT_EQ(Form14->windowTitle(), "Abe's picture");
+
+  // Without persons nothing happens, not even a beep.
+  PS.DatabaseOpen = false;
+  const int beeps = shell.beeps.size();
+  tab->DBGrid7TitleMouseUp(Qt::LeftButton, Title(tab->DBGrid7, 2));
+  EXPECT_EQ(shell.beeps.size(), beeps);
+  EXPECT_EQ(OrderLine(), "order by 18, 2, 3");
+  PS.DatabaseOpen = true;
+}
+
+TEST_F(PersonsPage, ModifyOpensTheDialogOnTheCurrentPerson) {
+  OpenFamily();
+  ASSERT_TRUE(DM->Query4.Locate("Person_id", 3, false));
+  tab->BitBtn2Click();
+  ASSERT_TRUE(Form3->isVisible());
+  EXPECT_EQ(Form3->windowTitle(), "  Abe   Cole");
+  EXPECT_EQ(Form3->DBComboBox1->property("kfColour").value<QColor>(), QColor(240, 156, 156));
+  EXPECT_EQ(PS.PersonEditMode, 1);
+  EXPECT_FALSE(tab->BitBtn2->isEnabled());
+  Form3->BitBtn2Click();
+  EXPECT_TRUE(ButtonsEnabled());
+}
+
+TEST_F(PersonsPage, CreateCancelAndCreateAgainTakeTheSameId) {
+  OpenFamily();
+  Form1->_pedigree->LetterClick(0);  // a letter filter is on: the new row still stays current
+  tab->BitBtn3Click();
+  ASSERT_TRUE(Form3->isVisible());
+  EXPECT_EQ(Form3->windowTitle(), "Insert a new person in the database");
+  EXPECT_EQ(PS.LastPersonId, 4);
+  EXPECT_EQ(PS.PersonEditMode, 2);
+  EXPECT_EQ(CurrentId(), 4);
+  EXPECT_FALSE(DM->Query4.Filtered());
+  EXPECT_EQ(Count("PERSONS", "where Person_id = 4"), 1);
+  EXPECT_EQ(Form1->_pedigree->Label160->text(), "4");
+  EXPECT_FALSE(ButtonsEnabled());
+  Form3->BitBtn2Click();
+  EXPECT_EQ(Count("PERSONS"), 3);
+  EXPECT_EQ(PS.LastPersonId, 3);
+  EXPECT_TRUE(ButtonsEnabled());
+
+  tab->BitBtn3Click();
+  EXPECT_EQ(CurrentId(), 4);
+  Form3->BitBtn1Click();
+  tab->BitBtn3Click();
+  EXPECT_EQ(CurrentId(), 5);  // two validated creations: consecutive ids
+  Form3->BitBtn1Click();
+  EXPECT_EQ(Count("PERSONS"), 5);
+}
+
+TEST_F(PersonsPage, AFailedInsertOpensNoDialogAndGivesTheIdBack) {
+  OpenFamily();
+  PS.LastPersonId = 0;  // the next id is one that is taken
+  fake().messageAnswers = {0};
+  tab->BitBtn3Click();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, "Post Error, insert person");
+  EXPECT_FALSE(Form3->isVisible());
+  EXPECT_EQ(PS.LastPersonId, 0);
+  EXPECT_EQ(DM->Query4.RecordCount(), 3);
+  EXPECT_EQ(Count("PERSONS"), 3);
+  EXPECT_EQ(Count("PERSONS", "where Person_id = 1 and Given = 'Zoe'"), 1);
+  EXPECT_TRUE(ButtonsEnabled());
+}
+
+TEST_F(PersonsPage, DeleteRemovesOnlyThePersonsRowAndTheLastOneLeavesAnEmptyTable) {
+  OpenFamily();
+  ASSERT_TRUE(DM->Query4.Locate("Person_id", 2, false));
+  fake().messageAnswers = {1};  // Cancel
+  tab->BitBtn4Click();
+  EXPECT_EQ(Count("PERSONS"), 3);
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].title, "WARNING    !!!");
+  EXPECT_EQ(fake().messages[0].text,
+            "The currently selected record will be deleted\nALL DATA WILL DEFINITELY BE LOST.\n\nProceed ?");
+
+  fake().messageAnswers = {0, 0, 0};
+  tab->BitBtn4Click();  // Adam: the only surname with an A
+  EXPECT_EQ(Count("PERSONS"), 2);
+  EXPECT_EQ(Count("PERSONS", "where Person_id = 2"), 0);
+  EXPECT_EQ(PS.PersonEditMode, 3);
+  EXPECT_EQ(Form1->_pedigree->Label160->text(), "2");
+  EXPECT_TRUE(Form1->_pedigree->BitBtn46->isHidden());
+  tab->BitBtn4Click();
+  tab->BitBtn4Click();
+  EXPECT_EQ(Count("PERSONS"), 0);
+  EXPECT_EQ(DM->Query4.RecordCount(), 0);
+  EXPECT_EQ(Form1->_pedigree->Label160->text(), "0");
+  tab->BitBtn4Click();  // nothing left: no question
+  EXPECT_EQ(fake().messages.size(), 4);
+  tab->BitBtn3Click();  // a database without persons takes a creation
+  EXPECT_EQ(CurrentId(), 4);
+  Form3->BitBtn2Click();
+  EXPECT_EQ(Count("PERSONS"), 0);
+}
+
+}  // namespace
+}  // namespace kf::test

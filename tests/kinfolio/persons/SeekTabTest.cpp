@@ -1,0 +1,191 @@
+// The FIND Persons tab in the real main window: the search over small databases, its statement and
+// beeps, and the result grid's re-sort, pick, narrow and widen, clear, and the tab's show and hide.
+#include <QHeaderView>
+
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/SeekTab.h"
+#include "PersonsFixture.h"
+
+namespace kf::test {
+namespace {
+
+const QColor kLime(0, 255, 0);
+
+class SeekPage : public PersonsDatabaseTest {
+ protected:
+  void SetUp() override {
+    PersonsDatabaseTest::SetUp();
+    tab = Form1->_seek;
+  }
+  void OpenPeople() {
+    Open("Seek",
+         {{{"Person_id", 1}, {"Surname", "ABC"}, {"Given", "Ann"}, {"Famc", 3}},
+          {{"Person_id", 2}, {"Surname", "Abc"}, {"Given", "Bob"}},  // no family
+          {{"Person_id", 3}, {"Surname", "abc"}, {"Given", QString::fromUtf8("éric")}, {"Famc", 0}},
+          {{"Person_id", 4}, {"Surname", "Abcd"}, {"Given", QString::fromUtf8("Éric")}, {"Famc", 7}},
+          {{"Person_id", 5}, {"Surname", "Axc"}, {"Given", "Cid"}},
+          {{"Person_id", 6}, {"Surname", "Ac"}, {"Given", "Dan"}},
+          {{"Person_id", 7}, {"Surname", "O'Neil"}, {"Given", "Sean"}, {"Birth_place", "100% Cork"}}});
+    Form1->PageControl1->setCurrentWidget(tab);
+  }
+  // Searches with only these criteria (1-based) typed; the ranges as given.
+  QList<int> Search(std::initializer_list<std::pair<int, QString>> criteria, const QString& idTo = "999999",
+                    const QString& familyFrom = "0") {
+    tab->BitBtn6Click();
+    for (const auto& [n, text] : criteria) tab->Criteria()[n - 1]->setText(text);
+    tab->Edit_0_b->setText(idTo);
+    tab->Edit_16_a->setText(familyFrom);
+    tab->BitBtn5Click();
+    QList<int> ids;
+    db::Query& q = DM->Query1;
+    for (q.First(); !q.Eof(); q.Next()) ids << q.FieldByName("Person_id").AsInteger();
+    EXPECT_EQ(tab->Label49->text(), QString::number(ids.size()));
+    return ids;
+  }
+  QList<int> Sorted(QList<int> ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  QPoint Title(int logical) {
+    return {tab->DBGrid1->horizontalHeader()->sectionViewportPosition(logical) + 3, 5};
+  }
+
+  SeekTab* tab = nullptr;
+};
+
+TEST_F(SeekPage, DefaultRangesFindPersonsWithoutAFamilyAndTheStatementHasItsThreeLines) {
+  OpenPeople();
+  EXPECT_EQ(Search({{2, "abc%"}}), (QList<int>{1, 2, 3, 4}));  // order by Surname, Given
+  EXPECT_EQ(DM->Query1.SQL().Lines(),
+            (QStringList{"select * from PERSONS",
+                         "where Person_id between :param0_a and :param0_b and upper(surname) like :param2 and "
+                         "coalesce(famc, 0) between :param16_a and :param16_b ",
+                         "order by Surname, Given"}));
+  EXPECT_EQ(DM->Query1.ParamByName("param2").Value().toString(), "ABC%");
+  EXPECT_EQ(shell.beeps.count(BeepKind::Default), 1);
+  EXPECT_TRUE(tab->BitBtn1->isEnabled());
+  EXPECT_EQ(tab->DBGrid1->columnTitleColor(2), kLime);
+  EXPECT_EQ(tab->DBGrid1->columnTitleColor(1), tab->palette().color(QPalette::Button));
+
+  // Switching the family range off does not change who has no family.
+  EXPECT_EQ(Sorted(Search({{2, "abc%"}}, "999999", "-1")), (QList<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Search({{2, "abc%"}}, "abc"), QList<int>{});  // 0 to "abc": only id 0
+  EXPECT_FALSE(tab->BitBtn1->isEnabled());
+}
+
+TEST_F(SeekPage, CriteriaAreThePatternsTheUserTypedAndNothingElse) {
+  OpenPeople();
+  EXPECT_EQ(Sorted(Search({{2, "abc"}})), (QList<int>{1, 2, 3}));
+  EXPECT_EQ(Sorted(Search({{2, "a_c"}})), (QList<int>{1, 2, 3, 5}));
+  EXPECT_EQ(Search({{2, "o'n%"}}), QList<int>{7});
+  EXPECT_EQ(Search({{8, "100\\% C%"}}), QList<int>{});  // no escape character: the backslash is a letter
+  EXPECT_EQ(Search({{8, "100% c%"}}), QList<int>{7});
+  EXPECT_EQ(Search({{1, QString::fromUtf8("é%")}}), QList<int>{3});  // accented letters are not upper-cased
+  EXPECT_EQ(DM->Query1.ParamByName("param1").Value().toString(), QString::fromUtf8("é%"));
+  EXPECT_EQ(Search({{2, QString(200, 'a')}}), QList<int>{});
+  EXPECT_EQ(Search({{2, "' or ''='"}}), QList<int>{});
+  EXPECT_TRUE(fake().messages.isEmpty());
+  EXPECT_EQ(Count("PERSONS"), 7);
+}
+
+TEST_F(SeekPage, NothingToNarrowBeepsFourTimesAndFindsEveryone) {
+  OpenPeople();
+  EXPECT_EQ(Search({}, "-1", "-1").size(), 7);
+  EXPECT_EQ(DM->Query1.SQL().Lines().value(1), "");
+  EXPECT_EQ(shell.beeps.count(BeepKind::Default), 4);
+}
+
+TEST_F(SeekPage, TheColumnStandingThirdOrdersTheSearchInEitherLanguage) {
+  OpenPeople();
+  PS.LanguageCode = 'F';
+  Form1->ApplyLanguage();
+  QHeaderView* header = tab->DBGrid1->horizontalHeader();
+  header->moveSection(header->visualIndex(16), 2);  // Famc
+  Search({{2, "a%"}});
+  EXPECT_EQ(DM->Query1.SQL().Lines().value(2), "order by Famc, Surname, Given");
+  EXPECT_EQ(tab->DBGrid1->columnTitleColor(16), kLime);
+  header->moveSection(header->visualIndex(1), 2);  // Given
+  EXPECT_EQ(Search({{2, "a%"}}).mid(0, 4), (QList<int>{1, 2, 5, 6}));  // Ann, Bob, Cid, Dan
+  EXPECT_EQ(DM->Query1.SQL().Lines().value(2), "order by Given, Surname");
+  EXPECT_EQ(tab->DBGrid1->columnTitleColor(1), kLime);
+  EXPECT_NE(tab->DBGrid1->columnTitleColor(16), kLime);
+}
+
+TEST_F(SeekPage, RightClickReSortsTheSameResult) {
+  OpenPeople();
+  Search({{2, "abc%"}});
+  tab->show();
+  tab->DBGrid1TitleMouseUp(Qt::RightButton, Title(1));
+  EXPECT_EQ(DM->Query1.SQL().Lines().value(2), "order by Given, Surname");
+  EXPECT_EQ(DM->Query1.RecordCount(), 4);
+  EXPECT_EQ(DM->Query1.FieldByName("Given").AsString(), "Ann");
+  EXPECT_EQ(tab->DBGrid1->columnTitleColor(1), kLime);
+  EXPECT_NE(tab->DBGrid1->columnTitleColor(2), kLime);
+  tab->DBGrid1TitleMouseUp(Qt::RightButton, QPoint(tab->DBGrid1->horizontalHeader()->length() + 50, 5));
+  EXPECT_EQ(DM->Query1.SQL().Lines().value(2), "order by Given, Surname");
+  EXPECT_TRUE(fake().messages.isEmpty());
+}
+
+TEST_F(SeekPage, APickMovesTheListAndNamesThePersonOnlyWhenTheListHoldsIt) {
+  OpenPeople();
+  Search({{2, "abc%"}});
+  DM->Query1.SetRecNo(2);  // Bob Abc
+  tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
+  EXPECT_EQ(PS.SearchPickedPersonId, 2);
+  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), 2);
+  EXPECT_EQ(tab->Label51->text(), "Abc");
+  EXPECT_EQ(tab->Label90->text(), "2");
+  EXPECT_EQ(tab->Label110->text(), "");
+
+  // With the list filtered to O, Ann ABC is not in it: warning, the current person stays.
+  Form1->_pedigree->LetterClick(14);
+  const int before = PS.CurrentPersonId;
+  Search({{2, "abc%"}});
+  DM->Query1.SetRecNo(1);
+  fake().messageAnswers = {0};
+  tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, "Person id  N°  1 not found anymore in the database");
+  EXPECT_EQ(PS.SearchPickedPersonId, 1);
+  EXPECT_EQ(PS.CurrentPersonId, before);
+  tab->_seekHide();  // leaving the tab draws the list's own current row
+  EXPECT_EQ(PS.CurrentPersonId, 7);
+}
+
+TEST_F(SeekPage, ShowingTheTabOrClearingDropsTheResultAndClicksDoNothingUntilTheNextSearch) {
+  OpenPeople();
+  Search({{2, "abc%"}});
+  DM->Query1.SetRecNo(1);
+  tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
+  tab->_seekShow();
+  EXPECT_EQ(tab->Label49->text(), "0");
+  EXPECT_FALSE(tab->BitBtn1->isEnabled());
+  EXPECT_EQ(tab->DBGrid1->model() ? tab->DBGrid1->model()->rowCount() : 0, 0);
+  EXPECT_EQ(tab->Label50->text(), "");
+  EXPECT_EQ(tab->Edit_2->text(), "abc%");  // the criteria stay
+  PS.SearchPickedPersonId = 0;
+  tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
+  EXPECT_EQ(PS.SearchPickedPersonId, 0);
+  tab->BitBtn6Click();
+  EXPECT_EQ(tab->Edit_2->text(), "");
+  EXPECT_EQ(tab->Edit_0_b->text(), "999999");
+}
+
+TEST_F(SeekPage, NarrowThenWidenGivesEveryColumnItsWidthBack) {
+  OpenPeople();
+  QVector<int> widths;
+  for (int c = 0; c < tab->DBGrid1->columnCount(); ++c) widths << tab->DBGrid1->gridColumnWidth(c);
+  tab->BitBtn9Click();
+  EXPECT_EQ(tab->DBGrid1->gridColumnWidth(2), 37);
+  EXPECT_EQ(tab->DBGrid1->gridColumnWidth(22), -1);  // hidden columns stay hidden
+  EXPECT_TRUE(tab->BitBtn9->isHidden());
+  EXPECT_FALSE(tab->BitBtn38->isHidden());
+  tab->BitBtn38Click();
+  for (int c = 0; c < tab->DBGrid1->columnCount(); ++c) EXPECT_EQ(tab->DBGrid1->gridColumnWidth(c), widths[c]) << c;
+  EXPECT_FALSE(tab->BitBtn9->isHidden());
+  EXPECT_TRUE(tab->BitBtn38->isHidden());
+}
+
+}  // namespace
+}  // namespace kf::test

@@ -1,0 +1,173 @@
+// The .xlsx reader on hand-made files: what each kind of cell reads as, and the damaged or hostile
+// files it refuses with a message instead of a crash or a hang.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+
+#include "XlsxParts.h"
+#include "support/TestSupport.h"
+#include "platform/workbook/WorkbookReader.h"
+
+namespace kf::test {
+namespace {
+
+using workbook::ReadLimits;
+using workbook::WorkbookReader;
+
+struct Rows {
+  QVector<int> numbers;
+  QVector<QStringList> cells;
+};
+
+std::unique_ptr<WorkbookReader> Open(const Parts& parts, QString* error, const ReadLimits& limits = {}) {
+  return WorkbookReader::OpenXlsx(ZipOf(parts), error, limits);
+}
+
+bool ReadAll(WorkbookReader& r, int sheet, int columns, Rows& out, QString* error) {
+  return r.ReadRows(sheet, columns, [&](int row, const QStringList& cells) {
+    out.numbers << row;
+    out.cells << cells;
+    return true;
+  }, error);
+}
+
+TEST(WorkbookReader, SheetsComeInWorkbookOrderWithHiddenOnes) {
+  QString error;
+  auto r = Open(WorkbookParts({{"Zeta", "", ""}, {"Alpha", "", "hidden"}, {"Mid", "", "veryHidden"}}), &error);
+  ASSERT_TRUE(r) << error.toStdString();
+  ASSERT_EQ(r->sheets().size(), 3);
+  EXPECT_EQ(r->sheets()[0].name, "Zeta");
+  EXPECT_FALSE(r->sheets()[0].hidden);
+  EXPECT_EQ(r->sheets()[1].name, "Alpha");
+  EXPECT_TRUE(r->sheets()[1].hidden);
+  EXPECT_TRUE(r->sheets()[2].hidden);
+  EXPECT_EQ(r->format(), WorkbookReader::Format::Xlsx);
+}
+
+TEST(WorkbookReader, EveryKindOfCellReadsAsText) {
+  const int serial = int(QDate(1899, 12, 30).daysTo(QDate(1920, 3, 12)));
+  const QByteArray shared =
+      "<si><t>plain</t></si>"
+      "<si><r><t>ri</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">ch </t></r><rPh><t>PHONETIC</t></rPh></si>"
+      "<si><t>line_x000D_\nbreak</t></si>";
+  const QByteArray styles =
+      "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"d\\-mmm\\-yyyy\"/></numFmts>"
+      "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"20\"/></cellXfs>";
+  const QByteArray data =
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c></row>"
+      "<row r=\"2\"><c r=\"A2\"><v>12</v></c><c r=\"B2\"><v>1.2E1</v></c><c r=\"C2\"><v>12.5</v></c>"
+      "<c r=\"D2\"><v>-3</v></c><c r=\"E2\" t=\"str\"><f>1+1</f><v>2x</v></c></row>"
+      "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>" + QByteArray::number(serial) + "</v></c>"
+      "<c r=\"B3\" s=\"2\"><v>" + QByteArray::number(serial) + ".75</v></c><c r=\"C3\" s=\"3\"><v>0.5</v></c>"
+      "<c r=\"D3\" t=\"b\"><v>1</v></c><c r=\"E3\" t=\"inlineStr\"><is><t>&amp;&lt;&gt;\"'_x005F_x0041_ é</t></is></c></row>"
+      // Cells and rows without a reference take the next place.
+      "<row><c t=\"inlineStr\"><is><t>first</t></is></c><c/><c t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is></c></row>"
+      "<row r=\"9\"><c r=\"B9\" t=\"s\"><v>0</v></c><c r=\"Z9\"><v>7</v></c></row>";
+  QString error;
+  auto r = Open(WorkbookParts({{"S", data, ""}}, shared, styles), &error);
+  ASSERT_TRUE(r) << error.toStdString();
+  Rows rows;
+  ASSERT_TRUE(ReadAll(*r, 0, 5, rows, &error)) << error.toStdString();
+  EXPECT_EQ(rows.numbers, (QVector<int>{1, 2, 3, 4, 9}));
+  EXPECT_EQ(rows.cells[0], (QStringList{"plain", "rich ", "line\r\nbreak", "", ""}));
+  EXPECT_EQ(rows.cells[1], (QStringList{"12", "12", "12.5", "-3", "2x"}));
+  EXPECT_EQ(rows.cells[2], (QStringList{"12 MAR 1920", "12 MAR 1920", "0.5", "TRUE", "&<>\"'_x0041_ é"}));
+  EXPECT_EQ(rows.cells[3], (QStringList{"first", "", "ab", "", ""}));
+  EXPECT_EQ(rows.cells[4], (QStringList{"", "plain", "", "", ""}));  // Z9 is beyond the columns asked for
+  EXPECT_EQ(r->progress(), 100);
+}
+
+TEST(WorkbookReader, TheVisitorStopsTheReading) {
+  QByteArray data;
+  for (int i = 1; i <= 10; ++i) data += "<row r=\"" + QByteArray::number(i) + "\"><c><v>" + QByteArray::number(i) + "</v></c></row>";
+  QString error;
+  auto r = Open(WorkbookParts({{"S", data, ""}}), &error);
+  ASSERT_TRUE(r);
+  int seen = 0;
+  EXPECT_TRUE(r->ReadRows(0, 1, [&](int row, const QStringList&) { seen = row; return row < 4; }, &error));
+  EXPECT_EQ(seen, 4);
+}
+
+TEST(WorkbookReader, DamagedOrHostileFilesAreRefusedWithAMessage) {
+  struct Case {
+    const char* what;
+    QByteArray file;
+    const char* message;  // a part of the error text
+    ReadLimits limits;
+  };
+  const auto sheet = [](const QByteArray& data) { return ZipOf(WorkbookParts({{"S", data, ""}})); };
+  QByteArray big;
+  for (int i = 1; i <= 2000; ++i) big += "<row r=\"" + QByteArray::number(i) + "\"><c t=\"inlineStr\"><is><t>xxxxxxxxxxxxxxxx</t></is></c></row>";
+  ReadLimits smallEntry;
+  smallEntry.maxEntryBytes = 10000;
+  ReadLimits fewCells;
+  fewCells.maxCells = 100;
+  Parts withEntity = WorkbookParts({{"S", "<row r=\"1\"><c t=\"inlineStr\"><is><t>&xxe;</t></is></c></row>", ""}});
+  for (auto& [name, bytes] : withEntity)
+    if (name.endsWith(QLatin1String("sheet1.xml")))
+      bytes.replace("<?xml version=\"1.0\"?>",
+                    "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>");
+  Parts noSheets = WorkbookParts({});
+  Parts notBook = {{QStringLiteral("readme.txt"), "hello"}};
+  QByteArray whole = sheet(big);
+  const Case cases[] = {
+      {"cell beyond the last row", sheet("<row r=\"1\"><c r=\"XFD1048577\"><v>1</v></c></row>"), "outside the sheet", {}},
+      {"column beyond XFD", sheet("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), "outside the sheet", {}},
+      {"row beyond the last", sheet("<row r=\"1048577\"><c><v>1</v></c></row>"), "out of range", {}},
+      {"rows out of order", sheet("<row r=\"5\"><c><v>1</v></c></row><row r=\"3\"><c><v>1</v></c></row>"), "comes after", {}},
+      {"missing shared string", sheet("<row r=\"1\"><c t=\"s\"><v>4</v></c></row>"), "shared string", {}},
+      {"unclosed element", sheet("<row r=\"1\"><c><v>1</v></row>"), "line", {}},
+      {"external entity", ZipOf(withEntity), "document type", {}},
+      {"part too large (zip bomb)", whole, "larger than", smallEntry},
+      {"too many cells", whole, "more than 100 cells", fewCells},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString error;
+    auto r = WorkbookReader::OpenXlsx(c.file, &error, c.limits);
+    ASSERT_TRUE(r) << error.toStdString();
+    Rows rows;
+    EXPECT_FALSE(ReadAll(*r, 0, 3, rows, &error));
+    EXPECT_TRUE(error.contains(QLatin1String(c.message))) << error.toStdString();
+  }
+  const std::pair<const char*, QByteArray> unopenable[] = {
+      {"no workbook part", ZipOf(notBook)},
+      {"workbook without sheets", ZipOf(noSheets)},
+      {"truncated archive", whole.left(whole.size() / 2)},
+      {"not an archive", QByteArray("PK\x03\x04 garbage and more garbage")},
+  };
+  for (const auto& [what, bytes] : unopenable) {
+    SCOPED_TRACE(what);
+    QString error;
+    EXPECT_FALSE(WorkbookReader::OpenXlsx(bytes, &error));
+    EXPECT_TRUE(error.startsWith(QLatin1String("not a workbook"))) << error.toStdString();
+  }
+}
+
+TEST(WorkbookReader, OpenTellsTheFormatByTheFirstBytesNotTheName) {
+  TempHome home;
+  const QByteArray xlsx = ZipOf(WorkbookParts({{"S", "<row r=\"1\"><c><v>5</v></c></row>", ""}}));
+  ASSERT_TRUE(home.writeFile(QStringLiteral("named.xls"), xlsx));
+  ASSERT_TRUE(home.writeFile(QStringLiteral("text.xlsx"), "just some text"));
+  QString error;
+  auto r = WorkbookReader::Open(home.path() + QStringLiteral("named.xls"), &error);
+  ASSERT_TRUE(r) << error.toStdString();
+  EXPECT_EQ(r->format(), WorkbookReader::Format::Xlsx);
+  EXPECT_FALSE(WorkbookReader::Open(home.path() + QStringLiteral("text.xlsx"), &error));
+  EXPECT_TRUE(error.contains(QLatin1String("neither"))) << error.toStdString();
+  EXPECT_FALSE(WorkbookReader::Open(home.path() + QStringLiteral("missing.xlsx"), &error));
+  EXPECT_TRUE(error.contains(QLatin1String("cannot be read"))) << error.toStdString();
+}
+
+TEST(WorkbookReader, ColumnLettersBothWays) {
+  const std::pair<int, const char*> cases[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {28, "AC"}, {16383, "XFD"}};
+  for (const auto& [n, letters] : cases) {
+    EXPECT_EQ(workbook::ColumnLetters(n), QLatin1String(letters));
+    EXPECT_EQ(workbook::ColumnIndex(QLatin1String(letters)), n);
+  }
+  EXPECT_EQ(workbook::ColumnIndex(QStringLiteral("A1")), -1);
+}
+
+}  // namespace
+}  // namespace kf::test
