@@ -2,6 +2,8 @@
 // at its creation; a subsystem never includes the main window, and tests install a fake.
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include "kinfolio/app/PersonJump.h"
 
@@ -34,6 +36,9 @@ class MainWindowPort {
   virtual void ShowEventDetails() {}
   // The events list report previewed over the rows the event search found.
   virtual void PreviewEventsList() {}
+  // The pedigree page's events grid as last drawn (for CurrentPersonId): its rows below the title
+  // row, each with the grid's eight cells (label, partner, date, place, note, source, other id, tag).
+  virtual QVector<QStringList> PedigreeEventRows() { return {}; }
   // After a redraw of the pedigree page: the other tabs' grids show their plain title colours.
   virtual void PedigreeRedrawn() = 0;
   // The tab sheet is marked as the one shown (its tab text red, the others plain).

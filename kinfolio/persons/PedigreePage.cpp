@@ -7,6 +7,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 
+#include "kinfolio/app/Printouts.h"
 #include "kinfolio/app/ChartWindows.h"
 #include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/app/MainWindowPort.h"
@@ -597,6 +598,7 @@ void ConnectPedigreeHandlers(PedigreeTab* t) {
     new MouseHook(g, [t](Qt::MouseButton b, QPoint p) { t->SG1MouseDown(b, p); },
                   [t](Qt::MouseButton b, QPoint p) { t->SG1MouseUp(b, p); });
   }
+  QObject::connect(t->BitBtn37, &QPushButton::clicked, t, [] { if (Reports()) Reports()->PrintPersonSheet(); });
   QObject::connect(t->BitBtn39, &QPushButton::clicked, t, [t] { t->BitBtn39Click(); });
   QObject::connect(t->BitBtn45, &QPushButton::clicked, t, [t] { t->BitBtn45Click(); });
   QObject::connect(t->BitBtn73, &QPushButton::clicked, t, [t] { t->BitBtn73Click(); });

@@ -1,22 +1,40 @@
-// Report window of the events list.
+// Report window of the events list: the report QuickRep2 over the event search's result (Query3).
+// The window is never shown; its report is laid out and shown in a preview.
 #pragma once
 #include <QWidget>
 
-class QPainter;
-class QPrinter;
+#include "platform/report/Report.h"
 
 namespace kf {
+
+// The label of an event tag in this report's own wording; the tag itself when the table has no such
+// tag (exact comparison: "marr" stays "marr").
+QString EventReportLabel(const QString& tag, bool french);
 
 class TForm_Print_2 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm_Print_2(QWidget* parent = nullptr);
 
-  // The preview of the events list (QuickRep2) over the rows of DM->Query3 as they stand, from which
-  // the list can be printed.
+  report::ReportDefinition QuickRep2;
+
+  // Before the title band: the main window's caption as title.
+  void QRBand1BeforePrint(report::ReportBand& Sender, int row);
+  // Before the column header band: the heads in the program's language.
+  void QRBand2BeforePrint(report::ReportBand& Sender, int row);
+  // Before each detail band: the spouse only when there is one, the event's label.
+  void QRBand3BeforePrint(report::ReportBand& Sender, int row);
+
+  // The pages of the report over the rows (DM->Query3 when none are given).
+  report::ReportPages LayOutReport(report::ReportData& rows);
+  report::ReportPages LayOutReport();
+  // The modal preview of the events list (QuickRep2) over DM->Query3 as it stands, from which the
+  // list can be printed.
   void Preview();
-  // Draws the list on the printer's pages: a title, the column titles, one line per row.
-  void PrintRows(QPrinter& printer);
+
+ private:
+  report::ReportData* rows_ = nullptr;
+  int spouseField_ = -1, eventField_ = -1;
 };
 
 extern TForm_Print_2* Form_Print_2;

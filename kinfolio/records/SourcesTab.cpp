@@ -1,5 +1,7 @@
 #include "kinfolio/records/SourcesTab.h"
 
+#include "kinfolio/app/Printouts.h"
+
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/forms/FormBuilder.h"
@@ -26,6 +28,7 @@ SourcesTab::SourcesTab(QWidget* parent) : TabSheet(parent) {
         {&BitBtn31, "BitBtn31"}},
        {&BitBtn7, "BitBtn7"}},
       &bottom);
+  connect(BitBtn7, &QPushButton::clicked, this, [] { if (Reports()) Reports()->PrintSourcesList(); });
   QVector<DBGridColumn> cols;
   for (int i = 0; i < DBGrid10->columnCount(); ++i) cols << DBGrid10->column(i);
   cols.push_back({QStringLiteral("Note"), QStringLiteral("Note"), -1});

@@ -18,6 +18,7 @@
 #include "kinfolio/persons/Kinfolio_fs3.h"
 #include "kinfolio/publish/Kinfolio_pri1.h"
 #include "kinfolio/publish/Kinfolio_pri2.h"
+#include "kinfolio/publish/PrintoutCommands.h"
 #include "kinfolio/persons/Kinfolio_fs1.h"
 #include "kinfolio/app/Kinfolio_fs13.h"
 #include "kinfolio/persons/Kinfolio_fs4.h"
@@ -90,6 +91,7 @@ QStringList CreateAllForms() {
   const FormSlot* all = Slots(n);
   QStringList created;
   SetCharts(&ChartWindowSet());
+  SetReports(&PublishPrintouts());
   for (int i = 0; i < n; ++i) {
     all[i].create();
     created << QLatin1String(all[i].instanceName);
@@ -102,6 +104,7 @@ void DestroyAllForms() {
   const FormSlot* all = Slots(n);
   for (int i = n - 1; i >= 0; --i) all[i].clear();
   SetCharts(nullptr);
+  SetReports(nullptr);
 }
 
 void UseDesignFont() {

@@ -145,7 +145,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   SetGedcomDateValidator([](const QString& text) { ValidateGedcomDate(text); });
   // The person search's preview shows the persons list report's window.
   RecordTabs().PreviewPersonsList = [] {
-    if (Form_Print_1) Form_Print_1->show();
+    if (Form_Print_1) Form_Print_1->Preview();
   };
   // What the person windows run of the record tabs after a change of the current person.
   RecordTabs().ShowEventDetails = [this] { _events->ShowEventDetails(); };

@@ -78,6 +78,7 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   void RadioGroup1Click() override;
   void ShowEventDetails() override;
   void PreviewEventsList() override;
+  QVector<QStringList> PedigreeEventRows() override;
   void PedigreeRedrawn() override;
   void HighlightTab(QWidget* tab) override;
   void PersonListSorted(int titleColumn) override;

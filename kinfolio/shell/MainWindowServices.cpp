@@ -69,6 +69,16 @@ void TForm1::SetEventCount(int count) { _events->Label155->setText(QString::numb
 void TForm1::RadioGroup1Click() { _events->RadioGroup1Click(); }
 void TForm1::ShowEventDetails() { _events->ShowEventDetails(); }
 void TForm1::PreviewEventsList() { if (Form_Print_2) Form_Print_2->Preview(); }
+QVector<QStringList> TForm1::PedigreeEventRows() {
+  QVector<QStringList> rows;
+  const StringGrid& g = *_pedigree->SG1;
+  for (int r = 1; r < g.rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < g.columnCount(); ++c) cells << g.cell(c, r);
+    rows << cells;
+  }
+  return rows;
+}
 
 void TForm1::PedigreeRedrawn() {
   for (DBGrid* g : {_families->DBGrid12, _families->DBGrid15, _sources->DBGrid10, _repositories->DBGrid11})

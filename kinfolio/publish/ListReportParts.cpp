@@ -1,0 +1,76 @@
+#include "kinfolio/publish/ListReportParts.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLocale>
+#include <QPainter>
+#include <QPalette>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include "kinfolio/app/MainWindowPort.h"
+#include "kinfolio/app/ProgramState.h"
+#include "platform/dialogs/Dialogs.h"
+
+namespace kf {
+
+QColor report_colours::WindowText() { return QApplication::palette().color(QPalette::WindowText); }
+
+report::ReportFont ReportFontOf(double points, bool bold) {
+  report::ReportFont f;
+  f.points = points;
+  f.bold = bold;
+  return f;
+}
+
+report::ReportElement LabelElement(const char* name, double left, double top, double width, double height,
+                                   report::ReportFont font, QColor colour, QColor background) {
+  report::ReportElement e;
+  e.name = QLatin1String(name);
+  e.kind = report::ElementKind::Label;
+  e.box = QRectF(left, top, width, height);
+  e.font = font;
+  e.colour = colour;
+  e.background = background;
+  return e;
+}
+
+report::ReportElement DataElement(const char* name, const char* field, double left, double top, double width,
+                                  double height, report::ReportFont font, QColor colour) {
+  report::ReportElement e = LabelElement(name, left, top, width, height, font, colour, Qt::white);
+  e.kind = report::ElementKind::DataText;
+  e.field = QLatin1String(field);
+  return e;
+}
+
+report::ReportElement SysDataElement(const char* name, report::ElementKind kind, double left, double top) {
+  report::ReportElement e = LabelElement(name, left, top, 0, 0, ReportFontOf(), report_colours::WindowText(), Qt::white);
+  e.kind = kind;
+  return e;
+}
+
+QString MainWindowCaption() {
+  if (MainWindow() && MainWindow()->Window()) return MainWindow()->Window()->windowTitle();
+  return PS.DatabaseDisplayName;
+}
+
+QString PrintDateText() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
+
+void PreviewReportPages(const report::ReportPages& pages, const QString& objectName) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(QPageLayout::Portrait);
+  printer.setFullPage(true);  // the pages are laid out from the paper's corner
+  QPrintPreviewDialog preview(&printer, MainWindow() ? MainWindow()->Window() : nullptr);
+  preview.setObjectName(objectName);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&pages](QPrinter* device) {
+    QPainter painter(device);
+    for (int i = 0; i < pages.PageCount(); ++i) {
+      if (i > 0) device->newPage();
+      report::RenderPage(pages.pages[size_t(i)], painter, device->resolution());
+    }
+  });
+  Dialogs().ExecModal(preview);
+}
+
+}  // namespace kf
