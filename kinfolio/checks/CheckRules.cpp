@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -38,36 +39,30 @@ class ScanQuery {
 
 bool Continue(const ProgressStep& step, qint64 done, qint64 total) { return !step || step(done, total); }
 
-}  // namespace
-
-std::vector<PersonRecord> ReadPersons(db::DataSet& ds) {
-  std::vector<PersonRecord> out;
-  if (!ds.Active()) return out;
-  const int n = ds.RecordCount();
-  const int fId = ds.FieldIndex(QStringLiteral("Person_id")), fSurname = ds.FieldIndex(QStringLiteral("Surname")),
-            fGiven = ds.FieldIndex(QStringLiteral("Given")), fBirth = ds.FieldIndex(QStringLiteral("Birth_date")),
-            fPlace = ds.FieldIndex(QStringLiteral("Birth_place")), fDeath = ds.FieldIndex(QStringLiteral("Death_date")),
-            fSex = ds.FieldIndex(QStringLiteral("Sex")), fFather = ds.FieldIndex(QStringLiteral("Father_id")),
-            fMother = ds.FieldIndex(QStringLiteral("Mother_id"));
-  out.reserve(size_t(n));
-  auto text = [&](int row, int f) { return f < 0 ? QString() : db::ValueAsString(ds.ValueAt(row, f)); };
-  auto number = [&](int row, int f) { return f < 0 ? 0 : db::ValueAsInteger(ds.ValueAt(row, f)); };
-  for (int r = 0; r < n; ++r) {
-    PersonRecord p;
-    p.id = text(r, fId);
-    p.personId = number(r, fId);
-    p.surname = text(r, fSurname);
-    p.given = text(r, fGiven);
-    p.birthDate = text(r, fBirth);
-    p.birthPlace = text(r, fPlace);
-    p.deathDate = text(r, fDeath);
-    p.sex = text(r, fSex);
-    p.fatherId = number(r, fFather);
-    p.motherId = number(r, fMother);
-    out.push_back(std::move(p));
+// The rows of an ordered persons dataset, read field by field.
+class PersonRows {
+ public:
+  explicit PersonRows(db::DataSet& ds)
+      : ds_(ds), count_(ds.Active() ? ds.RecordCount() : 0), id_(Field("Person_id")), surname_(Field("Surname")),
+        given_(Field("Given")), birthDate_(Field("Birth_date")), birthPlace_(Field("Birth_place")) {}
+  int Count() const { return count_; }
+  int Field(const char* name) const { return ds_.FieldIndex(QLatin1String(name)); }
+  QString Text(int row, int field) { return field < 0 ? QString() : db::ValueAsString(ds_.ValueAt(row, field)); }
+  int Number(int row, int field) { return field < 0 ? 0 : db::ValueAsInteger(ds_.ValueAt(row, field)); }
+  int Id(int row) { return Number(row, id_); }
+  // Id, surname, given name, birth date and place: how a result row shows a person.
+  void AppendShown(int row, ResultCells& cells) {
+    cells << Text(row, id_) << Text(row, surname_) << Text(row, given_) << Text(row, birthDate_)
+          << Text(row, birthPlace_);
   }
-  return out;
-}
+
+ private:
+  db::DataSet& ds_;
+  int count_;
+  int id_, surname_, given_, birthDate_, birthPlace_;
+};
+
+}  // namespace
 
 QString DuplicateOrderClause(int criterion) {
   static const char* const clauses[kDuplicateCriteria] = {
@@ -83,34 +78,58 @@ QString DuplicateOrderClause(int criterion) {
 
 namespace {
 
-bool SameByCriterion(const PersonRecord& a, const PersonRecord& b, int criterion) {
-  const bool surname = a.surname == b.surname, given = a.given == b.given;
-  const bool birth = a.birthDate == b.birthDate && !a.birthDate.isEmpty();
-  const bool place = a.birthPlace == b.birthPlace && !a.birthPlace.isEmpty();
-  switch (criterion) {
-    case 0: return surname && given;
-    case 1: return surname && birth;
-    case 2: return surname && place;
-    case 3: return surname && given && birth;
-    case 4: return surname && given && place;
-    case 5: return surname && birth && place;
-    case 6: return surname && given && birth && place;
-    case 7: return birth && a.deathDate == b.deathDate && !a.deathDate.isEmpty();
-    default: return false;
-  }
-}
+// The fields a duplicate criterion compares: equal, and for some also non-empty.
+enum DuplicateField { kSurname, kGiven, kBirthDate, kBirthPlace, kDeathDate, kDuplicateFields };
+struct DuplicateRule {
+  bool equal[kDuplicateFields];
+  bool nonEmpty[kDuplicateFields];
+};
+constexpr DuplicateRule kDuplicateRules[kDuplicateCriteria] = {
+    {{true, true, false, false, false}, {}},
+    {{true, false, true, false, false}, {false, false, true, false, false}},
+    {{true, false, false, true, false}, {false, false, false, true, false}},
+    {{true, true, true, false, false}, {false, false, true, false, false}},
+    {{true, true, false, true, false}, {false, false, false, true, false}},
+    {{true, false, true, true, false}, {false, false, true, true, false}},
+    {{true, true, true, true, false}, {false, false, true, true, false}},
+    {{false, false, true, false, true}, {false, false, true, false, true}},
+};
 
 }  // namespace
 
-ResultRows FindDuplicates(const std::vector<PersonRecord>& ordered, int criterion, const ProgressStep& step) {
+ResultRows FindDuplicates(db::DataSet& ordered, int criterion, const ProgressStep& step) {
   ResultRows rows;
-  const qint64 n = qint64(ordered.size());
+  PersonRows persons(ordered);
+  if (criterion < 0 || criterion >= kDuplicateCriteria || persons.Count() == 0) return rows;
+  const DuplicateRule& rule = kDuplicateRules[criterion];
+  const int fields[kDuplicateFields] = {persons.Field("Surname"), persons.Field("Given"), persons.Field("Birth_date"),
+                                        persons.Field("Birth_place"), persons.Field("Death_date")};
+  using Keys = std::array<QString, kDuplicateFields>;
+  auto keysOf = [&](int row) {
+    Keys k;
+    for (int f = 0; f < kDuplicateFields; ++f)
+      if (rule.equal[f]) k[size_t(f)] = persons.Text(row, fields[f]);
+    return k;
+  };
+  auto same = [&](const Keys& a, const Keys& b) {
+    for (int f = 0; f < kDuplicateFields; ++f) {
+      if (rule.equal[f] && a[size_t(f)] != b[size_t(f)]) return false;
+      if (rule.nonEmpty[f] && a[size_t(f)].isEmpty()) return false;
+    }
+    return true;
+  };
+  const qint64 n = persons.Count();
+  Keys prev = keysOf(0);
   for (qint64 i = 1; i < n; ++i) {
-    const PersonRecord& prev = ordered[size_t(i - 1)];
-    const PersonRecord& cur = ordered[size_t(i)];
-    if (SameByCriterion(prev, cur, criterion))
-      rows.push_back({prev.id, prev.surname, prev.given, prev.birthDate, prev.birthPlace, cur.id, cur.surname,
-                      cur.given, cur.birthDate, cur.birthPlace});
+    Keys cur = keysOf(int(i));
+    if (same(prev, cur)) {
+      ResultCells cells;
+      cells.reserve(10);
+      persons.AppendShown(int(i) - 1, cells);
+      persons.AppendShown(int(i), cells);
+      rows.push_back(std::move(cells));
+    }
+    prev = std::move(cur);
     if (!Continue(step, i, n)) break;
   }
   return rows;
@@ -257,14 +276,19 @@ QHash<int, qint64> ChildCounts(db::Session& session) {
 
 }  // namespace
 
-ResultRows FindIsolated(const std::vector<PersonRecord>& ordered, db::Session& session, const ProgressStep& step) {
+ResultRows FindIsolated(db::DataSet& ordered, db::Session& session, const ProgressStep& step) {
   ResultRows rows;
   const QHash<int, qint64> parents = ChildCounts(session);
-  const qint64 n = qint64(ordered.size());
+  PersonRows persons(ordered);
+  const int fFather = persons.Field("Father_id"), fMother = persons.Field("Mother_id");
+  const qint64 n = persons.Count();
   for (qint64 i = 0; i < n; ++i) {
-    const PersonRecord& p = ordered[size_t(i)];
-    if (p.fatherId == 0 && p.motherId == 0 && !parents.contains(p.personId))
-      rows.push_back({p.id, p.surname, p.given, p.birthDate, p.birthPlace});
+    const int r = int(i);
+    if (persons.Number(r, fFather) == 0 && persons.Number(r, fMother) == 0 && !parents.contains(persons.Id(r))) {
+      ResultCells cells;
+      persons.AppendShown(r, cells);
+      rows.push_back(std::move(cells));
+    }
     if (!Continue(step, i + 1, n)) break;
   }
   return rows;
@@ -324,16 +348,21 @@ qint64 ReadThreshold(const QString& text) {
   return 0;
 }
 
-ResultRows FindManyChildren(const std::vector<PersonRecord>& ordered, db::Session& session, qint64 threshold,
+ResultRows FindManyChildren(db::DataSet& ordered, db::Session& session, qint64 threshold,
                             const ProgressStep& step) {
   ResultRows rows;
   const QHash<int, qint64> counts = ChildCounts(session);
-  const qint64 n = qint64(ordered.size());
+  PersonRows persons(ordered);
+  const qint64 n = persons.Count();
   for (qint64 i = 0; i < n; ++i) {
-    const PersonRecord& p = ordered[size_t(i)];
-    const qint64 children = counts.value(p.personId);
-    if (children > threshold)
-      rows.push_back({p.id, p.surname, p.given, p.birthDate, p.birthPlace, QString::number(children)});
+    const int r = int(i);
+    const qint64 children = counts.value(persons.Id(r));
+    if (children > threshold) {
+      ResultCells cells;
+      persons.AppendShown(r, cells);
+      cells << QString::number(children);
+      rows.push_back(std::move(cells));
+    }
     if (!Continue(step, i + 1, n)) break;
   }
   return rows;

@@ -1,5 +1,7 @@
-// The checks of the open database without widgets: each one reads the tables (or an ordered person
-// list) and returns its findings, one list of cells per finding (the cells of result columns 1 on).
+// The checks of the open database without widgets: each one reads the tables (or an ordered persons
+// dataset, such as the main window's person list) and returns its findings, one list of cells per
+// finding (the cells of result columns 1 on). The ordered persons are read one row at a time, and of
+// each row only the fields the check needs.
 //
 //   auto rows = FindInvalidEventDates(db::Session::Default(), QDate::currentDate().year());
 //   auto rows = FindAgeOutliers(session, AgeCheck::Death, *ReadBounds("0", "90"), step);
@@ -25,20 +27,12 @@ using ResultCells = QStringList;
 using ResultRows = std::vector<ResultCells>;
 using ProgressStep = std::function<bool(qint64 done, qint64 total)>;
 
-// The fields of a person that the duplicate search, the isolated persons and the children list read.
-struct PersonRecord {
-  QString id, surname, given, birthDate, birthPlace, deathDate, sex;
-  int personId = 0, fatherId = 0, motherId = 0;
-};
-// Every row of a persons dataset, in its order.
-std::vector<PersonRecord> ReadPersons(db::DataSet& persons);
-
 // Duplicate criteria 0 to 7: the order clause that puts candidates next to each other.
 inline constexpr int kDuplicateCriteria = 8;
 QString DuplicateOrderClause(int criterion);
-// Neighbours that agree on the criterion's fields: the earlier one's id, surname, given name, birth
-// date and place, then the later one's.
-ResultRows FindDuplicates(const std::vector<PersonRecord>& ordered, int criterion, const ProgressStep& step = {});
+// Neighbours of the ordered persons that agree on the criterion's fields: the earlier one's id,
+// surname, given name, birth date and place, then the later one's.
+ResultRows FindDuplicates(db::DataSet& ordered, int criterion, const ProgressStep& step = {});
 
 // Events whose date breaks the scanner's rules or has a year below 1 or above `currentYear`: person
 // id, tag, the date without escape and qualifier, day, month and year.
@@ -61,8 +55,7 @@ ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds
 
 // Persons without father, mother and child (a spouse does not count), in the given order: id,
 // surname, given name, birth date and place.
-ResultRows FindIsolated(const std::vector<PersonRecord>& ordered, db::Session& session,
-                        const ProgressStep& step = {});
+ResultRows FindIsolated(db::DataSet& ordered, db::Session& session, const ProgressStep& step = {});
 
 // Persons without surname, in id order: id, surname, given name.
 ResultRows FindMissingSurnames(db::Session& session);
@@ -77,7 +70,7 @@ bool StoredFileFound(const QString& stored, const QString& programDir);
 
 // Persons with more children than the threshold (children named by Father_id or Mother_id), in the
 // given order: id, surname, given name, birth date and place, number of children.
-ResultRows FindManyChildren(const std::vector<PersonRecord>& ordered, db::Session& session, qint64 threshold,
+ResultRows FindManyChildren(db::DataSet& ordered, db::Session& session, qint64 threshold,
                             const ProgressStep& step = {});
 // A threshold text as a whole number: 0 when it is no number; digits beyond the range give its end.
 qint64 ReadThreshold(const QString& text);

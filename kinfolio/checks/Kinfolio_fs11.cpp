@@ -187,7 +187,7 @@ class CheckRun {
   }
 
   // The person list in the criterion's order, as the duplicate and isolated scans read it.
-  std::vector<PersonRecord> ReloadPersonList(int criterion) {
+  db::Query& ReloadPersonList(int criterion) {
     db::Query& list = DM->Query4;
     const QString order = DuplicateOrderClause(criterion);
     if (order.isEmpty())
@@ -195,7 +195,7 @@ class CheckRun {
     else
       list.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), order});
     list.First();
-    return ReadPersons(list);
+    return list;
   }
 
   void Show(const ResultRows& rows, bool blankRowBelow = false) { w_->ShowResult(rows, blankRowBelow); }
@@ -363,8 +363,7 @@ void TForm12::BitBtn1Click() {
   if (!run.entered()) return;
   const int criterion = RG1->itemIndex();
   if (criterion < 0 || criterion >= kDuplicateCriteria) QApplication::beep();
-  const std::vector<PersonRecord> persons = run.ReloadPersonList(criterion);
-  run.Show(FindDuplicates(persons, criterion, run.Step()));
+  run.Show(FindDuplicates(run.ReloadPersonList(criterion), criterion, run.Step()));
 }
 
 void TForm12::BitBtn2Click() {
@@ -392,8 +391,7 @@ void TForm12::BitBtn7Click() { AgeRun(BitBtn7, AgeCheck::Parents, Edit7, Edit8);
 void TForm12::BitBtn9Click() {
   CheckRun run(this, BitBtn9, IsolatedSpec());
   if (!run.entered()) return;
-  const std::vector<PersonRecord> persons = run.ReloadPersonList(RG1->itemIndex());
-  run.Show(FindIsolated(persons, db::Session::Default(), run.Step()));
+  run.Show(FindIsolated(run.ReloadPersonList(RG1->itemIndex()), db::Session::Default(), run.Step()));
 }
 
 void TForm12::BitBtn10Click() {

@@ -77,13 +77,13 @@ class ListRun {
       return !PS.ToolsAbortRequested;
     };
   }
-  std::vector<PersonRecord> ReloadPersonList() {
+  db::Query& ReloadPersonList() {
     if (MainWindow()) MainWindow()->PersonListReloading();
     db::Query& list = DM->Query4;
     list.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), QStringLiteral("order by Surname, Given")});
     reloaded_ = true;
     list.First();
-    return ReadPersons(list);
+    return list;
   }
 
  private:
@@ -198,7 +198,7 @@ void StatsTab::BlankGrid() {
   SG4->setRowCount(2);
 }
 
-void StatsTab::FillRows(const QVector<QStringList>& rows) {
+void StatsTab::FillRows(const ResultRows& rows) {
   const int count = int(rows.size());
   SG4->setRowCount(qMax(2, count + 1));
   // The cells are set without a notice each; the grid is told once, at the end.
@@ -211,7 +211,7 @@ void StatsTab::FillRows(const QVector<QStringList>& rows) {
   });
   for (int i = 0; i < count; ++i) {
     SG4->setCell(0, i + 1, QString::number(i + 1));
-    const QStringList& cells = rows[i];
+    const ResultCells& cells = rows[size_t(i)];
     for (int c = 0; c < cells.size() && c + 1 < kColumns; ++c) SG4->setCell(c + 1, i + 1, cells.at(c));
   }
   Label163->setText(QString::number(count));
@@ -233,10 +233,9 @@ void StatsTab::BitBtn77Click() {
   const int widths[kColumns] = {30, 40, 100, 100, 80, 145, 50, -1, -1, -1, -1};
   for (int c = 0; c < kColumns; ++c) SG4->setGridColumnWidth(c, FittedColumnWidth(SG4, widths[c], header.value(c)));
   run.ShowProgress();
-  const std::vector<PersonRecord> persons = run.ReloadPersonList();
   const ResultRows rows =
-      FindManyChildren(persons, db::Session::Default(), ReadThreshold(Edit14->text()), run.Step());
-  FillRows(QVector<QStringList>(rows.begin(), rows.end()));
+      FindManyChildren(run.ReloadPersonList(), db::Session::Default(), ReadThreshold(Edit14->text()), run.Step());
+  FillRows(rows);
 }
 
 void StatsTab::BitBtn78Click() {
@@ -260,7 +259,7 @@ void StatsTab::BitBtn88Click() {
     for (int c = 0; c < kColumns; ++c) SG4->setGridColumnWidth(c, widths[c]);
     run.ShowProgress();
     const ResultRows rows = TimelineRows(db::Session::Default(), run.Step());
-    FillRows(QVector<QStringList>(rows.begin(), rows.end()));
+    FillRows(rows);
     HoldsTimeline = true;
   }
   // Once the run has put its controls back: the period choice and the scroll buttons.

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "kinfolio/checks/CheckRules.h"
 #include "platform/dbaware/RadioGroup.h"
 #include "platform/dbaware/StringGrid.h"
 #include "platform/dbaware/TabSheet.h"
@@ -66,7 +67,7 @@ class StatsTab : public TabSheet {
 
  private:
   void BlankGrid();
-  void FillRows(const QVector<QStringList>& rows);
+  void FillRows(const ResultRows& rows);
 };
 
 }  // namespace kf

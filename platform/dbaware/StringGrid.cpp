@@ -48,8 +48,8 @@ class StringGridModel : public QAbstractTableModel {
   void SetText(int col, int row, const QString& text) {
     if (!Inside(col, row)) return;
     texts_[size_t(row) * size_t(columns_) + size_t(col)] = text;
-    const QModelIndex i = index(row, col);
-    emit dataChanged(i, i, {Qt::DisplayRole});
+    const QModelIndex i = createIndex(row, col);
+    emit dataChanged(i, i);
   }
 
   void SetRowCount(int rows) {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,12 +34,13 @@ class ChecksDb {
     session.SetTableOpener(store.Opener());
     for (T t : {T::Persons, T::Events, T::Multimedia}) session.Attach(LogicalTableName(t), FixturePath(t));
   }
-  std::vector<PersonRecord> Ordered(const QString& order) {
-    db::Query q(nullptr, &session);
-    q.SQL().Add(QStringLiteral("select * from PERSONS"));
-    if (!order.isEmpty()) q.SQL().Add(order);
-    q.Open();
-    return ReadPersons(q);
+  // The persons in the given order, as an open query.
+  std::unique_ptr<db::Query> List(const QString& order) {
+    auto q = std::make_unique<db::Query>(nullptr, &session);
+    q->SQL().Add(QStringLiteral("select * from PERSONS"));
+    if (!order.isEmpty()) q->SQL().Add(order);
+    q->Open();
+    return q;
   }
   db::test::MemoryTableStore store;
   db::Session session;
@@ -60,7 +63,7 @@ TEST(FindDuplicates, CriteriaTruthTable) {
                {{"Person_id", 3}, {"Surname", "Roux"}, {"Given", "Jean"}, {"Birth_date", "1860"}},
                {{"Person_id", 4}, {"Surname", "Roux"}, {"Given", "Paul"}, {"Birth_place", "Lyon"}}});
   // Fixed id order, so that each criterion sees the same neighbours.
-  const auto persons = db.Ordered(QStringLiteral("order by Person_id"));
+  const auto persons = db.List(QStringLiteral("order by Person_id"));
   const QStringList expected[kDuplicateCriteria] = {
       {"1", "2"},  // surname and given: 1-2 and 2-3
       {"1"},       // surname and birth date
@@ -73,10 +76,10 @@ TEST(FindDuplicates, CriteriaTruthTable) {
   };
   for (int c = 0; c < kDuplicateCriteria; ++c) {
     SCOPED_TRACE(c);
-    EXPECT_EQ(Ids(FindDuplicates(persons, c)), expected[c]);
+    EXPECT_EQ(Ids(FindDuplicates(*persons, c)), expected[c]);
   }
-  EXPECT_TRUE(FindDuplicates(persons, 8).empty());
-  EXPECT_TRUE(FindDuplicates(persons, -1).empty());
+  EXPECT_TRUE(FindDuplicates(*persons, 8).empty());
+  EXPECT_TRUE(FindDuplicates(*persons, -1).empty());
 }
 
 TEST(FindDuplicates, ThreeEqualNeighboursGiveTwoPairsSideBySide) {
@@ -84,7 +87,7 @@ TEST(FindDuplicates, ThreeEqualNeighboursGiveTwoPairsSideBySide) {
                 {"Birth_place", "Lyon"}},
                {{"Person_id", 6}, {"Surname", "Roux"}, {"Given", "Jean"}},
                {{"Person_id", 7}, {"Surname", "Roux"}, {"Given", "Jean"}, {"Birth_place", "Nice"}}});
-  const ResultRows rows = FindDuplicates(db.Ordered(QStringLiteral("order by Person_id")), 0);
+  const ResultRows rows = FindDuplicates(*db.List(QStringLiteral("order by Person_id")), 0);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (QStringList{"5", "Roux", "Jean", "1850", "Lyon", "6", "Roux", "Jean", "", ""}));
   EXPECT_EQ(rows[1].value(0), QStringLiteral("6"));
@@ -98,20 +101,20 @@ TEST(FindDuplicates, CaseTrailingBlankAndEmptyFieldsCount) {
                {{"Person_id", 3}, {"Surname", "Roux "}, {"Given", "Jean"}},
                {{"Person_id", 4}},
                {{"Person_id", 5}}});
-  const auto persons = db.Ordered(QStringLiteral("order by Person_id"));
+  const auto persons = db.List(QStringLiteral("order by Person_id"));
   // Only the two persons without any name agree: case and a trailing blank make texts differ.
-  EXPECT_EQ(Ids(FindDuplicates(persons, 0)), QStringList{"4"});
+  EXPECT_EQ(Ids(FindDuplicates(*persons, 0)), QStringList{"4"});
   // Without birth dates the same surname is no match under criterion 1; neither are empty dates
   // under criterion 7.
-  EXPECT_TRUE(FindDuplicates(persons, 1).empty());
-  EXPECT_TRUE(FindDuplicates(persons, 7).empty());
+  EXPECT_TRUE(FindDuplicates(*persons, 1).empty());
+  EXPECT_TRUE(FindDuplicates(*persons, 7).empty());
 }
 
 TEST(FindDuplicates, SameDatesWithDifferentNamesAreNeighboursUnderCriterion7) {
   ChecksDb db({{{"Person_id", 1}, {"Surname", "Abel"}, {"Birth_date", "1850"}, {"Death_date", "1900"}},
                {{"Person_id", 2}, {"Surname", "Martin"}, {"Birth_date", "1700"}, {"Death_date", "1750"}},
                {{"Person_id", 3}, {"Surname", "Zola"}, {"Birth_date", "1850"}, {"Death_date", "1900"}}});
-  const ResultRows rows = FindDuplicates(db.Ordered(DuplicateOrderClause(7)), 7);
+  const ResultRows rows = FindDuplicates(*db.List(DuplicateOrderClause(7)), 7);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].value(0), QStringLiteral("1"));
   EXPECT_EQ(rows[0].value(5), QStringLiteral("3"));
@@ -121,7 +124,7 @@ TEST(FindDuplicates, StoppedScanKeepsItsFindings) {
   ChecksDb db({{{"Person_id", 1}, {"Surname", "A"}}, {{"Person_id", 2}, {"Surname", "A"}},
                {{"Person_id", 3}, {"Surname", "A"}}, {{"Person_id", 4}, {"Surname", "A"}}});
   int calls = 0;
-  const ResultRows rows = FindDuplicates(db.Ordered(QStringLiteral("order by Person_id")), 0,
+  const ResultRows rows = FindDuplicates(*db.List(QStringLiteral("order by Person_id")), 0,
                                          [&](qint64, qint64) { return ++calls < 2; });
   EXPECT_EQ(Ids(rows), (QStringList{"1", "2"}));
 }
@@ -250,7 +253,7 @@ TEST(FindIsolated, SpouseDoesNotCountChildrenByEitherParent) {
                {{"Person_id", 5}, {"Surname", "Kid2"}, {"Father_id", 4}},
                {{"Person_id", 6}, {"Surname", "Alone"}, {"Famc", 9}}},            // Famc alone is no parent
               {{{"Person_id", 1}, {"Event", "MARR"}, {"Spouse", 6}}});
-  const ResultRows rows = FindIsolated(db.Ordered(QStringLiteral("order by Person_id")), db.session);
+  const ResultRows rows = FindIsolated(*db.List(QStringLiteral("order by Person_id")), db.session);
   EXPECT_EQ(Ids(rows), (QStringList{"1", "6"}));
   EXPECT_EQ(rows[0], (QStringList{"1", "Wed", "", "", ""}));
 }
@@ -316,7 +319,7 @@ TEST(FindManyChildren, ThresholdTableAndBothParents) {
                {{"Person_id", 3}, {"Surname", "Kid"}, {"Father_id", 1}, {"Mother_id", 2}},
                {{"Person_id", 4}, {"Surname", "Kid"}, {"Father_id", 1}},
                {{"Person_id", 5}, {"Surname", "Self"}, {"Father_id", 5}, {"Mother_id", 5}}});
-  const auto persons = db.Ordered(QStringLiteral("order by Person_id"));
+  const auto persons = db.List(QStringLiteral("order by Person_id"));
   struct Case {
     const char* threshold;
     QStringList ids;
@@ -332,9 +335,9 @@ TEST(FindManyChildren, ThresholdTableAndBothParents) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.threshold);
-    EXPECT_EQ(Ids(FindManyChildren(persons, db.session, ReadThreshold(QLatin1String(c.threshold)))), c.ids);
+    EXPECT_EQ(Ids(FindManyChildren(*persons, db.session, ReadThreshold(QLatin1String(c.threshold)))), c.ids);
   }
-  const ResultRows rows = FindManyChildren(persons, db.session, 0);
+  const ResultRows rows = FindManyChildren(*persons, db.session, 0);
   EXPECT_EQ(rows[0], (QStringList{"1", "Dad", "", "", "", "2"}));
   EXPECT_EQ(rows[2].value(5), QStringLiteral("1"));  // a person named as both parents counts once
 }
