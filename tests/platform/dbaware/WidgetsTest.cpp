@@ -44,6 +44,54 @@ TEST(StringGridTest, RowFromCommaTextEmptiesTheRest) {
   EXPECT_EQ(g.cell(10, 0), QStringLiteral("k"));
 }
 
+TEST(StringGridTest, RowsThatGoTakeTheirTextsAndCellsOutsideAreIgnored) {
+  StringGrid g(3, 2);
+  g.setRowCount(1000);
+  for (int r = 0; r < 1000; ++r)
+    for (int c = 0; c < 3; ++c) g.setCell(c, r, QStringLiteral("%1:%2").arg(c).arg(r));
+  EXPECT_EQ(g.cell(2, 999), QStringLiteral("2:999"));
+  EXPECT_EQ(g.model()->data(g.model()->index(500, 1)).toString(), QStringLiteral("1:500"));
+  g.setRowCount(2);
+  g.setRowCount(5);
+  EXPECT_EQ(g.cell(1, 1), QStringLiteral("1:1"));
+  for (int r = 2; r < 5; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(g.cell(c, r), QString()) << c << "," << r;
+  for (auto [c, r] : {std::pair{3, 0}, {-1, 0}, {0, 5}, {0, -1}}) {
+    g.setCell(c, r, QStringLiteral("x"));
+    EXPECT_EQ(g.cell(c, r), QString());
+  }
+  EXPECT_EQ(g.rowCount(), 5);
+  EXPECT_EQ(g.columnCount(), 3);
+}
+
+TEST(StringGridTest, FixedRowIsColouredAndTakesNoSelection) {
+  StringGrid g(3, 3);
+  g.setSelectionBehavior(QAbstractItemView::SelectRows);
+  g.setSelectionMode(QAbstractItemView::SingleSelection);
+  g.setFixedColor(QColor(Qt::yellow));
+  QFont small;
+  small.setPixelSize(8);
+  g.setFixedFont(small);
+  const QAbstractItemModel* m = g.model();
+  EXPECT_EQ(m->data(m->index(0, 2), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+  EXPECT_EQ(m->data(m->index(0, 1), Qt::FontRole).value<QFont>().pixelSize(), 8);
+  EXPECT_FALSE(m->data(m->index(1, 1), Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(m->data(m->index(1, 1), Qt::FontRole).isValid());
+  g.setCurrentCell(0, 1);
+  EXPECT_FALSE(g.selectionModel()->hasSelection());
+  g.setCurrentCell(2, 1);
+  EXPECT_EQ(g.currentRow(), 2);
+  EXPECT_EQ(g.currentColumn(), 1);
+  EXPECT_TRUE(g.selectionModel()->isRowSelected(2, {}));
+  g.clearSelection();
+  g.setCurrentCell(-1, -1);
+  EXPECT_EQ(g.currentRow(), -1);
+  g.setGridColumnWidth(1, -1);
+  EXPECT_EQ(g.gridColumnWidth(1), -1);
+  g.setGridColumnWidth(1, 77);
+  EXPECT_EQ(g.gridColumnWidth(1), 77);
+}
+
 TEST(DBGridTest, TitlesStayOverABoundModelAndTitleClicksAreReported) {
   DBGrid grid;
   grid.setColumns({{QStringLiteral("Person_id"), QStringLiteral("Id"), 40}, {QStringLiteral("Note"), {}, -1}});
