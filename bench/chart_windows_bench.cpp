@@ -121,6 +121,13 @@ void OpenDatabase() {
   Form1->ToolButton2Click();
 }
 
+// Draws the whole window, its buttons included, as the screen gets it.
+void Draw(QWidget* window) {
+  static QImage image;
+  if (image.size() != window->size()) image = QImage(window->size(), QImage::Format_RGB32);
+  window->render(&image);
+}
+
 void MoveTo(int id) {
   DM->Query4.Locate(QStringLiteral("Person_id"), id, false);
   Form1->ShowPedigree();
@@ -133,7 +140,7 @@ void BM_FiveLevelRebuildAndPaint(benchmark::State& st) {
   Form16->show();
   for (auto _ : st) {
     Form16->FormShow();
-    Form16->repaint();
+    Draw(Form16);
   }
   int known = 0;
   for (int s = 2; s <= 15; ++s) known += Form16->places[s].Person_id > 0;
@@ -152,7 +159,7 @@ void BM_FiveLevelClick(benchmark::State& st) {
       Form16->FormMouseUp(Qt::LeftButton, 200, 270);  // Sosa 2
     else
       Form16->FormMouseUp(Qt::LeftButton, 300, 405);  // child row 0
-    Form16->repaint();
+    Draw(Form16);
   }
   if (PS.CurrentPersonId != kRoot && PS.CurrentPersonId != kRoot + 1) st.SkipWithError("the clicks went astray");
   Form16->hide();
@@ -165,7 +172,7 @@ void BM_DescendantModelAndPaint(benchmark::State& st) {
   Form21->show();
   for (auto _ : st) {
     Form21->FormShow();
-    Form21->repaint();
+    Draw(Form21);
   }
   int grandchildren = 0;
   for (const DescendantChild& c : Form21->model.children) grandchildren += int(c.grandchildren.size());
@@ -184,7 +191,7 @@ void BM_DescendantClick(benchmark::State& st) {
       Form21->FormMouseUp(Qt::LeftButton, 100, 120);
     else
       Form21->FormMouseUp(Qt::LeftButton, 130, 10);
-    Form21->repaint();
+    Draw(Form21);
   }
   if (PS.CurrentPersonId != kRoot && (PS.CurrentPersonId < kFirstChild || PS.CurrentPersonId > kFirstChild + 9))
     st.SkipWithError("the clicks went astray");
@@ -197,7 +204,7 @@ void BM_PhotoTreeShow(benchmark::State& st) {
   MoveTo(kRoot);
   for (auto _ : st) {
     Form1->_pedigree->BitBtn45Click();
-    Form15->repaint();
+    Draw(Form15);
     st.PauseTiming();
     Form15->hide();
     st.ResumeTiming();
