@@ -205,15 +205,9 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
     const Target targets[] = {{"_P.db", &tables.persons}, {"_E.db", &tables.events}, {"_F.db", &tables.families}};
     for (const Target& t : targets) {
       auto file = db::OpenParadoxTable(r.basePath + QLatin1String(t.suffix));
-      file->beginBatch();
-      try {
-        file->empty();
-        for (const db::Row& row : *t.rows) file->insertRow(row);
-        file->commitBatch();
-      } catch (...) {
-        file->rollbackBatch();
-        throw;
-      }
+      auto loader = file->replaceRows();
+      for (const db::Row& row : *t.rows) loader->append(row);
+      loader->commit();
     }
   } catch (const db::DbError& e) {
     RemoveFile(files.descriptor);

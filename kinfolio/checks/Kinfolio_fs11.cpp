@@ -144,10 +144,7 @@ class CheckRun {
     frame_->Pump(true);
     if (spec.reloadsPersonList && MainWindow()) MainWindow()->PersonListReloading();
     const QStringList& header = PS.French() ? spec.french : spec.english;
-    for (int c = 0; c < kColumns; ++c) {
-      w_->SG2->setCell(c, 0, header.value(c));
-      w_->SG2->item(0, c)->setFlags(Qt::ItemIsEnabled);  // the header takes no selection
-    }
+    for (int c = 0; c < kColumns; ++c) w_->SG2->setCell(c, 0, header.value(c));
     w_->BlankResultRows();
     w_->SG2->setRowCount(2);
     for (int c = 0; c < kColumns; ++c)

@@ -165,10 +165,8 @@ void TForm13::FormShow() {
     for (int d = 0; d < 7; ++d) widest = qMax(widest, fm.horizontalAdvance(WeekdayName(d)));
     if (widest <= SG1->columnWidth(0) - 8) break;
   }
-  for (int d = 0; d < 7; ++d) {
-    SG1->setCell(d, 0, WeekdayName(d));
-    SG1->item(0, d)->setFont(small);
-  }
+  for (int d = 0; d < 7; ++d) SG1->setCell(d, 0, WeekdayName(d));
+  SG1->setFixedFont(small);
   QListWidget* names = french ? ListBox1 : ListBox2;
   ComboBox1->clear();
   for (int i = 0; i < names->count(); ++i) ComboBox1->addItem(names->item(i)->text());
@@ -230,7 +228,7 @@ void TForm13::BitBtn1Click() {
   if (selectRow > 0)
     SG1->setCurrentCell(selectRow, selectCol);
   else
-    SG1->setCurrentItem(nullptr);
+    SG1->setCurrentCell(-1, -1);
 }
 
 void TForm13::StepMonth(int delta) {

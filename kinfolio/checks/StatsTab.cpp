@@ -26,12 +26,6 @@ namespace {
 constexpr int kColumns = 11;
 const QColor kRunningGrey(0x80, 0x80, 0x80);
 
-// The header row shows titles only: it takes no selection.
-void FixHeaderRow(StringGrid* grid) {
-  for (int c = 0; c < grid->columnCount(); ++c)
-    if (QTableWidgetItem* it = grid->item(0, c)) it->setFlags(Qt::ItemIsEnabled);
-}
-
 void SetGridColour(QWidget* grid, const QColor& colour) {
   QPalette p = grid->palette();
   p.setColor(QPalette::Base, colour);
@@ -234,7 +228,6 @@ void StatsTab::BitBtn77Click() {
                            Tr("Prénom", "Given"), Tr("Né le", "Birth date"), Tr("Né à", "Birth place"),
                            Tr("Enfants", "Children")};
   for (int c = 0; c < kColumns; ++c) SG4->setCell(c, 0, header.value(c));
-  FixHeaderRow(SG4);
   BlankGrid();
   run.Pump();
   const int widths[kColumns] = {30, 40, 100, 100, 80, 145, 50, -1, -1, -1, -1};
@@ -260,8 +253,7 @@ void StatsTab::BitBtn88Click() {
     TimelineMarkerYear = 0;
     const QStringList header = TimelineHeader(2);
     for (int c = 0; c < kColumns; ++c) SG4->setCell(c, 0, header.value(c));
-    FixHeaderRow(SG4);
-    BlankGrid();
+      BlankGrid();
     run.Pump();
     // Columns 2 and 3 take their grid line inside their width, so that the lane starts at x 172.
     const int widths[kColumns] = {-1, -1, 71, 101, -1, -1, 4000, -1, -1, -1, -1};

@@ -11,9 +11,6 @@ namespace {
 constexpr LogicalTable kFileOrder[] = {LogicalTable::Families,   LogicalTable::Persons, LogicalTable::Events,
                                        LogicalTable::Multimedia, LogicalTable::Sources, LogicalTable::Repositories};
 
-// Rows are written to the table files in batches of at most this many.
-constexpr int kBatchRows = 20000;
-
 int HexDigit(QChar c) {
   const char16_t u = c.unicode();
   if (u >= u'0' && u <= u'9') return u - u'0';
@@ -116,9 +113,9 @@ SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeShee
   }
   int expected = 1;  // the next row, while column A has been filled in every row so far
   bool ended = false;
-  int pending = 0;
   db::Row row(schema.fields.size());
-  table.beginBatch();
+  // The rows are written beside the table and put in place once the sheet is read.
+  std::unique_ptr<db::RowLoader> loader = table.replaceRows();
   const auto visit = [&](int r, const QStringList& cells) {
     if (ended) {
       if (!cells[0].isEmpty()) ++report.rowsAfterEnd;
@@ -162,12 +159,7 @@ SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeShee
       value = text.isEmpty() ? QVariant() : QVariant(text);
     }
     try {
-      table.insertRow(row);
-      if (++pending == kBatchRows) {
-        table.commitBatch();
-        table.beginBatch();
-        pending = 0;
-      }
+      loader->append(row);
     } catch (const db::DbError& e) {
       throw SheetFailure{sheet.name, r, e.message()};
     }
@@ -180,7 +172,7 @@ SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeShee
   if (!reader.ReadRows(sheet.position - 1, columns, visit, &error)) throw SheetFailure{sheet.name, 0, error};
   if (!ended) report.endRow = expected;
   try {
-    table.commitBatch();
+    loader->commit();
   } catch (const db::DbError& e) {
     throw SheetFailure{sheet.name, 0, e.message()};
   }

@@ -24,13 +24,11 @@ NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QSt
                                               const QString& name, const ImportProgress& progress) {
   NewDatabaseImport out;
   const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-  // The rows go to the table files as the passes make them, each table in batches of at most this
-  // many rows or text characters, so that neither the rows nor the files' changes are held whole.
-  constexpr int kBatchRows = 20000;
-  constexpr qint64 kBatchText = 16 * 1024 * 1024;
+  // The rows go to the table files as the passes make them: each table's loader writes its files
+  // in one pass beside the new ones and puts them in place at the end, so the rows are never held
+  // whole.
   std::array<std::unique_ptr<db::TableFile>, 6> files;  // by LogicalTable
-  std::array<int, 6> pending{};
-  std::array<qint64, 6> pendingText{};
+  std::array<std::unique_ptr<db::RowLoader>, 6> loaders;
   QString table;
   bool created = false;
   auto tableOf = [&](LogicalTable t) {
@@ -45,24 +43,16 @@ NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QSt
     for (LogicalTable t : kAllTables) {
       table = tableOf(t);
       files[int(t)] = db::OpenParadoxTable(table);
-      files[int(t)]->beginBatch();
+      loaders[int(t)] = files[int(t)]->replaceRows();
     }
     return true;
   };
   const auto sink = [&](LogicalTable t, db::Row&& row) {
     table = tableOf(t);
-    db::TableFile& f = *files[int(t)];
-    f.insertRow(row);
-    for (const QVariant& v : row)
-      if (v.typeId() == QMetaType::QString) pendingText[int(t)] += v.toString().size();
-    if (++pending[int(t)] == kBatchRows || pendingText[int(t)] >= kBatchText) {
-      f.commitBatch();
-      f.beginBatch();
-      pending[int(t)] = 0;
-      pendingText[int(t)] = 0;
-    }
+    loaders[int(t)]->append(row);
   };
   auto dropFiles = [&] {
+    for (auto& l : loaders) l.reset();
     for (auto& f : files) f.reset();
     if (created) RemoveDatabaseFiles(out.files);
   };
@@ -74,7 +64,8 @@ NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QSt
     }
     for (LogicalTable t : kAllTables) {
       table = tableOf(t);
-      files[int(t)]->commitBatch();
+      loaders[int(t)]->commit();
+      loaders[int(t)].reset();
       files[int(t)].reset();
     }
   } catch (const db::DbError& e) {

@@ -97,7 +97,7 @@ void LookUpPerson(int personId) {
 bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0; }
 
 // Cell of a string grid under a point of its viewport; -1, -1 outside every cell.
-std::pair<int, int> GridCell(QTableWidget* grid, QPoint pos) {
+std::pair<int, int> GridCell(QAbstractItemView* grid, QPoint pos) {
   const QModelIndex i = grid->indexAt(pos);
   if (!i.isValid()) return {-1, -1};
   return {i.column(), i.row()};

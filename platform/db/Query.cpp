@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
+#include <thread>
 
 #include "platform/db/SqlText.h"
+#include "platform/db/TextOrder.h"
 
 namespace kf::db {
 
@@ -25,16 +29,29 @@ class Query::RowStore {
       switch (sqlite3_column_type(s, c)) {
         case SQLITE_INTEGER: PutInt(sqlite3_column_int64(s, c)); break;
         case SQLITE_FLOAT: PutReal(sqlite3_column_double(s, c)); break;
-        case SQLITE_NULL: arena_.push_back(0); break;
+        case SQLITE_NULL: Grow(1)[0] = 0; break;
         default: {
-          const int n = sqlite3_column_bytes(s, c);
-          PutText(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), n);
+          const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+          PutText(text, sqlite3_column_bytes(s, c));
         }
       }
     }
     slots_.push_back({NewSerial(), offset});
   }
 
+  // The cell of a field: its tag byte, then its value.
+  const char* Cell(int slot, int field) const {
+    const char* p = arena_.data() + slots_[size_t(slot)].offset;
+    for (int i = 0; i < field; ++i) p = Skip(p);
+    return p;
+  }
+  static QVariant CellValue(const char* cell) { return Decode(cell); }
+
+  // Orders the rows by the terms; rows that tie keep the order in which they were read. Only for rows
+  // as read (serials 0..n-1 in reading order): the keys of the text columns are kept for the next sort.
+  void Sort(const std::vector<std::pair<int, bool>>& terms);
+
+  bool AsRead() const { return nextSerial_ == slots_.size(); }
   QVariant Value(int slot, int field) const {
     const char* p = arena_.data() + slots_.at(size_t(slot)).offset;
     for (int i = 0; i < field; ++i) p = Skip(p);
@@ -70,26 +87,32 @@ class Query::RowStore {
     size_t offset;
   };
 
+  char* Grow(size_t n) {
+    const size_t at = arena_.size();
+    if (arena_.capacity() < at + n) arena_.reserve(std::max(at + n, arena_.capacity() * 2));
+    arena_.resize(at + n);
+    return arena_.data() + at;
+  }
   void PutInt(qint64 v) {
-    arena_.push_back(1);
-    const char* b = reinterpret_cast<const char*>(&v);
-    arena_.insert(arena_.end(), b, b + 8);
+    char* p = Grow(9);
+    p[0] = 1;
+    std::memcpy(p + 1, &v, 8);
   }
   void PutReal(double v) {
-    arena_.push_back(2);
-    const char* b = reinterpret_cast<const char*>(&v);
-    arena_.insert(arena_.end(), b, b + 8);
+    char* p = Grow(9);
+    p[0] = 2;
+    std::memcpy(p + 1, &v, 8);
   }
   void PutText(const char* text, int n) {
     if (n <= 0) {
-      arena_.push_back(0);  // an empty text is null
+      Grow(1)[0] = 0;  // an empty text is null
       return;
     }
-    arena_.push_back(3);
+    char* p = Grow(size_t(n) + 5);
+    p[0] = 3;
     const quint32 len = quint32(n);
-    const char* b = reinterpret_cast<const char*>(&len);
-    arena_.insert(arena_.end(), b, b + 4);
-    arena_.insert(arena_.end(), text, text + n);
+    std::memcpy(p + 1, &len, 4);
+    std::memcpy(p + 5, text, size_t(n));
   }
   size_t Pack(const Row& row) {
     const size_t offset = arena_.size();
@@ -140,10 +163,151 @@ class Query::RowStore {
     }
   }
 
+  // Sort keys of one column, by serial: the class of the value (0 null, 1 number, 2 text), the
+  // number, the text's key (TextOrder.h) and its first 8 bytes as a number for the quick test.
+  struct Keys {
+    std::vector<quint8> kind;
+    std::vector<double> number;
+    std::vector<quint64> prefix;
+    std::vector<const char*> key;
+    std::vector<quint32> length;
+    std::vector<std::string> chunks;  // the key bytes
+  };
+  const Keys& KeysOf(int field);
+
   std::vector<char> arena_;
   std::vector<Slot> slots_;
   quint32 nextSerial_ = 0;
+  std::map<int, std::unique_ptr<Keys>> keys_;
 };
+
+namespace {
+
+int Workers(size_t rows) {
+  if (rows < 20000) return 1;
+  return int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+// Runs work(begin, end) over [0, n) split among the workers.
+void InParallel(size_t n, const std::function<void(size_t, size_t, int)>& work) {
+  const int workers = Workers(n);
+  if (workers == 1) {
+    work(0, n, 0);
+    return;
+  }
+  std::vector<std::thread> pool;
+  for (int w = 1; w < workers; ++w) pool.emplace_back(work, n * size_t(w) / size_t(workers), n * size_t(w + 1) / size_t(workers), w);
+  work(0, n / size_t(workers), 0);
+  for (std::thread& t : pool) t.join();
+}
+
+}  // namespace
+
+const Query::RowStore::Keys& Query::RowStore::KeysOf(int field) {
+  auto& slot = keys_[field];
+  if (slot) return *slot;
+  auto keys = std::make_unique<Keys>();
+  const size_t n = slots_.size();
+  keys->kind.resize(n);
+  keys->number.resize(n);
+  keys->prefix.resize(n);
+  keys->key.resize(n);
+  keys->length.resize(n);
+  const int workers = Workers(n);
+  keys->chunks.resize(size_t(workers));
+  std::vector<std::vector<size_t>> offsets(static_cast<size_t>(workers));
+  InParallel(n, [&](size_t begin, size_t end, int w) {
+    std::string& bytes = keys->chunks[size_t(w)];
+    std::vector<size_t>& at = offsets[size_t(w)];
+    for (size_t i = begin; i < end; ++i) {
+      const quint32 serial = slots_[i].serial;
+      const char* cell = Cell(int(i), field);
+      at.push_back(bytes.size());
+      switch (*cell) {
+        case 0: keys->kind[serial] = 0; break;
+        case 1: {
+          qint64 v;
+          std::memcpy(&v, cell + 1, 8);
+          keys->kind[serial] = 1;
+          keys->number[serial] = double(v);
+          break;
+        }
+        case 2: {
+          double v;
+          std::memcpy(&v, cell + 1, 8);
+          keys->kind[serial] = 1;
+          keys->number[serial] = v;
+          break;
+        }
+        default: {
+          quint32 len;
+          std::memcpy(&len, cell + 1, 4);
+          keys->kind[serial] = 2;
+          AppendSortKey(cell + 5, int(len), bytes);
+        }
+      }
+    }
+  });
+  // The chunks are complete: their bytes no longer move.
+  for (int w = 0; w < workers; ++w) {
+    const size_t begin = n * size_t(w) / size_t(workers), end = n * size_t(w + 1) / size_t(workers);
+    const std::string& bytes = keys->chunks[size_t(w)];
+    const std::vector<size_t>& at = offsets[size_t(w)];
+    for (size_t i = begin; i < end; ++i) {
+      const quint32 serial = slots_[i].serial;
+      if (keys->kind[serial] != 2) continue;
+      const size_t k = i - begin;
+      const size_t len = (k + 1 < at.size() ? at[k + 1] : bytes.size()) - at[k];
+      const char* key = bytes.data() + at[k];
+      keys->key[serial] = key;
+      keys->length[serial] = quint32(len);
+      quint64 prefix = 0;
+      for (size_t b = 0; b < 8; ++b) prefix = (prefix << 8) | (b < len ? quint8(key[b]) : 0);
+      keys->prefix[serial] = prefix;
+    }
+  }
+  slot = std::move(keys);
+  return *slot;
+}
+
+void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
+  const size_t n = slots_.size();
+  std::vector<const Keys*> keys;
+  for (const auto& [field, descending] : terms) keys.push_back(&KeysOf(field));
+  auto less = [&](quint32 a, quint32 b) {
+    for (size_t t = 0; t < keys.size(); ++t) {
+      const Keys& k = *keys[t];
+      int c;
+      if (k.kind[a] != k.kind[b]) {
+        c = k.kind[a] < k.kind[b] ? -1 : 1;
+      } else if (k.kind[a] == 0) {
+        c = 0;
+      } else if (k.kind[a] == 1) {
+        c = k.number[a] < k.number[b] ? -1 : (k.number[a] > k.number[b] ? 1 : 0);
+      } else if (k.prefix[a] != k.prefix[b]) {
+        c = k.prefix[a] < k.prefix[b] ? -1 : 1;
+      } else {
+        c = CompareSortKeys(k.key[a], k.length[a], k.key[b], k.length[b]);
+      }
+      if (c != 0) return terms[t].second ? c > 0 : c < 0;
+    }
+    return a < b;
+  };
+  std::vector<quint32> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = quint32(i);
+  // Sorted in parts on several threads, then merged.
+  const int workers = Workers(n);
+  std::vector<size_t> bounds;
+  for (int w = 0; w <= workers; ++w) bounds.push_back(n * size_t(w) / size_t(workers));
+  InParallel(n, [&](size_t begin, size_t end, int) { std::sort(order.begin() + long(begin), order.begin() + long(end), less); });
+  for (size_t width = 1; width < size_t(workers); width *= 2)
+    for (size_t w = 0; w + width < size_t(workers); w += 2 * width)
+      std::inplace_merge(order.begin() + long(bounds[w]), order.begin() + long(bounds[w + width]),
+                         order.begin() + long(bounds[std::min(w + 2 * width, size_t(workers))]), less);
+  std::vector<Slot> bySerial(n);
+  for (const Slot& slot : slots_) bySerial[slot.serial] = slot;
+  for (size_t i = 0; i < n; ++i) slots_[i] = bySerial[order[i]];
+}
 
 // ---------------------------------------------------------------------------------------------
 // SQL lines
@@ -253,8 +417,53 @@ void Query::Reopen(std::initializer_list<QString> lines, std::optional<qint64> p
 
 void Query::Prepare() {
   if (stmt_) return;
-  if (sql_.Text().trimmed().isEmpty()) throw DbError(QStringLiteral("%1: No SQL statement available").arg(objectName()));
-  stmt_ = session_->Prepare(sql_.Text());
+  const QString text = sql_.Text();
+  if (text.trimmed().isEmpty()) throw DbError(QStringLiteral("%1: No SQL statement available").arg(objectName()));
+  sortTerms_.clear();
+  sortBase_.clear();
+  // An order by result columns is done here, with keys computed once per row, instead of by SQLite
+  // calling the text order for every comparison; the rows come from SQLite in the table's own order.
+  if (const std::optional<OrderClause> clause = SplitOrderBy(text)) {
+    Statement base = session_->Prepare(clause->base);
+    if (ResolveOrder(base.get(), *clause)) {
+      stmt_ = std::move(base);
+      sortBase_ = clause->base;
+      sortTable_ = AnalyzeSql(text).singleTable;
+      return;
+    }
+    sortTerms_.clear();
+  }
+  stmt_ = session_->Prepare(text);
+}
+
+bool Query::ResolveOrder(sqlite3_stmt* stmt, const OrderClause& clause) {
+  const int columns = sqlite3_column_count(stmt);
+  for (const OrderTerm& term : clause.terms) {
+    int column = -1;
+    if (term.number > 0) {
+      if (term.number > columns) return false;
+      column = term.number - 1;
+    } else {
+      for (int c = 0; c < columns; ++c)
+        if (QString::fromUtf8(sqlite3_column_name(stmt, c)).compare(term.name, Qt::CaseInsensitive) == 0) {
+          if (column >= 0) return false;  // the name is not one column
+          column = c;
+        }
+      if (column < 0) return false;
+    }
+    // Only columns of the table itself: their text order is the table's.
+    if (!sqlite3_column_decltype(stmt, column)) return false;
+    sortTerms_.push_back({column, term.descending});
+  }
+  return !sortTerms_.empty();
+}
+
+QString Query::SnapshotKey() const {
+  QString key = sortBase_;
+  for (const Param& p : params_)
+    key += QChar(0x1E) + p.Name() + QChar(0x1F) + QString::number(p.Value().typeId()) + QChar(0x1F) +
+           p.Value().toString();
+  return key;
 }
 
 void Query::UnPrepare() {
@@ -310,7 +519,22 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
     fields.push_back(FieldInfo{QString::fromUtf8(sqlite3_column_name(s, c)),
                                decl && QByteArray(decl).compare("INTEGER", Qt::CaseInsensitive) == 0, 0});
   }
-  auto rows = std::make_unique<RowStore>();
+  pending_.clear();
+  useView_ = false;
+  view_.clear();
+  if (!sortTerms_.empty()) {
+    // The same rows as the last time, in another order: sorted again, not read again.
+    const bool same = snapshot_ && snapshot_->AsRead() && snapshotKey_ == SnapshotKey() &&
+                      session_->IsAttached(sortTable_) && session_->Version(sortTable_) == snapshotVersion_;
+    if (same) {
+      sqlite3_reset(s);
+      rows_ = snapshot_;
+      rows_->Sort(sortTerms_);
+      return;
+    }
+  }
+  snapshot_.reset();
+  auto rows = std::make_shared<RowStore>();
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) rows->AppendFromStatement(s, columns);
   if (rc != SQLITE_DONE) {
@@ -319,6 +543,14 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
     throw DbError(QStringLiteral("SQL error: ") + message);
   }
   sqlite3_reset(s);
+  if (!sortTerms_.empty()) {
+    rows->Sort(sortTerms_);
+    if (session_->IsAttached(sortTable_)) {
+      snapshot_ = rows;
+      snapshotKey_ = SnapshotKey();
+      snapshotVersion_ = session_->Version(sortTable_);
+    }
+  }
   rows_ = std::move(rows);
   pending_.clear();
   useView_ = false;
@@ -326,6 +558,8 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
 }
 
 void Query::DoClose() {
+  // Rows kept for a re-sort stay only while their table is open.
+  if (snapshot_ && (snapshot_ != rows_ || !session_->IsAttached(sortTable_))) snapshot_.reset();
   rows_.reset();
   pending_.clear();
   view_.clear();
@@ -361,6 +595,7 @@ Query::Pending* Query::PendingOf(quint32 serial) {
 }
 
 int Query::DoPost(bool inserting, int at, const Row& values) {
+  snapshot_.reset();  // the rows are no longer those read
   quint32 serial;
   if (inserting) {
     const int slot = useView_ ? (size_t(at) < view_.size() ? view_[size_t(at)] : rows_->Size()) : at;
@@ -390,6 +625,7 @@ void Query::CommitUnlessCached() {
 }
 
 void Query::DoDelete(int row) {
+  snapshot_.reset();
   const int slot = SlotOf(row);
   const quint32 serial = rows_->Serial(slot);
   if (Pending* p = PendingOf(serial)) {
@@ -442,6 +678,7 @@ void Query::CommitUpdates() {
 void Query::CancelUpdates() {
   if (!Active()) return;
   Cancel();
+  if (!pending_.empty()) snapshot_.reset();
   for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
     const int slot = rows_->IndexOfSerial(it->serial);
     switch (it->kind) {

@@ -27,6 +27,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Session.h"
+#include "platform/db/SqlText.h"
 
 namespace kf::db {
 
@@ -148,6 +149,9 @@ class Query : public DataSet {
   };
 
   void SqlChanged();
+  // Takes the terms of `clause` as result columns of `stmt` (sortTerms_); false when one is not.
+  bool ResolveOrder(sqlite3_stmt* stmt, const OrderClause& clause);
+  QString SnapshotKey() const;  // the statement without its order, and the parameter values
   void Bind(sqlite3_stmt* stmt);
   int SlotOf(int viewRow) const;
   Pending* PendingOf(quint32 serial);
@@ -165,7 +169,15 @@ class Query : public DataSet {
   bool requestLive_ = false;
   bool cachedUpdates_ = false;
   UpdateSql* updateObject_ = nullptr;
-  std::unique_ptr<RowStore> rows_;
+  std::shared_ptr<RowStore> rows_;
+  // The order done by the query itself: (result column, descending) of every term; empty when SQLite
+  // orders the rows. sortBase_ is the statement without its order, sortTable_ the table it reads.
+  std::vector<std::pair<int, bool>> sortTerms_;
+  QString sortBase_, sortTable_;
+  // The rows last read for such an order, kept for a re-sort while the table is unchanged.
+  std::shared_ptr<RowStore> snapshot_;
+  QString snapshotKey_;
+  quint64 snapshotVersion_ = 0;
   bool useView_ = false;
   std::vector<int> view_;  // slot indexes of the visible rows when a filter is on
   std::vector<Pending> pending_;

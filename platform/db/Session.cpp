@@ -340,6 +340,7 @@ void Session::FillFromFile(Loaded& t) {
 }
 
 void Session::Load(Loaded& t) {
+  t.version = ++versionSerial_;
   CreateSqlTable(t);
   try {
     FillFromFile(t);
@@ -660,7 +661,7 @@ void Session::WriteThrough(Loaded& t, const std::vector<Change>& changes) {
 }
 
 void Session::Changed(Loaded& t) {
-  ++t.version;
+  t.version = ++versionSerial_;
   if (batchDepth_ > 0)
     t.batchChanged = true;
   else
@@ -714,7 +715,7 @@ void Session::EndBatch(bool commit) {
       } else {
         t->order = t->batchOrder;
       }
-      ++t->version;
+      t->version = ++versionSerial_;
       t->batchChanged = true;
     }
   }

@@ -78,7 +78,8 @@ class Session : public QObject {
   QStringList AttachedTables() const;
   const TableSchema& Schema(const QString& logicalName) const;
 
-  // Rows of an attached table. Version() changes with every change of the table.
+  // Rows of an attached table. Version() changes with every change of the table; no two loads or
+  // changes of any table in the session share a version.
   const std::vector<qint64>& RowIds(const QString& logicalName) const;
   quint64 Version(const QString& logicalName) const;
   Row ReadRow(const QString& logicalName, qint64 rowId);
@@ -158,6 +159,7 @@ class Session : public QObject {
   bool batchFailed_ = false;
   QSet<Loaded*> batchTouched_;
   int savepointSerial_ = 0;
+  quint64 versionSerial_ = 0;
 };
 
 }  // namespace kf::db

@@ -9,6 +9,7 @@ struct Token {
   enum Kind { Word, Param, Symbol, Literal } kind;
   QString text;  // a word in lower case; a parameter without its colon
   int depth;     // parenthesis depth
+  int at;        // position of the token in the text
 };
 
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'.'; }
@@ -34,7 +35,7 @@ QVector<Token> Tokenize(const QString& sql) {
           break;
         }
       }
-      out.push_back({c == u'\'' ? Token::Literal : Token::Word, QString(), depth});
+      out.push_back({c == u'\'' ? Token::Literal : Token::Word, QString(), depth, i});
       i = j + 1;
     } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
       while (i < n && sql[i] != u'\n') ++i;
@@ -44,16 +45,16 @@ QVector<Token> Tokenize(const QString& sql) {
     } else if (c == u':' && i + 1 < n && IsWordChar(sql[i + 1])) {
       int j = i + 1;
       while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_')) ++j;
-      out.push_back({Token::Param, sql.mid(i + 1, j - i - 1), depth});
+      out.push_back({Token::Param, sql.mid(i + 1, j - i - 1), depth, i});
       i = j;
     } else if (IsWordChar(c)) {
       int j = i;
       while (j < n && IsWordChar(sql[j])) ++j;
-      out.push_back({Token::Word, sql.mid(i, j - i).toLower(), depth});
+      out.push_back({Token::Word, sql.mid(i, j - i).toLower(), depth, i});
       i = j;
     } else {
       if (c == u'(') ++depth;
-      out.push_back({Token::Symbol, QString(c), depth});
+      out.push_back({Token::Symbol, QString(c), depth, i});
       if (c == u')') --depth;
       ++i;
     }
@@ -110,7 +111,50 @@ SqlShape AnalyzeSql(const QString& sql) {
     if (single) shape.singleTable = tokens[fromAt + 1].text;  // lower case; table names ignore case
   }
   shape.canAppendOrder = plain && !shape.hasOrderBy && !shape.singleTable.isEmpty();
+  shape.plainSingle = plain && !shape.singleTable.isEmpty();
   return shape;
+}
+
+std::optional<OrderClause> SplitOrderBy(const QString& sql) {
+  const SqlShape shape = AnalyzeSql(sql);
+  if (!shape.plainSingle || !shape.hasOrderBy) return std::nullopt;
+  const QVector<Token> tokens = Tokenize(sql);
+  int orderAt = -1;
+  for (int i = 0; i + 1 < tokens.size(); ++i)
+    if (tokens[i].depth == 0 && tokens[i].kind == Token::Word && tokens[i].text == QLatin1String("order") &&
+        tokens[i + 1].kind == Token::Word && tokens[i + 1].text == QLatin1String("by")) {
+      if (orderAt >= 0) return std::nullopt;
+      orderAt = i;
+    }
+  if (orderAt < 0) return std::nullopt;
+  OrderClause clause;
+  clause.base = sql.left(tokens[orderAt].at);
+  // Terms: a result column by number or by name, then an optional direction, separated by commas.
+  int i = orderAt + 2;
+  for (;;) {
+    if (i >= tokens.size() || tokens[i].kind != Token::Word || tokens[i].text.isEmpty()) return std::nullopt;
+    OrderTerm term;
+    bool isNumber = false;
+    const int number = tokens[i].text.toInt(&isNumber);
+    if (isNumber) {
+      if (number < 1) return std::nullopt;
+      term.number = number;
+    } else {
+      if (tokens[i].text.contains(u'.') || tokens[i].text.at(0).isDigit()) return std::nullopt;
+      term.name = tokens[i].text;
+    }
+    ++i;
+    if (i < tokens.size() && tokens[i].kind == Token::Word &&
+        (tokens[i].text == QLatin1String("asc") || tokens[i].text == QLatin1String("desc"))) {
+      term.descending = tokens[i].text == QLatin1String("desc");
+      ++i;
+    }
+    clause.terms.push_back(term);
+    if (i >= tokens.size()) break;
+    if (tokens[i].kind != Token::Symbol || tokens[i].text != QLatin1String(",")) return std::nullopt;
+    ++i;
+  }
+  return clause;
 }
 
 QString QuoteIdentifier(const QString& name) {

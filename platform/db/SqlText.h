@@ -4,6 +4,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include <optional>
 
 namespace kf::db {
 
@@ -12,9 +15,25 @@ struct SqlShape {
   bool hasOrderBy = false;
   bool canAppendOrder = false;  // a plain select of one table: an "order by" may be added at its end
   QString singleTable;          // the table after "from" when it is the only one, in lower case
+  bool plainSingle = false;     // one table, no join, grouping, distinct, limit or compound
   bool hasWhere = false;
   QStringList words;            // every name in the text, in lower case
 };
+
+// One term of an "order by": a result column by its number (1-based) or its name, and the direction.
+struct OrderTerm {
+  int number = 0;  // 0 when named
+  QString name;    // lower case
+  bool descending = false;
+};
+
+// A plain select of one table whose "order by" names result columns only: the text before the clause
+// and its terms. Nothing when the order has any other form (expressions, collations, nulls first...).
+struct OrderClause {
+  QString base;
+  QVector<OrderTerm> terms;
+};
+std::optional<OrderClause> SplitOrderBy(const QString& sql);
 
 // The parameter names (":param1" gives "param1"), each once, in order of first use.
 QStringList SqlParameterNames(const QString& sql);

@@ -52,6 +52,17 @@ class DbError : public std::runtime_error {
   QString message_;
 };
 
+// Fills a table with many rows in one change (TableFile::replaceRows). It must not outlive its table.
+class RowLoader {
+ public:
+  virtual ~RowLoader() = default;  // without commit nothing changes
+  // The checks of insertRow, a duplicate key included, at once; rows may come in any order.
+  virtual void append(const Row& row) = 0;
+  virtual int rowCount() const = 0;  // rows appended
+  // Puts the appended rows in place of the table's rows; a failure leaves the old rows.
+  virtual void commit() = 0;
+};
+
 // An open table file. Rows are addressed by their position in file order, which is key order for a
 // keyed table and insertion order otherwise. Each change is on disk before the call returns (or at the
 // end of a batch), and a failed write leaves the files as they were before the change.
@@ -77,6 +88,10 @@ class TableFile {
   virtual void beginBatch() = 0;
   virtual void commitBatch() = 0;
   virtual void rollbackBatch() = 0;
+  // A loader whose rows replace all of the table's rows at its commit; the table is unchanged until
+  // then and takes no other change meanwhile. The default goes through a batch of insertRow; a file
+  // format may write its files in one pass.
+  virtual std::unique_ptr<RowLoader> replaceRows();
 };
 
 // Opens an existing table (path with or without ".db"); throws DbError.

@@ -35,4 +35,40 @@ void TableFile::scanAll(const std::function<void(const FieldValue*)>& visit) {
   }
 }
 
+namespace {
+
+class BatchLoader final : public RowLoader {
+ public:
+  explicit BatchLoader(TableFile& table) : table_(table) {
+    table_.beginBatch();
+    try {
+      table_.empty();
+    } catch (...) {
+      table_.rollbackBatch();
+      throw;
+    }
+  }
+  ~BatchLoader() override {
+    if (!done_) table_.rollbackBatch();
+  }
+  void append(const Row& row) override {
+    table_.insertRow(row);
+    ++rows_;
+  }
+  int rowCount() const override { return rows_; }
+  void commit() override {
+    done_ = true;
+    table_.commitBatch();
+  }
+
+ private:
+  TableFile& table_;
+  int rows_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<RowLoader> TableFile::replaceRows() { return std::make_unique<BatchLoader>(*this); }
+
 }  // namespace kf::db

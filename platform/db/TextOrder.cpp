@@ -127,6 +127,42 @@ int CompareText(const QString& a, const QString& b) {
   return CompareText(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
 }
 
+// The key: the folded code points, each in an order-keeping variable-length form (0 and 1 take two
+// bytes so that the byte 0 is free), the byte 0, then the text's own bytes for the tie-break.
+void AppendSortKey(const char* text, int len, std::string& out) {
+  FoldReader reader(text, len);
+  for (long c; (c = reader.next()) >= 0;) {
+    const auto cp = static_cast<quint32>(c);
+    if (cp < 2) {
+      out.push_back(char(0x01));
+      out.push_back(char(0x01 + cp));
+    } else if (cp < 0x80) {
+      out.push_back(char(cp));
+    } else if (cp < 0x800) {
+      out.push_back(char(0xC0 | (cp >> 6)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(char(0xE0 | (cp >> 12)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(char(0xF0 | ((cp >> 18) & 0x07)));
+      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+  }
+  out.push_back('\0');
+  out.append(text, size_t(len));
+}
+
+int CompareSortKeys(const char* a, size_t aLen, const char* b, size_t bLen) {
+  const size_t common = std::min(aLen, bLen);
+  const int c = common > 0 ? std::memcmp(a, b, common) : 0;
+  if (c != 0) return c < 0 ? -1 : 1;
+  return aLen == bLen ? 0 : (aLen < bLen ? -1 : 1);
+}
+
 void RegisterTextOrder(sqlite3* db) {
   sqlite3_create_collation(db, "KF", SQLITE_UTF8, nullptr, &Collate);
 }

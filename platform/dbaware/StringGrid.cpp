@@ -1,12 +1,89 @@
 #include "platform/dbaware/StringGrid.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
+
+#include <vector>
 
 #include "platform/dbaware/CommaText.h"
 
 namespace kf {
 
-StringGrid::StringGrid(int columns, int rows, QWidget* parent) : QTableWidget(rows, columns, parent) {
+// The texts of the grid, row after row, and the look of its fixed row.
+class StringGridModel : public QAbstractTableModel {
+ public:
+  StringGridModel(int columns, int rows, QObject* parent)
+      : QAbstractTableModel(parent), columns_(qMax(0, columns)), rows_(qMax(0, rows)) {
+    texts_.resize(size_t(columns_) * size_t(rows_));
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    switch (role) {
+      case Qt::DisplayRole: return Text(index.column(), index.row());
+      case Qt::BackgroundRole:
+        if (index.row() < kFixedRows && fixedColor.isValid()) return fixedColor;
+        return {};
+      case Qt::FontRole:
+        if (index.row() < kFixedRows && fixedFont) return *fixedFont;
+        return {};
+      default: return {};
+    }
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return index.row() < kFixedRows ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  }
+
+  bool Inside(int col, int row) const { return row >= 0 && row < rows_ && col >= 0 && col < columns_; }
+
+  QString Text(int col, int row) const {
+    return Inside(col, row) ? texts_[size_t(row) * size_t(columns_) + size_t(col)] : QString();
+  }
+
+  void SetText(int col, int row, const QString& text) {
+    if (!Inside(col, row)) return;
+    texts_[size_t(row) * size_t(columns_) + size_t(col)] = text;
+    const QModelIndex i = index(row, col);
+    emit dataChanged(i, i, {Qt::DisplayRole});
+  }
+
+  void SetRowCount(int rows) {
+    rows = qMax(0, rows);
+    if (rows < rows_) {
+      beginRemoveRows({}, rows, rows_ - 1);
+      rows_ = rows;
+      texts_.resize(size_t(rows_) * size_t(columns_));
+      endRemoveRows();
+    } else if (rows > rows_) {
+      beginInsertRows({}, rows_, rows - 1);
+      rows_ = rows;
+      texts_.resize(size_t(rows_) * size_t(columns_));
+      endInsertRows();
+    }
+  }
+
+  // Tells the views that the fixed row looks different.
+  void FixedRowChanged() {
+    if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(kFixedRows - 1, columns_ - 1));
+  }
+
+  static constexpr int kFixedRows = 1;
+  QColor fixedColor;
+  std::optional<QFont> fixedFont;
+
+ private:
+  int columns_, rows_;
+  std::vector<QString> texts_;
+};
+
+StringGrid::StringGrid(int columns, int rows, QWidget* parent)
+    : QTableView(parent), cells_(new StringGridModel(columns, rows, this)) {
+  setModel(cells_);
   horizontalHeader()->hide();
   verticalHeader()->hide();
   verticalHeader()->setDefaultSectionSize(18);
@@ -14,21 +91,12 @@ StringGrid::StringGrid(int columns, int rows, QWidget* parent) : QTableWidget(ro
   setFixedColor(QColor(Qt::lightGray));
 }
 
-QString StringGrid::cell(int col, int row) const {
-  const QTableWidgetItem* it = item(row, col);
-  return it ? it->text() : QString();
-}
+int StringGrid::rowCount() const { return cells_->rowCount(); }
+int StringGrid::columnCount() const { return cells_->columnCount(); }
+void StringGrid::setRowCount(int rows) { cells_->SetRowCount(rows); }
 
-void StringGrid::setCell(int col, int row, const QString& text) {
-  if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount()) return;
-  QTableWidgetItem* it = item(row, col);
-  if (!it) {
-    it = new QTableWidgetItem;
-    if (row == 0) it->setBackground(fixedColor_);
-    setItem(row, col, it);
-  }
-  it->setText(text);
-}
+QString StringGrid::cell(int col, int row) const { return cells_->Text(col, row); }
+void StringGrid::setCell(int col, int row, const QString& text) { cells_->SetText(col, row, text); }
 
 void StringGrid::setRowCommaText(int row, const QString& commaText) {
   const QStringList items = SplitCommaText(commaText);
@@ -42,9 +110,13 @@ QString StringGrid::rowCommaText(int row) const {
 }
 
 void StringGrid::setFixedColor(const QColor& color) {
-  fixedColor_ = color;
-  for (int c = 0; c < columnCount(); ++c)
-    if (QTableWidgetItem* it = item(0, c)) it->setBackground(color);
+  cells_->fixedColor = color;
+  cells_->FixedRowChanged();
+}
+
+void StringGrid::setFixedFont(const QFont& font) {
+  cells_->fixedFont = font;
+  cells_->FixedRowChanged();
 }
 
 void StringGrid::setGridColumnWidth(int col, int width) {
@@ -53,5 +125,13 @@ void StringGrid::setGridColumnWidth(int col, int width) {
 }
 
 int StringGrid::gridColumnWidth(int col) const { return isColumnHidden(col) ? -1 : columnWidth(col); }
+
+void StringGrid::setCurrentCell(int row, int col) {
+  const QModelIndex i = cells_->Inside(col, row) ? cells_->index(row, col) : QModelIndex();
+  setCurrentIndex(i);
+}
+
+int StringGrid::currentRow() const { return currentIndex().row(); }
+int StringGrid::currentColumn() const { return currentIndex().column(); }
 
 }  // namespace kf

@@ -19,9 +19,10 @@ Orientation g_lastOrientation = Orientation::Portrait;
 
 Orientation LastOrientation() { return g_lastOrientation; }
 
-void PrintJob::Started(QRect pageRect, int resolution, Orientation orientation) {
+void PrintJob::Started(QRect pageRect, int resolution, Orientation orientation, QPoint paperOffset) {
   g_lastOrientation = orientation;
   pageRect_ = pageRect;
+  paperOffset_ = paperOffset;
   resolution_ = resolution;
   orientation_ = orientation;
   pages_ = 1;
@@ -74,7 +75,8 @@ class SystemPrinterJob : public PrintJob {
       SetError(error, QStringLiteral("The printer could not start the job."));
       return false;
     }
-    Started(QRect(0, 0, printer_->width(), printer_->height()), printer_->resolution(), options.orientation);
+    Started(QRect(0, 0, printer_->width(), printer_->height()), printer_->resolution(), options.orientation,
+            PrintableOffset(printer_->pageLayout(), printer_->resolution()));
     return true;
   }
 
@@ -190,10 +192,14 @@ class RecordingJob : public PrintJob {
   void Start(const JobOptions& options) {
     QSizeF inches = target_.pageInches_;
     if (options.orientation == Orientation::Landscape) inches.transpose();
-    size_ = QSize(qRound(inches.width() * target_.resolution_), qRound(inches.height() * target_.resolution_));
+    const double px = target_.resolution_ / 25.4;  // pixels per millimetre
+    const QMarginsF& m = target_.printableMargins;
+    size_ = QSize(qRound(inches.width() * target_.resolution_ - (m.left() + m.right()) * px),
+                  qRound(inches.height() * target_.resolution_ - (m.top() + m.bottom()) * px));
     page_ = BlankPage();
     painter_.begin(&page_);
-    Started(QRect(QPoint(0, 0), size_), target_.resolution_, options.orientation);
+    Started(QRect(QPoint(0, 0), size_), target_.resolution_, options.orientation,
+            QPoint(qRound(m.left() * px), qRound(m.top() * px)));
   }
 
  protected:
@@ -264,6 +270,10 @@ PrintTarget* SetPrinter(PrintTarget* target) {
   PrintTarget* old = g_target;
   g_target = target;
   return old;
+}
+
+QPoint PrintableOffset(const QPageLayout& layout, int resolution) {
+  return layout.paintRectPixels(resolution).topLeft();
 }
 
 QString NoPrinterText(bool french) {

@@ -4,6 +4,8 @@
 // RecordingPrintTarget keeps every page as an image.
 #pragma once
 #include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QRect>
@@ -36,6 +38,9 @@ class PrintJob {
   QRect PageRect() const { return pageRect_; }
   // Device pixels per inch.
   int Resolution() const { return resolution_; }
+  // Where the printable area begins on the paper, in device pixels: a printer that cannot print to
+  // the paper's edge starts its painter this far inside it. (0, 0) for files and recorded pages.
+  QPoint PaperOffset() const { return paperOffset_; }
   Orientation orientation() const { return orientation_; }
   // Pages begun so far (1 after Begin).
   int PageCount() const { return pages_; }
@@ -51,7 +56,7 @@ class PrintJob {
  protected:
   PrintJob() = default;
   // Called by the backends once the painter is active on the device.
-  void Started(QRect pageRect, int resolution, Orientation orientation);
+  void Started(QRect pageRect, int resolution, Orientation orientation, QPoint paperOffset = {});
   virtual bool DoNewPage() = 0;
   virtual bool DoEnd(QString* error) = 0;
   virtual void DoAbort() = 0;
@@ -62,6 +67,7 @@ class PrintJob {
 
  private:
   QRect pageRect_;
+  QPoint paperOffset_;
   int resolution_ = 96;
   Orientation orientation_ = Orientation::Portrait;
   int pages_ = 0;
@@ -85,6 +91,9 @@ PrintTarget* SetPrinter(PrintTarget* target);
 // The orientation of the job begun last (portrait before any): for a print that keeps the printer's
 // current setting instead of choosing one.
 Orientation LastOrientation();
+
+// The top-left corner of a page layout's printable area on the paper, in pixels at the resolution.
+QPoint PrintableOffset(const QPageLayout& layout, int resolution);
 
 // The message for a computer without any printer.
 QString NoPrinterText(bool french);
@@ -122,7 +131,8 @@ class PdfFileTarget : public PrintTarget {
 
 // Keeps every page of every job as an image, for tests: pages of the given size in inches at the given
 // resolution (A4 at 100 dpi by default), white. hasPrinter false plays a computer without a printer;
-// failBegin makes every Begin fail.
+// failBegin makes every Begin fail. printableMargins (millimetres) plays a printer that cannot print
+// to the paper's edge: the pages kept are then the printable area only.
 class RecordingPrintTarget : public PrintTarget {
  public:
   struct Job {
@@ -137,6 +147,7 @@ class RecordingPrintTarget : public PrintTarget {
 
   bool hasPrinter = true;
   bool failBegin = false;
+  QMarginsF printableMargins;
   QVector<Job> jobs;  // every job begun, in order
   // Jobs that ended well.
   QVector<Job> Printed() const;

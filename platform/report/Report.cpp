@@ -197,7 +197,9 @@ bool PrintPages(const ReportPages& pages, print::PrintJob& job, QString* error) 
       if (error) *error = QStringLiteral("The printer refused page %1.").arg(i + 1);
       return false;
     }
-    RenderPage(pages.pages[i], job.Painter(), job.Resolution());
+    // The painter starts at the printable area: shift the pages so that they sit on the paper as in
+    // the preview of the full page.
+    RenderPage(pages.pages[i], job.Painter(), job.Resolution(), job.PaperOffset());
   }
   return job.End(error);
 }

@@ -151,7 +151,8 @@ ReportPages LayOut(ReportDefinition& definition, ReportData& rows, const LayoutC
 // shifted by `offset` device pixels (a printer's printable area begins inside the paper).
 void RenderPage(const ReportPage& page, QPainter& painter, double resolution, QPointF offset = {});
 
-// Prints every page on a job of the print layer (whose page rect starts at the printable area); false
+// Prints every page on a job of the print layer, placed on the paper as RenderPage places them from the
+// paper's corner (the job's painter starts at the printable area, PaperOffset() inside); false
 // with a message when the job refused a page or did not end well (the job is then aborted).
 bool PrintPages(const ReportPages& pages, print::PrintJob& job, QString* error);
 

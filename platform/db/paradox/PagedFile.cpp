@@ -415,6 +415,100 @@ void CommitFiles(const QString& journalPath, std::initializer_list<PagedFile*> f
   }
 }
 
+namespace {
+
+// The next in-place step of a commit under an injected fault: false with errno set for a write error;
+// throws for a simulated crash.
+bool FaultAllows(const QString& path) {
+  if (gFault.failAfterWrites == 0) {
+    gFault.failAfterWrites = -1;
+    if (gFault.crash) {
+      gFault.crash = false;
+      throw SimulatedCrash(QStringLiteral("%1: simulated crash").arg(path));
+    }
+    errno = ENOSPC;
+    return false;
+  }
+  if (gFault.failAfterWrites > 0) --gFault.failAfterWrites;
+  return true;
+}
+
+}  // namespace
+
+void ReplaceFiles(const QString& journalPath, const std::vector<std::pair<QString, QString>>& moves) {
+  const QByteArray jp = QFile::encodeName(journalPath);
+  auto dropNew = [&](size_t from) {
+    for (size_t i = from; i < moves.size(); ++i) ::unlink(QFile::encodeName(moves[i].first).constData());
+  };
+  // 1. The targets as they are, whole, in the journal.
+  Journal j;
+  for (size_t i = 0; i < moves.size(); ++i) {
+    const QString& target = moves[i].second;
+    const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+      const QString why = ErrnoText();
+      if (fd >= 0) ::close(fd);
+      dropNew(0);
+      Fail(target, QStringLiteral("cannot read the file (%1)").arg(why));
+    }
+    QByteArray bytes(st.st_size, Qt::Uninitialized);
+    const bool ok = ReadAll(fd, bytes.data(), bytes.size(), 0);
+    const QString why = ErrnoText();
+    ::close(fd);
+    if (!ok) {
+      dropNew(0);
+      Fail(target, QStringLiteral("cannot read the file (%1)").arg(why));
+    }
+    // The new file gets the permissions of the one it replaces.
+    ::chmod(QFile::encodeName(moves[i].first).constData(), st.st_mode & 07777);
+    j.names.append(QFileInfo(target).fileName());
+    j.lengths.append(st.st_size);
+    if (!bytes.isEmpty()) j.entries.push_back({int(i), 0, std::move(bytes)});
+  }
+  {
+    const QByteArray image = EncodeJournal(j);
+    const int jfd = ::open(jp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (jfd < 0) {
+      dropNew(0);
+      Fail(journalPath, QStringLiteral("cannot write the journal (%1)").arg(ErrnoText()));
+    }
+    const bool ok = WriteAll(jfd, image.constData(), image.size(), 0) && ::fsync(jfd) == 0;
+    const QString why = ErrnoText();
+    ::close(jfd);
+    if (!ok || !SyncFolderOf(journalPath)) {
+      ::unlink(jp.constData());
+      dropNew(0);
+      Fail(journalPath, QStringLiteral("cannot write the journal (%1)").arg(why));
+    }
+  }
+  // 2. The new files over the old ones.
+  QString failure;
+  size_t moved = 0;
+  for (; moved < moves.size(); ++moved) {
+    const auto& [from, to] = moves[moved];
+    if (!FaultAllows(to) ||
+        ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+      failure = QStringLiteral("%1: cannot replace the file (%2)").arg(to, ErrnoText());
+      break;
+    }
+  }
+  if (failure.isEmpty() && (!SyncFolderOf(journalPath) || !FaultAllows(journalPath)))
+    failure = QStringLiteral("%1: cannot replace the files (%2)").arg(journalPath, ErrnoText());
+  if (!failure.isEmpty()) {
+    dropNew(moved);
+    // The journal puts the old bytes back; when even that fails it stays for the next open.
+    try {
+      RecoverJournal(journalPath);
+    } catch (const DbError&) {
+    }
+    throw DbError(failure);
+  }
+  // 3. The change is complete once the journal is gone.
+  if (::unlink(jp.constData()) != 0 || !SyncFolderOf(journalPath))
+    Fail(journalPath, QStringLiteral("cannot remove the journal (%1)").arg(ErrnoText()));
+}
+
 void RecoverJournal(const QString& journalPath) {
   const QByteArray jp = QFile::encodeName(journalPath);
   QFile jf(journalPath);

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace kf::db::paradox {
 
@@ -71,6 +73,13 @@ class PagedFile {
 // journal first (flushed), then the pages are written in place and flushed, then the journal is
 // removed. A failure restores the original bytes and throws DbError; the files are as before.
 void CommitFiles(const QString& journalPath, std::initializer_list<PagedFile*> files);
+
+// Puts new files, written and flushed beside a table, in place of its files in one change: the whole
+// content of each target goes to the journal first (flushed), then each new file is renamed over its
+// target, then the journal is removed. A failure restores the targets and throws DbError; after a crash
+// RecoverJournal does. `moves` pairs a new file with its target, all in the journal's folder; open
+// PagedFiles of the targets still see the old files and must be opened again.
+void ReplaceFiles(const QString& journalPath, const std::vector<std::pair<QString, QString>>& moves);
 
 // Plays back a journal left by an interrupted commit (no-op when there is none); throws DbError
 // when the files cannot be restored.

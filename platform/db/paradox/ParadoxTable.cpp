@@ -9,8 +9,11 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/db/TableFile.h"
@@ -36,6 +39,14 @@ QString BasePath(const QString& path) {
   return path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) ? path.left(path.size() - 3) : path;
 }
 
+class ParadoxLoader;
+
+// A first-level entry of the primary index: the first key of a data block, the block, its records.
+struct IndexEntry {
+  const char* key;
+  int child, count;
+};
+
 class ParadoxTable final : public TableFile {
  public:
   explicit ParadoxTable(const QString& path);
@@ -51,8 +62,10 @@ class ParadoxTable final : public TableFile {
   void beginBatch() override;
   void commitBatch() override;
   void rollbackBatch() override;
+  std::unique_ptr<RowLoader> replaceRows() override;
 
  private:
+  friend class ParadoxLoader;
   [[noreturn]] void fail(const QString& file, const QString& why) const {
     throw DbError(QStringLiteral("%1: %2").arg(file, why));
   }
@@ -66,6 +79,8 @@ class ParadoxTable final : public TableFile {
 
   // Rows and records.
   QByteArray encode(const Row& row, QVector<QByteArray>& memos) const;
+  // The same into `rec`, recordSize_ bytes already zero.
+  void encodeInto(const Row& row, char* rec, QVector<QByteArray>& memos) const;
   void decodeRecord(const char* rec, const QByteArray& mb, Row& out) const;
   QByteArray memoBytes(const char* desc, int size, const QByteArray* mbImage) const;
   void placeMemos(QByteArray& rec, const QVector<QByteArray>& memos, const char* old);
@@ -105,6 +120,9 @@ class ParadoxTable final : public TableFile {
   void commit();
   void writeHeader();
   void writeIndex();
+  // The index blocks over `level0` (a .px's content after its header) and, in `header`, the fixed
+  // part of the .px header updated for them.
+  QByteArray indexBlocks(const std::vector<IndexEntry>& level0, QByteArray& header) const;
   void reloadAfterFailure();
 
   QString dbPath_, pxPath_, mbPath_, journalPath_;
@@ -128,6 +146,7 @@ class ParadoxTable final : public TableFile {
   std::set<std::pair<int, qint64>> roomy_;  // (free chunks, offset) of those with a free entry
   int batchDepth_ = 0;
   bool broken_ = false;
+  bool loading_ = false;  // a loader is filling the table
 };
 
 ParadoxTable::ParadoxTable(const QString& path) {
@@ -286,10 +305,37 @@ void ParadoxTable::checkCompanions() {
 // ---- rows ----
 
 QByteArray ParadoxTable::encode(const Row& row, QVector<QByteArray>& memos) const {
+  QByteArray rec(recordSize_, '\0');
+  encodeInto(row, rec.data(), memos);
+  return rec;
+}
+
+// A text field's bytes straight into the record when every character has its byte and the text
+// fits; false sends the text through the general path, which names what is wrong.
+static bool PutAlphaFast(const QString& text, char* out, int size) {
+  const qsizetype n = text.size();
+  if (n > size) return false;
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+  for (qsizetype k = 0; k < n; ++k) {
+    const char16_t c = p[k];
+    if (c - 1u < 0x7Fu || (c >= 0xA0 && c <= 0xFF)) {
+      out[k] = char(c);
+      continue;
+    }
+    const int b = c == 0 ? -1 : Cp1252ByteOf(c);
+    if (b < 0) return false;
+    out[k] = char(b);
+  }
+  return true;
+}
+
+void ParadoxTable::encodeInto(const Row& row, char* rec, QVector<QByteArray>& memos) const {
   if (row.size() != fields_.size())
     fail(dbPath_, QStringLiteral("a row of %1 values for %2 fields").arg(row.size()).arg(fields_.size()));
-  QByteArray rec(recordSize_, '\0');
-  memos.fill(QByteArray(), fields_.size());
+  if (memos.size() != fields_.size())
+    memos.fill(QByteArray(), fields_.size());
+  else if (hasMemo_)
+    for (QByteArray& m : memos) m.clear();
   for (int i = 0; i < fields_.size(); ++i) {
     const Field& f = fields_[i];
     const QVariant& v = row[i];
@@ -307,11 +353,12 @@ QByteArray ParadoxTable::encode(const Row& row, QVector<QByteArray>& memos) cons
         fail(dbPath_, QStringLiteral("field %1 takes a whole number, not %2").arg(name).arg(v.toDouble()));
       if (n > kMaxWholeNumber || n < -kMaxWholeNumber)
         fail(dbPath_, QStringLiteral("field %1: the number %2 is too large").arg(name).arg(n));
-      PutNumber(rec.data() + f.offset, double(n));
+      PutNumber(rec + f.offset, double(n));
       continue;
     }
-    const QString text = v.toString();
+    const QString text = v.userType() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
     if (text.isEmpty()) continue;
+    if (f.type == FieldType::Alpha && PutAlphaFast(text, rec + f.offset, f.size)) continue;
     QString bad;
     const QByteArray bytes = EncodeCp1252(text, &bad);
     if (!bad.isEmpty())
@@ -323,14 +370,13 @@ QByteArray ParadoxTable::encode(const Row& row, QVector<QByteArray>& memos) cons
                           .arg(bytes.size())
                           .arg(f.size));
       if (bytes.contains('\0')) fail(dbPath_, QStringLiteral("field %1 holds a NUL character").arg(name));
-      std::memcpy(rec.data() + f.offset, bytes.constData(), size_t(bytes.size()));
+      std::memcpy(rec + f.offset, bytes.constData(), size_t(bytes.size()));
     } else {
       if (bytes.size() > 0xFFFF * qint64(kMbBlock) - 9)
         fail(dbPath_, QStringLiteral("field %1: the text is too long").arg(name));
       memos[i] = bytes;
     }
   }
-  return rec;
 }
 
 QByteArray ParadoxTable::memoBytes(const char* desc, int size, const QByteArray* mbImage) const {
@@ -920,6 +966,7 @@ int ParadoxTable::keyPosition(const QByteArray& key, bool& exists, int skip) con
 template <class F>
 auto ParadoxTable::change(F&& f) {
   usable();
+  if (loading_) fail(dbPath_, QStringLiteral("the table is being filled"));
   image_ = {};
   return recovering([&] {
     auto result = f();
@@ -971,18 +1018,24 @@ void ParadoxTable::writeHeader() {
 // single root, which is block 1. Only the index blocks whose bytes change are written.
 void ParadoxTable::writeIndex() {
   if (!px_.isOpen()) return;
-  const int entrySize = keySize_ + 6;
-  const int perBlock = (pxBlockSize_ - 6) / entrySize;
-  struct Entry {
-    QByteArray key;
-    int child, count;
-  };
-  std::vector<std::vector<Entry>> levels(1);
-  int pos = 0;
+  std::vector<IndexEntry> level0;
+  level0.reserve(chain_.size());
+  qint64 pos = 0;
   for (size_t ci = 0; ci < chain_.size(); ++ci) {
-    levels[0].push_back({keyAt(pos), chain_[ci], counts_[ci]});
+    level0.push_back({keys_.constData() + pos * keySize_, chain_[ci], counts_[ci]});
     pos += counts_[ci];
   }
+  QByteArray h = px_.read(0, hdr::kFixedEnd);
+  const QByteArray image = indexBlocks(level0, h);
+  px_.write(0, h);
+  px_.write(pxHeaderSize_, image);
+  px_.truncate(pxHeaderSize_ + image.size());
+}
+
+QByteArray ParadoxTable::indexBlocks(const std::vector<IndexEntry>& level0, QByteArray& h) const {
+  const int entrySize = keySize_ + 6;
+  const int perBlock = (pxBlockSize_ - 6) / entrySize;
+  std::vector<std::vector<IndexEntry>> levels(1, level0);
   // Level sizes in blocks, bottom up; numbers are given top down from the root.
   std::vector<int> blocksPer;
   for (qint64 n = qint64(levels[0].size()); n > 0;) {
@@ -1002,7 +1055,7 @@ void ParadoxTable::writeIndex() {
   QByteArray image(qint64(total) * pxBlockSize_, '\0');
   int entries = 0;
   for (size_t lv = 0; lv < blocksPer.size(); ++lv) {
-    const std::vector<Entry>& es = levels[lv];
+    const std::vector<IndexEntry>& es = levels[lv];
     for (int b = 0; b < blocksPer[lv]; ++b) {
       const int number = firstNumber[lv] + b;
       char* blk = image.data() + qint64(number - 1) * pxBlockSize_;
@@ -1013,7 +1066,7 @@ void ParadoxTable::writeIndex() {
       int sum = 0;
       for (int e = from; e < to; ++e) {
         char* en = blk + 6 + (e - from) * entrySize;
-        std::memcpy(en, es[e].key.constData(), size_t(keySize_));
+        std::memcpy(en, es[e].key, size_t(keySize_));
         PutShort(en + keySize_, es[e].child);
         PutShort(en + keySize_ + 2, std::min(es[e].count, 32767));
         PutShort(en + keySize_ + 4, 0);
@@ -1023,7 +1076,6 @@ void ParadoxTable::writeIndex() {
       if (lv + 1 < blocksPer.size()) levels[lv + 1].push_back({es[from].key, number, sum});
     }
   }
-  QByteArray h = px_.read(0, hdr::kFixedEnd);
   Set32(h.data() + hdr::kNumRecords, quint32(entries));
   Set16(h.data() + hdr::kUsedBlocks, quint16(total));
   Set16(h.data() + hdr::kFileBlocks, quint16(total));
@@ -1032,9 +1084,7 @@ void ParadoxTable::writeIndex() {
   Set16(h.data() + hdr::kIndexRoot, total ? 1 : 0);
   h[hdr::kIndexLevels] = char(total ? blocksPer.size() : 0);
   Set16(h.data() + hdr::kMaxBlocks, quint16(total));
-  px_.write(0, h);
-  px_.write(pxHeaderSize_, image);
-  px_.truncate(pxHeaderSize_ + image.size());
+  return image;
 }
 
 void ParadoxTable::commit() {
@@ -1142,6 +1192,367 @@ void ParadoxTable::rollbackBatch() {
   batchDepth_ = depth;
 }
 
+// ---- loading many rows ----
+
+// Writes the rows of a table into new files beside it ("T.db-new" and so on), the data blocks in key
+// order and filled, the memos appended, the index built once, and puts them in place of the table's
+// files at commit. Rows that come in key order go straight to their blocks; others are put in order
+// from the written blocks at commit.
+class ParadoxLoader final : public RowLoader {
+ public:
+  explicit ParadoxLoader(ParadoxTable& t);
+  ~ParadoxLoader() override;
+  void append(const Row& row) override;
+  int rowCount() const override { return rows_; }
+  void commit() override;
+
+ private:
+  struct File {
+    QString path;
+    int fd = -1;
+  };
+  [[noreturn]] void failIo(const File& f, const char* what) const {
+    t_.fail(f.path, QStringLiteral("cannot %1 the file (%2)").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno))));
+  }
+  void openNew(File& f, const QString& target);
+  void put(const File& f, const char* data, qint64 size, qint64 at) const;
+  void storeMemo(char* desc, int size, const QByteArray& bytes);
+  void flushSub();
+  void endBlock();
+  void flushBlocks();
+  void sortBlocks();
+  void finish();
+  void drop();
+
+  ParadoxTable& t_;
+  File db_, px_, mb_;
+  int cap_ = 0;
+  int rows_ = 0;
+  quint16 blocks_ = 0;       // data blocks written or in out_
+  QByteArray block_;         // the block being filled
+  int inBlock_ = 0;
+  QByteArray out_;           // filled blocks not yet written, after blocks_ - their count
+  int outBlocks_ = 0;
+  std::vector<char> keys_;   // key bytes of every row, in the order written
+  bool sorted_ = true;
+  std::unordered_set<std::string> seen_;  // keys, once they came out of order
+  // The memo file: its end, the sub-allocated block being filled, the modification number.
+  qint64 mbEnd_ = kMbBlock;
+  QByteArray mbHeader_;
+  QByteArray sub_;
+  qint64 subAt_ = 0;
+  int subEntry_ = -1, subChunk_ = kFirstChunk;
+  quint16 mod_ = 0;
+  QVector<QByteArray> memos_;
+  bool done_ = false;
+};
+
+ParadoxLoader::ParadoxLoader(ParadoxTable& t) : t_(t) {
+  t_.usable();
+  if (t_.batchDepth_ > 0 || t_.loading_) t_.fail(t_.dbPath_, QStringLiteral("the table has changes pending"));
+  cap_ = t_.capacity();
+  block_ = QByteArray(t_.blockSize_, '\0');
+  try {
+    openNew(db_, t_.dbPath_);
+    if (t_.px_.isOpen()) openNew(px_, t_.pxPath_);
+    if (t_.mb_.isOpen()) {
+      openNew(mb_, t_.mbPath_);
+      mbHeader_ = t_.mb_.read(0, kMbBlock);
+      mod_ = Get16(mbHeader_.constData() + 3);
+    }
+  } catch (...) {
+    drop();
+    throw;
+  }
+  t_.loading_ = true;
+}
+
+ParadoxLoader::~ParadoxLoader() {
+  if (!done_) drop();
+  t_.loading_ = false;
+}
+
+void ParadoxLoader::drop() {
+  for (File* f : {&db_, &px_, &mb_}) {
+    if (f->fd >= 0) ::close(f->fd);
+    if (!f->path.isEmpty()) ::unlink(QFile::encodeName(f->path).constData());
+    f->fd = -1;
+    f->path.clear();
+  }
+}
+
+void ParadoxLoader::openNew(File& f, const QString& target) {
+  f.path = target + QStringLiteral("-new");
+  f.fd = ::open(QFile::encodeName(f.path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (f.fd < 0) {
+    const File failed = f;
+    f.path.clear();
+    failIo(failed, "create");
+  }
+}
+
+void ParadoxLoader::put(const File& f, const char* data, qint64 size, qint64 at) const {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(f.fd, data, size_t(size), at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failIo(f, "write");
+    }
+    data += n;
+    size -= n;
+    at += n;
+  }
+}
+
+void ParadoxLoader::append(const Row& row) {
+  if (done_) t_.fail(t_.dbPath_, QStringLiteral("the rows are already written"));
+  if (rows_ == 0x7FFFFFFF) t_.fail(t_.dbPath_, QStringLiteral("the table is full"));
+  // Encoded in its place in the block; the slot counts once the row is accepted.
+  char* rec = block_.data() + 6 + qint64(inBlock_) * t_.recordSize_;
+  std::memset(rec, 0, size_t(t_.recordSize_));
+  t_.encodeInto(row, rec, memos_);
+  const int ks = t_.keySize_;
+  if (ks > 0) {
+    const char* key = rec;
+    if (sorted_ && rows_ > 0) {
+      const int c = std::memcmp(keys_.data() + keys_.size() - ks, key, size_t(ks));
+      if (c > 0) {
+        sorted_ = false;
+        seen_.reserve(size_t(rows_) * 2);
+        for (size_t at = 0; at < keys_.size(); at += size_t(ks)) seen_.emplace(keys_.data() + at, size_t(ks));
+      } else if (c == 0) {
+        t_.fail(t_.dbPath_, QStringLiteral("key violation: a row with this key exists"));
+      }
+    }
+    if (!sorted_ && !seen_.emplace(key, size_t(ks)).second)
+      t_.fail(t_.dbPath_, QStringLiteral("key violation: a row with this key exists"));
+    keys_.insert(keys_.end(), key, key + ks);
+  }
+  if (blocks_ == 0xFFFF && inBlock_ == 0) t_.fail(t_.dbPath_, QStringLiteral("the table is full"));
+  if (t_.hasMemo_)
+    for (int i = 0; i < t_.fields_.size(); ++i) {
+      const Field& f = t_.fields_[i];
+      if (f.type == FieldType::Memo && !memos_[i].isEmpty()) storeMemo(rec + f.offset, f.size, memos_[i]);
+    }
+  ++rows_;
+  if (++inBlock_ == cap_) endBlock();
+}
+
+// A filled block joins the ones waiting to be written; blocks are numbered 1, 2... in chain order.
+void ParadoxLoader::endBlock() {
+  if (inBlock_ == 0) return;
+  ++blocks_;
+  char* b = block_.data();
+  Set16(b, quint16(blocks_ + 1));  // the last block's link is cut at the end
+  Set16(b + 2, quint16(blocks_ - 1));
+  Set16(b + 4, quint16(qint16((inBlock_ - 1) * t_.recordSize_)));
+  out_.append(block_.constData(), block_.size());
+  ++outBlocks_;
+  std::memset(b, 0, size_t(block_.size()));
+  inBlock_ = 0;
+  if (out_.size() >= (1 << 20)) flushBlocks();
+}
+
+void ParadoxLoader::flushBlocks() {
+  if (out_.isEmpty()) return;
+  put(db_, out_.constData(), out_.size(), t_.headerSize_ + qint64(blocks_ - outBlocks_) * t_.blockSize_);
+  out_.clear();
+  outBlocks_ = 0;
+}
+
+// The same memo layout as a change row by row: up to the record's leader in the record only, up to
+// kSmallBlobMax bytes in a shared block, longer ones in blocks of their own.
+void ParadoxLoader::storeMemo(char* desc, int size, const QByteArray& bytes) {
+  const int leader = size - kMemoTail;
+  std::memset(desc, 0, size_t(size));
+  std::memcpy(desc, bytes.constData(), size_t(std::min<qint64>(leader, bytes.size())));
+  Set32(desc + leader + 4, quint32(bytes.size()));
+  if (bytes.size() <= leader) return;
+  mod_ = quint16(mod_ + 1);
+  if (mod_ == 0) mod_ = 1;
+  quint32 word;
+  if (bytes.size() > kSmallBlobMax) {
+    const qint64 units = (bytes.size() + 9 + kMbBlock - 1) / kMbBlock;
+    if (mbEnd_ + units * kMbBlock > 0xFFFFFF00LL) t_.fail(t_.mbPath_, QStringLiteral("the memo file is full"));
+    QByteArray blk(units * kMbBlock, '\0');
+    blk[0] = 2;
+    Set16(blk.data() + 1, quint16(units));
+    Set32(blk.data() + 3, quint32(bytes.size()));
+    Set16(blk.data() + 7, mod_);
+    std::memcpy(blk.data() + 9, bytes.constData(), size_t(bytes.size()));
+    put(mb_, blk.constData(), blk.size(), mbEnd_);
+    word = quint32(mbEnd_) | 0xFF;
+    mbEnd_ += blk.size();
+  } else {
+    const int chunks = int((bytes.size() + 15) / 16);
+    if (subAt_ != 0 && (subEntry_ < 0 || subChunk_ + chunks > kBlockChunks)) flushSub();
+    if (subAt_ == 0) {
+      if (mbEnd_ + kMbBlock > 0xFFFFFF00LL) t_.fail(t_.mbPath_, QStringLiteral("the memo file is full"));
+      subAt_ = mbEnd_;
+      mbEnd_ += kMbBlock;
+      sub_ = QByteArray(kMbBlock, '\0');
+      sub_[0] = 3;
+      Set16(sub_.data() + 1, 1);
+      subEntry_ = kSubEntries - 1;
+      subChunk_ = kFirstChunk;
+    }
+    char* en = sub_.data() + 12 + 5 * subEntry_;
+    en[0] = char(subChunk_);
+    en[1] = char(chunks);
+    Set16(en + 2, mod_);
+    en[4] = char(bytes.size() - (chunks - 1) * 16);
+    std::memcpy(sub_.data() + subChunk_ * 16, bytes.constData(), size_t(bytes.size()));
+    word = quint32(subAt_) | quint32(subEntry_);
+    --subEntry_;
+    subChunk_ += chunks;
+  }
+  Set32(desc + leader, word);
+  Set16(desc + leader + 8, mod_);
+}
+
+void ParadoxLoader::flushSub() {
+  if (subAt_ == 0) return;
+  put(mb_, sub_.constData(), sub_.size(), subAt_);
+  subAt_ = 0;
+}
+
+// Rows that came out of key order: the written blocks are read back in key order into a new file.
+void ParadoxLoader::sortBlocks() {
+  const int ks = t_.keySize_, rs = t_.recordSize_, bs = t_.blockSize_;
+  std::vector<int> order(static_cast<size_t>(rows_));
+  for (int i = 0; i < rows_; ++i) order[size_t(i)] = i;
+  const char* keys = keys_.data();
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return std::memcmp(keys + qint64(a) * ks, keys + qint64(b) * ks, size_t(ks)) < 0;
+  });
+  const qint64 size = t_.headerSize_ + qint64(blocks_) * bs;
+  void* map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, db_.fd, 0);
+  if (map == MAP_FAILED) failIo(db_, "read");
+  const char* old = static_cast<const char*>(map);
+  // The new file takes the name; the old one lives on in the mapping until it is read.
+  ::close(db_.fd);
+  db_.fd = -1;
+  ::unlink(QFile::encodeName(db_.path).constData());
+  const QString target = db_.path.chopped(4);
+  try {
+    openNew(db_, target);
+    std::vector<char> sortedKeys(keys_.size());
+    const quint16 total = blocks_;
+    blocks_ = 0;
+    for (int i = 0; i < rows_; ++i) {
+      const int from = order[size_t(i)];
+      const char* rec = old + t_.headerSize_ + qint64(from / cap_) * bs + 6 + qint64(from % cap_) * rs;
+      std::memcpy(block_.data() + 6 + inBlock_ * rs, rec, size_t(rs));
+      std::memcpy(sortedKeys.data() + qint64(i) * ks, keys + qint64(from) * ks, size_t(ks));
+      if (++inBlock_ == cap_) endBlock();
+    }
+    endBlock();
+    flushBlocks();
+    keys_.swap(sortedKeys);
+    if (blocks_ != total) t_.fail(t_.dbPath_, QStringLiteral("the rows could not be put in order"));
+  } catch (...) {
+    ::munmap(map, size_t(size));
+    throw;
+  }
+  ::munmap(map, size_t(size));
+}
+
+void ParadoxLoader::finish() {
+  endBlock();
+  flushBlocks();
+  if (!sorted_) sortBlocks();
+  const qint64 last = t_.headerSize_ + qint64(blocks_ - 1) * t_.blockSize_;
+  if (blocks_ > 0) put(db_, "\0\0", 2, last);
+  // The .db header: the one of the table with the new counts and chain.
+  QByteArray h = t_.db_.read(0, t_.headerSize_);
+  Set32(h.data() + hdr::kNumRecords, quint32(rows_));
+  Set16(h.data() + hdr::kUsedBlocks, blocks_);
+  Set16(h.data() + hdr::kFileBlocks, blocks_);
+  Set16(h.data() + hdr::kFirstBlock, blocks_ ? 1 : 0);
+  Set16(h.data() + hdr::kLastBlock, blocks_);
+  Set16(h.data() + hdr::kMaxBlocks, blocks_);
+  Set16(h.data() + hdr::kFirstFreeBlock, 0);
+  put(db_, h.constData(), h.size(), 0);
+  if (::ftruncate(db_.fd, t_.headerSize_ + qint64(blocks_) * t_.blockSize_) != 0) failIo(db_, "extend");
+  if (px_.fd >= 0) {
+    const int ks = t_.keySize_;
+    std::vector<IndexEntry> level0;
+    level0.reserve(blocks_);
+    for (int b = 0; b < blocks_; ++b)
+      level0.push_back({keys_.data() + qint64(b) * cap_ * ks, b + 1, b + 1 < blocks_ ? cap_ : rows_ - b * cap_});
+    QByteArray ph = t_.px_.read(0, t_.pxHeaderSize_);
+    QByteArray fixed = ph.left(hdr::kFixedEnd);
+    const QByteArray image = t_.indexBlocks(level0, fixed);
+    ph.replace(0, hdr::kFixedEnd, fixed);
+    put(px_, ph.constData(), ph.size(), 0);
+    put(px_, image.constData(), image.size(), ph.size());
+  }
+  if (mb_.fd >= 0) {
+    flushSub();
+    Set16(mbHeader_.data() + 3, mod_);
+    put(mb_, mbHeader_.constData(), mbHeader_.size(), 0);
+    if (::ftruncate(mb_.fd, mbEnd_) != 0) failIo(mb_, "extend");
+  }
+  for (File* f : {&db_, &px_, &mb_})
+    if (f->fd >= 0 && ::fsync(f->fd) != 0) failIo(*f, "flush");
+}
+
+void ParadoxLoader::commit() {
+  if (done_) t_.fail(t_.dbPath_, QStringLiteral("the rows are already written"));
+  t_.usable();
+  try {
+    finish();
+  } catch (...) {
+    drop();
+    done_ = true;
+    throw;
+  }
+  std::vector<std::pair<QString, QString>> moves;
+  const QString targets[] = {t_.dbPath_, t_.pxPath_, t_.mbPath_};
+  File* files[] = {&db_, &px_, &mb_};
+  for (int i = 0; i < 3; ++i) {
+    if (files[i]->fd < 0) continue;
+    ::close(files[i]->fd);
+    files[i]->fd = -1;
+    moves.push_back({files[i]->path, targets[i]});
+  }
+  done_ = true;
+  t_.loading_ = false;
+  t_.image_ = {};
+  // Whatever happens, the table's files are the ones on disk now: old or new, never a mix.
+  try {
+    ReplaceFiles(t_.journalPath_, moves);
+  } catch (const SimulatedCrash&) {
+    t_.broken_ = true;
+    throw;
+  } catch (...) {
+    try {
+      t_.db_.open(t_.dbPath_);
+      t_.load(false);
+    } catch (const DbError&) {
+      t_.broken_ = true;
+    }
+    throw;
+  }
+  // The table now is what was written: its chain and keys are known without reading it again.
+  t_.db_.open(t_.dbPath_);
+  t_.db_.setLayout(t_.headerSize_, t_.blockSize_);
+  t_.fileBlocks_ = blocks_;
+  t_.rowCount_ = rows_;
+  t_.chain_.resize(blocks_);
+  t_.counts_.resize(blocks_);
+  for (int b = 0; b < blocks_; ++b) {
+    t_.chain_[size_t(b)] = quint16(b + 1);
+    t_.counts_[size_t(b)] = b + 1 < blocks_ ? cap_ : rows_ - b * cap_;
+  }
+  t_.free_.clear();
+  t_.keys_ = QByteArray(keys_.data(), qsizetype(keys_.size()));
+  std::vector<char>().swap(keys_);
+  t_.checkCompanions();
+  t_.memoSpaceKnown_ = false;
+}
+
+std::unique_ptr<RowLoader> ParadoxTable::replaceRows() { return std::make_unique<ParadoxLoader>(*this); }
 }  // namespace
 
 std::unique_ptr<TableFile> OpenParadoxTable(const QString& path) { return std::make_unique<ParadoxTable>(path); }

@@ -319,8 +319,8 @@ TEST_F(ChecksWindows, CalendarAnswersBadInputWithAMessageAndRunsOn) {
   Form13->show();
   const QDate today = QDate::currentDate();
   EXPECT_EQ(Form13->Edit1->text(), QString::number(today.year()));
-  ASSERT_NE(Form13->SG1->currentItem(), nullptr);
-  EXPECT_EQ(Form13->SG1->currentItem()->text(), QString::number(today.day()));
+  ASSERT_GE(Form13->SG1->currentRow(), 1);
+  EXPECT_EQ(Form13->SG1->cell(Form13->SG1->currentColumn(), Form13->SG1->currentRow()), QString::number(today.day()));
   struct Case {
     const char* year;
     const char* month;
@@ -349,7 +349,7 @@ TEST_F(ChecksWindows, CalendarAnswersBadInputWithAMessageAndRunsOn) {
   EXPECT_EQ(Form13->SG1->rowCount(), 5);
   EXPECT_EQ(Form13->SG1->cell(0, 1), QStringLiteral("1"));
   EXPECT_EQ(Form13->SG1->cell(6, 4), QStringLiteral("28"));
-  EXPECT_TRUE(Form13->SG1->selectedItems().isEmpty());
+  EXPECT_FALSE(Form13->SG1->selectionModel()->hasSelection());
   Form13->Edit1->setText(QStringLiteral("2004"));
   Form13->ComboBox1->setEditText(QStringLiteral("January"));
   Form13->BitBtn2->click();

@@ -667,6 +667,211 @@ TEST_F(ParadoxTableTest, CreationRefusesExistingFilesAndBadLayouts) {
   EXPECT_FALSE(QFile::exists(path("X.db")));
 }
 
+// ---- filling a table through a loader ----
+
+// A .db or .px without the part of its header that names the table: the fixed part and the blocks.
+QByteArray WithoutName(const QByteArray& file) {
+  if (file.size() < 4) return file;
+  const int header = quint8(file[2]) | quint8(file[3]) << 8;
+  return file.left(0x58) + file.mid(header);
+}
+
+QStringList StrayFiles(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral("*-new"), QStringLiteral("*-journal")}, QDir::Files);
+}
+
+// The same rows written row by row and through a loader, in key order and shuffled: our reader and
+// pxlib read them alike, the index is the one row-by-row writing builds over full blocks, and the
+// loaded table takes further changes like any other.
+TEST_F(ParadoxTableTest, LoadedTableReadsLikeOneWrittenRowByRow) {
+  for (LogicalTable t : kAllTables) {
+    const TableSchema& s = TableLayout(t);
+    const QString name = LogicalTableName(t);
+    // Persons: enough blocks for an index of two levels.
+    const int count = t == LogicalTable::Persons ? 2000 : 300;
+    QVector<Row> rows;
+    for (int i = 0; i < count; ++i) rows.append(SampleRow(s, 3 * i + 1, i));
+    rows[7][1] = QString();  // an empty text reads as null
+    const QString byRows = path(name + QStringLiteral("_rows"));
+    CreateParadoxTable(byRows, s);
+    {
+      auto table = OpenParadoxTable(byRows);
+      table->beginBatch();
+      for (const Row& r : rows) table->insertRow(r);
+      table->commitBatch();
+    }
+    const QVector<Row> expected = OpenParadoxTable(byRows)->readAll();
+    ASSERT_EQ(expected.size(), count);
+    PxTable pxRows;
+    ASSERT_TRUE(kf::test::ReadWithPxlib(byRows + QStringLiteral(".db"), pxRows,
+                                        s.keyFieldCount ? byRows + QStringLiteral(".px") : QString()));
+    bool memo = false;
+    for (const FieldDef& f : s.fields) memo = memo || f.type == FieldType::Memo;
+
+    for (bool shuffled : {false, true}) {
+      if (shuffled && s.keyFieldCount == 0) continue;
+      QVector<Row> input = rows;
+      if (shuffled) {
+        QRandomGenerator rng(7);
+        for (int i = count - 1; i > 0; --i) std::swap(input[i], input[int(rng.bounded(i + 1))]);
+      }
+      const QString loaded = path(name + (shuffled ? QStringLiteral("_shuffled") : QStringLiteral("_loaded")));
+      CreateParadoxTable(loaded, s);
+      auto table = OpenParadoxTable(loaded);
+      for (int i = 0; i < 5; ++i) table->insertRow(SampleRow(s, 100000 + i, i));  // replaced by the load
+      {
+        auto loader = table->replaceRows();
+        for (const Row& r : input) loader->append(r);
+        EXPECT_EQ(loader->rowCount(), count);
+        EXPECT_EQ(OpenParadoxTable(loaded)->rowCount(), 5);  // nothing changes before the commit
+        loader->commit();
+      }
+      const QString what = loaded;
+      EXPECT_EQ(table->rowCount(), count) << qPrintable(what);
+      EXPECT_EQ(table->readAll(), expected) << qPrintable(what);
+      EXPECT_EQ(OpenParadoxTable(loaded)->readAll(), expected) << qPrintable(what);
+      if (s.keyFieldCount) {
+        EXPECT_EQ(WithoutName(ReadBytes(loaded + QStringLiteral(".px"))), WithoutName(ReadBytes(byRows + QStringLiteral(".px"))))
+            << qPrintable(what);
+      }
+      if (!memo) {
+        EXPECT_EQ(WithoutName(ReadBytes(loaded + QStringLiteral(".db"))), WithoutName(ReadBytes(byRows + QStringLiteral(".db"))))
+            << qPrintable(what);
+      }
+      PxTable px;
+      ASSERT_TRUE(kf::test::ReadWithPxlib(loaded + QStringLiteral(".db"), px,
+                                          s.keyFieldCount ? loaded + QStringLiteral(".px") : QString()))
+          << qPrintable(what);
+      EXPECT_EQ(px.indexAccepted, s.keyFieldCount > 0) << qPrintable(what);
+      ASSERT_EQ(px.rows.size(), pxRows.rows.size()) << qPrintable(what);
+      for (int r = 0; r < px.rows.size(); ++r)
+        for (int c = 0; c < s.fields.size(); ++c) {
+          const QByteArray &a = px.rows[r][c], &b = pxRows.rows[r][c];
+          if (s.fields[c].type != FieldType::Memo) {
+            ASSERT_EQ(a, b) << qPrintable(what) << " row " << r << " field " << qPrintable(s.fields[c].name);
+          } else {
+            // The in-record part and the length; where the rest lives in the .mb may differ.
+            const int leader = s.fields[c].size - 10;
+            ASSERT_EQ(a.left(leader), b.left(leader)) << qPrintable(what) << " row " << r;
+            ASSERT_EQ(a.mid(leader + 4, 4), b.mid(leader + 4, 4)) << qPrintable(what) << " row " << r;
+          }
+        }
+      // Changes after the load, in the middle of the keys, memos replaced and freed.
+      QVector<Row> model = expected;
+      Row added = SampleRow(s, 2, 6);
+      const int at = table->insertRow(added);
+      model.insert(at, added);
+      const Row changed = SampleRow(s, model[count / 2][0].toLongLong(), 7);
+      EXPECT_EQ(table->updateRow(count / 2, changed), count / 2);
+      model[count / 2] = changed;
+      table->deleteRow(3);
+      model.remove(3);
+      EXPECT_EQ(OpenParadoxTable(loaded)->readAll(), model) << qPrintable(what);
+      EXPECT_TRUE(StrayFiles(dir.path()).isEmpty()) << qPrintable(StrayFiles(dir.path()).join(u' '));
+    }
+  }
+}
+
+// A refused row is refused by append, with the message insertRow gives; the table keeps its rows and
+// no file of the load stays behind.
+TEST_F(ParadoxTableTest, LoaderRefusesBadRowsAtOnceAndLeavesTheTable) {
+  const TableSchema& s = TableLayout(LogicalTable::Families);
+  CreateParadoxTable(path("F"), s);
+  auto table = OpenParadoxTable(path("F"));
+  table->insertRow({qint64(9), qint64(1), qint64(2), QStringLiteral("kept")});
+  const QVector<Row> before = table->readAll();
+  const struct {
+    QVector<qint64> ids;  // the last one is refused
+    const char* message;
+  } cases[] = {
+      {{1, 2, 3, 3}, "key violation"},
+      {{1, 5, 3, 5}, "key violation"},  // out of order first
+      {{4, 2, 1, 4}, "key violation"},
+      {{1, 2, -1}, "too large"},  // -1 stands for a number out of range
+  };
+  for (const auto& c : cases) {
+    auto loader = table->replaceRows();
+    EXPECT_THROW(table->insertRow({qint64(50), QVariant(), QVariant(), QVariant()}), DbError);
+    for (int i = 0; i < c.ids.size(); ++i) {
+      const qint64 id = c.ids[i] < 0 ? (qint64(1) << 53) + 1 : c.ids[i];
+      const Row row{id, QVariant(), QVariant(), QStringLiteral("new %1").arg(i)};
+      if (i + 1 < c.ids.size()) {
+        loader->append(row);
+        continue;
+      }
+      try {
+        loader->append(row);
+        ADD_FAILURE() << "accepted the last row of " << c.message;
+      } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << qPrintable(e.message());
+      }
+    }
+    loader.reset();  // never committed
+    EXPECT_EQ(table->readAll(), before);
+    EXPECT_EQ(OpenParadoxTable(path("F"))->readAll(), before);
+    EXPECT_TRUE(StrayFiles(dir.path()).isEmpty());
+  }
+  // The table takes changes again once the loader is gone.
+  table->insertRow({qint64(50), QVariant(), QVariant(), QVariant()});
+  EXPECT_EQ(OpenParadoxTable(path("F"))->rowCount(), 2);
+}
+
+// A commit that fails, or a crash, at each of its steps leaves the old table, byte for byte.
+TEST_F(ParadoxTableTest, InterruptedLoadLeavesTheOldTable) {
+  const TableSchema& s = TableLayout(LogicalTable::Persons);
+  CreateParadoxTable(path("P"), s);
+  {
+    auto table = OpenParadoxTable(path("P"));
+    table->beginBatch();
+    for (int i = 1; i <= 100; ++i) table->insertRow(SampleRow(s, i, i));
+    table->commitBatch();
+  }
+  const QVector<Row> before = OpenParadoxTable(path("P"))->readAll();
+  const QByteArray dbBefore = ReadBytes(path("P.db")), mbBefore = ReadBytes(path("P.mb")),
+                   pxBefore = ReadBytes(path("P.px"));
+  QVector<Row> fresh;
+  for (int i = 0; i < 300; ++i) fresh.append(SampleRow(s, 5000 - i, i + 3));
+  // Steps: the .db, .px and .mb put in place, then the journal removed.
+  for (bool crash : {false, true}) {
+    for (int after : {0, 1, 2, 3}) {
+      auto table = OpenParadoxTable(path("P"));
+      auto loader = table->replaceRows();
+      for (const Row& r : fresh) loader->append(r);
+      paradox::SetWriteFault({after, crash});
+      EXPECT_THROW(loader->commit(), DbError) << "crash " << crash << " after " << after;
+      loader.reset();
+      if (!crash) {
+        EXPECT_EQ(table->readAll(), before);
+        EXPECT_TRUE(StrayFiles(dir.path()).isEmpty()) << qPrintable(StrayFiles(dir.path()).join(u' '));
+      } else {
+        EXPECT_TRUE(QFile::exists(path("P.db-journal")));
+        EXPECT_THROW(table->readAll(), DbError);
+      }
+      table.reset();
+      EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), before) << "crash " << crash << " after " << after;
+      EXPECT_EQ(ReadBytes(path("P.db")), dbBefore);
+      EXPECT_EQ(ReadBytes(path("P.mb")), mbBefore);
+      EXPECT_EQ(ReadBytes(path("P.px")), pxBefore);
+      EXPECT_FALSE(QFile::exists(path("P.db-journal")));
+    }
+  }
+  paradox::SetWriteFault({});
+  // Without a fault the same load goes through on a table that saw a failed one.
+  auto table = OpenParadoxTable(path("P"));
+  {
+    auto loader = table->replaceRows();
+    paradox::SetWriteFault({0, false});
+    EXPECT_THROW(loader->commit(), DbError);
+  }
+  paradox::SetWriteFault({});
+  auto loader = table->replaceRows();
+  for (const Row& r : fresh) loader->append(r);
+  loader->commit();
+  std::sort(fresh.begin(), fresh.end(), [](const Row& a, const Row& b) { return a[0].toLongLong() < b[0].toLongLong(); });
+  EXPECT_EQ(table->readAll(), fresh);
+  EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), fresh);
+}
+
 }  // namespace
 }  // namespace kf::db
 

@@ -172,4 +172,56 @@ TEST(ReportRender, PagesGoToAPrintJob) {
   EXPECT_EQ(rec.target.Printed()[0].pages.size(), 3);
 }
 
+TEST(ReportRender, APrinterWithMarginsPrintsThePageWhereThePreviewShowsIt) {
+  // The preview draws the full page from the paper's corner; a printer whose printable area starts
+  // 6.35 mm from the left and 4.23 mm from the top must print the same paper, not shift it by that much.
+  ReportDefinition d = FourBands();
+  RowsOf rows = Numbered(30);
+  const ReportPages pages = LayOut(d, rows, {"15/12/2026"});
+  const int dpi = 100;
+  kf::print::ScopedPrintTarget<kf::print::RecordingPrintTarget> rec(dpi, QSizeF(210 / 25.4, 297 / 25.4));
+  rec.target.printableMargins = QMarginsF(6.35, 4.23, 5, 8);
+  auto job = kf::print::Printer().Begin({});
+  ASSERT_TRUE(job);
+  const QPoint offset = job->PaperOffset();
+  EXPECT_EQ(offset, QPoint(qRound(6.35 * dpi / 25.4), qRound(4.23 * dpi / 25.4)));
+  QString error;
+  ASSERT_TRUE(PrintPages(pages, *job, &error)) << error.toStdString();
+  const QVector<QImage> printed = rec.target.Printed().value(0).pages;
+  ASSERT_EQ(printed.size(), pages.PageCount());
+  for (int i = 0; i < pages.PageCount(); ++i) {
+    SCOPED_TRACE(i);
+    QImage paper(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    {
+      QPainter painter(&paper);
+      RenderPage(pages.pages[size_t(i)], painter, dpi);
+    }
+    const QImage& p = printed[i];
+    // Every printed pixel is the paper's pixel under it.
+    const QImage expected = paper.copy(QRect(offset, p.size()));
+    EXPECT_EQ(p, expected);
+    // And the page is not blank: the header band's yellow is where the paper has it.
+    EXPECT_GT(DarkPixels(p, p.rect()), 1000);
+  }
+}
+
+TEST(ReportRender, ThePrintableOffsetOfAPageLayout) {
+  struct Case {
+    QMarginsF margins;  // millimetres
+    QPageLayout::Mode mode;
+    int resolution;
+    QPoint offset;
+  };
+  const Case cases[] = {{QMarginsF(0, 0, 0, 0), QPageLayout::StandardMode, 600, QPoint(0, 0)},
+                        {QMarginsF(6.35, 4.23, 6.35, 4.23), QPageLayout::StandardMode, 600, QPoint(150, 100)},
+                        {QMarginsF(6.35, 4.23, 6.35, 4.23), QPageLayout::StandardMode, 300, QPoint(75, 50)},
+                        {QMarginsF(6.35, 4.23, 6.35, 4.23), QPageLayout::FullPageMode, 600, QPoint(0, 0)}};
+  for (const Case& c : cases) {
+    QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, c.margins, QPageLayout::Millimeter);
+    layout.setMode(c.mode);
+    EXPECT_EQ(kf::print::PrintableOffset(layout, c.resolution), c.offset) << c.resolution;
+  }
+}
+
 }  // namespace

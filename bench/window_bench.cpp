@@ -1,0 +1,190 @@
+// Benchmarks of the main window on generated databases of 10,000 and 200,000 persons, offscreen, from
+// the user's action to the window drawn: the open command (to the person list and the first pedigree
+// shown, with the resident memory after it and the peak), and the steps of the pedigree page that must
+// answer within a frame: a click on a relative, the events tab of the current person, a letter button,
+// the fast find, and a title click that re-sorts the person list.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+#include "bench/support/BigDatabase.h"
+#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/PersonJump.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/records/EventsTab.h"
+#include "kinfolio/shell/Forms.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "platform/dialogs/Dialogs.h"
+
+namespace {
+
+using namespace kf;
+
+// One generated database of each size, in a temporary folder or in KF_BENCH_DIR (kept between runs).
+QString Descriptor(int persons) {
+  static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, QString>> cache;
+  auto it = cache.find(persons);
+  if (it == cache.end()) {
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QString folder = qEnvironmentVariableIsSet("KF_BENCH_DIR") ? qEnvironmentVariable("KF_BENCH_DIR") + u'/'
+                                                                     : dir->path() + u'/';
+    const QString name = QStringLiteral("Big%1").arg(persons);
+    if (!QFile::exists(folder + name + QStringLiteral(".kfo"))) kf::bench::MakeBigDatabase(folder, name, persons);
+    it = cache.emplace(persons, std::make_pair(std::move(dir), folder + name + QStringLiteral(".kfo"))).first;
+  }
+  return it->second.second;
+}
+
+int openPersons = 0;
+
+void Open(int persons) {
+  PS.CommandLineDatabase = Descriptor(persons);
+  Form1->ToolButton2Click();
+  openPersons = persons;
+}
+
+void OpenInMainWindow(int persons) {
+  if (openPersons != persons) Open(persons);
+  Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
+}
+
+void Draw(QWidget* w) {
+  w->repaint();
+  QCoreApplication::processEvents();
+}
+
+double StatusMegabytes(const char* key) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
+  return 0;
+}
+
+// The open command, from the command to the person list and the first pedigree drawn.
+void BM_OpenDatabaseWindow(benchmark::State& state) {
+  const int persons = int(state.range(0));
+  Descriptor(persons);
+  for (auto _ : state) {
+    Open(persons);
+    Draw(Form1);
+  }
+  state.counters["resident_MB"] = StatusMegabytes("VmRSS:");
+  state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+  state.counters["persons"] = DM->Query4.RecordCount();
+}
+
+// A click on the father (or the mother; a person without parents is left for another by a jump),
+// the page redrawn for the new person.
+void BM_RelativeClick(benchmark::State& state) {
+  const int persons = int(state.range(0));
+  OpenInMainWindow(persons);
+  PedigreeTab* tab = Form1->_pedigree;
+  int n = 0;
+  for (auto _ : state) {
+    if (PS.PedigreeFatherId > 0)
+      tab->Label37Click();
+    else if (PS.PedigreeMotherId > 0)
+      tab->Label40Click();
+    else
+      tab->JumpToPerson(1 + (++n * 7919) % persons, false, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
+    Draw(tab);
+  }
+}
+
+// The events tab shown for another current person: its filter on the person's events, grid drawn.
+void BM_EventsTabOfPerson(benchmark::State& state) {
+  const int persons = int(state.range(0));
+  OpenInMainWindow(persons);
+  EventsTab* tab = Form1->_events;
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
+    Form1->_pedigree->JumpToPerson(1 + (++n * 104729) % persons, false, JumpLocate::Options, kPersonNotFound,
+                                   JumpForm::Plain);
+    state.ResumeTiming();
+    Form1->PageControl1->setCurrentWidget(tab);
+    tab->_eventsShow();
+    Draw(tab);
+  }
+  state.counters["events"] = DM->Table3.RecordCount();
+}
+
+// A letter button, then another: the person list filtered on the initial and the page drawn.
+void BM_LetterButton(benchmark::State& state) {
+  OpenInMainWindow(int(state.range(0)));
+  PedigreeTab* tab = Form1->_pedigree;
+  int n = 0;
+  for (auto _ : state) {
+    tab->LetterClick((n++ % 2) ? 1 : 12);  // B, M
+    Draw(tab);
+  }
+  state.counters["rows"] = DM->Query4.RecordCount();
+  tab->BitBtn72Click();
+}
+
+// The fast find with a typed surname prefix, one letter more at each step.
+void BM_FastFind(benchmark::State& state) {
+  OpenInMainWindow(int(state.range(0)));
+  PedigreeTab* tab = Form1->_pedigree;
+  const QString texts[] = {QStringLiteral("M"), QStringLiteral("Ma"), QStringLiteral("Mar")};
+  int n = 0;
+  for (auto _ : state) {
+    tab->Edit21->setText(texts[n++ % 3]);
+    tab->BitBtn75Click();
+    Draw(tab);
+  }
+  state.counters["rows"] = DM->Query4.RecordCount();
+  tab->Edit21->clear();
+  tab->BitBtn72Click();
+}
+
+// A click on the Given, then the Surname title of the person list: the whole list re-sorted.
+void BM_TitleResort(benchmark::State& state) {
+  OpenInMainWindow(int(state.range(0)));
+  PedigreeTab* tab = Form1->_pedigree;
+  int n = 0;
+  for (auto _ : state) {
+    const int column = (n++ % 2) ? 2 : 1;
+    tab->DBGrid4TitleMouseUp(Qt::LeftButton, QPoint(tab->DBGrid4->columnViewportPosition(column) + 3, 5));
+    Draw(tab);
+  }
+}
+
+BENCHMARK(BM_OpenDatabaseWindow)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RelativeClick)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventsTabOfPerson)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LetterButton)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastFind)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleResort)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+  kf::ScopedFakeDialogs quiet;  // the registry warning and the like are answered, never shown
+  kf::UseDesignFont();
+  kf::CreateAllForms();
+  kf::PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
+  kf::PS.LanguageCode = 'E';
+  kf::PS.LocateCaseInsensitive = true;
+  kf::Form1->ApplyLanguage();
+  kf::Form1->show();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  kf::Form1->hide();
+  kf::DestroyAllForms();
+  return 0;
+}

@@ -1,0 +1,171 @@
+// The order of the person list: sort keys against the text order, and the queries that sort their
+// rows themselves against SQLite ordering them with the collation.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/db/TextOrder.h"
+#include "tests/platform/db/Fixture.h"
+
+namespace kf::db::test {
+namespace {
+
+using T = LogicalTable;
+
+int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+
+// Random texts from pieces that the order treats specially: case, accents, ligatures, blanks,
+// digits, punctuation, letters beyond Latin; some empty.
+QString RandomText(std::mt19937& rng) {
+  static const char* const pieces[] = {"a", "A", "e", "E", "é", "É", "è", "ê", "z", "Z", "ss", "ß", "ae", "æ", "Æ",
+                                       "oe", "œ", "Œ", "o", "ø", "Ø", "l", "ł", "d", "đ", " ", "  ", "0", "1", "9",
+                                       "-", "'", "ü", "u", "Ж", "ж", "日", "\xF0\x9F\x98\x80", "y", "ÿ"};
+  const int length = int(rng() % 6);
+  QString text;
+  for (int i = 0; i < length; ++i) text += QString::fromUtf8(pieces[rng() % std::size(pieces)]);
+  return text;
+}
+
+std::string Key(const QString& text) {
+  const QByteArray u = text.toUtf8();
+  std::string key;
+  AppendSortKey(u.constData(), int(u.size()), key);
+  return key;
+}
+
+TEST(SortKeys, CompareAsTheTextOrder) {
+  std::mt19937 rng(7);
+  std::vector<QString> texts;
+  for (int i = 0; i < 600; ++i) texts.push_back(RandomText(rng));
+  for (const char* t : {"Dupont", "dupont", "Émond", "Eber", "Strasse", "Straße", "Ærø", "aero"})
+    texts.push_back(QString::fromUtf8(t));
+  std::vector<std::string> keys;
+  for (const QString& t : texts) keys.push_back(Key(t));
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t j = i; j < texts.size(); j += 1 + rng() % 7) {
+      const int byText = Sign(CompareText(texts[i], texts[j]));
+      const int byKey = Sign(CompareSortKeys(keys[i].data(), keys[i].size(), keys[j].data(), keys[j].size()));
+      ASSERT_EQ(byKey, byText) << texts[i].toStdString() << " | " << texts[j].toStdString();
+    }
+}
+
+// A persons table of random names (some null), a birth date that often ties, unique ids.
+struct RandomPersons {
+  MemoryTableStore store;
+  Session session;
+  explicit RandomPersons(int count) {
+    std::mt19937 rng(11);
+    QVector<Row> rows;
+    for (int id = 1; id <= count; ++id) {
+      const QString surname = RandomText(rng), given = RandomText(rng);
+      rows << MakeRow(TableLayout(T::Persons), {{"Person_id", id},
+                                                {"Surname", surname.isEmpty() ? QVariant() : QVariant(surname)},
+                                                {"Given", given.isEmpty() ? QVariant() : QVariant(given)},
+                                                {"Birth_date", QString::number(1800 + int(rng() % 5))}});
+    }
+    store.Create(FixturePath(T::Persons), TableLayout(T::Persons), rows);
+    session.SetTableOpener(store.Opener());
+    session.Attach(QStringLiteral("PERSONS"), FixturePath(T::Persons));
+  }
+};
+
+QStringList Ids(Query& q) {
+  QStringList ids;
+  for (q.First(); !q.Eof(); q.Next()) ids << q.FieldByName(QStringLiteral("Person_id")).AsString();
+  return ids;
+}
+
+QStringList Open(Query& q, const QString& select, const QString& order) {
+  q.Close();
+  q.SQL().Clear();
+  q.SQL().Add(select);
+  q.SQL().Add(order);
+  q.Open();
+  return Ids(q);
+}
+
+QString SurnameOf(Query& q, int id) {
+  return q.Locate(QStringLiteral("Person_id"), id, false) ? q.FieldByName(QStringLiteral("Surname")).AsString()
+                                                          : QStringLiteral("(none)");
+}
+
+struct OrderCase {
+  const char* order;      // sorted by the query
+  const char* reference;  // the same order done by SQLite with the collation
+};
+
+TEST(QueryOrder, SortedRowsAreThoseSqliteOrdersWithTheCollation) {
+  RandomPersons db(3000);
+  Query list(nullptr, &db.session), reference(nullptr, &db.session);
+  const QString all = QStringLiteral("select * from PERSONS");
+  const OrderCase cases[] = {
+      {"order by 2,3,1", "order by Surname collate KF, Given collate KF, Person_id"},
+      {"order by 3 DESC, 2, 1", "order by Given collate KF desc, Surname collate KF, Person_id"},
+      {"order by Surname desc, Given, Person_id", "order by Surname collate KF desc, Given collate KF, Person_id"},
+      {"order by 8, 2, 3, 1", "order by Birth_date collate KF, Surname collate KF, Given collate KF, Person_id"},
+      {"order by 1 DESC", "order by Person_id + 0 desc"},
+      {"order by 2,3,1", "order by Surname collate KF, Given collate KF, Person_id"},
+  };
+  for (const OrderCase& c : cases) {
+    const QStringList expected = Open(reference, all, QString::fromLatin1(c.reference));
+    ASSERT_EQ(expected.size(), 3000);
+    EXPECT_EQ(Open(list, all, QString::fromLatin1(c.order)), expected) << c.order;
+  }
+  // With a condition and a parameter, and a select list that starts elsewhere.
+  const QString some = QStringLiteral("select Given, Person_id, Surname from PERSONS where Birth_date = :param1");
+  for (const char* date : {"1801", "1803"}) {
+    for (Query* q : {&list, &reference}) {
+      q->Close();
+      q->SQL().Clear();
+      q->SQL().Add(some);
+      q->SQL().Add(q == &list ? QStringLiteral("order by 3, 1, 2") : QStringLiteral("order by Surname collate KF, Given collate KF, Person_id"));
+      q->ParamByName(QStringLiteral("param1")).SetAsString(QString::fromLatin1(date));
+      q->Open();
+    }
+    EXPECT_EQ(Ids(list), Ids(reference)) << date;
+    EXPECT_GT(list.RecordCount(), 0);
+  }
+}
+
+// A re-sort of unchanged rows reuses what was read; any change of the rows is seen.
+TEST(QueryOrder, AReSortSeesEveryChangeOfTheRows) {
+  RandomPersons db(200);
+  Query list(nullptr, &db.session), reference(nullptr, &db.session);
+  UpdateSql update;
+  list.SetRequestLive(true);
+  list.SetCachedUpdates(true);
+  list.SetUpdateObject(&update);
+  update.ModifySQL().SetText(QStringLiteral("update PERSONS\nset Surname = :Surname\nwhere Person_id = :OLD_Person_id"));
+  const QString all = QStringLiteral("select * from PERSONS");
+  const QString byName = QStringLiteral("order by 2, 3, 1"), byGiven = QStringLiteral("order by 3, 2, 1");
+  const QString refName = QStringLiteral("order by Surname collate KF, Given collate KF, Person_id");
+  Open(list, all, byName);
+
+  // Changed by a statement of another query: the next sort has the new name.
+  Query change(nullptr, &db.session);
+  change.SQL().SetText(QStringLiteral("update PERSONS set Surname = 'aaaa' where Person_id = 150"));
+  change.ExecSQL();
+  Open(list, all, byGiven);
+  EXPECT_EQ(Open(list, all, byName), Open(reference, all, refName));
+  EXPECT_EQ(SurnameOf(list, 150), QStringLiteral("aaaa"));
+
+  // Changed in the list and left uncommitted: after the close the list is read from the table again.
+  ASSERT_TRUE(list.Locate(QStringLiteral("Person_id"), 150, false));
+  list.Edit();
+  list.FieldByName(QStringLiteral("Surname")).SetAsString(QStringLiteral("zzzz"));
+  list.Post();
+  EXPECT_EQ(Open(list, all, byGiven), Open(reference, all, QStringLiteral("order by Given collate KF, Surname collate KF, Person_id")));
+  EXPECT_EQ(SurnameOf(list, 150), QStringLiteral("aaaa"));
+
+  // The table closed and another file opened under the same name: its rows, not the kept ones.
+  db.session.Detach(QStringLiteral("PERSONS"));
+  db.store.Create(FixtureBase() + QStringLiteral("2_P.db"), TableLayout(T::Persons),
+                  {MakeRow(TableLayout(T::Persons), {{"Person_id", 9}, {"Surname", "Seul"}})});
+  db.session.Attach(QStringLiteral("PERSONS"), FixtureBase() + QStringLiteral("2_P.db"));
+  EXPECT_EQ(Open(list, all, byName), QStringList{QStringLiteral("9")});
+}
+
+}  // namespace
+}  // namespace kf::db::test
