@@ -74,13 +74,13 @@ void BM_GedcomExportFromDatabase(benchmark::State& state) {
   }
   constexpr LogicalTable order[] = {LogicalTable::Families, LogicalTable::Persons,  LogicalTable::Events,
                                     LogicalTable::Multimedia, LogicalTable::Sources, LogicalTable::Repositories};
+  std::array<QString, 6> files;
+  for (int i = 0; i < 6; ++i) files[size_t(order[i])] = folder + made.files.tableNames[i];
   kf::gedcom::ExportOptions options;
   options.databaseBaseName = QStringLiteral("Bench");
   qint64 bytes = 0;
   for (auto _ : state) {
-    kf::gedcom::GedcomTables tables;
-    for (int i = 0; i < 6; ++i) tables.of(order[i]) = kf::db::OpenParadoxTable(folder + made.files.tableNames[i])->readAll();
-    const auto result = kf::gedcom::WriteGedcom(tables, options);
+    const auto result = kf::gedcom::WriteGedcomRows(kf::gedcom::ReadExportRows(files), options);
     QFile out(tmp.filePath(QStringLiteral("out.ged")));
     if (!out.open(QIODevice::WriteOnly) || out.write(result.bytes) != result.bytes.size()) state.SkipWithError("write failed");
     bytes += result.bytes.size();

@@ -29,6 +29,13 @@ inline QString BookmarkSlotColourStyle(int slot) {
   return slot == 2 ? QStringLiteral("color: #800000;") : slot == 3 ? QStringLiteral("color: #008080;") : QString();
 }
 
+// The whole style sheet of a bookmark button: the slot's colour (with `more`) while it is enabled, the
+// disabled grey otherwise, so that a button that cannot be clicked never looks as if it could.
+inline QString BookmarkButtonStyle(int slot, const QString& more = QString()) {
+  return QStringLiteral("QPushButton { ") + more + BookmarkSlotColourStyle(slot) +
+         QStringLiteral(" } QPushButton:disabled { color: #a0a0a0; }");
+}
+
 class ChartWindows {
  public:
   virtual ~ChartWindows() = default;

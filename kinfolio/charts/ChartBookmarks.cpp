@@ -16,7 +16,7 @@ BookmarkButtons MakeChartBookmarkButtons(QWidget* window, QPushButton** const (&
     f.setBold(true);
     f.setPixelSize(11);
     b->setFont(f);
-    b->setStyleSheet(BookmarkSlotColourStyle(slot + 1) + QStringLiteral(" padding: 0px;"));
+    b->setStyleSheet(BookmarkButtonStyle(slot + 1, QStringLiteral("padding: 0px; ")));
     b->setEnabled(false);
     *members[i] = b;
     set.buttons[i] = b;

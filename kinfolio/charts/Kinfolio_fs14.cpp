@@ -7,6 +7,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/charts/AncestorChartDatabase.h"
+#include "kinfolio/charts/ChartDrawing.h"
 #include "kinfolio/charts/ChartNavigation.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
@@ -32,8 +33,8 @@ TForm15::TForm15(QWidget* parent) : QDialog(parent) {
     slotLabels[s]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
   BitBtn_P1 = MakeButton(this, "BitBtn_P1", 962, 591, 25, 25, QString());
-  BitBtn_P1->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
-  if (BitBtn_P1->icon().isNull()) BitBtn_P1->setText(QStringLiteral("\u2399"));
+  BitBtn_P1->setIcon(PrinterGlyph());
+  BitBtn_P1->setIconSize(QSize(17, 17));
   BitBtn_P1->setToolTip(QStringLiteral("Print this tree"));
   connect(BitBtn_P1, &QPushButton::clicked, this, [this] { BitBtn_P1Click(); });
 }

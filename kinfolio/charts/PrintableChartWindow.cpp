@@ -6,6 +6,7 @@
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/charts/ChartBookmarks.h"
+#include "kinfolio/charts/ChartDrawing.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -18,8 +19,8 @@ PrintableChartWindow::PrintableChartWindow(QWidget* parent, const ChartWindowLay
                                               &BitBtn8, &BitBtn9},
                                        layout.bookmarksAt);
   printButton = MakeButton(this, layout.printName, layout.printAt.x(), layout.printAt.y(), 27, 29, QString());
-  printButton->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
-  if (printButton->icon().isNull()) printButton->setText(QStringLiteral("\u2399"));
+  printButton->setIcon(PrinterGlyph());
+  printButton->setIconSize(QSize(17, 17));
   for (int slot = 1; slot <= 3; ++slot) {
     connect(bookmarks.store(slot), &QPushButton::clicked, this, [this, slot] { BookmarkStore(slot); });
     connect(bookmarks.recall(slot), &QPushButton::clicked, this, [this, slot] { BookmarkRecall(slot); });

@@ -45,14 +45,14 @@ void SetRed(QWidget* w) {
 
 // The rows of the six tables of the open database, read from its files: the datasets, their
 // filters and their current rows stay as they are.
-GedcomTables ReadOpenDatabase() {
-  GedcomTables t;
+ExportRows ReadOpenDatabase() {
+  std::array<QString, 6> files;
   const std::pair<db::Table*, LogicalTable> tables[] = {
       {&DM->Table1, LogicalTable::Persons},    {&DM->Table2, LogicalTable::Families},
       {&DM->Table3, LogicalTable::Events},     {&DM->Table4, LogicalTable::Multimedia},
       {&DM->Table5, LogicalTable::Sources},    {&DM->Table6, LogicalTable::Repositories}};
-  for (const auto& [table, logical] : tables) t.of(logical) = db::OpenParadoxTable(table->FilePath())->readAll();
-  return t;
+  for (const auto& [table, logical] : tables) files[size_t(logical)] = table->FilePath();
+  return ReadExportRows(files);
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ void ExportGedcomCommand(MainWindowPort& window) {
   command.Show({caption, counter});
   command.Poll();
 
-  GedcomTables tables;
+  ExportRows tables;
   try {
     tables = ReadOpenDatabase();
   } catch (const db::DbError& e) {
@@ -196,13 +196,16 @@ void ExportGedcomCommand(MainWindowPort& window) {
       if (caption) caption->setText(ExportCounterCaption(phase, PS.French()));
       if (phase == ExportPhase::Families) command.SetProgress(0);
     }
+    // Repainting after every record would cost more than the export itself: the panel moves every
+    // 256 records and shows each loop's last one.
+    if (count % 256 != 0 && count != total - 1) return;
     if (counter) counter->setText(QString::number(count));
     if ((phase == ExportPhase::Persons || phase == ExportPhase::Families) && total > 0)
       command.SetProgress(int(qint64(count) * 100 / total));
     command.Poll();
   };
   callbacks.abortRequested = [&] { return PS.ExportAbortRequested; };
-  const ExportResult result = WriteGedcom(tables, options, callbacks);
+  const ExportResult result = WriteGedcomRows(tables, options, callbacks);
 
   if (result.report.aborted) {
     // The user agreed to replace the old file: an aborted export leaves no file at all.

@@ -2,74 +2,307 @@
 
 #include "kinfolio/app/EventTypes.h"
 
+#include <QFileInfo>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
-#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <thread>
+
+#include <sys/mman.h>
 
 #include "kinfolio/app/common/ProjectInfo.h"
 #include "platform/system/Cp1252.h"
 
 namespace kf::gedcom {
+
+// Asks for huge pages under a large buffer that is about to be filled: a fresh buffer of some
+// hundred megabytes otherwise costs a page fault every 4 KB.
+static void AdviseHugePages(void* data, size_t bytes) {
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// ----- rows -----
+
+ExportTable::ExportTable(const db::TableSchema& layout) : fields_(int(layout.fields.size())) {
+  for (const db::FieldDef& f : layout.fields)
+    numberColumn_.push_back(f.type == db::FieldType::Number ? numberFields_++ : -1);
+}
+
+ExportTable& ExportTable::operator=(ExportTable&& other) noexcept {
+  if (this != &other) {
+    std::free(bytes_);
+    fields_ = other.fields_;
+    numberFields_ = other.numberFields_;
+    rows_ = other.rows_;
+    numberColumn_ = std::move(other.numberColumn_);
+    cells_ = std::move(other.cells_);
+    numbers_ = std::move(other.numbers_);
+    bytes_ = std::exchange(other.bytes_, nullptr);
+    used_ = std::exchange(other.used_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    other.rows_ = 0;
+  }
+  return *this;
+}
+
+ExportTable::~ExportTable() { std::free(bytes_); }
+
+void ExportTable::reserve(int rows, qint64 textBytes) {
+  cells_.reserve(size_t(rows) * size_t(fields_));
+  numbers_.reserve(size_t(rows) * size_t(numberFields_));
+  AdviseHugePages(cells_.data(), cells_.capacity() * sizeof(Cell));
+  AdviseHugePages(numbers_.data(), numbers_.capacity() * sizeof(qint64));
+  if (textBytes > 0 && size_t(textBytes) > capacity_) {
+    grow(size_t(textBytes));
+    used_ -= size_t(textBytes);
+  }
+}
+
+void ExportTable::appendRow() {
+  cells_.resize(cells_.size() + size_t(fields_));
+  numbers_.resize(numbers_.size() + size_t(numberFields_));
+  ++rows_;
+}
+
+char* ExportTable::grow(size_t bytes) {
+  // The cells address the store with 32-bit offsets.
+  if (used_ + bytes > 0xFFFFFFFFu) throw db::DbError(QStringLiteral("The table holds too much text to be exported."));
+  if (used_ + bytes > capacity_) {
+    const size_t capacity = std::max(capacity_ * 2, used_ + bytes + 65536);
+    char* b = static_cast<char*>(std::realloc(bytes_, capacity));
+    if (!b) throw std::bad_alloc();
+    AdviseHugePages(b + used_, capacity - used_);
+    bytes_ = b;
+    capacity_ = capacity;
+  }
+  char* at = bytes_ + used_;
+  used_ += bytes;
+  return at;
+}
+
+void ExportTable::setNumber(int field, qint64 n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  setText(field, std::string_view(digits, size_t(end - digits)), n);
+}
+
+void ExportTable::setText(int field, std::string_view cp1252, qint64 number) {
+  const size_t at = used_;
+  if (!cp1252.empty()) std::memcpy(grow(cp1252.size()), cp1252.data(), cp1252.size());
+  cells_[cells_.size() - size_t(fields_) + size_t(field)] = {quint32(at), quint32(cp1252.size())};
+  if (const int k = numberColumn_[size_t(field)]; k >= 0) numbers_[numbers_.size() - size_t(numberFields_) + size_t(k)] = number;
+}
+
+int ExportTable::setUtf8Text(int field, const char* utf8, int size) {
+  const size_t at = used_;
+  char* o = grow(size_t(size));  // never more bytes than the UTF-8 form
+  int n = 0, replaced = 0;
+  for (int i = 0; i < size;) {
+    const uchar c = uchar(utf8[i]);
+    if (c < 0x80) {
+      o[n++] = char(c);
+      ++i;
+      continue;
+    }
+    // One multi-byte sequence: its code point, or "?" for a damaged sequence.
+    const int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    char32_t cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : c & 0x1F;
+    bool valid = len > 1 && i + len <= size;
+    for (int k = 1; valid && k < len; ++k) {
+      const uchar t = uchar(utf8[i + k]);
+      valid = (t & 0xC0) == 0x80;
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    const int b = valid && cp <= 0xFFFF ? Cp1252ByteOf(char16_t(cp)) : -1;
+    if (b < 0) ++replaced;
+    o[n++] = b < 0 ? '?' : char(b);
+    i += valid ? len : 1;
+  }
+  used_ = at + size_t(n);
+  cells_[cells_.size() - size_t(fields_) + size_t(field)] = {quint32(at), quint32(n)};
+  return replaced;
+}
+
 namespace {
 
-using db::Row;
+using Bytes = std::string_view;
+
+// Windows-1252 bytes of a text; a character outside the code page becomes "?" and is counted (a
+// surrogate pair once).
+std::string Cp1252Of(QStringView s, int& replaced) {
+  std::string out(size_t(s.size()), '\0');
+  size_t n = 0;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i].unicode();
+    int b = c < 0x80 ? int(c) : Cp1252ByteOf(c);
+    if (b < 0) {
+      ++replaced;
+      if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
+      b = '?';
+    }
+    out[n++] = char(b);
+  }
+  out.resize(n);
+  return out;
+}
+
+void AddRows(ExportTable& out, LogicalTable t, const QVector<db::Row>& rows, int& replaced) {
+  const int fields = int(TableLayout(t).fields.size());
+  out = ExportTable(TableLayout(t));
+  out.reserve(int(rows.size()), 0);
+  for (const db::Row& r : rows) {
+    out.appendRow();
+    for (int f = 0; f < fields && f < r.size(); ++f) {
+      const QVariant& v = r[f];
+      if (v.isNull()) continue;
+      if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        out.setNumber(f, v.toLongLong());
+        continue;
+      }
+      bool ok = false;
+      const qint64 n = v.toLongLong(&ok);
+      out.setText(f, Cp1252Of(v.toString(), replaced), ok ? n : 0);
+    }
+  }
+}
+
+}  // namespace
+
+ExportRows ExportRowsOf(const GedcomTables& tables) {
+  ExportRows rows;
+  AddRows(rows.persons, LogicalTable::Persons, tables.persons, rows.charsReplaced);
+  AddRows(rows.families, LogicalTable::Families, tables.families, rows.charsReplaced);
+  AddRows(rows.events, LogicalTable::Events, tables.events, rows.charsReplaced);
+  AddRows(rows.multimedia, LogicalTable::Multimedia, tables.multimedia, rows.charsReplaced);
+  AddRows(rows.sources, LogicalTable::Sources, tables.sources, rows.charsReplaced);
+  AddRows(rows.repositories, LogicalTable::Repositories, tables.repositories, rows.charsReplaced);
+  return rows;
+}
+
+ExportRows ReadExportRows(const std::array<QString, 6>& tableFiles) {
+  ExportRows rows;
+  ExportTable* target[6] = {&rows.persons, &rows.families, &rows.events, &rows.multimedia, &rows.sources,
+                            &rows.repositories};
+  int replaced[6] = {};
+  std::exception_ptr failure[6];
+  // The six files are read side by side, each by one thread into its own table.
+  auto read = [&](LogicalTable t) {
+    const int i = int(t);
+    try {
+      const std::unique_ptr<db::TableFile> file = db::OpenParadoxTable(tableFiles[size_t(i)]);
+      const int fields = qMin(int(TableLayout(t).fields.size()), int(file->schema().fields.size()));
+      ExportTable& out = *target[i];
+      out = ExportTable(TableLayout(t));
+      out.reserve(file->rowCount(), QFileInfo(tableFiles[size_t(i)]).size() / 2);
+      file->scanAll([&](const db::FieldValue* values) {
+        out.appendRow();
+        for (int f = 0; f < fields; ++f) {
+          const db::FieldValue& v = values[f];
+          if (v.kind == db::FieldValue::Integer)
+            out.setNumber(f, v.integer);
+          else if (v.kind == db::FieldValue::Text)
+            replaced[i] += out.setUtf8Text(f, v.text, v.size);
+        }
+      });
+    } catch (...) {
+      failure[i] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (LogicalTable t : kAllTables)
+    if (t != LogicalTable::Persons) threads.emplace_back(read, t);
+  read(LogicalTable::Persons);
+  for (std::thread& th : threads) th.join();
+  for (const std::exception_ptr& e : failure)
+    if (e) std::rethrow_exception(e);
+  for (int r : replaced) rows.charsReplaced += r;
+  return rows;
+}
+
+namespace {
 
 constexpr int kMaxLine = 255;    // characters of a line, without its line end
 constexpr int kNotePiece = 70;   // characters of a note on each NOTE or CONC line
 constexpr qint64 kNoEmptyFamily = 999999999;
 
 // Tags that carry their label as the line's value; the other events carry it on a TYPE line.
-bool LabelOnLine(QStringView t) { return t == u"OCCU" || t == u"RELI" || t == u"TITL" || t == u"PROP"; }
-// The import's spelling of an event date: ASCII letters in capitals.
-QString UpperAscii(QString s) {
-  for (QChar& c : s)
-    if (c.unicode() >= u'a' && c.unicode() <= u'z') c = QChar(char16_t(c.unicode() - 32));
-  return s;
+bool LabelOnLine(Bytes t) { return t == "OCCU" || t == "RELI" || t == "TITL" || t == "PROP"; }
+
+// Equal once ASCII letters are capitals (the import's spelling of an event date).
+bool EqualUpperAscii(Bytes a, Bytes b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 32);
+    if (y >= 'a' && y <= 'z') y = char(y - 32);
+    if (x != y) return false;
+  }
+  return true;
 }
+
+// Where the next CR or LF stands from `from`, or npos.
+size_t FindBreak(Bytes s, size_t from = 0) {
+  for (size_t i = from; i < s.size(); ++i)
+    if (s[i] == '\n' || s[i] == '\r') return i;
+  return Bytes::npos;
+}
+
+bool StartsWith(Bytes s, Bytes prefix) { return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix; }
 
 // The person's own fields that the import fills from their events: date, place and (residence) label.
 struct PersonEventFields {
-  QStringView tag;
+  Bytes tag;
   int date, place, label;
 };
 constexpr PersonEventFields kPersonEventFields[] = {
-    {u"BIRT", pf::Birth_date, pf::Birth_place, -1},
-    {u"DEAT", pf::Death_date, pf::Death_place, -1},
-    {u"BURI", pf::Burial_date, pf::Burial_place, -1},
-    {u"RESI", pf::Resid_date, pf::Resid_place, pf::Residence},
+    {"BIRT", pf::Birth_date, pf::Birth_place, -1},
+    {"DEAT", pf::Death_date, pf::Death_place, -1},
+    {"BURI", pf::Burial_date, pf::Burial_place, -1},
+    {"RESI", pf::Resid_date, pf::Resid_place, pf::Residence},
 };
 
-// The events written in the individual record: the known ones that GEDCOM does not place in the
-// family record, and user tags.
-bool IsIndividualTag(QStringView t) { return (IsEventTag(t) && !IsFamilyEventTag(t)) || t.startsWith(u"_"); }
+void AppendDoubledAt(std::string& out, Bytes v) {
+  for (char c : v) {
+    out += c;
+    if (c == '@') out += '@';
+  }
+}
 
-QString EscapeAt(const QString& v) {
-  if (!v.contains(QLatin1Char('@'))) return v;
-  QString s = v;
-  s.replace(QLatin1String("@"), QLatin1String("@@"));
-  return s;
+// The value with every "@" doubled; `scratch` holds it when it differs.
+Bytes EscapeAt(Bytes v, std::string& scratch) {
+  if (v.find('@') == Bytes::npos) return v;
+  scratch.clear();
+  AppendDoubledAt(scratch, v);
+  return scratch;
 }
 
 // A date keeps its calendar escape ("@#DJULIAN@ 1 JAN 1700"); any other "@" is doubled.
-QString EscapeDate(const QString& v) {
-  if (v.startsWith(QLatin1String("@#"))) {
-    const int close = int(v.indexOf(QLatin1Char('@'), 2));
-    if (close > 0) return v.left(close + 1) + EscapeAt(v.mid(close + 1));
+Bytes EscapeDate(Bytes v, std::string& scratch) {
+  if (StartsWith(v, "@#")) {
+    const size_t close = v.find('@', 2);
+    if (close != Bytes::npos) {
+      scratch.assign(v.substr(0, close + 1));
+      AppendDoubledAt(scratch, v.substr(close + 1));
+      return scratch;
+    }
   }
-  return EscapeAt(v);
+  return EscapeAt(v, scratch);
 }
 
 // Where to end a piece of text that starts at `start` and may take up to `preferred` characters:
 // never next to a blank (readers trim values) and never inside "@@". Looks back first, then on up
 // to `hardMax` characters; cuts at `preferred` when no place fits.
-int PieceEnd(const QString& s, int start, int preferred, int hardMax) {
+int PieceEnd(Bytes s, int start, int preferred, int hardMax) {
   const int n = int(s.size());
   if (n - start <= preferred) return n;
-  auto fits = [&](int k) {
-    return s[k - 1] != u' ' && s[k] != u' ' && !(s[k - 1] == u'@' && s[k] == u'@');
-  };
+  auto fits = [&](int k) { return s[k - 1] != ' ' && s[k] != ' ' && !(s[k - 1] == '@' && s[k] == '@'); };
   for (int k = start + preferred; k > start; --k)
     if (fits(k)) return k;
   for (int k = start + preferred + 1; k < n && k <= start + hardMax; ++k)
@@ -77,27 +310,112 @@ int PieceEnd(const QString& s, int start, int preferred, int hardMax) {
   return start + preferred;
 }
 
-QStringList SplitLineBreaks(const QString& text) {
-  QString t = text;
-  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return t.split(QLatin1Char('\n'));
-}
+// Ids of a table's rows: each id has a slot (the same for every row holding it), or -1 when absent.
+class IdIndex {
+ public:
+  void build(std::vector<qint64> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    ids_ = std::move(ids);
+    dense_.clear();
+    if (ids_.empty()) return;
+    low_ = ids_.front();
+    const quint64 span = quint64(ids_.back()) - quint64(low_);
+    // Ids that lie close together are found through a table; scattered ones by binary search.
+    if (span < quint64(ids_.size()) * 8 + 4096) {
+      dense_.assign(size_t(span) + 1, -1);
+      for (size_t i = 0; i < ids_.size(); ++i) dense_[size_t(ids_[i] - low_)] = int(i);
+    }
+  }
+  int slot(qint64 id) const {
+    if (!dense_.empty()) {
+      const quint64 at = quint64(id) - quint64(low_);
+      return id >= low_ && at < dense_.size() ? dense_[size_t(at)] : -1;
+    }
+    const auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
+    return it != ids_.end() && *it == id ? int(it - ids_.begin()) : -1;
+  }
+  bool contains(qint64 id) const { return slot(id) >= 0; }
+  int size() const { return int(ids_.size()); }
+
+ private:
+  std::vector<qint64> ids_;
+  std::vector<int> dense_;
+  qint64 low_ = 0;
+};
+
+// Values grouped by slot, each group in the order of adding.
+template <typename T>
+class Groups {
+ public:
+  void add(int slot, T value) {
+    if (slot >= 0) pending_.push_back({slot, value});
+  }
+  void finish(int slotCount) {
+    start_.assign(size_t(slotCount) + 1, 0);
+    for (const auto& p : pending_) ++start_[size_t(p.first) + 1];
+    for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+    values_.resize(pending_.size());
+    std::vector<int> next(start_.begin(), start_.end() - 1);
+    for (const auto& p : pending_) values_[size_t(next[size_t(p.first)]++)] = p.second;
+    pending_ = {};
+  }
+  struct Span {
+    const T* b;
+    const T* e;
+    const T* begin() const { return b; }
+    const T* end() const { return e; }
+  };
+  Span of(int slot) const {
+    if (slot < 0 || slot + 1 >= int(start_.size())) return {nullptr, nullptr};
+    return {values_.data() + start_[size_t(slot)], values_.data() + start_[size_t(slot) + 1]};
+  }
+
+ private:
+  std::vector<std::pair<int, T>> pending_;
+  std::vector<int> start_;
+  std::vector<T> values_;
+};
+
+// What the event tables tell of a tag.
+struct TagKind {
+  bool family = false;      // a couple's event
+  bool individual = false;  // written in the individual record: a known person's event or a user tag
+  bool ordinance = false;
+};
 
 class Writer {
  public:
-  Writer(const GedcomTables& t, const ExportOptions& o, const ExportCallbacks& cb, ExportReport& rep)
-      : t_(t), opt_(o), cb_(cb), rep_(rep) {}
+  Writer(const ExportRows& t, const ExportOptions& o, const ExportCallbacks& cb, ExportReport& rep)
+      : p_(t.persons), f_(t.families), e_(t.events), m_(t.multimedia), s_(t.sources), r_(t.repositories), opt_(o),
+        cb_(cb), rep_(rep) {
+    rep_.charsReplaced += t.charsReplaced;
+    const auto& person = TableLayout(LogicalTable::Persons).fields;
+    const auto& object = TableLayout(LogicalTable::Multimedia).fields;
+    pictureSize_[0] = person[pf::Form_objet].size;
+    pictureSize_[1] = person[pf::File_objet].size;
+    pictureSize_[2] = person[pf::Title_objet].size;
+    objectSize_[0] = object[mf::Form].size;
+    objectSize_[1] = object[mf::File_name].size;
+    objectSize_[2] = object[mf::Title].size;
+    eventPlaceSize_ = TableLayout(LogicalTable::Events).fields[ef::Place].size;
+  }
 
   bool run() {
-    out_.reserve(qsizetype(t_.persons.size()) * 300 + qsizetype(t_.events.size()) * 60 + 4096);
+    // The texts, the tags and levels of their lines, the records' lines.
+    capacity_ = 4096;
+    for (const ExportTable* t : {&p_, &f_, &e_, &m_, &s_, &r_}) capacity_ += qsizetype(t->textBytes() * 5 / 4);
+    capacity_ += qsizetype(p_.rowCount()) * 120 + qsizetype(e_.rowCount()) * 30 + qsizetype(f_.rowCount()) * 40;
+    out_ = QByteArray(capacity_, Qt::Uninitialized);
+    AdviseHugePages(out_.data(), size_t(capacity_));
     index();
     head();
     if (!persons()) return false;
     families();
     sources();
     repositories();
-    line(0, u"TRLR");
+    line(0, "TRLR");
+    out_.resize(used_);
     return true;
   }
 
@@ -106,211 +424,251 @@ class Writer {
  private:
   // ----- lines -----
 
-  // Appends text as Windows-1252 bytes: a character outside the code page is written "?" and
-  // counted (a surrogate pair once).
-  void put(QStringView s) {
-    const qsizetype start = out_.size();
-    out_.resize(start + s.size());
-    char* o = out_.data() + start;
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-      const char16_t c = s[i].unicode();
-      if (c < 0x80) {
-        o[n++] = char(c);
-        continue;
-      }
-      int b = Cp1252ByteOf(c);
-      if (b < 0) {
-        ++rep_.charsReplaced;
-        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
-        b = '?';
-      }
-      o[n++] = char(b);
+  char* room(qsizetype n) {
+    if (capacity_ - used_ < n) {
+      capacity_ = qMax(capacity_ * 2, used_ + n + 4096);
+      out_.resize(capacity_);
+      AdviseHugePages(out_.data() + used_, size_t(capacity_ - used_));
     }
-    out_.truncate(start + n);
+    char* at = out_.data() + used_;
+    used_ += n;
+    return at;
   }
-
+  void put(Bytes s) {
+    if (!s.empty()) std::memcpy(room(qsizetype(s.size())), s.data(), s.size());
+  }
+  void put(char c) { *room(1) = c; }
+  void putNumber(qint64 n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    put(Bytes(digits, size_t(end - digits)));
+  }
+  void endLine() { put("\r\n"); }
+  // Text of the program or the user (not of the tables) as Windows-1252.
+  void putText(const QString& s) { put(Cp1252Of(s, rep_.charsReplaced)); }
   void raw(const QString& s) {
-    put(s);
-    out_ += "\r\n";
+    putText(s);
+    endLine();
   }
 
-  void levelAndTag(int level, QStringView tag) {
-    if (level < 10) out_ += char('0' + level); else out_ += QByteArray::number(level);
-    out_ += ' ';
+  void levelAndTag(int level, Bytes tag) {
+    if (level < 10) put(char('0' + level)); else putNumber(level);
+    put(' ');
     put(tag);
   }
 
   // "level TAG" alone.
-  void line(int level, QStringView tag) {
+  void line(int level, Bytes tag) {
     levelAndTag(level, tag);
-    out_ += "\r\n";
+    endLine();
   }
 
   // "level TAG @xref@".
-  void pointer(int level, QStringView tag, QChar kind, qint64 id) {
+  void pointer(int level, Bytes tag, char kind, qint64 id) {
     levelAndTag(level, tag);
-    out_ += " @";
-    out_ += char(kind.unicode());
-    out_ += QByteArray::number(id);
-    out_ += "@\r\n";
+    put(" @");
+    put(kind);
+    putNumber(id);
+    put("@\r\n");
   }
+
+  static int Digits(int n) { return n < 10 ? 1 : int(std::to_string(n).size()); }
 
   // A value already escaped: the first piece on "level TAG", line breaks as CONT lines, the rest of
   // a long line as CONC lines (at the same level as a CONT line, one level deeper otherwise).
-  void text(int level, QStringView tag, const QString& escaped, int piece) {
+  void text(int level, Bytes tag, Bytes escaped, int piece) {
+    const bool breaks = FindBreak(escaped) != Bytes::npos;
     // The usual case: one short line.
-    if (escaped.size() <= qMin(piece, kMaxLine - 8) && !escaped.contains(QLatin1Char('\n')) &&
-        !escaped.contains(QLatin1Char('\r'))) {
+    if (int(escaped.size()) <= qMin(piece, kMaxLine - 8) && !breaks) {
       levelAndTag(level, tag);
-      if (!escaped.isEmpty()) {
-        out_ += ' ';
+      if (!escaped.empty()) {
+        put(' ');
         put(escaped);
       }
-      out_ += "\r\n";
+      endLine();
       return;
     }
-    const QStringList parts = SplitLineBreaks(escaped);
-    const bool isCont = tag == u"CONT" || tag == u"CONC";
+    const bool isCont = tag == "CONT" || tag == "CONC";
     const int sub = isCont ? level : level + 1;
-    for (int p = 0; p < parts.size(); ++p) {
-      const QString& s = parts[p];
-      const QString head = p == 0 ? QString::number(level) + QLatin1Char(' ') + tag.toString()
-                                  : QString::number(sub) + QStringLiteral(" CONT");
-      if (s.isEmpty()) {
-        raw(head);
-        continue;
+    size_t at = 0;
+    for (int p = 0;; ++p) {
+      // The part up to the next line break (CR LF, CR or LF).
+      size_t stop = FindBreak(escaped, at);
+      const Bytes s = escaped.substr(at, stop == Bytes::npos ? Bytes::npos : stop - at);
+      const int headSize = p == 0 ? Digits(level) + 1 + int(tag.size()) : Digits(sub) + 5;
+      auto head = [&] {
+        if (p == 0) levelAndTag(level, tag); else levelAndTag(sub, "CONT");
+      };
+      if (s.empty()) {
+        head();
+        endLine();
+      } else {
+        const int concSize = Digits(sub) + 6;
+        int start = 0;
+        bool first = true;
+        while (start < int(s.size())) {
+          const int room = kMaxLine - (first ? headSize + 1 : concSize);
+          const int end = PieceEnd(s, start, qMin(piece, room), room);
+          if (first) {
+            head();
+            put(' ');
+          } else {
+            levelAndTag(sub, "CONC");
+            put(' ');
+          }
+          put(s.substr(size_t(start), size_t(end - start)));
+          endLine();
+          start = end;
+          first = false;
+        }
       }
-      const QString conc = QString::number(sub) + QStringLiteral(" CONC ");
-      int start = 0;
-      bool first = true;
-      while (start < s.size()) {
-        const int room = kMaxLine - int((first ? head.size() + 1 : conc.size()));
-        const int end = PieceEnd(s, start, qMin(piece, room), room);
-        raw((first ? head + QLatin1Char(' ') : conc) + s.mid(start, end - start));
-        start = end;
-        first = false;
-      }
+      if (stop == Bytes::npos) break;
+      at = stop + (escaped[stop] == '\r' && stop + 1 < escaped.size() && escaped[stop + 1] == '\n' ? 2 : 1);
     }
   }
 
-  void value(int level, QStringView tag, const QString& v) { text(level, tag, EscapeAt(v), kMaxLine); }
+  void value(int level, Bytes tag, Bytes v) { text(level, tag, EscapeAt(v, escape_), kMaxLine); }
+  void valueIf(int level, Bytes tag, Bytes v) {
+    if (!v.empty()) value(level, tag, v);
+  }
+  void note(int level, Bytes v) { text(level, "NOTE", EscapeAt(v, escape_), kNotePiece); }
+  void date(int level, Bytes v) { text(level, "DATE", EscapeDate(v, escape_), kMaxLine); }
 
   // An address: GEDCOM 5.5 gives ADDR continuation lines but no CONC, so a long address is split at
   // a blank, which the CONT line stands for (the import joins CONT lines of a one-line field with a
   // blank). An address without a blank to split at goes with CONC as any value.
-  void address(int level, const QString& v) {
-    if (v.isEmpty()) return;
-    const QString s = EscapeAt(v);
-    if (s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'))) return text(level, u"ADDR", s, kMaxLine);
-    QStringList pieces;
+  void address(int level, Bytes v) {
+    if (v.empty()) return;
+    const Bytes s = EscapeAt(v, escape_);
+    if (FindBreak(s) != Bytes::npos) return text(level, "ADDR", s, kMaxLine);
+    std::vector<Bytes> pieces;
     int start = 0;
     while (int(s.size()) - start > kMaxLine - 8) {
       int k = start + kMaxLine - 8;
-      while (k > start && s[k] != u' ') --k;
-      if (k == start) return text(level, u"ADDR", s, kMaxLine);
-      pieces << s.mid(start, k - start);
+      while (k > start && s[size_t(k)] != ' ') --k;
+      if (k == start) return text(level, "ADDR", s, kMaxLine);
+      pieces.push_back(s.substr(size_t(start), size_t(k - start)));
       start = k + 1;
     }
-    pieces << s.mid(start);
-    for (int i = 0; i < pieces.size(); ++i)
-      raw(QString::number(i == 0 ? level : level + 1) + (i == 0 ? QStringLiteral(" ADDR") : QStringLiteral(" CONT")) +
-          (pieces[i].isEmpty() ? QString() : QLatin1Char(' ') + pieces[i]));
+    pieces.push_back(s.substr(size_t(start)));
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      levelAndTag(i == 0 ? level : level + 1, i == 0 ? "ADDR" : "CONT");
+      if (!pieces[i].empty()) {
+        put(' ');
+        put(pieces[i]);
+      }
+      endLine();
+    }
   }
-  void valueIf(int level, QStringView tag, const QString& v) {
-    if (!v.isEmpty()) value(level, tag, v);
-  }
-  void note(int level, const QString& v) { text(level, u"NOTE", EscapeAt(v), kNotePiece); }
 
   // ----- indexes over the rows -----
 
-  static QVector<int> SortedBy(const QVector<Row>& rows, int field) {
-    QVector<int> order(rows.size());
-    for (int i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return RowNumber(rows[a], field) < RowNumber(rows[b], field); });
+  const TagKind& kindOf(Bytes tag) {
+    const QByteArray key = QByteArray::fromRawData(tag.data(), qsizetype(tag.size()));
+    auto it = tagKinds_.constFind(key);
+    if (it != tagKinds_.constEnd()) return it.value();
+    const QString t = DecodeCp1252(tag.data(), int(tag.size()));
+    TagKind k;
+    k.family = IsFamilyEventTag(t);
+    k.individual = (IsEventTag(t) && !k.family) || t.startsWith(u'_');
+    k.ordinance = IsOrdinanceTag(t);
+    return tagKinds_.insert(QByteArray(tag.data(), qsizetype(tag.size())), k).value();
+  }
+
+  static std::vector<int> SortedBy(const ExportTable& rows, int field) {
+    std::vector<int> order(size_t(rows.rowCount()));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    const auto less = [&](int a, int b) { return rows.number(a, field) < rows.number(b, field); };
+    // The keyed tables come in key order already.
+    if (!std::is_sorted(order.begin(), order.end(), less)) std::stable_sort(order.begin(), order.end(), less);
     return order;
   }
 
+  static void IndexIds(IdIndex& index, const ExportTable& rows, int field) {
+    std::vector<qint64> ids(size_t(rows.rowCount()));
+    for (int i = 0; i < rows.rowCount(); ++i) ids[size_t(i)] = rows.number(i, field);
+    index.build(std::move(ids));
+  }
+
   void index() {
-    personOrder_ = SortedBy(t_.persons, pf::Person_id);
-    familyOrder_ = SortedBy(t_.families, ff::Family_id);
-    sourceOrder_ = SortedBy(t_.sources, sf::Source_id);
-    repoOrder_ = SortedBy(t_.repositories, rf::Repository_id);
-    for (int i : personOrder_) personIds_.insert(RowNumber(t_.persons[i], pf::Person_id));
-    for (int i : sourceOrder_) sourceIds_.insert(RowNumber(t_.sources[i], sf::Source_id));
-    for (int i : repoOrder_) repoIds_.insert(RowNumber(t_.repositories[i], rf::Repository_id));
+    personOrder_ = SortedBy(p_, pf::Person_id);
+    familyOrder_ = SortedBy(f_, ff::Family_id);
+    sourceOrder_ = SortedBy(s_, sf::Source_id);
+    repoOrder_ = SortedBy(r_, rf::Repository_id);
+    IndexIds(personIds_, p_, pf::Person_id);
+    IndexIds(familyIds_, f_, ff::Family_id);
+    IndexIds(sourceIds_, s_, sf::Source_id);
+    IndexIds(repoIds_, r_, rf::Repository_id);
 
     // The empty family: the first without husband and wife; it and every link to it are left out.
     emptyFamilyId_ = kNoEmptyFamily;
     for (int i : familyOrder_) {
-      const Row& f = t_.families[i];
-      if (RowNumber(f, ff::Husband_id) == 0 && RowNumber(f, ff::Wife_id) == 0) {
-        emptyFamilyId_ = RowNumber(f, ff::Family_id);
+      if (f_.number(i, ff::Husband_id) == 0 && f_.number(i, ff::Wife_id) == 0) {
+        emptyFamilyId_ = f_.number(i, ff::Family_id);
         break;
       }
     }
-    QHash<std::pair<qint64, qint64>, qint64> couples;  // husband, wife -> family id
+    QHash<std::pair<qint64, qint64>, int> couples;  // husband, wife -> slot of the family's events
     qint64 highestFamily = 0;
     for (int i : familyOrder_) {
-      const Row& f = t_.families[i];
-      const qint64 id = RowNumber(f, ff::Family_id);
+      const qint64 id = f_.number(i, ff::Family_id);
       highestFamily = qMax(highestFamily, id);
       if (id == emptyFamilyId_) {
-        if (!RowText(f, ff::Note).isEmpty()) ++rep_.notesLeftOut;
+        if (!f_.text(i, ff::Note).empty()) ++rep_.notesLeftOut;
         continue;
       }
-      familyIds_.insert(id);
-      const qint64 h = RowNumber(f, ff::Husband_id), w = RowNumber(f, ff::Wife_id);
+      const qint64 h = f_.number(i, ff::Husband_id), w = f_.number(i, ff::Wife_id);
       if (id > 0) {
-        if (h > 0) spouseFamilies_[h].append(id);
-        if (w > 0 && w != h) spouseFamilies_[w].append(id);
+        if (h > 0) spouseFamilies_.add(personIds_.slot(h), id);
+        if (w > 0 && w != h) spouseFamilies_.add(personIds_.slot(w), id);
       }
-      if ((h > 0 || w > 0) && !couples.contains({h, w})) couples.insert({h, w}, id);
+      if ((h > 0 || w > 0) && !couples.contains({h, w})) couples.insert({h, w}, familyIds_.slot(id));
     }
-    for (int i : personOrder_) {
-      const Row& p = t_.persons[i];
-      children_[RowNumber(p, pf::Famc)].append(RowNumber(p, pf::Person_id));
-    }
-    for (int i = 0; i < t_.multimedia.size(); ++i) {
-      const qint64 p = RowNumber(t_.multimedia[i], mf::Person_id);
+    for (int i : personOrder_) children_.add(familyIds_.slot(p_.number(i, pf::Famc)), p_.number(i, pf::Person_id));
+    children_.finish(familyIds_.size());
+    for (int i = 0; i < m_.rowCount(); ++i) {
+      const qint64 p = m_.number(i, mf::Person_id);
       if (p != 0 && personIds_.contains(p))
-        objects_[p].append(i);
+        objects_.add(personIds_.slot(p), i);
       else
         ++rep_.objectsLeftOut;
     }
-    for (int i = 0; i < t_.events.size(); ++i) {
-      const Row& e = t_.events[i];
-      const QString tag = RowText(e, ef::Event);
-      const qint64 p = RowNumber(e, ef::Person_id), s = RowNumber(e, ef::Spouse);
-      if (tag.isEmpty()) {
+    objects_.finish(personIds_.size());
+    eventKinds_.resize(size_t(e_.rowCount()));
+    for (int i = 0; i < e_.rowCount(); ++i) {
+      const Bytes tag = e_.text(i, ef::Event);
+      eventKinds_[size_t(i)] = kindOf(tag);
+      const qint64 p = e_.number(i, ef::Person_id), s = e_.number(i, ef::Spouse);
+      if (tag.empty()) {
         ++rep_.eventsLeftOut;
         continue;
       }
-      if (IsFamilyEventTag(tag)) {
+      if (eventKinds_[size_t(i)].family) {
         auto it = couples.constFind({p, s});
         if (it == couples.constEnd()) it = couples.constFind({s, p});
-        if (it == couples.constEnd() && p > 0 && s > 0 && p != s && personIds_.contains(p) &&
-            personIds_.contains(s)) {
+        if (it == couples.constEnd() && p > 0 && s > 0 && p != s && personIds_.contains(p) && personIds_.contains(s)) {
           // A couple's event without a family row: a family is made for the couple, the event's
           // person as husband, so that the import reads the event back as it stands.
           if (++highestFamily == emptyFamilyId_) ++highestFamily;
-          madeFamilies_.append({highestFamily, p, s});
-          spouseFamilies_[p].append(highestFamily);
-          spouseFamilies_[s].append(highestFamily);
-          it = couples.insert({p, s}, highestFamily);
+          madeFamilies_.push_back({highestFamily, p, s});
+          spouseFamilies_.add(personIds_.slot(p), highestFamily);
+          spouseFamilies_.add(personIds_.slot(s), highestFamily);
+          it = couples.insert({p, s}, familyIds_.size() + int(madeFamilies_.size()) - 1);
           ++rep_.familiesMade;
         }
         if (it != couples.constEnd()) {
-          familyEvents_[it.value()].append(i);
+          familyEvents_.add(it.value(), i);
           continue;
         }
       }
       if (personIds_.contains(p) && p != 0)
-        personEvents_[p].append(i);
+        personEvents_.add(personIds_.slot(p), i);
       else
         ++rep_.eventsLeftOut;
     }
+    spouseFamilies_.finish(personIds_.size());
+    personEvents_.finish(personIds_.size());
+    familyEvents_.finish(familyIds_.size() + int(madeFamilies_.size()));
   }
 
   // ----- records -----
@@ -331,65 +689,78 @@ class Writer {
     raw(QStringLiteral("2 VERS 5.5"));
     raw(QStringLiteral("2 FORM LINEAGE-LINKED"));
     raw(QStringLiteral("1 DATE %1 %2 %3").arg(d.day()).arg(QLatin1String(months[d.month() - 1])).arg(d.year()));
-    value(1, u"FILE", opt_.databaseBaseName + QStringLiteral(".ged"));
+    optionValue(1, "FILE", opt_.databaseBaseName + QStringLiteral(".ged"));
     raw(QStringLiteral("1 CHAR ANSI"));
     raw(QStringLiteral("1 SUBM ") + subm);
 
     const Submitter& s = opt_.submitter;
     raw(QStringLiteral("0 ") + subm + QStringLiteral(" SUBM"));
-    value(1, u"NAME", s.name.isEmpty() ? QStringLiteral("anonymous submitter") : s.name);
-    value(1, u"ADDR", s.address.isEmpty() ? QStringLiteral("unknown adress") : s.address);
-    value(2, u"CONT", s.town);
-    value(2, u"CONT", s.country);
-    valueIf(1, u"PHON", s.phone);
+    optionValue(1, "NAME", s.name.isEmpty() ? QStringLiteral("anonymous submitter") : s.name);
+    optionValue(1, "ADDR", s.address.isEmpty() ? QStringLiteral("unknown adress") : s.address);
+    optionValue(2, "CONT", s.town);
+    optionValue(2, "CONT", s.country);
+    if (!s.phone.isEmpty()) optionValue(1, "PHON", s.phone);
+  }
+  void optionValue(int level, Bytes tag, const QString& v) {
+    const std::string bytes = Cp1252Of(v, rep_.charsReplaced);
+    value(level, tag, bytes);
   }
 
   // The id that a text names when it is exactly the number of a record in `ids`, else -1.
-  static qint64 IdNamed(const QString& text, const QSet<qint64>& ids) {
+  static qint64 IdNamed(Bytes text, const IdIndex& ids) {
+    const QByteArray t = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
     bool ok = false;
-    const qint64 id = text.toLongLong(&ok);
-    return ok && ids.contains(id) && QString::number(id) == text ? id : -1;
+    const qint64 id = t.toLongLong(&ok);
+    return ok && ids.contains(id) && QByteArray::number(id) == t ? id : -1;
   }
 
   // A source citation: a pointer when the text names a source, else the text itself as the citation.
-  void sourcePointer(int level, const QString& sourceText) {
-    if (sourceText.isEmpty()) return;
+  void sourcePointer(int level, Bytes sourceText) {
+    if (sourceText.empty()) return;
     const qint64 id = IdNamed(sourceText, sourceIds_);
     if (id >= 0)
-      pointer(level, u"SOUR", QLatin1Char('S'), id);
+      pointer(level, "SOUR", 'S', id);
     else
-      value(level, u"SOUR", sourceText);
+      value(level, "SOUR", sourceText);
   }
 
   // date and place: as the person's own fields spell them, when those agree with the event's.
-  void eventDetails(const Row& e, bool sourceBeforeNote, const QString& date, const QString& place) {
-    if (!date.isEmpty()) text(2, u"DATE", EscapeDate(date), kMaxLine);
-    valueIf(2, u"PLAC", place);
-    const QString n = RowText(e, ef::Note);
-    if (sourceBeforeNote) sourcePointer(2, RowText(e, ef::Source));
-    if (!n.isEmpty()) note(2, n);
-    if (!sourceBeforeNote) sourcePointer(2, RowText(e, ef::Source));
+  void eventDetails(int e, bool sourceBeforeNote, Bytes d, Bytes place) {
+    if (!d.empty()) date(2, d);
+    valueIf(2, "PLAC", place);
+    const Bytes n = e_.text(e, ef::Note);
+    if (sourceBeforeNote) sourcePointer(2, e_.text(e, ef::Source));
+    if (!n.empty()) note(2, n);
+    if (!sourceBeforeNote) sourcePointer(2, e_.text(e, ef::Source));
   }
 
-  void individualEvent(const Row& e, qint64 famc, const QString& date, const QString& place) {
-    QString tag = RowText(e, ef::Event);
-    QString label = RowText(e, ef::Libelle);
-    if (RowNumber(e, ef::Spouse) != 0 && !IsFamilyEventTag(tag)) ++rep_.spousesLeftOut;
-    if (IsFamilyEventTag(tag) || !IsIndividualTag(tag)) {
+  void individualEvent(int e, qint64 famc, Bytes d, Bytes place) {
+    Bytes tag = e_.text(e, ef::Event);
+    Bytes label = e_.text(e, ef::Libelle);
+    const TagKind kind = eventKinds_[size_t(e)];
+    if (e_.number(e, ef::Spouse) != 0 && !kind.family) ++rep_.spousesLeftOut;
+    bool ordinance = kind.ordinance;
+    if (kind.family || !kind.individual) {
       // A family event without its family, or a tag GEDCOM does not know: an EVEN of that type.
-      if (IsFamilyEventTag(tag)) ++rep_.eventsAsEven;
-      label = label.isEmpty() ? tag : tag + QLatin1Char(' ') + label;
-      tag = QStringLiteral("EVEN");
+      if (kind.family) ++rep_.eventsAsEven;
+      evenLabel_.assign(tag);
+      if (!label.empty()) {
+        evenLabel_ += ' ';
+        evenLabel_ += label;
+      }
+      label = evenLabel_;
+      tag = "EVEN";
+      ordinance = false;
     }
     if (LabelOnLine(tag)) {
-      if (label.isEmpty()) line(1, tag); else value(1, tag, label);
+      if (label.empty()) line(1, tag); else value(1, tag, label);
     } else {
       line(1, tag);
       // An ordinance has no TYPE in GEDCOM 5.5: its label goes in a user tag.
-      if (!label.isEmpty()) value(2, IsOrdinanceTag(tag) ? u"_LABL" : u"TYPE", label);
+      if (!label.empty()) value(2, ordinance ? "_LABL" : "TYPE", label);
     }
-    eventDetails(e, false, date, place);
-    if (tag == u"SLGC" && famc != 0) pointer(2, u"FAMC", QLatin1Char('F'), famc);
+    eventDetails(e, false, d, place);
+    if (tag == "SLGC" && famc != 0) pointer(2, "FAMC", 'F', famc);
   }
 
   // The person's events, then what of the person's birth, death, burial and residence fields the
@@ -397,94 +768,100 @@ class Writer {
   // date, a place or a label, so the person's own spelling goes on that event when it differs only
   // in what the event field cannot hold (capitals of a date, the end of a longer place), and a
   // further event of that kind carries the fields that no event holds.
-  void personEvents(const Row& p, qint64 id, qint64 famc) {
-    const QVector<int> events = personEvents_.value(id);
+  void personEvents(int p, int slot, qint64 famc) {
+    const auto events = personEvents_.of(slot);
     struct Spelling {
       int dateRow = -1, placeRow = -1, labelRow = -1;  // last event row holding each
       bool dateCarried = false, placeCarried = false, labelCarried = false;
     };
     Spelling sp[4];
     for (int e : events) {
-      const Row& r = t_.events[e];
-      const QString tag = RowText(r, ef::Event);
+      const Bytes tag = e_.text(e, ef::Event);
       for (int k = 0; k < 4; ++k) {
         if (tag != kPersonEventFields[k].tag) continue;
-        if (!RowText(r, ef::Date_ev).isEmpty()) sp[k].dateRow = e;
-        if (!RowText(r, ef::Place).isEmpty()) sp[k].placeRow = e;
-        if (!RowText(r, ef::Libelle).isEmpty()) sp[k].labelRow = e;
+        if (!e_.text(e, ef::Date_ev).empty()) sp[k].dateRow = e;
+        if (!e_.text(e, ef::Place).empty()) sp[k].placeRow = e;
+        if (!e_.text(e, ef::Libelle).empty()) sp[k].labelRow = e;
       }
     }
     for (int e : events) {
-      const Row& r = t_.events[e];
-      QString date = RowText(r, ef::Date_ev), place = RowText(r, ef::Place);
+      Bytes d = e_.text(e, ef::Date_ev), place = e_.text(e, ef::Place);
       for (int k = 0; k < 4; ++k) {
         const PersonEventFields& f = kPersonEventFields[k];
         if (e == sp[k].dateRow) {
-          const QString own = RowText(p, f.date);
-          if (UpperAscii(own) == UpperAscii(date)) date = own;
-          sp[k].dateCarried = own == date;
+          const Bytes own = p_.text(p, f.date);
+          if (EqualUpperAscii(own, d)) d = own;
+          sp[k].dateCarried = own == d;
         }
         if (e == sp[k].placeRow) {
-          const QString own = RowText(p, f.place);
-          if (own != place && own.size() > place.size() && own.startsWith(place) &&
-              place.size() == TableLayout(LogicalTable::Events).fields[ef::Place].size)
+          const Bytes own = p_.text(p, f.place);
+          if (own != place && own.size() > place.size() && StartsWith(own, place) && int(place.size()) == eventPlaceSize_)
             place = own;
           sp[k].placeCarried = own == place;
         }
-        if (f.label >= 0 && e == sp[k].labelRow) sp[k].labelCarried = RowText(p, f.label) == RowText(r, ef::Libelle);
+        if (f.label >= 0 && e == sp[k].labelRow) sp[k].labelCarried = p_.text(p, f.label) == e_.text(e, ef::Libelle);
       }
-      individualEvent(r, famc, date, place);
+      individualEvent(e, famc, d, place);
     }
     for (int k = 0; k < 4; ++k) {
       const PersonEventFields& f = kPersonEventFields[k];
-      const QString date = RowText(p, f.date), place = RowText(p, f.place);
-      const QString label = f.label >= 0 ? RowText(p, f.label) : QString();
-      if ((date.isEmpty() || sp[k].dateCarried) && (place.isEmpty() || sp[k].placeCarried) &&
-          (label.isEmpty() || sp[k].labelCarried))
+      const Bytes d = p_.text(p, f.date), place = p_.text(p, f.place);
+      const Bytes label = f.label >= 0 ? p_.text(p, f.label) : Bytes();
+      if ((d.empty() || sp[k].dateCarried) && (place.empty() || sp[k].placeCarried) &&
+          (label.empty() || sp[k].labelCarried))
         continue;
       line(1, f.tag);
-      valueIf(2, u"TYPE", label);
-      if (!date.isEmpty()) text(2, u"DATE", EscapeDate(date), kMaxLine);
-      valueIf(2, u"PLAC", place);
+      valueIf(2, "TYPE", label);
+      if (!d.empty()) date(2, d);
+      valueIf(2, "PLAC", place);
     }
   }
+
+  bool familyWritten(qint64 id) const { return id != emptyFamilyId_ && familyIds_.contains(id); }
 
   bool persons() {
     const int total = int(personOrder_.size());
     for (int counter = 0; counter < total; ++counter) {
-      const Row& p = t_.persons[personOrder_[counter]];
-      const qint64 id = RowNumber(p, pf::Person_id);
-      const QString given = RowText(p, pf::Given), surname = RowText(p, pf::Surname);
-      raw(QStringLiteral("0 @I") + QString::number(id) + QStringLiteral("@ INDI"));
-      value(1, u"NAME", given + QLatin1Char('/') + surname + QLatin1Char('/'));
-      valueIf(2, u"GIVN", given);
-      valueIf(2, u"SURN", surname);
-      valueIf(2, u"NPFX", RowText(p, pf::Prefix));
-      valueIf(2, u"NSFX", RowText(p, pf::Suffix));
-      valueIf(2, u"NICK", RowText(p, pf::Nickname));
-      const QString sex = RowText(p, pf::Sex);
-      if (!sex.isEmpty()) value(1, u"SEX", sex == u"M" || sex == u"F" ? sex : QStringLiteral("U"));
-      qint64 famc = RowNumber(p, pf::Famc);
-      if (famc != 0 && (famc == emptyFamilyId_ || !familyIds_.contains(famc))) {
+      const int p = personOrder_[size_t(counter)];
+      const qint64 id = p_.number(p, pf::Person_id);
+      const int slot = personIds_.slot(id);
+      const Bytes given = p_.text(p, pf::Given), surname = p_.text(p, pf::Surname);
+      put("0 @I");
+      putNumber(id);
+      put("@ INDI\r\n");
+      name_.assign(given);
+      name_ += '/';
+      name_ += surname;
+      name_ += '/';
+      value(1, "NAME", name_);
+      valueIf(2, "GIVN", given);
+      valueIf(2, "SURN", surname);
+      valueIf(2, "NPFX", p_.text(p, pf::Prefix));
+      valueIf(2, "NSFX", p_.text(p, pf::Suffix));
+      valueIf(2, "NICK", p_.text(p, pf::Nickname));
+      const Bytes sex = p_.text(p, pf::Sex);
+      if (!sex.empty()) value(1, "SEX", sex == "M" || sex == "F" ? sex : Bytes("U"));
+      qint64 famc = p_.number(p, pf::Famc);
+      if (famc != 0 && !familyWritten(famc)) {
         if (famc != emptyFamilyId_) ++rep_.pointersLeftOut;
         famc = 0;
       }
-      personEvents(p, id, famc);
-      valueIf(1, u"AFN", RowText(p, pf::Afn));
-      valueIf(1, u"SSN", RowText(p, pf::Ssn));
-      valueIf(1, u"REFN", RowText(p, pf::Reference));
-      if (famc != 0) pointer(1, u"FAMC", QLatin1Char('F'), famc);
-      for (qint64 f : spouseFamilies_.value(id)) pointer(1, u"FAMS", QLatin1Char('F'), f);
-      const QString chan = RowText(p, pf::Change_date);
-      if (!chan.isEmpty()) {
-        line(1, u"CHAN");
-        text(2, u"DATE", EscapeDate(chan), kMaxLine);
+      personEvents(p, slot, famc);
+      valueIf(1, "AFN", p_.text(p, pf::Afn));
+      valueIf(1, "SSN", p_.text(p, pf::Ssn));
+      valueIf(1, "REFN", p_.text(p, pf::Reference));
+      if (famc != 0) pointer(1, "FAMC", 'F', famc);
+      for (qint64 f : spouseFamilies_.of(slot)) pointer(1, "FAMS", 'F', f);
+      const Bytes chan = p_.text(p, pf::Change_date);
+      if (!chan.empty()) {
+        line(1, "CHAN");
+        date(2, chan);
       }
-      valueIf(1, u"DSCR", RowText(p, pf::Description));
-      const QString n = RowText(p, pf::Note);
-      if (!n.isEmpty()) note(1, n);
-      sourcePointer(1, RowText(p, pf::Source));
-      personObjects(p, objects_.value(id));
+      valueIf(1, "DSCR", p_.text(p, pf::Description));
+      const Bytes n = p_.text(p, pf::Note);
+      if (!n.empty()) note(1, n);
+      sourcePointer(1, p_.text(p, pf::Source));
+      personObjects(p, slot);
       ++rep_.persons;
       if (cb_.progress) cb_.progress(ExportPhase::Persons, counter, total);
       if (cb_.abortRequested && cb_.abortRequested()) return false;
@@ -495,24 +872,22 @@ class Writer {
   // The person's objects, the picture last: the import takes a person's picture from the record's
   // last object. The picture is the object whose texts it holds (cut to the picture's narrower
   // fields, or the object's); a picture that no multimedia row holds is written as one more object.
-  void personObjects(const Row& p, const QVector<int>& rows) {
-    const QString own[3] = {RowText(p, pf::Form_objet), RowText(p, pf::File_objet), RowText(p, pf::Title_objet)};
-    constexpr int kPicture[3] = {pf::Form_objet, pf::File_objet, pf::Title_objet};
+  void personObjects(int p, int slot) {
+    const auto rows = objects_.of(slot);
+    const Bytes own[3] = {p_.text(p, pf::Form_objet), p_.text(p, pf::File_objet), p_.text(p, pf::Title_objet)};
     constexpr int kObject[3] = {mf::Form, mf::File_name, mf::Title};
-    const auto& pictureFields = TableLayout(LogicalTable::Persons).fields;
-    const auto& objectFields = TableLayout(LogicalTable::Multimedia).fields;
     int picture = -1;
-    QString texts[3];
-    if (own[1].isEmpty()) {
-      if (!own[0].isEmpty() || !own[2].isEmpty()) ++rep_.picturesLeftOut;
+    Bytes texts[3];
+    if (own[1].empty()) {
+      if (!own[0].empty() || !own[2].empty()) ++rep_.picturesLeftOut;
     } else {
       for (int m : rows) {
         bool same = true;
-        QString longer[3];
+        Bytes longer[3];
         for (int k = 0; k < 3 && same; ++k) {
-          const QString a = own[k], b = RowText(t_.multimedia[m], kObject[k]);
-          same = a == b || (a.size() == pictureFields[kPicture[k]].size && b.startsWith(a)) ||
-                 (b.size() == objectFields[kObject[k]].size && a.startsWith(b));
+          const Bytes a = own[k], b = m_.text(m, kObject[k]);
+          same = a == b || (int(a.size()) == pictureSize_[k] && StartsWith(b, a)) ||
+                 (int(b.size()) == objectSize_[k] && StartsWith(a, b));
           longer[k] = a.size() > b.size() ? a : b;
         }
         if (same) {
@@ -522,109 +897,127 @@ class Writer {
       }
     }
     for (int m : rows)
-      if (m != picture) object(t_.multimedia[m]);
+      if (m != picture) object(m_.text(m, mf::Form), m_.text(m, mf::File_name), m_.text(m, mf::Title), m_.text(m, mf::Note));
     if (picture >= 0)
-      object(texts[0], texts[1], texts[2], RowText(t_.multimedia[picture], mf::Note));
-    else if (!own[1].isEmpty())
-      object(own[0], own[1], own[2], QString());
+      object(texts[0], texts[1], texts[2], m_.text(picture, mf::Note));
+    else if (!own[1].empty())
+      object(own[0], own[1], own[2], Bytes());
   }
 
-  void object(const Row& m) {
-    object(RowText(m, mf::Form), RowText(m, mf::File_name), RowText(m, mf::Title), RowText(m, mf::Note));
-  }
-
-  void object(QString form, const QString& file, const QString& title, const QString& n) {
-    if (file.isEmpty()) {
+  void object(Bytes form, Bytes file, Bytes title, Bytes n) {
+    if (file.empty()) {
       // GEDCOM 5.5 has no object without a file: a user tag holds its form, and its note names
       // the title on the first line, the object's note after it.
-      if (form.isEmpty() && title.isEmpty() && n.isEmpty()) {
+      if (form.empty() && title.empty() && n.empty()) {
         ++rep_.objectsLeftOut;
         return;
       }
-      if (form.isEmpty()) line(1, u"_OBJE"); else value(1, u"_OBJE", form);
-      text(2, u"NOTE", EscapeAt(n.isEmpty() ? title : title + QLatin1Char('\n') + n), kNotePiece);
+      if (form.empty()) line(1, "_OBJE"); else value(1, "_OBJE", form);
+      std::string joined(title);
+      if (!n.empty()) {
+        joined += '\n';
+        joined += n;
+      }
+      std::string scratch;
+      text(2, "NOTE", EscapeAt(joined, scratch), kNotePiece);
       return;
     }
-    if (form.isEmpty()) {
-      const int dot = int(file.lastIndexOf(QLatin1Char('.')));
-      form = dot >= 0 && dot + 1 < file.size() && !file.mid(dot + 1).contains(QLatin1Char('/'))
-                 ? file.mid(dot + 1).toLower()
-                 : QStringLiteral("unknown");
+    std::string made;
+    if (form.empty()) {
+      const size_t dot = file.rfind('.');
+      if (dot != Bytes::npos && dot + 1 < file.size() && file.substr(dot + 1).find('/') == Bytes::npos) {
+        const QString ext = DecodeCp1252(file.data() + dot + 1, int(file.size() - dot - 1)).toLower();
+        made = Cp1252Of(ext, rep_.charsReplaced);
+      } else {
+        made = "unknown";
+      }
+      form = made;
     }
-    line(1, u"OBJE");
-    value(2, u"FORM", form);
-    value(2, u"FILE", file);
-    valueIf(2, u"TITL", title);
-    if (!n.isEmpty()) text(2, u"NOTE", EscapeAt(n), kMaxLine);
+    line(1, "OBJE");
+    value(2, "FORM", form);
+    value(2, "FILE", file);
+    valueIf(2, "TITL", title);
+    if (!n.empty()) text(2, "NOTE", EscapeAt(n, escape_), kMaxLine);
   }
 
   void families() {
     const int total = int(familyOrder_.size());
     for (int counter = 0; counter < total; ++counter) {
-      const int i = familyOrder_[counter];
-      const Row& f = t_.families[i];
-      const qint64 id = RowNumber(f, ff::Family_id);
+      const int i = familyOrder_[size_t(counter)];
+      const qint64 id = f_.number(i, ff::Family_id);
       if (id != emptyFamilyId_) {
-        const qint64 h = RowNumber(f, ff::Husband_id), w = RowNumber(f, ff::Wife_id);
-        raw(QStringLiteral("0 @F") + QString::number(id) + QStringLiteral("@ FAM"));
-        for (auto [tag, who] : {std::pair<QStringView, qint64>{u"HUSB", h}, {u"WIFE", w}}) {
+        const int slot = familyIds_.slot(id);
+        const qint64 h = f_.number(i, ff::Husband_id), w = f_.number(i, ff::Wife_id);
+        put("0 @F");
+        putNumber(id);
+        put("@ FAM\r\n");
+        for (auto [tag, who] : {std::pair<Bytes, qint64>{"HUSB", h}, {"WIFE", w}}) {
           if (who <= 0) continue;
           if (personIds_.contains(who))
-            pointer(1, tag, QLatin1Char('I'), who);
+            pointer(1, tag, 'I', who);
           else
             ++rep_.pointersLeftOut;
         }
-        const QString n = RowText(f, ff::Note);
-        if (!n.isEmpty()) note(1, n);
+        const Bytes n = f_.text(i, ff::Note);
+        if (!n.empty()) note(1, n);
         // Every child that points to the family is listed, so that FAMC and CHIL agree; a family
         // without husband and wife has no couple, hence no couple events.
-        for (qint64 c : children_.value(id)) pointer(1, u"CHIL", QLatin1Char('I'), c);
-        for (int e : familyEvents_.value(id)) familyEvent(t_.events[e]);
+        for (qint64 c : children_.of(slot)) pointer(1, "CHIL", 'I', c);
+        for (int e : familyEvents_.of(slot)) familyEvent(e);
         ++rep_.families;
       }
       if (cb_.progress) cb_.progress(ExportPhase::Families, counter, total);
     }
-    for (const MadeFamily& f : madeFamilies_) {
-      raw(QStringLiteral("0 @F") + QString::number(f.id) + QStringLiteral("@ FAM"));
-      pointer(1, u"HUSB", QLatin1Char('I'), f.husband);
-      pointer(1, u"WIFE", QLatin1Char('I'), f.wife);
-      for (int e : familyEvents_.value(f.id)) familyEvent(t_.events[e]);
+    for (size_t k = 0; k < madeFamilies_.size(); ++k) {
+      const MadeFamily& f = madeFamilies_[k];
+      put("0 @F");
+      putNumber(f.id);
+      put("@ FAM\r\n");
+      pointer(1, "HUSB", 'I', f.husband);
+      pointer(1, "WIFE", 'I', f.wife);
+      for (int e : familyEvents_.of(familyIds_.size() + int(k))) familyEvent(e);
       ++rep_.families;
     }
   }
 
-  void familyEvent(const Row& e) {
-    QString tag = RowText(e, ef::Event);
+  void familyEvent(int e) {
+    Bytes tag = e_.text(e, ef::Event);
+    bool ordinance = eventKinds_[size_t(e)].ordinance;
     // DIVF (divorce filed) is a GEDCOM tag of its own; any other DIV... is a divorce.
-    if (tag.startsWith(QLatin1String("DIV")) && tag != u"DIVF") tag = QStringLiteral("DIV");
+    if (StartsWith(tag, "DIV") && tag != "DIVF") {
+      tag = "DIV";
+      ordinance = false;
+    }
     line(1, tag);
-    const QString label = RowText(e, ef::Libelle);
-    if (!label.isEmpty()) value(2, IsOrdinanceTag(tag) ? u"_LABL" : u"TYPE", label);
-    eventDetails(e, true, RowText(e, ef::Date_ev), RowText(e, ef::Place));
+    const Bytes label = e_.text(e, ef::Libelle);
+    if (!label.empty()) value(2, ordinance ? "_LABL" : "TYPE", label);
+    eventDetails(e, true, e_.text(e, ef::Date_ev), e_.text(e, ef::Place));
   }
 
   void sources() {
     const int total = int(sourceOrder_.size());
     for (int counter = 0; counter < total; ++counter) {
-      const Row& s = t_.sources[sourceOrder_[counter]];
-      raw(QStringLiteral("0 @S") + QString::number(RowNumber(s, sf::Source_id)) + QStringLiteral("@ SOUR"));
-      valueIf(1, u"AUTH", RowText(s, sf::Author));
-      valueIf(1, u"PUBL", RowText(s, sf::Publication));
-      const QString repo = RowText(s, sf::Repository);
-      if (!repo.isEmpty()) {
+      const int i = sourceOrder_[size_t(counter)];
+      put("0 @S");
+      putNumber(s_.number(i, sf::Source_id));
+      put("@ SOUR\r\n");
+      valueIf(1, "AUTH", s_.text(i, sf::Author));
+      valueIf(1, "PUBL", s_.text(i, sf::Publication));
+      const Bytes repo = s_.text(i, sf::Repository);
+      if (!repo.empty()) {
         // A repository named by text, not by the id of a record: GEDCOM 5.5 has only the pointer,
         // so a user tag holds the text.
         const qint64 r = IdNamed(repo, repoIds_);
         if (r >= 0)
-          pointer(1, u"REPO", QLatin1Char('R'), r);
+          pointer(1, "REPO", 'R', r);
         else
-          value(1, u"_REPO", repo);
+          value(1, "_REPO", repo);
       }
-      valueIf(1, u"TEXT", RowText(s, sf::Texte));
-      valueIf(1, u"ABBR", RowText(s, sf::Abbreviation));
-      valueIf(1, u"TITL", RowText(s, sf::Title));
-      const QString n = RowText(s, sf::Note);
-      if (!n.isEmpty()) note(1, n);
+      valueIf(1, "TEXT", s_.text(i, sf::Texte));
+      valueIf(1, "ABBR", s_.text(i, sf::Abbreviation));
+      valueIf(1, "TITL", s_.text(i, sf::Title));
+      const Bytes n = s_.text(i, sf::Note);
+      if (!n.empty()) note(1, n);
       ++rep_.sources;
       if (cb_.progress) cb_.progress(ExportPhase::Sources, counter, total);
     }
@@ -633,45 +1026,57 @@ class Writer {
   void repositories() {
     const int total = int(repoOrder_.size());
     for (int counter = 0; counter < total; ++counter) {
-      const Row& r = t_.repositories[repoOrder_[counter]];
-      raw(QStringLiteral("0 @R") + QString::number(RowNumber(r, rf::Repository_id)) + QStringLiteral("@ REPO"));
-      valueIf(1, u"NAME", RowText(r, rf::Name));
-      address(1, RowText(r, rf::Address));
-      valueIf(1, u"PHON", RowText(r, rf::Phone));
+      const int i = repoOrder_[size_t(counter)];
+      put("0 @R");
+      putNumber(r_.number(i, rf::Repository_id));
+      put("@ REPO\r\n");
+      valueIf(1, "NAME", r_.text(i, rf::Name));
+      address(1, r_.text(i, rf::Address));
+      valueIf(1, "PHON", r_.text(i, rf::Phone));
       ++rep_.repositories;
       if (cb_.progress) cb_.progress(ExportPhase::Repositories, counter, total);
     }
   }
 
-  const GedcomTables& t_;
+  const ExportTable &p_, &f_, &e_, &m_, &s_, &r_;
   const ExportOptions& opt_;
   const ExportCallbacks& cb_;
   ExportReport& rep_;
   QByteArray out_;
+  qsizetype used_ = 0, capacity_ = 0;
+  std::string escape_, name_, evenLabel_;  // scratch texts
+  int pictureSize_[3] = {}, objectSize_[3] = {}, eventPlaceSize_ = 0;
 
-  QVector<int> personOrder_, familyOrder_, sourceOrder_, repoOrder_;
-  QSet<qint64> personIds_, familyIds_, sourceIds_, repoIds_;
+  std::vector<int> personOrder_, familyOrder_, sourceOrder_, repoOrder_;
+  IdIndex personIds_, familyIds_, sourceIds_, repoIds_;
   qint64 emptyFamilyId_ = kNoEmptyFamily;
-  QHash<qint64, QVector<qint64>> spouseFamilies_, children_;
-  QHash<qint64, QVector<int>> objects_, personEvents_;
-  QHash<qint64, QVector<int>> familyEvents_;  // family id -> its couple's events
+  Groups<qint64> spouseFamilies_;  // by person: the families where the person is a spouse
+  Groups<qint64> children_;        // by family: the persons whose Famc it is
+  Groups<int> objects_, personEvents_;  // by person: multimedia and event rows
+  Groups<int> familyEvents_;  // by family (the made ones after the table's): its couple's events
+  QHash<QByteArray, TagKind> tagKinds_;
+  std::vector<TagKind> eventKinds_;  // by event row
   struct MadeFamily {
     qint64 id, husband, wife;
   };
-  QVector<MadeFamily> madeFamilies_;  // families made for couples' events without a family row
+  std::vector<MadeFamily> madeFamilies_;  // families made for couples' events without a family row
 };
 
 }  // namespace
 
-ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& options, const ExportCallbacks& callbacks) {
+ExportResult WriteGedcomRows(const ExportRows& rows, const ExportOptions& options, const ExportCallbacks& callbacks) {
   ExportResult result;
-  Writer w(tables, options, callbacks, result.report);
+  Writer w(rows, options, callbacks, result.report);
   if (!w.run()) {
     result.report.aborted = true;
     return result;
   }
   result.bytes = w.bytes();
   return result;
+}
+
+ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& options, const ExportCallbacks& callbacks) {
+  return WriteGedcomRows(ExportRowsOf(tables), options, callbacks);
 }
 
 QString ExportReportText(const ExportReport& r, bool french) {

@@ -6,7 +6,12 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "kinfolio/gedcom/GedcomTables.h"
 
@@ -55,8 +60,64 @@ struct ExportResult {
   ExportReport report;
 };
 
+// The rows of one table as the writer reads them: every field's text in Windows-1252 (a number as
+// its decimal digits, a null value as the empty text), and the number of each number field (0 for
+// null or not a number).
+class ExportTable {
+ public:
+  ExportTable() = default;
+  explicit ExportTable(const db::TableSchema& layout);
+  ExportTable(ExportTable&& other) noexcept { *this = std::move(other); }
+  ExportTable& operator=(ExportTable&& other) noexcept;
+  ~ExportTable();
+
+  int rowCount() const { return rows_; }
+  qint64 textBytes() const { return qint64(used_); }
+  std::string_view text(int row, int field) const {
+    const Cell& c = cells_[size_t(row) * size_t(fields_) + size_t(field)];
+    return std::string_view(bytes_ + c.offset, c.size);
+  }
+  qint64 number(int row, int field) const {
+    const int k = numberColumn_[size_t(field)];
+    return k < 0 ? 0 : numbers_[size_t(row) * size_t(numberFields_) + size_t(k)];
+  }
+
+  void reserve(int rows, qint64 textBytes);
+  // Adds a row of null fields; the setters below fill the fields of the row added last.
+  void appendRow();
+  void setNumber(int field, qint64 n);
+  void setText(int field, std::string_view cp1252, qint64 number = 0);
+  // UTF-8 text fitted to Windows-1252; returns the characters written as "?".
+  int setUtf8Text(int field, const char* utf8, int size);
+
+ private:
+  struct Cell {
+    quint32 offset = 0, size = 0;
+  };
+  char* grow(size_t bytes);  // room for `bytes` more at the end of the text store
+  int fields_ = 0, numberFields_ = 0, rows_ = 0;
+  std::vector<int> numberColumn_;  // by field: its column of numbers_, or -1 for a text field
+  std::vector<Cell> cells_;
+  std::vector<qint64> numbers_;
+  char* bytes_ = nullptr;  // the text store, grown by realloc (its new part is not cleared)
+  size_t used_ = 0, capacity_ = 0;
+};
+
+struct ExportRows {
+  ExportTable persons, families, events, multimedia, sources, repositories;
+  int charsReplaced = 0;  // characters outside Windows-1252 met while the rows were gathered
+};
+
+// The rows of GedcomTables (QString texts) for the writer; characters outside Windows-1252 are
+// counted and become "?".
+ExportRows ExportRowsOf(const GedcomTables& tables);
+// The rows of the six table files (by LogicalTable), each file read once; throws db::DbError.
+ExportRows ReadExportRows(const std::array<QString, 6>& tableFiles);
+
 // Writes HEAD, SUBM, the persons (ascending Person_id), the families but the empty one (ascending
 // Family_id), the sources, the repositories and TRLR.
+ExportResult WriteGedcomRows(const ExportRows& rows, const ExportOptions& options,
+                             const ExportCallbacks& callbacks = {});
 ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& options,
                          const ExportCallbacks& callbacks = {});
 

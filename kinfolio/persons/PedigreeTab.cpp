@@ -152,7 +152,7 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
     const int kind = i / 3, slot = i % 3;
     *marks[i] = MakeButton(Panel1, name, 428 + kind * 21, 132 + slot * 21, 21, 21, QLatin1String(kMarkTexts[kind]));
     (*marks[i])->setEnabled(false);
-    (*marks[i])->setStyleSheet(QStringLiteral("font-size: 8px; ") + BookmarkSlotColourStyle(slot + 1));
+    (*marks[i])->setStyleSheet(BookmarkButtonStyle(slot + 1, QStringLiteral("font-size: 8px; ")));
   });
   BitBtn37 = MakeButton(this, "BitBtn37", 952, 156, 29, 25, QStringLiteral("Pr"));
   BitBtn37->setEnabled(false);

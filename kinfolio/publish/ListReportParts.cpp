@@ -7,6 +7,9 @@
 #include <QPalette>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"
@@ -63,6 +66,12 @@ void PreviewReportPages(const report::ReportPages& pages, const QString& objectN
   printer.setFullPage(true);  // the pages are laid out from the paper's corner
   QPrintPreviewDialog preview(&printer, MainWindow() ? MainWindow()->Window() : nullptr);
   preview.setObjectName(objectName);
+  // Large enough to read a page: most of the screen's height, a page's width and the tool bar.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    const int height = area.height() * 9 / 10;
+    preview.resize(std::min(area.width(), std::max(height * 3 / 4 + 100, 820)), height);
+  }
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&pages](QPrinter* device) {
     QPainter painter(device);
     for (int i = 0; i < pages.PageCount(); ++i) {

@@ -1,6 +1,10 @@
 #include "platform/report/Report.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 #include "platform/db/DataSet.h"
 #include "platform/print/Print.h"
@@ -39,16 +43,24 @@ QStringList ReportPage::TextsOf(const QString& element) const {
 
 namespace {
 
-// One line: line breaks become blanks.
+// One line: line breaks become blanks. A text without any stays shared with the dataset's value.
 QString OneLine(QString text) {
+  if (!text.contains(u'\r') && !text.contains(u'\n')) return text;
   for (QChar& c : text)
     if (c == u'\r' || c == u'\n') c = u' ';
   return text;
 }
 
-// Width of an automatically sized text, in millimetres: generous for a date or a page number.
-constexpr double kAutoWidth = 40;
-constexpr double kAutoHeight = 5;
+// The size of a text in millimetres in its font, for an element that sizes itself to its text.
+QSizeF TextSizeMm(const ReportFont& font, const QString& text) {
+  constexpr int kPixels = 200;  // measured large, then scaled to the font's size
+  QFont f = font.ToFont();
+  f.setPixelSize(kPixels);
+  const QFontMetricsF metrics(f);
+  const double mmPerPixel = font.points / 72.0 * 25.4 / kPixels;
+  return QSizeF(std::ceil(metrics.horizontalAdvance(text) * mmPerPixel * 10) / 10 + 0.2,
+                std::ceil(metrics.height() * mmPerPixel * 10) / 10);
+}
 
 class Placer {
  public:
@@ -64,6 +76,10 @@ class Placer {
 
   ReportPages Run() {
     out_.paper = def_.paper;
+    for (const ReportBand& b : def_.bands) {
+      firstSlot_.push_back(int(slotStyles_.size()));
+      slotStyles_.resize(slotStyles_.size() + b.elements.size(), -1);
+    }
     const int count = rows_.RowCount();
     if (count == 0 && !def_.printIfEmpty) return out_;
     StartPage();
@@ -81,7 +97,7 @@ class Placer {
       }
     }
     FinishPage();
-    return out_;
+    return std::move(out_);
   }
 
  private:
@@ -92,8 +108,15 @@ class Placer {
   bool FreshPage() const { return detailsOnPage_ == 0; }
 
   void StartPage() {
+    // The pages after the first hold about as much as the one before.
+    const size_t texts = page_ ? page_->texts.size() : 0, bands = page_ ? page_->bands.size() : 0,
+                 styles = page_ ? page_->styles.size() : 0;
     out_.pages.push_back(ReportPage{});
     page_ = &out_.pages.back();
+    page_->texts.reserve(texts);
+    page_->bands.reserve(bands);
+    page_->styles.reserve(styles);
+    std::fill(slotStyles_.begin(), slotStyles_.end(), -1);
     page_->number = int(out_.pages.size());
     y_ = def_.marginTop;
     detailsOnPage_ = 0;
@@ -130,13 +153,32 @@ class Placer {
         case ElementKind::PageNumber: text = QString::number(page_->number); break;
       }
       QRectF r = e.box;
-      if (r.width() <= 0) r.setWidth(kAutoWidth);
-      if (r.height() <= 0) r.setHeight(kAutoHeight);
+      if (r.width() <= 0 || r.height() <= 0) {
+        const QSizeF size = TextSizeMm(e.font, text);
+        if (r.width() <= 0) r.setWidth(size.width());
+        if (r.height() <= 0) r.setHeight(size.height());
+      }
       r.translate(box.topLeft());
-      page_->texts.push_back(PlacedText{e.name, r, OneLine(std::move(text)), e.font, e.colour, e.background});
+      page_->texts.push_back(PlacedText{e.name, r, OneLine(std::move(text)), StyleIndex(band, i)});
     }
     y_ += band.height;
     if (band.kind == BandKind::Detail) ++detailsOnPage_;
+  }
+
+  // The page's style of the band's element, added when the page has none like it yet (a hook may
+  // have changed the element's font or colours since it was last placed).
+  int StyleIndex(const ReportBand& band, size_t element) {
+    const ReportElement& e = band.elements[element];
+    int& slot = slotStyles_[size_t(firstSlot_[size_t(&band - def_.bands.data())]) + element];
+    if (slot >= 0) {
+      const TextStyle& s = page_->styles[size_t(slot)];
+      if (s.colour == e.colour && s.background == e.background && s.font.points == e.font.points &&
+          s.font.bold == e.font.bold && s.font.family == e.font.family)
+        return slot;
+    }
+    page_->styles.push_back(TextStyle{e.font, e.colour, e.background});
+    slot = int(page_->styles.size()) - 1;
+    return slot;
   }
 
   ReportDefinition& def_;
@@ -148,6 +190,8 @@ class Placer {
   double y_ = 0;
   int detailsOnPage_ = 0;
   std::vector<int> fieldIndexes_;
+  std::vector<int> firstSlot_;    // per band of the definition, its first element's slot
+  std::vector<int> slotStyles_;   // per element of the definition, its style on this page or -1
 };
 
 }  // namespace
@@ -165,27 +209,31 @@ void RenderPage(const ReportPage& page, QPainter& painter, double resolution, QP
   painter.setRenderHint(QPainter::Antialiasing, false);
   QPen framePen(Qt::black);
   framePen.setWidthF(std::max(1.0, 0.2 * k));
-  for (const PlacedBand& b : page.bands) {
-    const QRectF r = device(b.box);
-    painter.fillRect(r, b.colour);
-    if (b.frame == FrameNone) continue;
-    painter.setPen(framePen);
-    if (b.frame & FrameTop) painter.drawLine(r.topLeft(), r.topRight());
-    if (b.frame & FrameBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
-    if (b.frame & FrameLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
-    if (b.frame & FrameRight) painter.drawLine(r.topRight(), r.bottomRight());
-  }
+  for (const PlacedBand& b : page.bands) painter.fillRect(device(b.box), b.colour);
   for (const PlacedText& t : page.texts) {
     const QRectF r = device(t.box);
-    painter.fillRect(r, t.background);
-    QFont f = t.font.ToFont();
-    f.setPixelSize(std::max(1, qRound(t.font.points * resolution / 72.0)));
+    const TextStyle& style = page.StyleOf(t);
+    painter.fillRect(r, style.background);
+    QFont f = style.font.ToFont();
+    f.setPixelSize(std::max(1, qRound(style.font.points * resolution / 72.0)));
     painter.setFont(f);
-    painter.setPen(t.colour);
+    painter.setPen(style.colour);
     painter.setClipRect(r);
     // One line from the box's top-left corner; what passes the box is cut off.
     painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t.text);
     painter.setClipping(false);
+  }
+  // The frames last, so that no band or text background below covers them; smoothed, so that a
+  // preview drawn smaller than a pixel per line still shows every line.
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(framePen);
+  for (const PlacedBand& b : page.bands) {
+    if (b.frame == FrameNone) continue;
+    const QRectF r = device(b.box);
+    if (b.frame & FrameTop) painter.drawLine(r.topLeft(), r.topRight());
+    if (b.frame & FrameBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
+    if (b.frame & FrameLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
+    if (b.frame & FrameRight) painter.drawLine(r.topRight(), r.bottomRight());
   }
   painter.restore();
 }

@@ -106,14 +106,19 @@ class DataSetRows : public ReportData {
   db::DataSet& ds_;
 };
 
+// How a text is drawn. A page keeps each style once: a long report holds millions of texts.
+struct TextStyle {
+  ReportFont font;
+  QColor colour;
+  QColor background;
+};
+
 // A text on a page, in millimetres from the paper's top-left corner; always one line.
 struct PlacedText {
   QString element;
   QRectF box;
   QString text;
-  ReportFont font;
-  QColor colour;
-  QColor background;
+  int style = 0;  // index in the page's styles
 };
 
 struct PlacedBand {
@@ -129,6 +134,8 @@ struct ReportPage {
   int number = 1;
   std::vector<PlacedBand> bands;
   std::vector<PlacedText> texts;
+  std::vector<TextStyle> styles;
+  const TextStyle& StyleOf(const PlacedText& text) const { return styles[size_t(text.style)]; }
   // The texts of the element on this page, in placing order.
   QStringList TextsOf(const QString& element) const;
 };

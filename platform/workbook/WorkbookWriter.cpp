@@ -109,6 +109,9 @@ int WorkbookWriter::AddSheet(const QString& name) {
     error_ = QStringLiteral("The sheet \"%1\" cannot be added.").arg(name);
     return -1;
   }
+  // The rows of a sheet go to the library's temporary file through stdio: a large buffer, set before
+  // the first row is written, spares a system call every 4 KB.
+  if (sheet->optimize_tmpfile) setvbuf(sheet->optimize_tmpfile, nullptr, _IOFBF, size_t(1) << 20);
   sheets_.push_back(sheet);
   return int(sheets_.size()) - 1;
 }

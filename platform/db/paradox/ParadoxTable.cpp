@@ -79,6 +79,8 @@ class ParadoxTable final : public TableFile {
 
   // Rows and records.
   QByteArray encode(const Row& row, QVector<QByteArray>& memos) const;
+  // The same into `rec`, recordSize_ bytes already zero.
+  void encodeInto(const Row& row, char* rec, QVector<QByteArray>& memos) const;
   void decodeRecord(const char* rec, const QByteArray& mb, Row& out) const;
   QByteArray memoBytes(const char* desc, int size, const QByteArray* mbImage) const;
   void placeMemos(QByteArray& rec, const QVector<QByteArray>& memos, const char* old);
@@ -303,10 +305,37 @@ void ParadoxTable::checkCompanions() {
 // ---- rows ----
 
 QByteArray ParadoxTable::encode(const Row& row, QVector<QByteArray>& memos) const {
+  QByteArray rec(recordSize_, '\0');
+  encodeInto(row, rec.data(), memos);
+  return rec;
+}
+
+// A text field's bytes straight into the record when every character has its byte and the text
+// fits; false sends the text through the general path, which names what is wrong.
+static bool PutAlphaFast(const QString& text, char* out, int size) {
+  const qsizetype n = text.size();
+  if (n > size) return false;
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+  for (qsizetype k = 0; k < n; ++k) {
+    const char16_t c = p[k];
+    if (c - 1u < 0x7Fu || (c >= 0xA0 && c <= 0xFF)) {
+      out[k] = char(c);
+      continue;
+    }
+    const int b = c == 0 ? -1 : Cp1252ByteOf(c);
+    if (b < 0) return false;
+    out[k] = char(b);
+  }
+  return true;
+}
+
+void ParadoxTable::encodeInto(const Row& row, char* rec, QVector<QByteArray>& memos) const {
   if (row.size() != fields_.size())
     fail(dbPath_, QStringLiteral("a row of %1 values for %2 fields").arg(row.size()).arg(fields_.size()));
-  QByteArray rec(recordSize_, '\0');
-  memos.fill(QByteArray(), fields_.size());
+  if (memos.size() != fields_.size())
+    memos.fill(QByteArray(), fields_.size());
+  else if (hasMemo_)
+    for (QByteArray& m : memos) m.clear();
   for (int i = 0; i < fields_.size(); ++i) {
     const Field& f = fields_[i];
     const QVariant& v = row[i];
@@ -324,11 +353,12 @@ QByteArray ParadoxTable::encode(const Row& row, QVector<QByteArray>& memos) cons
         fail(dbPath_, QStringLiteral("field %1 takes a whole number, not %2").arg(name).arg(v.toDouble()));
       if (n > kMaxWholeNumber || n < -kMaxWholeNumber)
         fail(dbPath_, QStringLiteral("field %1: the number %2 is too large").arg(name).arg(n));
-      PutNumber(rec.data() + f.offset, double(n));
+      PutNumber(rec + f.offset, double(n));
       continue;
     }
-    const QString text = v.toString();
+    const QString text = v.userType() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
     if (text.isEmpty()) continue;
+    if (f.type == FieldType::Alpha && PutAlphaFast(text, rec + f.offset, f.size)) continue;
     QString bad;
     const QByteArray bytes = EncodeCp1252(text, &bad);
     if (!bad.isEmpty())
@@ -340,14 +370,13 @@ QByteArray ParadoxTable::encode(const Row& row, QVector<QByteArray>& memos) cons
                           .arg(bytes.size())
                           .arg(f.size));
       if (bytes.contains('\0')) fail(dbPath_, QStringLiteral("field %1 holds a NUL character").arg(name));
-      std::memcpy(rec.data() + f.offset, bytes.constData(), size_t(bytes.size()));
+      std::memcpy(rec + f.offset, bytes.constData(), size_t(bytes.size()));
     } else {
       if (bytes.size() > 0xFFFF * qint64(kMbBlock) - 9)
         fail(dbPath_, QStringLiteral("field %1: the text is too long").arg(name));
       memos[i] = bytes;
     }
   }
-  return rec;
 }
 
 QByteArray ParadoxTable::memoBytes(const char* desc, int size, const QByteArray* mbImage) const {
@@ -1214,6 +1243,7 @@ class ParadoxLoader final : public RowLoader {
   qint64 subAt_ = 0;
   int subEntry_ = -1, subChunk_ = kFirstChunk;
   quint16 mod_ = 0;
+  QVector<QByteArray> memos_;
   bool done_ = false;
 };
 
@@ -1277,11 +1307,13 @@ void ParadoxLoader::put(const File& f, const char* data, qint64 size, qint64 at)
 void ParadoxLoader::append(const Row& row) {
   if (done_) t_.fail(t_.dbPath_, QStringLiteral("the rows are already written"));
   if (rows_ == 0x7FFFFFFF) t_.fail(t_.dbPath_, QStringLiteral("the table is full"));
-  QVector<QByteArray> memos;
-  QByteArray rec = t_.encode(row, memos);
+  // Encoded in its place in the block; the slot counts once the row is accepted.
+  char* rec = block_.data() + 6 + qint64(inBlock_) * t_.recordSize_;
+  std::memset(rec, 0, size_t(t_.recordSize_));
+  t_.encodeInto(row, rec, memos_);
   const int ks = t_.keySize_;
   if (ks > 0) {
-    const char* key = rec.constData();
+    const char* key = rec;
     if (sorted_ && rows_ > 0) {
       const int c = std::memcmp(keys_.data() + keys_.size() - ks, key, size_t(ks));
       if (c > 0) {
@@ -1297,11 +1329,11 @@ void ParadoxLoader::append(const Row& row) {
     keys_.insert(keys_.end(), key, key + ks);
   }
   if (blocks_ == 0xFFFF && inBlock_ == 0) t_.fail(t_.dbPath_, QStringLiteral("the table is full"));
-  for (int i = 0; i < t_.fields_.size(); ++i) {
-    const Field& f = t_.fields_[i];
-    if (f.type == FieldType::Memo && !memos[i].isEmpty()) storeMemo(rec.data() + f.offset, f.size, memos[i]);
-  }
-  std::memcpy(block_.data() + 6 + inBlock_ * t_.recordSize_, rec.constData(), size_t(t_.recordSize_));
+  if (t_.hasMemo_)
+    for (int i = 0; i < t_.fields_.size(); ++i) {
+      const Field& f = t_.fields_[i];
+      if (f.type == FieldType::Memo && !memos_[i].isEmpty()) storeMemo(rec + f.offset, f.size, memos_[i]);
+    }
   ++rows_;
   if (++inBlock_ == cap_) endBlock();
 }
@@ -1502,8 +1534,22 @@ void ParadoxLoader::commit() {
     }
     throw;
   }
+  // The table now is what was written: its chain and keys are known without reading it again.
   t_.db_.open(t_.dbPath_);
-  t_.load(false);
+  t_.db_.setLayout(t_.headerSize_, t_.blockSize_);
+  t_.fileBlocks_ = blocks_;
+  t_.rowCount_ = rows_;
+  t_.chain_.resize(blocks_);
+  t_.counts_.resize(blocks_);
+  for (int b = 0; b < blocks_; ++b) {
+    t_.chain_[size_t(b)] = quint16(b + 1);
+    t_.counts_[size_t(b)] = b + 1 < blocks_ ? cap_ : rows_ - b * cap_;
+  }
+  t_.free_.clear();
+  t_.keys_ = QByteArray(keys_.data(), qsizetype(keys_.size()));
+  std::vector<char>().swap(keys_);
+  t_.checkCompanions();
+  t_.memoSpaceKnown_ = false;
 }
 
 std::unique_ptr<RowLoader> ParadoxTable::replaceRows() { return std::make_unique<ParadoxLoader>(*this); }

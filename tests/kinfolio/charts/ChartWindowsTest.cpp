@@ -103,9 +103,24 @@ class ChartWindows : public DatabaseWindowsTest {
   QString path;
 };
 
+// Whether the button's caption shows in colour (the disabled look is all greys).
+bool ShowsColour(QPushButton* b) {
+  const QImage image = b->grab().toImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 50) return true;
+    }
+  return false;
+}
+
 TEST_F(ChartWindows, StoreAndClearOnAnyWindowShowOnAllTwentySeven) {
   for (int slot = 1; slot <= 3; ++slot) ExpectSlot(slot, nullptr);
   ShowBoth();
+  // Slot 2's buttons are maroon only while they can be clicked.
+  for (QPushButton* b : {Form1->_pedigree->BitBtn80, Form16->BitBtn2, Form21->BitBtn2}) EXPECT_TRUE(ShowsColour(b));
+  for (QPushButton* b : {Form1->_pedigree->BitBtn83, Form16->BitBtn5, Form21->BitBtn8})
+    EXPECT_FALSE(ShowsColour(b)) << b->objectName().toStdString();
   const QString ann = "Ann  Root", leo = "Leo  Kid";
   Form16->BitBtn1->click();
   EXPECT_EQ(PS.BookmarkId1, 1);
@@ -117,6 +132,8 @@ TEST_F(ChartWindows, StoreAndClearOnAnyWindowShowOnAllTwentySeven) {
   ExpectSlot(1, &ann);
   ExpectSlot(2, &leo);
   ExpectSlot(3, nullptr);
+  EXPECT_TRUE(ShowsColour(Form16->BitBtn5));
+  EXPECT_FALSE(ShowsColour(Form21->BitBtn2));
   // Names edited later keep the hint as stored.
   Form21->BitBtn7->click();
   EXPECT_EQ(PS.BookmarkId1, 0);
@@ -342,6 +359,10 @@ TEST_F(ChartWindows, PrintsGoOnOnePageOnWhiteWithoutTheirPrintButton) {
   print::ScopedPrintTarget<print::PdfFileTarget> pdf(home->sub(QStringLiteral("prints%1").arg(serial)));
   ShowBoth();
   Form1->_pedigree->BitBtn45Click();
+  for (QPushButton* b : {Form16->BitBtn_Print5niv, Form21->BitBtn_PrintDesc, Form15->BitBtn_P1}) {
+    EXPECT_FALSE(b->icon().isNull());  // a printer, whatever icon theme the desktop has
+    EXPECT_TRUE(b->text().isEmpty());
+  }
   Form16->BitBtn_Print5niv->click();
   Form21->BitBtn_PrintDesc->click();
   Form15->BitBtn_P1->click();  // keeps the orientation of the print before it

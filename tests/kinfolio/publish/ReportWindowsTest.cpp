@@ -172,6 +172,13 @@ TEST_F(ReportWindowsTest, TheTitleIsTheMainWindowsCaptionOnTheFirstPageOnly) {
   EXPECT_EQ(pages.pages[1].TextsOf("QRSysData1"), QStringList{});
   EXPECT_EQ(AllTexts(pages, "QRSysData2"), (QStringList{"1", "2"}));
   EXPECT_EQ(later.pages[0].TextsOf("QRLabel1"), QStringList{"Other caption"});
+  // The date and the page number size themselves to their text, inside the paper's printable width.
+  for (const report::PlacedText& t : pages.pages[0].texts) {
+    if (!t.element.startsWith("QRSysData")) continue;
+    EXPECT_GT(t.box.width(), 1.0) << t.element.toStdString();
+    EXPECT_LE(t.box.right(), 200.0) << t.element.toStdString();
+    EXPECT_LT(t.box.height(), 6.0) << t.element.toStdString();
+  }
 }
 
 // ---- the previews over a database ----

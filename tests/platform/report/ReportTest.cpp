@@ -159,6 +159,32 @@ TEST(ReportRender, BandColoursFramesAndATextCutAtItsBox) {
   EXPECT_EQ(DarkPixels(image, QRect(QPoint(qRound(41.5 * k), top + 2), QPoint(qRound(195 * k), bottom))), 0);
 }
 
+TEST(ReportRender, EveryFrameLineShowsOnAPageDrawnSmall) {
+  // A preview on screen draws the page at a fraction of the printer's resolution: a 0.2 mm line is
+  // then less than a pixel high, and must still show under every row.
+  ReportDefinition d = FourBands();
+  RowsOf rows = Numbered(23);
+  const ReportPages pages = LayOut(d, rows, {});
+  for (const double dpi : {40.0, 55.0, 72.0}) {
+    SCOPED_TRACE(dpi);
+    const double k = dpi / 25.4;
+    QImage image(qRound(210 * k), qRound(297 * k), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      RenderPage(pages.pages[0], painter, dpi);
+    }
+    const int x = qRound(150 * k);
+    for (const PlacedBand& b : pages.pages[0].bands) {
+      if (b.name != "B3") continue;
+      const int y = qRound(b.box.bottom() * k);
+      int darkest = 255;
+      for (int dy = -1; dy <= 1; ++dy) darkest = std::min(darkest, qGray(image.pixel(x, y + dy)));
+      EXPECT_LT(darkest, 200) << b.row;
+    }
+  }
+}
+
 TEST(ReportRender, PagesGoToAPrintJob) {
   kf::print::ScopedPrintTarget<kf::print::RecordingPrintTarget> rec(100);
   ReportDefinition d = FourBands();
