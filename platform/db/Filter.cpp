@@ -73,6 +73,7 @@ int BoundFilter::Build(const Filter::Node* node, const std::function<FieldRef(co
     if (b.field.index < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(node->field));
     b.op = node->op;
     b.value = node->value;
+    b.prepared = PrepareValue(b.value);
   } else {
     b.left = Build(node->left.get(), resolve);
     b.right = Build(node->right.get(), resolve);
@@ -111,7 +112,7 @@ bool BoundFilter::Eval(int at, const std::function<QVariant(int)>& value) const 
   const Bound& b = nodes_[at];
   if (b.kind == 1) return Eval(b.left, value) && Eval(b.right, value);
   if (b.kind == 2) return Eval(b.left, value) || Eval(b.right, value);
-  return CompareValue(value(b.field.index), b.field.number, b.op, b.value, caseInsensitive_);
+  return CompareValue(value(b.field.index), b.field.number, b.op, b.prepared, caseInsensitive_);
 }
 
 static bool IsNumeric(const QVariant& v) {
@@ -133,27 +134,35 @@ static bool Ordered(int c, Compare op) {
   return false;
 }
 
-bool CompareValue(const QVariant& fieldValue, bool numberField, Compare op, const QVariant& value,
+ComparedValue PrepareValue(const QVariant& value) {
+  ComparedValue p;
+  p.value = value;
+  p.numeric = IsNumeric(value);
+  p.text = value.toString();
+  p.empty = value.isNull() || (!p.numeric && p.text.trimmed().isEmpty());
+  p.number = p.numeric ? value.toDouble() : p.text.trimmed().toDouble(&p.isNumber);
+  if (p.numeric) p.isNumber = true;
+  return p;
+}
+
+bool CompareValue(const QVariant& fieldValue, bool numberField, Compare op, const ComparedValue& value,
                   bool caseInsensitive) {
-  const QString valueText = IsNumeric(value) ? QString() : value.toString();
   if (numberField || IsNumeric(fieldValue)) {
     if (op == Compare::Prefix) {
       const QString text = fieldValue.isNull() ? QString() : fieldValue.toString();
-      return text.startsWith(value.toString());
+      return text.startsWith(value.text);
     }
-    const bool valueEmpty = value.isNull() || (!IsNumeric(value) && valueText.trimmed().isEmpty());
-    if (fieldValue.isNull() || valueEmpty) {
-      const bool both = fieldValue.isNull() && valueEmpty;
+    if (fieldValue.isNull() || value.empty) {
+      const bool both = fieldValue.isNull() && value.empty;
       return op == Compare::Equal ? both : op == Compare::NotEqual ? !both : false;
     }
-    bool ok = true;
-    const double v = IsNumeric(value) ? value.toDouble() : valueText.trimmed().toDouble(&ok);
-    if (!ok) return op == Compare::NotEqual;  // a text that is no number equals no number
+    if (!value.isNumber) return op == Compare::NotEqual;  // a text that is no number equals no number
     const double f = fieldValue.toDouble();
+    const double v = value.number;
     return Ordered(f < v ? -1 : (f > v ? 1 : 0), op);
   }
   const QString text = fieldValue.isNull() ? QString() : fieldValue.toString();
-  const QString other = IsNumeric(value) ? value.toString() : valueText;
+  const QString& other = value.text;
   const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
   switch (op) {
     case Compare::Prefix: return text.startsWith(other, cs);
@@ -161,6 +170,11 @@ bool CompareValue(const QVariant& fieldValue, bool numberField, Compare op, cons
     case Compare::NotEqual: return text.compare(other, cs) != 0;
     default: return Ordered(CompareText(text, other), op);
   }
+}
+
+bool CompareValue(const QVariant& fieldValue, bool numberField, Compare op, const QVariant& value,
+                  bool caseInsensitive) {
+  return CompareValue(fieldValue, numberField, op, PrepareValue(value), caseInsensitive);
 }
 
 }  // namespace kf::db

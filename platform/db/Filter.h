@@ -21,6 +21,17 @@ namespace kf::db {
 
 enum class Compare { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Prefix };
 
+// The value a field is compared with, with what every comparison needs of it worked out once.
+struct ComparedValue {
+  QVariant value;
+  bool numeric = false;   // a number, not a text
+  QString text;           // its text
+  bool empty = true;      // null, or a text of blanks only
+  bool isNumber = false;  // a number, or a text that reads as one
+  double number = 0;
+};
+ComparedValue PrepareValue(const QVariant& value);
+
 class Filter {
  public:
   Filter() = default;
@@ -64,6 +75,7 @@ class BoundFilter {
     FieldRef field;
     Compare op = Compare::Equal;
     QVariant value;
+    ComparedValue prepared;
     int left = -1, right = -1;
   };
   int Build(const Filter::Node* node, const std::function<FieldRef(const QString&)>& resolve);
@@ -75,6 +87,8 @@ class BoundFilter {
 
 // One comparison of a field value with a value, with the rules above.
 bool CompareValue(const QVariant& fieldValue, bool numberField, Compare op, const QVariant& value,
+                  bool caseInsensitive);
+bool CompareValue(const QVariant& fieldValue, bool numberField, Compare op, const ComparedValue& value,
                   bool caseInsensitive);
 
 }  // namespace kf::db

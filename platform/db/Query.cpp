@@ -583,9 +583,46 @@ void Query::DoRebuildView() {
   useView_ = false;
   view_.clear();
   if (filter.IsEmpty() || !rows_) return;
-  for (int slot = 0; slot < rows_->Size(); ++slot)
-    if (filter.Matches([this, slot](int f) { return rows_->Value(slot, f); })) view_.push_back(slot);
+  // The rows are tested on several threads, each over its own range; the ranges are then joined.
+  const RowStore& rows = *rows_;
+  const size_t n = size_t(rows.Size());
+  std::vector<std::vector<int>> parts(static_cast<size_t>(Workers(n)));
+  InParallel(n, [&](size_t begin, size_t end, int w) {
+    std::vector<int>& part = parts[size_t(w)];
+    for (size_t slot = begin; slot < end; ++slot)
+      if (filter.Matches([&rows, slot](int f) { return RowStore::CellValue(rows.Cell(int(slot), f)); }))
+        part.push_back(int(slot));
+  });
+  for (const std::vector<int>& part : parts) view_.insert(view_.end(), part.begin(), part.end());
   useView_ = true;
+}
+
+int Query::DoFind(const BoundFilter& match, int from) {
+  if (!rows_) return -1;
+  // A whole number looked up in a number field (a locate by id): the stored numbers are compared
+  // as they are, without making a value of every row.
+  QVector<std::pair<int, qint64>> terms;
+  if (match.NumberEqualsAny(terms) && terms.size() == 1) {
+    const int field = terms[0].first;
+    const qint64 wanted = terms[0].second;
+    const int count = DoCount();
+    for (int i = std::max(from, 0); i < count; ++i) {
+      const char* cell = rows_->Cell(SlotOf(i), field);
+      if (*cell == 1) {
+        qint64 v;
+        std::memcpy(&v, cell + 1, 8);
+        if (v == wanted) return i;
+      } else if (*cell == 2) {
+        double v;
+        std::memcpy(&v, cell + 1, 8);
+        if (v == double(wanted)) return i;
+      } else if (*cell == 3) {
+        if (match.Matches([&](int) { return RowStore::CellValue(cell); })) return i;
+      }
+    }
+    return -1;
+  }
+  return DataSet::DoFind(match, from);
 }
 
 Query::Pending* Query::PendingOf(quint32 serial) {

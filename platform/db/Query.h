@@ -134,6 +134,7 @@ class Query : public DataSet {
   qint64 DoKey(int row) override;
   int DoIndexOfKey(qint64 key) override;
   void DoRebuildView() override;
+  int DoFind(const BoundFilter& match, int from) override;
   int DoPost(bool inserting, int at, const Row& values) override;
   void DoDelete(int row) override;
   bool DoCanModify() const override { return requestLive_; }
