@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench/support/BigDatabase.h"
+#include "bench/support/MainWindowBench.h"
 #include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/records/EventsTab.h"
@@ -130,24 +131,4 @@ BENCHMARK(BM_EventsTabRowClick)->Arg(10000)->Arg(200000)->Unit(benchmark::kMilli
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-  kf::ScopedFakeDialogs quiet;  // the registry warning and the like are answered, never shown
-  kf::UseDesignFont();
-  kf::CreateAllForms();
-  kf::PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
-  kf::PS.LanguageCode = 'E';
-  kf::PS.LocateCaseInsensitive = true;
-  kf::Form1->ApplyLanguage();
-  kf::Form1->show();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  kf::Form1->hide();
-  kf::DestroyAllForms();
-  return 0;
-}
+int main(int argc, char** argv) { return kf::bench::RunWithMainWindow(argc, argv); }

@@ -1,0 +1,37 @@
+#include "bench/support/MainWindowBench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/shell/Forms.h"
+#include "kinfolio/shell/Kinfolio_FP.h"
+#include "platform/dialogs/Dialogs.h"
+
+namespace kf::bench {
+
+int RunWithMainWindow(int argc, char** argv, bool locateCaseInsensitive) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+  ScopedFakeDialogs quiet;  // the registry warning and the like are answered, never shown
+  UseDesignFont();
+  CreateAllForms();
+  PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
+  PS.LanguageCode = 'E';
+  if (locateCaseInsensitive) PS.LocateCaseInsensitive = true;
+  Form1->ApplyLanguage();
+  Form1->show();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Form1->hide();
+  DestroyAllForms();
+  return 0;
+}
+
+}  // namespace kf::bench
