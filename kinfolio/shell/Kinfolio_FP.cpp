@@ -243,6 +243,8 @@ void TForm1::ApplyLanguage() {
   FillPicker(_seek_events->ComboBox4, french ? ListBox_F : ListBox_E);
   FillPicker(_events->ComboBox3, french ? ListBox_F_Religieux : ListBox_E_Religious);
   FillPicker(_seek_events->ComboBox5, french ? ListBox_F_Religieux : ListBox_E_Religious);
+  _seek->ShowButtonCaptions(french);
+  _seek_events->ShowButtonCaptions(french);
   // While a database is open the status line and the two record counts show what their handlers
   // wrote; the table's placeholders would hide the real state.
   const bool keepRuntimeLabels = PS.DatabaseOpen;

@@ -146,6 +146,11 @@ TEST_F(LanguageTableTest, FrenchEnglishFrenchShowsEveryRow) {
     EXPECT_EQ(Form1->_seek_events->ComboBox5->count(), 15);
     EXPECT_EQ(Form1->_events->ComboBox1->itemText(0), french ? QStringLiteral("Acquisition") : QStringLiteral("Adoption"));
     EXPECT_EQ(Form1->_seek_events->ComboBox4->itemText(24), french ? QStringLiteral("Titre") : QStringLiteral("Will"));
+    // So do the captions of the two search tabs' buttons, which have no row in the table.
+    EXPECT_EQ(Form1->_seek->BitBtn5->text(), french ? QStringLiteral("Chercher") : QStringLiteral("Find"));
+    EXPECT_EQ(Form1->_seek->BitBtn1->text(), french ? QStringLiteral("Liste") : QStringLiteral("List"));
+    EXPECT_EQ(Form1->_seek_events->BitBtn43->text(), french ? QStringLiteral("Effacer") : QStringLiteral("Clear"));
+    EXPECT_EQ(Form1->_seek_events->BitBtn42->text(), french ? QStringLiteral("Liste") : QStringLiteral("List"));
   }
 }
 
