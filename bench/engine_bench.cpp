@@ -24,20 +24,7 @@ using namespace kf::db;
 
 // One generated database of each size for the whole run, in a temporary folder, or in KF_BENCH_DIR
 // when it is set, where a database made by an earlier run is used again.
-const kf::bench::BigDatabase& Big(int persons) {
-  static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, kf::bench::BigDatabase>> cache;
-  auto it = cache.find(persons);
-  if (it == cache.end()) {
-    auto dir = std::make_unique<QTemporaryDir>();
-    const QString folder = qEnvironmentVariableIsSet("KF_BENCH_DIR") ? qEnvironmentVariable("KF_BENCH_DIR") + u'/'
-                                                                     : dir->path() + u'/';
-    const QString name = QStringLiteral("Big%1").arg(persons);
-    kf::bench::BigDatabase db{folder, name, persons};
-    if (!QFile::exists(folder + name + QStringLiteral(".kfo"))) db = kf::bench::MakeBigDatabase(folder, name, persons);
-    it = cache.emplace(persons, std::make_pair(std::move(dir), db)).first;
-  }
-  return it->second.second;
-}
+const kf::bench::BigDatabase& Big(int persons) { return kf::bench::SharedBigDatabase(persons); }
 
 void AttachAll(Session& s, int persons) {
   for (LogicalTable t : kAllTables) s.Attach(LogicalTableName(t), Big(persons).tablePath(TableSuffix(t)));

@@ -26,17 +26,8 @@ using namespace kf;
 
 // One generated database of each size, in a temporary folder or in KF_BENCH_DIR (kept between runs).
 QString Descriptor(int persons) {
-  static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, QString>> cache;
-  auto it = cache.find(persons);
-  if (it == cache.end()) {
-    auto dir = std::make_unique<QTemporaryDir>();
-    const QString folder = qEnvironmentVariableIsSet("KF_BENCH_DIR") ? qEnvironmentVariable("KF_BENCH_DIR") + u'/'
-                                                                     : dir->path() + u'/';
-    const QString name = QStringLiteral("Big%1").arg(persons);
-    if (!QFile::exists(folder + name + QStringLiteral(".kfo"))) kf::bench::MakeBigDatabase(folder, name, persons);
-    it = cache.emplace(persons, std::make_pair(std::move(dir), folder + name + QStringLiteral(".kfo"))).first;
-  }
-  return it->second.second;
+  const kf::bench::BigDatabase& db = kf::bench::SharedBigDatabase(persons);
+  return db.folder + db.name + QStringLiteral(".kfo");
 }
 
 // Opens the database in the main window, as the command line does.

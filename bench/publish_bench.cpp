@@ -28,20 +28,7 @@ namespace {
 
 using namespace kf;
 
-const kf::bench::BigDatabase& Big(int persons) {
-  static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, kf::bench::BigDatabase>> cache;
-  auto it = cache.find(persons);
-  if (it == cache.end()) {
-    auto dir = std::make_unique<QTemporaryDir>();
-    const QString folder = qEnvironmentVariableIsSet("KF_BENCH_DIR") ? qEnvironmentVariable("KF_BENCH_DIR") + u'/'
-                                                                     : dir->path() + u'/';
-    const QString name = QStringLiteral("Big%1").arg(persons);
-    kf::bench::BigDatabase db{folder, name, persons};
-    if (!QFile::exists(folder + name + QStringLiteral(".kfo"))) db = kf::bench::MakeBigDatabase(folder, name, persons);
-    it = cache.emplace(persons, std::make_pair(std::move(dir), db)).first;
-  }
-  return it->second.second;
-}
+const kf::bench::BigDatabase& Big(int persons) { return kf::bench::SharedBigDatabase(persons); }
 
 // The open database as the open command leaves it: its six tables loaded under their names.
 void OpenDatabase(int persons) {

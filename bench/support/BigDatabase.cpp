@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
 
 #include "kinfolio/app/common/TableLayouts.h"
 #include "platform/db/TableFile.h"
@@ -128,6 +132,21 @@ BigDatabase MakeBigDatabase(const QString& folder, const QString& name, int pers
                   QStringLiteral("%1 rue de la République, %2").arg(r).arg(g.pick(kPlaces)), QStringLiteral("03 81 00 00 00")});
   Fill(d.tablePath(QStringLiteral("_R")), LogicalTable::Repositories, repos);
   return d;
+}
+
+const BigDatabase& SharedBigDatabase(int persons) {
+  static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, BigDatabase>> cache;
+  auto it = cache.find(persons);
+  if (it == cache.end()) {
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QString folder = qEnvironmentVariableIsSet("KF_BENCH_DIR") ? qEnvironmentVariable("KF_BENCH_DIR") + u'/'
+                                                                     : dir->path() + u'/';
+    const QString name = QStringLiteral("Big%1").arg(persons);
+    BigDatabase db{folder, name, persons};
+    if (!QFile::exists(folder + name + QStringLiteral(".kfo"))) db = MakeBigDatabase(folder, name, persons);
+    it = cache.emplace(persons, std::make_pair(std::move(dir), db)).first;
+  }
+  return it->second.second;
 }
 
 }  // namespace kf::bench

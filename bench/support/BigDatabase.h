@@ -15,4 +15,8 @@ struct BigDatabase {
 // events a person, and a few sources, repositories and multimedia rows. Same seed, same database.
 BigDatabase MakeBigDatabase(const QString& folder, const QString& name, int persons, unsigned seed = 1);
 
+// One generated database of each size for the whole run, in a temporary folder, or in KF_BENCH_DIR
+// when it is set, where a database made by an earlier run is used again.
+const BigDatabase& SharedBigDatabase(int persons);
+
 }  // namespace kf::bench
