@@ -51,22 +51,25 @@ Block DeflateBlock(const std::string& text, bool last) {
   b.crc = crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(text.data()), text.size());
   z_stream z{};
   if (deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
-  b.data.resize(deflateBound(&z, uLong(text.size())) + 64);
+  // Deflated into a buffer that the thread keeps, then copied out at its size: a fresh buffer of
+  // the worst-case size for every block would cost more in page faults than the copy.
+  thread_local std::string out;
+  out.resize(std::max<size_t>(out.size(), deflateBound(&z, uLong(text.size())) + 64));
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   z.avail_in = uInt(text.size());
   const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
   for (;;) {
-    z.next_out = reinterpret_cast<Bytef*>(b.data.data()) + z.total_out;
-    z.avail_out = uInt(b.data.size() - z.total_out);
+    z.next_out = reinterpret_cast<Bytef*>(out.data()) + z.total_out;
+    z.avail_out = uInt(out.size() - z.total_out);
     const int r = deflate(&z, flush);
     if (r == Z_STREAM_ERROR) {
       deflateEnd(&z);
       throw std::bad_alloc();
     }
     if (last ? r == Z_STREAM_END : (z.avail_in == 0 && z.avail_out > 0)) break;
-    b.data.resize(b.data.size() * 2);
+    out.resize(out.size() * 2);
   }
-  b.data.resize(z.total_out);
+  b.data.assign(out.data(), z.total_out);
   deflateEnd(&z);
   return b;
 }
@@ -89,9 +92,30 @@ class DeflatePool {
   }
   int threads() const { return int(workers_.size()); }
 
+  // An empty text buffer with room for a block.
+  std::string TakeBuffer() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!spare_.empty()) {
+        std::string b = std::move(spare_.back());
+        spare_.pop_back();
+        return b;
+      }
+    }
+    std::string b;
+    b.reserve(kBlockBytes + 64 * 1024);
+    return b;
+  }
+
+  // Hands a block of text to the threads; its buffer comes back to TakeBuffer once deflated.
   std::future<Block> Submit(std::string text) {
-    auto task = std::make_shared<std::packaged_task<Block()>>(
-        [t = std::move(text)] { return DeflateBlock(t, false); });
+    auto task = std::make_shared<std::packaged_task<Block()>>([this, t = std::move(text)]() mutable {
+      Block b = DeflateBlock(t, false);
+      t.clear();
+      std::lock_guard lock(mutex_);
+      spare_.push_back(std::move(t));
+      return b;
+    });
     std::future<Block> done = task->get_future();
     {
       std::lock_guard lock(mutex_);
@@ -120,6 +144,7 @@ class DeflatePool {
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
   std::vector<std::thread> workers_;
+  std::vector<std::string> spare_;
   bool stop_ = false;
 };
 
@@ -408,7 +433,6 @@ int WorkbookWriter::AddSheet(const QString& name) {
   }
   auto sheet = std::make_unique<SheetStream>();
   sheet->name = name;
-  sheet->text.reserve(kBlockBytes + 64 * 1024);
   sheets_.push_back(std::move(sheet));
   return int(sheets_.size()) - 1;
 }
@@ -494,8 +518,7 @@ void WorkbookWriter::BeginRow(SheetStream& s) {
   WriteOutRow(s);
   if (s.text.size() < kBlockBytes) return;
   s.pending.push_back(pool_->Submit(std::move(s.text)));
-  s.text = std::string();
-  s.text.reserve(kBlockBytes + 64 * 1024);
+  s.text = pool_->TakeBuffer();
   // At most two blocks a thread wait, so that memory stays bounded however large the sheet.
   try {
     if (!Drain(s, size_t(2 * pool_->threads()), false) && streamError_.isEmpty())
