@@ -68,7 +68,7 @@ void WriteFixture(const QString& path) {
     if (i == 0) EXPECT_EQ(w.WriteNumber(first, 0, 1, 12), CellWrite::Written);
     if (i == 1) EXPECT_EQ(w.WriteNumber(first, 1, 1, -2147483648.0), CellWrite::Written);
   }
-  // A row that has been left cannot take more cells: the library has written it out.
+  // A row that has been left cannot take more cells: it has been written out.
   EXPECT_EQ(w.WriteNumber(first, 0, 2, 1), CellWrite::Refused);
   ASSERT_TRUE(w.Commit()) << w.error().toStdString();
 }
