@@ -1,6 +1,7 @@
 #include "kinfolio/gedcom/GedcomImport.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 #include "platform/db/TableFile.h"
@@ -47,9 +48,16 @@ NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QSt
     }
     return true;
   };
+  // Called from the reader's threads, one table per thread: a failing table is named for the message.
+  std::atomic<int> failedTable{-1};
   const auto sink = [&](LogicalTable t, db::Row&& row) {
-    table = tableOf(t);
-    loaders[int(t)]->append(row);
+    try {
+      loaders[int(t)]->append(row);
+    } catch (const db::DbError&) {
+      int none = -1;
+      failedTable.compare_exchange_strong(none, int(t));
+      throw;
+    }
   };
   auto dropFiles = [&] {
     for (auto& l : loaders) l.reset();
@@ -69,6 +77,7 @@ NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QSt
       files[int(t)].reset();
     }
   } catch (const db::DbError& e) {
+    if (failedTable >= 0) table = tableOf(LogicalTable(failedTable.load()));
     dropFiles();
     out.errorFr = QStringLiteral("La table \"") + table + QStringLiteral("\" n'a pas pu être écrite :\n") + e.message() +
                   QStringLiteral("\n\nLes fichiers de la nouvelle base ont été supprimés.");
