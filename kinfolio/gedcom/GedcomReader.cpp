@@ -138,6 +138,7 @@ class Importer {
 
  private:
   void collectRecords() {
+    records_.reserve(qsizetype(doc_.records().size()));
     for (int line : doc_.records()) {
       const GedcomLine l = doc_.at(line);
       if (l.code == Tag(u"TRLR")) {
@@ -156,6 +157,12 @@ class Importer {
     std::array<QSet<int>, RecordTypeCount> taken;
     std::array<int, RecordTypeCount> highest{};
     QVector<int> later;
+    std::array<qsizetype, RecordTypeCount> perType{};
+    for (const Record& rec : std::as_const(records_)) ++perType[rec.type];
+    for (int t = 0; t < RecordTypeCount; ++t) {
+      taken[size_t(t)].reserve(perType[size_t(t)]);
+      ids_[size_t(t)].reserve(perType[size_t(t)]);
+    }
     for (int r = 0; r < records_.size(); ++r) {
       Record& rec = records_[r];
       const QByteArrayView xref = doc_.at(rec.line).xref;
@@ -687,11 +694,24 @@ QString TooMuchTextEn() {
          QStringLiteral(" MB (very long notes, or notes repeated for many persons).");
 }
 
+// The tables whose rows a pass makes.
+std::vector<LogicalTable> TablesOf(ImportPass pass) {
+  switch (pass) {
+    case ImportPass::Families: return {LogicalTable::Families};
+    case ImportPass::Persons: return {LogicalTable::Persons, LogicalTable::Multimedia};
+    case ImportPass::Events: return {LogicalTable::Events};
+    case ImportPass::Sources: return {LogicalTable::Sources};
+    case ImportPass::Repositories: return {LogicalTable::Repositories};
+  }
+  return {};
+}
+
 // Runs the five passes on three threads (families, sources and repositories on one; persons with
 // their objects on one; events on one), while the calling thread reports their progress pass by pass,
 // every row count in order, as if they ran one after the other. A failure in one pass stops the
 // others; the first failure is thrown again once every thread has ended.
-void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, const ImportProgress& progress) {
+void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, const ImportProgress& progress,
+               const std::function<void(LogicalTable)>& tableDone) {
   const std::vector<std::vector<ImportPass>> groups = {
       {ImportPass::Families, ImportPass::Sources, ImportPass::Repositories}, {ImportPass::Persons}, {ImportPass::Events}};
   const size_t n = groups.size();
@@ -712,6 +732,8 @@ void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, cons
       try {
         for (ImportPass pass : groups[g]) {
           importer.runPass(pass);
+          if (tableDone)
+            for (LogicalTable t : TablesOf(pass)) tableDone(t);
           finish(pass);
         }
       } catch (...) {
@@ -773,7 +795,7 @@ void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, cons
 }  // namespace
 
 ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const std::function<bool()>& ready,
-                            const ImportProgress& progress) {
+                            const ImportProgress& progress, const std::function<void(LogicalTable)>& tableDone) {
   ImportReport rep;
   rep.charset = DetectCharset(bytes);
   const bool utf16 = rep.charset == Charset::Utf16LE || rep.charset == Charset::Utf16BE;
@@ -803,7 +825,7 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
   try {
     SharedState shared(doc);
     Importer(shared, rep, sink).collect();
-    RunPasses(shared, rep, sink, progress);
+    RunPasses(shared, rep, sink, progress, tableDone);
   } catch (const TooMuchText&) {
     rep.errorFr = TooMuchTextFr();
     rep.errorEn = TooMuchTextEn();

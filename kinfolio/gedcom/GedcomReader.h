@@ -62,8 +62,10 @@ ImportResult ReadGedcom(const QByteArray& bytes, const ImportProgress& progress 
 // `ready` (when set) runs once the bytes are known to be a GEDCOM file, before the first row; the
 // reading stops there, with an ok report and no row, when it returns false. A report that is not ok
 // after rows were given (the text cap) means that the rows given are to be dropped.
+// `tableDone` (when set) runs on the thread of a table's rows right after its last row.
 ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const std::function<bool()>& ready = {},
-                            const ImportProgress& progress = {});
+                            const ImportProgress& progress = {},
+                            const std::function<void(LogicalTable)>& tableDone = {});
 
 // The status text of a pass: "Importing families from " + quote + name + ".ged" + quote.
 QString ImportPassStatusText(ImportPass pass, bool french, const QString& newDatabaseName);
