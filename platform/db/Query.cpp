@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/db/LargeMemory.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
 
@@ -182,7 +183,7 @@ class Query::RowStore {
   };
   const Keys& KeysOf(int field);
 
-  std::vector<char> arena_;
+  std::vector<char, LargeAllocator<char>> arena_;  // large results in large pages
   std::vector<Slot> slots_;
   quint32 nextSerial_ = 0;
   std::map<int, std::unique_ptr<Keys>> keys_;

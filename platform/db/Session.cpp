@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 
+#include "platform/db/LargeMemory.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
 
@@ -100,7 +101,11 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
 
 Session::Session() {
   // No memory statistics (they take a lock at every allocation); one connection, used by one thread.
-  static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+  // SQLite's pages come from memory the kernel may back with large pages (few page faults).
+  static const bool configured = [] {
+    UseLargeMemoryForSqlite();
+    return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  }();
   Q_UNUSED(configured);
   if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                       nullptr) != SQLITE_OK)
