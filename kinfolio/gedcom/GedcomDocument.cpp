@@ -15,11 +15,21 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // Texts below this size are split on the calling thread alone.
 constexpr qsizetype kParallelMin = 4 << 20;
 
-// Line ends in [from, to): LF, CR LF or a lone CR each end one line.
-qsizetype CountLineEnds(const char* p, qsizetype from, qsizetype to) {
-  qsizetype n = 0;
-  for (qsizetype i = from; i < to; ++i) n += p[i] == '\n' || (p[i] == '\r' && (i + 1 >= to || p[i + 1] != '\n'));
-  return n;
+// What one look over a piece of the text finds: its LF and CR bytes (their sum bounds its lines) and
+// whether it holds a zero byte.
+struct Scan {
+  qsizetype lf = 0, cr = 0;
+  bool nul = false;
+};
+Scan ScanPiece(const char* p, qsizetype from, qsizetype to) {
+  qsizetype lf = 0, cr = 0, nul = 0;
+  for (qsizetype i = from; i < to; ++i) {  // one plain loop: the compiler vectorises it
+    const char c = p[i];
+    lf += c == '\n';
+    cr += c == '\r';
+    nul += c == '\0';
+  }
+  return {lf, cr, nul > 0};
 }
 
 // True when the line that starts at i is a record line that the splitting below accepts: "0", blanks,
@@ -75,9 +85,8 @@ struct Piece {
 };
 
 // Splits one piece of the text into lines written from out[piece.base] on.
-void SplitPiece(const char* p, Piece& piece, StoredLine* out) {
+void SplitPiece(const char* p, Piece& piece, StoredLine* out, bool anyCr) {
   const qsizetype n = piece.to;
-  const bool anyCr = std::memchr(p + piece.from, '\r', size_t(piece.to - piece.from)) != nullptr;
   std::vector<int> stack;  // open lines by depth: the path from the record line to the last line
   stack.reserve(16);
   int count = 0;
@@ -188,8 +197,13 @@ GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(u
     f(size_t(0));
     for (std::thread& w : workers) w.join();
   };
+  std::vector<Scan> scans(pieces.size());
+  run([&](size_t k) { scans[k] = ScanPiece(p, pieces[k].from, pieces[k].to); });
   std::vector<qsizetype> bounds(pieces.size());
-  run([&](size_t k) { bounds[k] = CountLineEnds(p, pieces[k].from, pieces[k].to) + 1; });
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    bounds[k] = scans[k].lf + scans[k].cr + 1;
+    hasNul_ = hasNul_ || scans[k].nul;
+  }
   qsizetype total = 0;
   for (size_t k = 0; k < pieces.size(); ++k) {
     pieces[k].base = int(total);
@@ -199,7 +213,7 @@ GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(u
   lines_ = std::make_unique_for_overwrite<StoredLine[]>(size_t(total));
   StoredLine* out = lines_.get();
   AdviseHugePages(out, size_t(total) * sizeof(StoredLine));
-  run([&](size_t k) { SplitPiece(p, pieces[k], out); });
+  run([&](size_t k) { SplitPiece(p, pieces[k], out, scans[k].cr > 0); });
   // Each piece's lines move down to follow the lines of the pieces before it.
   std::vector<int> shifts(pieces.size(), 0);
   for (size_t k = 1; k < pieces.size(); ++k) shifts[k] = shifts[k - 1] + int(bounds[k - 1]) - pieces[k - 1].count;

@@ -71,6 +71,8 @@ class GedcomDocument {
   // The level-0 lines, in file order.
   const std::vector<int>& records() const { return records_; }
   int unreadableLines() const { return unreadable_; }
+  // True when the text holds a zero byte.
+  bool hasNul() const { return hasNul_; }
 
   // The value with "@@" turned back into "@".
   QString value(int i) const;
@@ -117,6 +119,7 @@ class GedcomDocument {
   int count_ = 0;
   std::vector<int> records_;
   int unreadable_ = 0;
+  bool hasNul_ = false;
 };
 
 // "@" written twice in a value is one "@"; the bytes are UTF-8.

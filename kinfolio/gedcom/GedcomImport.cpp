@@ -1,5 +1,14 @@
 #include "kinfolio/gedcom/GedcomImport.h"
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <array>
 #include <condition_variable>
 #include <deque>
@@ -70,13 +79,24 @@ class TableWriter {
   static constexpr size_t kMaxQueued = 16;  // batches waiting: a bound on the rows held
 
   void hand() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    room_.wait(lock, [&] { return queue_.size() < kMaxQueued || failure_; });
-    if (failure_) std::rethrow_exception(failure_);
-    queue_.push_back(std::move(batch_));
-    batch_ = {};
-    batch_.reserve(kBatch);
-    work_.notify_one();
+    std::deque<std::vector<db::Row>> spent;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      room_.wait(lock, [&] { return queue_.size() < kMaxQueued || failure_; });
+      if (failure_) std::rethrow_exception(failure_);
+      queue_.push_back(std::move(batch_));
+      spent.swap(spent_);
+      work_.notify_one();
+    }
+    // The written rows are freed here, on the thread that made them: its allocator takes their
+    // memory back without waiting on the writer's.
+    if (spent.empty()) {
+      batch_ = {};
+      batch_.reserve(kBatch);
+    } else {
+      batch_ = std::move(spent.back());
+      batch_.clear();
+    }
   }
 
   void run() {
@@ -100,6 +120,8 @@ class TableWriter {
           return;
         }
         for (const db::Row& row : rows) loader_.append(row);
+        std::lock_guard<std::mutex> lock(mutex_);
+        spent_.push_back(std::move(rows));
       } catch (...) {
         std::lock_guard<std::mutex> lock(mutex_);
         failure_ = std::current_exception();
@@ -115,12 +137,43 @@ class TableWriter {
   std::mutex mutex_;
   std::condition_variable work_, room_;
   std::deque<std::vector<db::Row>> queue_;
+  std::deque<std::vector<db::Row>> spent_;  // written, to be freed by the reader
   bool closed_ = false, commit_ = false;
   std::exception_ptr failure_;
   std::thread thread_;  // last: it starts once the rest is ready
 };
 
 }  // namespace
+
+bool ReadGedcomFile(const QString& path, QByteArray& out) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= qint64(0x7FFFFFFF)) {
+    ::close(fd);
+    return false;
+  }
+  QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(bytes.data()) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes.data()) + size_t(bytes.size())) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;  // the file became shorter meanwhile
+    done += n;
+  }
+  ::close(fd);
+  bytes.truncate(done);
+  out = std::move(bytes);
+  return true;
+}
 
 NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QString& programDir, const QString& folder,
                                               const QString& name, const ImportProgress& progress) {

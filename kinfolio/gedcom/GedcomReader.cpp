@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -91,6 +92,91 @@ void AppendNote(QString& notes, const QString& note) {
   notes += note;
 }
 
+// Cross-references of the file to numbers (ids or line positions, never negative): an open table
+// over byte views of the file, for the hundreds of thousands of records of a large file.
+class XrefTable {
+ public:
+  void reserve(qsizetype n) {
+    size_t cap = 16;
+    while (cap < size_t(n) * 2) cap *= 2;
+    if (cap > slots_.size()) rehash(cap);
+  }
+  // The number of `key`, or -1.
+  int value(QByteArrayView key) const {
+    if (slots_.empty() || key.isEmpty()) return -1;
+    for (size_t i = HashOf(key) & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (!s.data) return -1;
+      if (s.size == key.size() && std::memcmp(s.data, key.data(), size_t(key.size())) == 0) return s.value;
+    }
+  }
+  bool contains(QByteArrayView key) const { return value(key) >= 0; }
+  // Sets the number of `key` (not empty), replacing an earlier one.
+  void insert(QByteArrayView key, int v) {
+    if ((count_ + 1) * 2 > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
+    for (size_t i = HashOf(key) & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (!s.data) {
+        s = {key.data(), int(key.size()), v};
+        ++count_;
+        return;
+      }
+      if (s.size == key.size() && std::memcmp(s.data, key.data(), size_t(key.size())) == 0) {
+        s.value = v;
+        return;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    const char* data = nullptr;
+    int size = 0;
+    int value = 0;
+  };
+  static size_t HashOf(QByteArrayView key) {
+    quint64 h = 0xcbf29ce484222325ull;  // FNV-1a
+    for (char c : key) h = (h ^ quint8(c)) * 0x100000001b3ull;
+    return size_t(h ^ (h >> 29));
+  }
+  void rehash(size_t cap) {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(cap, Slot{});
+    mask_ = cap - 1;
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.data) insert(QByteArrayView(s.data, s.size), s.value);
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0, count_ = 0;
+};
+
+// Whole numbers taken: a bitmap for the small ones (the numbers of a file are mostly 1, 2, 3...),
+// a set for the others.
+class IdSet {
+ public:
+  bool contains(int n) const {
+    if (n >= kBits) return large_.contains(n);
+    const size_t w = size_t(n) >> 6;
+    return w < bits_.size() && (bits_[w] >> (n & 63) & 1);
+  }
+  void insert(int n) {
+    if (n >= kBits) {
+      large_.insert(n);
+      return;
+    }
+    const size_t w = size_t(n) >> 6;
+    if (w >= bits_.size()) bits_.resize(w + 1);
+    bits_[w] |= quint64(1) << (n & 63);
+  }
+
+ private:
+  static constexpr int kBits = 1 << 24;  // 2 MB of bits at most
+  std::vector<quint64> bits_;
+  QSet<int> large_;
+};
+
 struct Record {
   int line;
   RecordType type;
@@ -103,8 +189,8 @@ struct SharedState {
   explicit SharedState(const GedcomDocument& d) : doc(d) {}
   const GedcomDocument& doc;
   QVector<Record> records;
-  std::array<QHash<QByteArrayView, int>, RecordTypeCount> ids;  // keys: cross-references in the file
-  QHash<QByteArrayView, int> noteRecords, objectRecords;
+  std::array<XrefTable, RecordTypeCount> ids;  // keys: cross-references in the file
+  XrefTable noteRecords, objectRecords;          // cross-reference -> record line
   QHash<int, std::pair<qint64, qint64>> parents;  // family id -> husband, wife
   std::atomic<qint64> textTotal{0};                // text characters stored in the rows so far
   std::atomic<bool> stop{false};                   // a pass failed: the others stop
@@ -154,20 +240,18 @@ class Importer {
       }
     }
     // The number of the cross-reference where it is free; the rest get the next free ids afterwards.
-    std::array<QSet<int>, RecordTypeCount> taken;
+    std::array<IdSet, RecordTypeCount> taken;
     std::array<int, RecordTypeCount> highest{};
     QVector<int> later;
     std::array<qsizetype, RecordTypeCount> perType{};
     for (const Record& rec : std::as_const(records_)) ++perType[rec.type];
-    for (int t = 0; t < RecordTypeCount; ++t) {
-      taken[size_t(t)].reserve(perType[size_t(t)]);
-      ids_[size_t(t)].reserve(perType[size_t(t)]);
-    }
+    for (int t = 0; t < RecordTypeCount; ++t) ids_[size_t(t)].reserve(perType[size_t(t)]);
     for (int r = 0; r < records_.size(); ++r) {
       Record& rec = records_[r];
       const QByteArrayView xref = doc_.at(rec.line).xref;
       const int n = DigitsOf(xref);
-      if (n > 0 && !taken[rec.type].contains(n) && !ids_[rec.type].contains(xref)) {
+      // A cross-reference already in the table has its digits taken.
+      if (n > 0 && !taken[rec.type].contains(n)) {
         rec.id = n;
         taken[rec.type].insert(n);
         ids_[rec.type].insert(xref, n);
@@ -209,8 +293,8 @@ class Importer {
 
   // The id that a pointer line names in a record type; 0 (counted) when the file has no such record.
   int pointee(int line, RecordType type) {
-    const auto it = ids_[type].constFind(doc_.valueBytes(line));
-    if (it != ids_[type].constEnd()) return it.value();
+    const int id = ids_[type].value(doc_.valueBytes(line));
+    if (id >= 0) return id;
     ++rep_.missingPointers;
     return 0;
   }
@@ -244,12 +328,11 @@ class Importer {
   QString noteText(int line) {
     int body = line;
     if (doc_.isPointer(line)) {
-      const auto it = noteRecords_.constFind(doc_.valueBytes(line));
-      if (it == noteRecords_.constEnd()) {
+      body = noteRecords_.value(doc_.valueBytes(line));
+      if (body < 0) {
         ++rep_.missingPointers;
         return {};
       }
-      body = it.value();
       const auto cached = noteCache_.constFind(body);
       if (cached != noteCache_.constEnd()) return cached.value();
     }
@@ -304,12 +387,11 @@ class Importer {
     ObjectTexts o;
     int body = line;
     if (doc_.isPointer(line)) {
-      const auto it = objectRecords_.constFind(doc_.valueBytes(line));
-      if (it == objectRecords_.constEnd()) {
+      body = objectRecords_.value(doc_.valueBytes(line));
+      if (body < 0) {
         ++rep_.missingPointers;
         return o;
       }
-      body = it.value();
     }
     doc_.forEachChild(body, [&](int c) {
       const quint32 tag = doc_.at(c).code;
@@ -627,9 +709,9 @@ class Importer {
   std::array<int, 6> rows_{};  // rows given to the sink, per table
   // The shared tables: filled by collect() alone, before any pass runs.
   QVector<Record>& records_ = sh_.records;
-  std::array<QHash<QByteArrayView, int>, RecordTypeCount>& ids_ = sh_.ids;
-  const QHash<QByteArrayView, int>& noteRecords_ = sh_.noteRecords;
-  const QHash<QByteArrayView, int>& objectRecords_ = sh_.objectRecords;
+  std::array<XrefTable, RecordTypeCount>& ids_ = sh_.ids;
+  const XrefTable& noteRecords_ = sh_.noteRecords;
+  const XrefTable& objectRecords_ = sh_.objectRecords;
   QHash<int, std::pair<qint64, qint64>>& parents_ = sh_.parents;
   QHash<int, QString> noteCache_;  // note record line -> its fitted text
 };
@@ -804,8 +886,9 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
     rep.errorEn = QStringLiteral("The file is empty: there is nothing to import.");
     return rep;
   }
-  const GedcomDocument doc(utf16 || !bytes.contains('\0') ? GedcomUtf8(bytes, rep.charset) : QByteArray());
-  if (!HasGedcomRecord(doc)) {
+  // A zero byte in a file that is not UTF-16 tells a file of another kind; UTF-16 text is read whole.
+  const GedcomDocument doc(GedcomUtf8(bytes, rep.charset));
+  if ((!utf16 && doc.hasNul()) || !HasGedcomRecord(doc)) {
     rep.errorFr = QStringLiteral("Ce fichier n'est pas un fichier Gedcom : il ne contient aucun enregistrement Gedcom.");
     rep.errorEn = QStringLiteral("This file is not a GEDCOM file: it holds no GEDCOM record.");
     return rep;

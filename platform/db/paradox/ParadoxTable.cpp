@@ -1310,6 +1310,7 @@ ParadoxLoader::ParadoxLoader(ParadoxTable& t) : t_(t) {
   if (t_.batchDepth_ > 0 || t_.loading_) t_.fail(t_.dbPath_, QStringLiteral("the table has changes pending"));
   cap_ = t_.capacity();
   block_ = QByteArray(t_.blockSize_, '\0');
+  out_.reserve((1 << 20) + t_.blockSize_);
   try {
     openNew(db_, t_.dbPath_);
     if (t_.px_.isOpen()) openNew(px_, t_.pxPath_);
@@ -1414,7 +1415,7 @@ void ParadoxLoader::endBlock() {
 void ParadoxLoader::flushBlocks() {
   if (out_.isEmpty()) return;
   put(db_, out_.constData(), out_.size(), t_.headerSize_ + qint64(blocks_ - outBlocks_) * t_.blockSize_);
-  out_.clear();
+  out_.resize(0);  // the buffer is kept for the next blocks
   outBlocks_ = 0;
 }
 
