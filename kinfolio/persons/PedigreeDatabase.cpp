@@ -76,7 +76,8 @@ db::Filter PersonEventsPredicate(int personId) {
 
 std::vector<PedigreeEventRecord> PedigreeDatabase::PersonEvents(int personId, bool keepFiltered) {
   std::vector<PedigreeEventRecord> rows;
-  events_.SetFiltered(false);
+  // The new filter replaces the old one at once: switched off in between, the whole table would be
+  // shown (and its grid laid out) for a moment.
   events_.SetFilter(PersonEventsPredicate(personId));
   events_.SetFiltered(true);
   for (events_.First(); !events_.Eof(); events_.Next()) {

@@ -372,6 +372,36 @@ TEST(PersonListQuery, FilterSurvivesAReSort) {
   EXPECT_TRUE(p.list.Locate(QStringLiteral("Person_id"), 2, false));
 }
 
+// The filter and the locate read the rows as they are after every edit, insert and cancel.
+TEST(PersonListQuery, FilterAndLocateFollowTheEditedRows) {
+  PersonList p;
+  p.list.SetFilter(Filter::StartsWith("Surname", QStringLiteral("d")));
+  p.list.SetFilterCaseInsensitive(true);
+  p.list.SetFiltered(true);
+  EXPECT_EQ(p.Ids(), QStringLiteral("1,3"));
+  p.list.SetFiltered(false);
+  ASSERT_TRUE(p.list.Locate(QStringLiteral("Person_id"), 5, false));
+  p.list.Edit();
+  p.list.FieldByName(QStringLiteral("Surname")).SetAsString(QStringLiteral("dalle"));
+  p.list.FieldByName(QStringLiteral("Person_id")).SetAsInteger(50);
+  p.list.Post();
+  EXPECT_FALSE(p.list.Locate(QStringLiteral("Person_id"), 5, false));
+  EXPECT_TRUE(p.list.Locate(QStringLiteral("Person_id"), 50, false));
+  p.list.SetFiltered(true);
+  EXPECT_EQ(p.Ids(), QStringLiteral("1,3,50"));  // an edit keeps its place
+  p.list.Insert();
+  p.list.FieldByName(QStringLiteral("Person_id")).SetAsInteger(9);
+  p.list.FieldByName(QStringLiteral("Surname")).SetAsString(QStringLiteral("Dion"));
+  p.list.Post();
+  EXPECT_TRUE(p.list.Locate(QStringLiteral("Surname"), QStringLiteral("dion"), true));
+  EXPECT_EQ(p.list.Fields(0).AsInteger(), 9);
+  p.list.CancelUpdates();
+  EXPECT_EQ(p.Ids(), QStringLiteral("1,3"));
+  EXPECT_FALSE(p.list.Locate(QStringLiteral("Person_id"), 9, false));
+  p.list.SetFiltered(false);
+  EXPECT_TRUE(p.list.Locate(QStringLiteral("Person_id"), 5, false));
+}
+
 TEST(PersonListQuery, ReadOnlyQueriesRefuseEdits) {
   FixtureDb db;
   Query q(nullptr, &db.session);
