@@ -239,7 +239,7 @@ QVector<QPushButton*> PedigreeTab::LetterButtons() const {
 
 void PedigreeTab::RefreshLetterButtons() {
   if (!DM) return;
-  const auto found = ProbeSurnameLetters(DM->Query12);
+  const auto found = ProbeSurnameLetters(DM->Query12, DM->Query4);
   const QVector<QPushButton*> buttons = LetterButtons();
   for (int i = 0; i < kLetterCount; ++i) buttons[i]->setVisible(found[size_t(i)]);
 }

@@ -530,8 +530,12 @@ void UpdateSql::Apply(UpdateKind kind) {
   if (!query_) throw DbError(QStringLiteral("%1: No dataset").arg(objectName()));
   const Row row = query_->CurrentRowValues();
   const quint32 serial = query_->CurrentRow() >= 0 ? quint32(query_->DoKey(query_->CurrentRow())) : 0;
+  // The statement writes the row the query holds: the rows stay in step with the table when they were.
+  const bool inStep = kind != UpdateKind::Delete && query_->HoldsWholeTableBeforeCommit();
+  query_->wholeVersion_ = 0;
   Run(kind, row, query_->CurrentRow() >= 0 ? query_->OldValuesOf(serial) : row);
   query_->AppliedCurrent(kind);
+  if (inStep) query_->wholeVersion_ = query_->session_->Version(query_->wholeTable_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -579,6 +583,14 @@ void Query::Prepare() {
   if (stmt_) return;
   const QString text = sql_.Text();
   if (text.trimmed().isEmpty()) throw DbError(QStringLiteral("%1: No SQL statement available").arg(objectName()));
+  {
+    const SqlShape shape = AnalyzeSql(text);
+    const QStringList& w = shape.words;
+    // "select * from T" and at most an order: every row of the table.
+    const bool star = text.simplified().startsWith(QLatin1String("select * from "), Qt::CaseInsensitive);
+    wholeTable_ = shape.plainSingle && !shape.hasWhere && star && !w.contains(QLatin1String("having")) ? shape.singleTable
+                                                                                                       : QString();
+  }
   sortTerms_.clear();
   sortBase_.clear();
   // An order by result columns is done here, with keys computed once per row, instead of by SQLite
@@ -690,6 +702,7 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
       sqlite3_reset(s);
       rows_ = snapshot_;
       rows_->Sort(sortTerms_);
+      wholeVersion_ = wholeTable_.isEmpty() ? 0 : snapshotVersion_;
       return;
     }
   }
@@ -715,9 +728,11 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
   pending_.clear();
   useView_ = false;
   view_.clear();
+  wholeVersion_ = !wholeTable_.isEmpty() && session_->IsAttached(wholeTable_) ? session_->Version(wholeTable_) : 0;
 }
 
 void Query::DoClose() {
+  wholeVersion_ = 0;
   // Rows kept for a re-sort stay only while their table is open.
   if (snapshot_ && (snapshot_ != rows_ || !session_->IsAttached(sortTable_))) snapshot_.reset();
   rows_.reset();
@@ -871,6 +886,10 @@ void Query::AppliedCurrent(UpdateKind kind) {
 void Query::CommitUpdates() {
   if (pending_.empty()) return;
   if (!updateObject_) throw DbError(QStringLiteral("%1: No update object for the cached updates").arg(objectName()));
+  // The rows stay the table's rows only when the table was unchanged by others until now and these
+  // changes then reach it whole.
+  const bool inStep = HoldsWholeTableBeforeCommit();
+  wholeVersion_ = 0;
   while (!pending_.empty()) {
     const Pending p = pending_.front();
     Row row = p.old;
@@ -880,6 +899,29 @@ void Query::CommitUpdates() {
     }
     updateObject_->Run(p.kind, row, p.kind == UpdateKind::Insert ? row : p.old);
     pending_.erase(pending_.begin());
+  }
+  if (inStep) wholeVersion_ = session_->Version(wholeTable_);
+}
+
+bool Query::HoldsWholeTableBeforeCommit() const {
+  return Active() && rows_ && wholeVersion_ != 0 && session_->IsAttached(wholeTable_) &&
+         session_->Version(wholeTable_) == wholeVersion_;
+}
+
+bool Query::HoldsWholeTable(const QString& logicalName) const {
+  return pending_.empty() && State() == DataSetState::Browse &&
+         logicalName.compare(wholeTable_, Qt::CaseInsensitive) == 0 && HoldsWholeTableBeforeCommit();
+}
+
+void Query::VisitTexts(int field, const std::function<void(const char*, int)>& visit) {
+  CheckActive();
+  if (field < 0 || field >= FieldCount())
+    throw DbError(QStringLiteral("%1: Field index %2 out of range").arg(objectName()).arg(field));
+  if (!rows_) return;
+  const RowStore::Column& column = rows_->ColumnOf(field);
+  for (int slot = 0; slot < rows_->Size(); ++slot) {
+    const RawValue v = RowStore::CellRaw(RowStore::ColumnCell(column, slot));
+    if (v.kind == RawValue::Text) visit(v.text, v.length);
   }
 }
 
