@@ -2,7 +2,8 @@
 // the user's action to the window drawn: the open command (to the person list and the first pedigree
 // shown, with the resident memory after it and the peak), and the steps of the pedigree page that must
 // answer within a frame: a click on a relative, the events tab of the current person, a letter button,
-// the fast find, and a title click that re-sorts the person list.
+// the fast find, and a title click that re-sorts the person list; and a person edit, from the person
+// dialog's OK to the window redrawn.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,7 +18,9 @@
 #include "kinfolio/app/Kinfolio_DM.h"
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/ProgramState.h"
+#include "kinfolio/persons/Kinfolio_fs2.h"
 #include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/shell/Forms.h"
 #include "kinfolio/shell/Kinfolio_FP.h"
@@ -150,12 +153,33 @@ void BM_TitleResort(benchmark::State& state) {
   }
 }
 
+// The person dialog opened on another person with a changed given name (not timed), then its OK:
+// the family looked up, the row written through to the files, the page and the letters refreshed.
+void BM_PersonDialogOK(benchmark::State& state) {
+  const int persons = int(state.range(0));
+  OpenInMainWindow(persons);
+  PedigreeTab* tab = Form1->_pedigree;
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    tab->JumpToPerson(1 + (++n * 7919) % persons, false, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
+    Form1->_persons->BitBtn2Click();
+    DM->Query4.Edit();
+    DM->Query4.FieldByName(QStringLiteral("Given")).SetAsString(QStringLiteral("Edited %1").arg(n));
+    state.ResumeTiming();
+    Form3->BitBtn1Click();
+    Draw(Form1);
+  }
+  if (Form3->isVisible()) state.SkipWithError("the dialog stayed open");
+}
+
 BENCHMARK(BM_OpenDatabaseWindow)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RelativeClick)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventsTabOfPerson)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LetterButton)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastFind)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleResort)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PersonDialogOK)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

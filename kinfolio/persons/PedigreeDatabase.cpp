@@ -76,7 +76,8 @@ db::Filter PersonEventsPredicate(int personId) {
 
 std::vector<PedigreeEventRecord> PedigreeDatabase::PersonEvents(int personId, bool keepFiltered) {
   std::vector<PedigreeEventRecord> rows;
-  events_.SetFiltered(false);
+  // The new filter replaces the old one at once: switched off in between, the whole table would be
+  // shown (and its grid laid out) for a moment.
   events_.SetFilter(PersonEventsPredicate(personId));
   events_.SetFiltered(true);
   for (events_.First(); !events_.Eof(); events_.Next()) {
@@ -137,16 +138,32 @@ db::Filter SurnameLetterFilter(int letterIndex) {
 
 std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe) {
   // One pass over the initials in use: a letter counts in either case, an accented initial for none.
+  // The initials are compared as code points: as texts they would be compared in the column's text
+  // order, once for each person.
   std::array<bool, kLetterCount> found{};
-  probe.Reopen({QStringLiteral("select distinct substr(Surname, 1, 1) from PERSONS")});
+  probe.Reopen({QStringLiteral("select distinct unicode(Surname) from PERSONS")});
   for (probe.First(); !probe.Eof(); probe.Next()) {
-    const QString initial = probe.Fields(0).AsString();
-    if (initial.isEmpty()) continue;
-    const char16_t c = initial.at(0).unicode();
-    if (c >= u'A' && c <= u'Z') found[size_t(c - u'A')] = true;
-    if (c >= u'a' && c <= u'z') found[size_t(c - u'a')] = true;
+    if (probe.Fields(0).IsNull()) continue;
+    const int c = probe.Fields(0).AsInteger();
+    if (c >= 'A' && c <= 'Z') found[size_t(c - 'A')] = true;
+    if (c >= 'a' && c <= 'z') found[size_t(c - 'a')] = true;
   }
   probe.Close();
+  return found;
+}
+
+std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe, db::Query& personList) {
+  if (!personList.Active() || !personList.HoldsWholeTable(QStringLiteral("PERSONS")))
+    return ProbeSurnameLetters(probe);
+  // The list's rows sit in memory: one pass over their surnames' first bytes (a letter A to Z or a to
+  // z is one byte in UTF-8, and no other character begins with such a byte).
+  std::array<bool, kLetterCount> found{};
+  personList.VisitTexts(personList.FieldIndex(QStringLiteral("Surname")), [&found](const char* text, int length) {
+    if (length <= 0) return;
+    const char c = text[0];
+    if (c >= 'A' && c <= 'Z') found[size_t(c - 'A')] = true;
+    if (c >= 'a' && c <= 'z') found[size_t(c - 'a')] = true;
+  });
   return found;
 }
 

@@ -58,5 +58,8 @@ db::Filter SurnameLetterFilter(int letterIndex);
 // Which letters begin at least one surname of the persons table, read with the given query, which is
 // closed again afterwards.
 std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe);
+// The same, read from the person list's rows (also those its filter hides) while they are the whole
+// persons table as it stands; from the table with the probe query otherwise.
+std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe, db::Query& personList);
 
 }  // namespace kf

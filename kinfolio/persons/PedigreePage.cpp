@@ -41,6 +41,8 @@ const QColor kGreen(0, 128, 0);
 bool g_redrawing = false;
 
 void SetPanelColour(QFrame* panel, const QColor& colour) {
+  // A style sheet is costly to apply: a panel that keeps its colour keeps it.
+  if (panel->property("kfColour").value<QColor>() == colour && !panel->styleSheet().isEmpty()) return;
   panel->setProperty("kfColour", colour);
   panel->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid gray; }")
                            .arg(panel->objectName(), colour.name()));
@@ -237,7 +239,7 @@ QVector<QPushButton*> PedigreeTab::LetterButtons() const {
 
 void PedigreeTab::RefreshLetterButtons() {
   if (!DM) return;
-  const auto found = ProbeSurnameLetters(DM->Query12);
+  const auto found = ProbeSurnameLetters(DM->Query12, DM->Query4);
   const QVector<QPushButton*> buttons = LetterButtons();
   for (int i = 0; i < kLetterCount; ++i) buttons[i]->setVisible(found[size_t(i)]);
 }

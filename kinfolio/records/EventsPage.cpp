@@ -126,7 +126,7 @@ void EventsTab::_eventsShow() {
     typeFilter_ = EventTypeFilterFor(tags);
 
     db::Table& events = DM->Table3;
-    events.SetFiltered(false);
+    // The new filter replaces the old one at once, without the whole table shown in between.
     events.SetFilter(RadioGroup1->itemIndex() == 0 ? EventsOfPersonFilter(PS.CurrentPersonId) : typeFilter_);
     events.SetFiltered(true);
     if (events.Active()) {
@@ -156,7 +156,6 @@ void EventsTab::RadioGroup1Click() {
   const bool person = RadioGroup1->itemIndex() == 0;
   if (DM) {
     db::Table& events = DM->Table3;
-    events.SetFiltered(false);
     events.SetFilter(person ? EventsOfPersonFilter(PS.CurrentPersonId) : typeFilter_);
     events.SetFiltered(true);
     if (events.Active()) Label155->setText(QString::number(events.RecordCount()));

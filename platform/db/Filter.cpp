@@ -1,6 +1,7 @@
 #include "platform/db/Filter.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/db/TableFile.h"
 #include "platform/db/TextOrder.h"
@@ -74,6 +75,7 @@ int BoundFilter::Build(const Filter::Node* node, const std::function<FieldRef(co
     b.op = node->op;
     b.value = node->value;
     b.prepared = PrepareValue(b.value);
+    if (b.op == Compare::Prefix && !b.field.number) b.prefix = Utf8Prefix(b.prepared.text, caseInsensitive_);
   } else {
     b.left = Build(node->left.get(), resolve);
     b.right = Build(node->right.get(), resolve);
@@ -115,6 +117,86 @@ bool BoundFilter::Eval(int at, const std::function<QVariant(int)>& value) const 
   return CompareValue(value(b.field.index), b.field.number, b.op, b.prepared, caseInsensitive_);
 }
 
+QVariant RawValue::ToVariant() const {
+  switch (kind) {
+    case Null: return QVariant();
+    case Integer: return QVariant(integer);
+    case Real: return QVariant(real);
+    case Text: return QVariant(QString::fromUtf8(text, length));
+  }
+  return QVariant();
+}
+
+Utf8Prefix::Utf8Prefix(const QString& prefix, bool caseInsensitive)
+    : null_(prefix.isNull()), caseInsensitive_(caseInsensitive) {
+  // A prefix with a lone surrogate or a replacement character could match bytes that are no valid
+  // UTF-8 once decoded: such a prefix is left to the comparison of texts.
+  if (!prefix.isValidUtf16() || prefix.contains(QChar(QChar::ReplacementCharacter))) return;
+  usable_ = true;
+  bytes_ = prefix.toUtf8();
+  if (caseInsensitive_)
+    for (const char32_t c : prefix.toUcs4())
+      points_.push_back({QChar::toCaseFolded(c), c > 0xFFFF ? QChar::highSurrogate(c) : char16_t(0)});
+}
+
+namespace {
+
+// One strictly valid UTF-8 sequence at p: its length (0 when invalid) and its code point.
+int DecodeUtf8(const unsigned char* p, const unsigned char* end, char32_t& c) {
+  const unsigned char b0 = p[0];
+  auto cont = [&](int i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    if (!cont(1)) return 0;
+    c = char32_t(b0 & 0x1F) << 6 | (p[1] & 0x3F);
+    return 2;
+  }
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    if (b0 == 0xE0 && p[1] < 0xA0) return 0;  // overlong
+    if (b0 == 0xED && p[1] > 0x9F) return 0;  // a surrogate
+    c = char32_t(b0 & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if (b0 == 0xF0 && p[1] < 0x90) return 0;
+    if (b0 == 0xF4 && p[1] > 0x8F) return 0;
+    c = char32_t(b0 & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Utf8Prefix::Test(const char* text, int length) const {
+  // QString::startsWith: a null text starts only with a null prefix, any other text with "".
+  if (length < 0) return null_ ? 1 : 0;
+  if (!caseInsensitive_) {
+    // The prefix's bytes are whole sequences: they begin the text exactly when its code points do.
+    return bytes_.size() <= length && std::memcmp(text, bytes_.constData(), size_t(bytes_.size())) == 0 ? 1 : 0;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const auto* end = p + length;
+  for (const Point& want : points_) {
+    if (p == end) return 0;
+    char32_t c = *p;
+    if (c < 0x80) {
+      ++p;
+      if (c >= 'A' && c <= 'Z') c += 32;
+    } else {
+      const int n = DecodeUtf8(p, end, c);
+      if (n == 0) return -1;
+      p += n;
+      // Outside the first plane the high surrogates are compared as they are, as QString does.
+      if ((c > 0xFFFF || want.high) && (c <= 0xFFFF || QChar::highSurrogate(c) != want.high)) return 0;
+      c = QChar::toCaseFolded(c);
+    }
+    if (c != want.folded) return 0;
+  }
+  return 1;
+}
+
 static bool IsNumeric(const QVariant& v) {
   const int t = v.typeId();
   return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Double || t == QMetaType::UInt ||
@@ -132,6 +214,22 @@ static bool Ordered(int c, Compare op) {
     case Compare::Prefix: return false;
   }
   return false;
+}
+
+bool BoundFilter::LeafRaw(const Bound& b, const RawValue& v) const {
+  const bool numeric = v.kind == RawValue::Integer || v.kind == RawValue::Real;
+  if ((b.field.number || numeric) && b.op != Compare::Prefix && v.kind != RawValue::Text) {
+    // As CompareValue compares a number field, without the value made first.
+    if (v.kind == RawValue::Null || b.prepared.empty) {
+      const bool both = v.kind == RawValue::Null && b.prepared.empty;
+      return b.op == Compare::Equal ? both : b.op == Compare::NotEqual ? !both : false;
+    }
+    if (!b.prepared.isNumber) return b.op == Compare::NotEqual;
+    const double f = v.kind == RawValue::Integer ? double(v.integer) : v.real;
+    const double w = b.prepared.number;
+    return Ordered(f < w ? -1 : (f > w ? 1 : 0), b.op);
+  }
+  return CompareValue(v.ToVariant(), b.field.number, b.op, b.prepared, caseInsensitive_);
 }
 
 ComparedValue PrepareValue(const QVariant& value) {

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kf::db {
 
@@ -51,6 +52,38 @@ class Filter {
   friend class BoundFilter;
 };
 
+// A field value as a dataset stores it: null, a whole number, a real, or UTF-8 text (not terminated).
+struct RawValue {
+  enum Kind : quint8 { Null, Integer, Real, Text } kind = Null;
+  qint64 integer = 0;
+  double real = 0;
+  const char* text = nullptr;
+  int length = 0;
+  QVariant ToVariant() const;
+};
+
+// A prefix of a text field tested on UTF-8 bytes, with the result QString::startsWith gives for the
+// text of those bytes (case folded code point by code point when case is ignored).
+class Utf8Prefix {
+ public:
+  Utf8Prefix() = default;
+  Utf8Prefix(const QString& prefix, bool caseInsensitive);
+  bool Usable() const { return usable_; }  // false for a prefix that is no valid UTF-16
+  // 1 match, 0 no match, -1 the bytes are no valid UTF-8 (the caller decides the slow way).
+  int Test(const char* text, int length) const;
+
+ private:
+  struct Point {
+    char32_t folded;    // the code point, case folded when case is ignored
+    char16_t high = 0;  // its high surrogate when outside the first plane
+  };
+  bool usable_ = false;
+  bool null_ = true;
+  bool caseInsensitive_ = false;
+  QByteArray bytes_;           // the prefix in UTF-8, compared as it is when case counts
+  std::vector<Point> points_;  // when case is ignored
+};
+
 // A filter tied to the fields of one dataset, ready to test rows.
 class BoundFilter {
  public:
@@ -65,6 +98,12 @@ class BoundFilter {
   QVector<int> FieldIndexes() const;  // every field the filter reads
   // `value(i)` gives field i of the row.
   bool Matches(const std::function<QVariant(int)>& value) const;
+  // The same test on the stored values: `raw(i)` gives field i of the row. Text prefixes and number
+  // comparisons are answered from the bytes, without making a value of each cell.
+  template <class GetRaw>
+  bool MatchesRaw(const GetRaw& raw) const {
+    return root_ < 0 || EvalRaw(root_, raw);
+  }
   // The (field, value) pairs when the filter is comparisons "number field = whole number" joined by
   // "or" only, which an index can answer; false for any other filter.
   bool NumberEqualsAny(QVector<std::pair<int, qint64>>& terms) const;
@@ -77,7 +116,21 @@ class BoundFilter {
     QVariant value;
     ComparedValue prepared;
     int left = -1, right = -1;
+    Utf8Prefix prefix;  // for a prefix of a text field
   };
+  template <class GetRaw>
+  bool EvalRaw(int at, const GetRaw& raw) const {
+    const Bound& b = nodes_[at];
+    if (b.kind == 1) return EvalRaw(b.left, raw) && EvalRaw(b.right, raw);
+    if (b.kind == 2) return EvalRaw(b.left, raw) || EvalRaw(b.right, raw);
+    const RawValue v = raw(b.field.index);
+    if (b.prefix.Usable() && (v.kind == RawValue::Text || v.kind == RawValue::Null)) {
+      const int r = b.prefix.Test(v.kind == RawValue::Text ? v.text : nullptr, v.kind == RawValue::Text ? v.length : -1);
+      if (r >= 0) return r == 1;
+    }
+    return LeafRaw(b, v);
+  }
+  bool LeafRaw(const Bound& b, const RawValue& v) const;
   int Build(const Filter::Node* node, const std::function<FieldRef(const QString&)>& resolve);
   bool Eval(int at, const std::function<QVariant(int)>& value) const;
   QVector<Bound> nodes_;

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/db/LargeMemory.h"
 #include "platform/db/SqlText.h"
@@ -54,6 +56,28 @@ class Query::RowStore {
     return p;
   }
   static QVariant CellValue(const char* cell) { return Decode(cell); }
+  static RawValue CellRaw(const char* p) {
+    RawValue v;
+    switch (*p) {
+      case 0: break;
+      case 1:
+        v.kind = RawValue::Integer;
+        std::memcpy(&v.integer, p + 1, 8);
+        break;
+      case 2:
+        v.kind = RawValue::Real;
+        std::memcpy(&v.real, p + 1, 8);
+        break;
+      default: {
+        quint32 len;
+        std::memcpy(&len, p + 1, 4);
+        v.kind = RawValue::Text;
+        v.text = p + 5;
+        v.length = int(len);
+      }
+    }
+    return v;
+  }
 
   // Orders the rows by the terms; rows that tie keep the order in which they were read. Only for rows
   // as read (serials 0..n-1 in reading order): the keys of the text columns are kept for the next sort.
@@ -78,10 +102,27 @@ class Query::RowStore {
   }
 
   void Insert(int slot, const Row& row, quint32 serial) {
+    columns_.clear();
     slots_.insert(slots_.begin() + std::clamp(slot, 0, Size()), Slot{serial, Pack(row)});
   }
-  void Replace(int slot, const Row& row) { slots_.at(size_t(slot)).offset = Pack(row); }
-  void Erase(int slot) { slots_.erase(slots_.begin() + slot); }
+  void Replace(int slot, const Row& row) {
+    columns_.clear();
+    slots_.at(size_t(slot)).offset = Pack(row);
+  }
+  void Erase(int slot) {
+    columns_.clear();
+    slots_.erase(slots_.begin() + slot);
+  }
+
+  // The cells of one field side by side in the order of the rows: a filter or a locate reads a few
+  // megabytes from start to end instead of visiting every row of the arena. Kept until the rows
+  // change or are sorted again.
+  struct Column {
+    std::vector<const char*> cellAt;  // by slot
+    std::vector<std::string> chunks;  // the cell bytes
+  };
+  const Column& ColumnOf(int field);
+  static const char* ColumnCell(const Column& column, int slot) { return column.cellAt[size_t(slot)]; }
 
   int IndexOfSerial(quint32 serial) const {
     for (size_t i = 0; i < slots_.size(); ++i)
@@ -180,13 +221,21 @@ class Query::RowStore {
     std::vector<const char*> key;
     std::vector<quint32> length;
     std::vector<std::string> chunks;  // the key bytes
+    // The place of each value among the column's distinct values, in the order (0 for null), and
+    // the number of places; worked out at the first sort that needs them.
+    std::vector<quint32> rank;
+    quint32 ranks = 0;
   };
   const Keys& KeysOf(int field);
+  static void RankValues(Keys& keys);
+  // The first order of two serials by the terms' keys, value by value (0 when they tie).
+  static int CompareKeys(const Keys& k, quint32 a, quint32 b);
 
   std::vector<char, LargeAllocator<char>> arena_;  // large results in large pages
   std::vector<Slot> slots_;
   quint32 nextSerial_ = 0;
   std::map<int, std::unique_ptr<Keys>> keys_;
+  std::map<int, std::unique_ptr<Column>> columns_;
 };
 
 namespace {
@@ -210,6 +259,52 @@ void InParallel(size_t n, const std::function<void(size_t, size_t, int)>& work) 
 }
 
 }  // namespace
+
+const Query::RowStore::Column& Query::RowStore::ColumnOf(int field) {
+  auto& slot = columns_[field];
+  if (slot) return *slot;
+  // Rows are packed in the order of their serials (but for changed rows, packed again at the end):
+  // the cells are first taken in that order, which reads the arena from start to end, then laid
+  // out in the order of the rows.
+  const size_t serials = nextSerial_;
+  std::vector<const char*> rowOf(serials, nullptr);
+  for (const Slot& s : slots_) rowOf[s.serial] = arena_.data() + s.offset;
+  std::vector<const char*> cellOf(serials, nullptr);
+  {
+    std::vector<std::string> chunks(static_cast<size_t>(Workers(serials)));
+    InParallel(serials, [&](size_t begin, size_t end, int w) {
+      std::string& bytes = chunks[size_t(w)];
+      std::vector<size_t> offsets;
+      offsets.reserve(end - begin);
+      for (size_t serial = begin; serial < end; ++serial) {
+        offsets.push_back(bytes.size());
+        const char* p = rowOf[serial];
+        if (!p) continue;  // deleted
+        for (int i = 0; i < field; ++i) p = Skip(p);
+        bytes.append(p, size_t(Skip(p) - p));
+      }
+      for (size_t k = 0; k < offsets.size(); ++k)
+        if (rowOf[begin + k]) cellOf[begin + k] = bytes.data() + offsets[k];
+    });
+    auto column = std::make_unique<Column>();
+    const size_t n = slots_.size();
+    column->cellAt.resize(n);
+    column->chunks.resize(static_cast<size_t>(Workers(n)));
+    InParallel(n, [&](size_t begin, size_t end, int w) {
+      std::string& bytes = column->chunks[size_t(w)];
+      std::vector<size_t> offsets;
+      offsets.reserve(end - begin);
+      for (size_t i = begin; i < end; ++i) {
+        offsets.push_back(bytes.size());
+        const char* p = cellOf[slots_[i].serial];
+        bytes.append(p, size_t(Skip(p) - p));
+      }
+      for (size_t k = 0; k < offsets.size(); ++k) column->cellAt[begin + k] = bytes.data() + offsets[k];
+    });
+    slot = std::move(column);
+  }
+  return *slot;
+}
 
 const Query::RowStore::Keys& Query::RowStore::KeysOf(int field) {
   auto& slot = keys_[field];
@@ -278,40 +373,105 @@ const Query::RowStore::Keys& Query::RowStore::KeysOf(int field) {
   return *slot;
 }
 
-void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
-  const size_t n = slots_.size();
-  std::vector<const Keys*> keys;
-  for (const auto& [field, descending] : terms) keys.push_back(&KeysOf(field));
-  auto less = [&](quint32 a, quint32 b) {
-    for (size_t t = 0; t < keys.size(); ++t) {
-      const Keys& k = *keys[t];
-      int c;
-      if (k.kind[a] != k.kind[b]) {
-        c = k.kind[a] < k.kind[b] ? -1 : 1;
-      } else if (k.kind[a] == 0) {
-        c = 0;
-      } else if (k.kind[a] == 1) {
-        c = k.number[a] < k.number[b] ? -1 : (k.number[a] > k.number[b] ? 1 : 0);
-      } else if (k.prefix[a] != k.prefix[b]) {
-        c = k.prefix[a] < k.prefix[b] ? -1 : 1;
-      } else {
-        c = CompareSortKeys(k.key[a], k.length[a], k.key[b], k.length[b]);
-      }
-      if (c != 0) return terms[t].second ? c > 0 : c < 0;
+int Query::RowStore::CompareKeys(const Keys& k, quint32 a, quint32 b) {
+  if (k.kind[a] != k.kind[b]) return k.kind[a] < k.kind[b] ? -1 : 1;
+  if (k.kind[a] == 0) return 0;
+  if (k.kind[a] == 1) return k.number[a] < k.number[b] ? -1 : (k.number[a] > k.number[b] ? 1 : 0);
+  if (k.prefix[a] != k.prefix[b]) return k.prefix[a] < k.prefix[b] ? -1 : 1;
+  return CompareSortKeys(k.key[a], k.length[a], k.key[b], k.length[b]);
+}
+
+void Query::RowStore::RankValues(Keys& k) {
+  const size_t n = k.kind.size();
+  // One serial standing for each distinct value: equal keys are the same text, equal numbers the
+  // same number. Nulls all share the first place.
+  std::vector<quint32> firstOf(n);
+  std::vector<quint32> distinct;
+  std::unordered_map<std::string_view, quint32> texts;
+  std::unordered_map<double, quint32> numbers;
+  quint32 nullAt = quint32(-1);
+  for (quint32 s = 0; s < n; ++s) {
+    quint32 first = s;
+    if (k.kind[s] == 0) {
+      if (nullAt == quint32(-1)) nullAt = s;
+      first = nullAt;
+    } else if (k.kind[s] == 1) {
+      first = numbers.try_emplace(k.number[s] == 0 ? 0.0 : k.number[s], s).first->second;
+    } else {
+      first = texts.try_emplace(std::string_view(k.key[s], k.length[s]), s).first->second;
     }
-    return a < b;
-  };
+    firstOf[s] = first;
+    if (first == s) distinct.push_back(s);
+  }
+  std::sort(distinct.begin(), distinct.end(), [&k](quint32 a, quint32 b) { return CompareKeys(k, a, b) < 0; });
+  std::vector<quint32> place(n);
+  for (size_t i = 0; i < distinct.size(); ++i) place[distinct[i]] = quint32(i);
+  k.rank.resize(n);
+  for (size_t s = 0; s < n; ++s) k.rank[s] = place[firstOf[s]];
+  k.ranks = quint32(distinct.size());
+}
+
+void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
+  columns_.clear();
+  const size_t n = slots_.size();
+  std::vector<Keys*> keys;
+  for (const auto& [field, descending] : terms) {
+    KeysOf(field);
+    keys.push_back(keys_[field].get());
+  }
+  // The order of the serials; rows that tie keep their reading order.
   std::vector<quint32> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = quint32(i);
-  // Sorted in parts on several threads, then merged.
-  const int workers = Workers(n);
-  std::vector<size_t> bounds;
-  for (int w = 0; w <= workers; ++w) bounds.push_back(n * size_t(w) / size_t(workers));
-  InParallel(n, [&](size_t begin, size_t end, int) { std::sort(order.begin() + long(begin), order.begin() + long(end), less); });
-  for (size_t width = 1; width < size_t(workers); width *= 2)
-    for (size_t w = 0; w + width < size_t(workers); w += 2 * width)
-      std::inplace_merge(order.begin() + long(bounds[w]), order.begin() + long(bounds[w + width]),
-                         order.begin() + long(bounds[std::min(w + 2 * width, size_t(workers))]), less);
+  int bits = 0;
+  std::vector<int> widths;
+  for (Keys* k : keys) {
+    if (k->rank.size() != n) RankValues(*k);
+    int w = 0;
+    while (w < 32 && (quint64(1) << w) < k->ranks) ++w;
+    widths.push_back(w);
+    bits += w;
+  }
+  if (bits <= 64) {
+    // The places of the terms' values packed into one number per row, most significant term first,
+    // then a stable radix sort over the rows in reading order.
+    struct Item {
+      quint64 key;
+      quint32 serial;
+    };
+    std::vector<Item> items(n), other(n);
+    for (quint32 s = 0; s < n; ++s) {
+      quint64 key = 0;
+      for (size_t t = 0; t < keys.size(); ++t) {
+        quint64 r = keys[t]->rank[s];
+        if (terms[t].second) r = keys[t]->ranks - 1 - r;
+        key = widths[t] == 0 ? key : (key << widths[t]) | r;
+      }
+      items[s] = {key, s};
+    }
+    constexpr int kDigit = 11;
+    std::vector<size_t> count(size_t(1) << kDigit);
+    for (int shift = 0; shift < bits; shift += kDigit) {
+      std::fill(count.begin(), count.end(), 0);
+      const quint64 mask = (quint64(1) << kDigit) - 1;
+      for (const Item& it : items) ++count[(it.key >> shift) & mask];
+      size_t sum = 0;
+      for (size_t& c : count) {
+        const size_t here = c;
+        c = sum;
+        sum += here;
+      }
+      for (const Item& it : items) other[count[(it.key >> shift) & mask]++] = it;
+      items.swap(other);
+    }
+    for (size_t i = 0; i < n; ++i) order[i] = items[i].serial;
+  } else {
+    auto less = [&](quint32 a, quint32 b) {
+      for (size_t t = 0; t < keys.size(); ++t)
+        if (const int c = CompareKeys(*keys[t], a, b); c != 0) return terms[t].second ? c > 0 : c < 0;
+      return a < b;
+    };
+    for (size_t i = 0; i < n; ++i) order[i] = quint32(i);
+    std::sort(order.begin(), order.end(), less);
+  }
   std::vector<Slot> bySerial(n);
   for (const Slot& slot : slots_) bySerial[slot.serial] = slot;
   for (size_t i = 0; i < n; ++i) slots_[i] = bySerial[order[i]];
@@ -378,8 +538,12 @@ void UpdateSql::Apply(UpdateKind kind) {
   if (!query_) throw DbError(QStringLiteral("%1: No dataset").arg(objectName()));
   const Row row = query_->CurrentRowValues();
   const quint32 serial = query_->CurrentRow() >= 0 ? quint32(query_->DoKey(query_->CurrentRow())) : 0;
+  // The statement writes the row the query holds: the rows stay in step with the table when they were.
+  const bool inStep = kind != UpdateKind::Delete && query_->HoldsWholeTableBeforeCommit();
+  query_->wholeVersion_ = 0;
   Run(kind, row, query_->CurrentRow() >= 0 ? query_->OldValuesOf(serial) : row);
   query_->AppliedCurrent(kind);
+  if (inStep) query_->wholeVersion_ = query_->session_->Version(query_->wholeTable_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -427,6 +591,14 @@ void Query::Prepare() {
   if (stmt_) return;
   const QString text = sql_.Text();
   if (text.trimmed().isEmpty()) throw DbError(QStringLiteral("%1: No SQL statement available").arg(objectName()));
+  {
+    const SqlShape shape = AnalyzeSql(text);
+    const QStringList& w = shape.words;
+    // "select * from T" and at most an order: every row of the table.
+    const bool star = text.simplified().startsWith(QLatin1String("select * from "), Qt::CaseInsensitive);
+    wholeTable_ = shape.plainSingle && !shape.hasWhere && star && !w.contains(QLatin1String("having")) ? shape.singleTable
+                                                                                                       : QString();
+  }
   sortTerms_.clear();
   sortBase_.clear();
   // An order by result columns is done here, with keys computed once per row, instead of by SQLite
@@ -538,6 +710,7 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
       sqlite3_reset(s);
       rows_ = snapshot_;
       rows_->Sort(sortTerms_);
+      wholeVersion_ = wholeTable_.isEmpty() ? 0 : snapshotVersion_;
       return;
     }
   }
@@ -569,9 +742,11 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
   pending_.clear();
   useView_ = false;
   view_.clear();
+  wholeVersion_ = !wholeTable_.isEmpty() && session_->IsAttached(wholeTable_) ? session_->Version(wholeTable_) : 0;
 }
 
 void Query::DoClose() {
+  wholeVersion_ = 0;
   // Rows kept for a re-sort stay only while their table is open.
   if (snapshot_ && (snapshot_ != rows_ || !session_->IsAttached(sortTable_))) snapshot_.reset();
   rows_.reset();
@@ -598,13 +773,15 @@ void Query::DoRebuildView() {
   view_.clear();
   if (filter.IsEmpty() || !rows_) return;
   // The rows are tested on several threads, each over its own range; the ranges are then joined.
+  std::vector<const RowStore::Column*> columns(size_t(FieldCount()), nullptr);
+  for (const int f : filter.FieldIndexes()) columns[size_t(f)] = &rows_->ColumnOf(f);
   const RowStore& rows = *rows_;
   const size_t n = size_t(rows.Size());
   std::vector<std::vector<int>> parts(static_cast<size_t>(Workers(n)));
   InParallel(n, [&](size_t begin, size_t end, int w) {
     std::vector<int>& part = parts[size_t(w)];
     for (size_t slot = begin; slot < end; ++slot)
-      if (filter.Matches([&rows, slot](int f) { return RowStore::CellValue(rows.Cell(int(slot), f)); }))
+      if (filter.MatchesRaw([&](int f) { return RowStore::CellRaw(RowStore::ColumnCell(*columns[size_t(f)], int(slot))); }))
         part.push_back(int(slot));
   });
   for (const std::vector<int>& part : parts) view_.insert(view_.end(), part.begin(), part.end());
@@ -620,8 +797,9 @@ int Query::DoFind(const BoundFilter& match, int from) {
     const int field = terms[0].first;
     const qint64 wanted = terms[0].second;
     const int count = DoCount();
+    const RowStore::Column& column = rows_->ColumnOf(field);
     for (int i = std::max(from, 0); i < count; ++i) {
-      const char* cell = rows_->Cell(SlotOf(i), field);
+      const char* cell = RowStore::ColumnCell(column, SlotOf(i));
       if (*cell == 1) {
         qint64 v;
         std::memcpy(&v, cell + 1, 8);
@@ -636,7 +814,15 @@ int Query::DoFind(const BoundFilter& match, int from) {
     }
     return -1;
   }
-  return DataSet::DoFind(match, from);
+  std::vector<const RowStore::Column*> columns(size_t(FieldCount()), nullptr);
+  for (const int f : match.FieldIndexes()) columns[size_t(f)] = &rows_->ColumnOf(f);
+  const int count = DoCount();
+  for (int i = std::max(from, 0); i < count; ++i) {
+    const int slot = SlotOf(i);
+    if (match.MatchesRaw([&](int f) { return RowStore::CellRaw(RowStore::ColumnCell(*columns[size_t(f)], slot)); }))
+      return i;
+  }
+  return -1;
 }
 
 Query::Pending* Query::PendingOf(quint32 serial) {
@@ -714,6 +900,10 @@ void Query::AppliedCurrent(UpdateKind kind) {
 void Query::CommitUpdates() {
   if (pending_.empty()) return;
   if (!updateObject_) throw DbError(QStringLiteral("%1: No update object for the cached updates").arg(objectName()));
+  // The rows stay the table's rows only when the table was unchanged by others until now and these
+  // changes then reach it whole.
+  const bool inStep = HoldsWholeTableBeforeCommit();
+  wholeVersion_ = 0;
   while (!pending_.empty()) {
     const Pending p = pending_.front();
     Row row = p.old;
@@ -723,6 +913,29 @@ void Query::CommitUpdates() {
     }
     updateObject_->Run(p.kind, row, p.kind == UpdateKind::Insert ? row : p.old);
     pending_.erase(pending_.begin());
+  }
+  if (inStep) wholeVersion_ = session_->Version(wholeTable_);
+}
+
+bool Query::HoldsWholeTableBeforeCommit() const {
+  return Active() && rows_ && wholeVersion_ != 0 && session_->IsAttached(wholeTable_) &&
+         session_->Version(wholeTable_) == wholeVersion_;
+}
+
+bool Query::HoldsWholeTable(const QString& logicalName) const {
+  return pending_.empty() && State() == DataSetState::Browse &&
+         logicalName.compare(wholeTable_, Qt::CaseInsensitive) == 0 && HoldsWholeTableBeforeCommit();
+}
+
+void Query::VisitTexts(int field, const std::function<void(const char*, int)>& visit) {
+  CheckActive();
+  if (field < 0 || field >= FieldCount())
+    throw DbError(QStringLiteral("%1: Field index %2 out of range").arg(objectName()).arg(field));
+  if (!rows_) return;
+  const RowStore::Column& column = rows_->ColumnOf(field);
+  for (int slot = 0; slot < rows_->Size(); ++slot) {
+    const RawValue v = RowStore::CellRaw(RowStore::ColumnCell(column, slot));
+    if (v.kind == RawValue::Text) visit(v.text, v.length);
   }
 }
 

@@ -126,6 +126,14 @@ class Query : public DataSet {
   void CommitUpdates();
   void CancelUpdates();
 
+  // True when the query is a "select *" of the whole table `logicalName` and its rows are that table
+  // as it stands: nothing waits in the cache and nobody else changed the table since the rows were
+  // read (its own committed changes keep them in step).
+  bool HoldsWholeTable(const QString& logicalName) const;
+  // Gives the UTF-8 bytes of field `field` in every row held, hidden ones too (nulls and numbers are
+  // left out), in the order of the rows.
+  void VisitTexts(int field, const std::function<void(const char* utf8, int length)>& visit);
+
  protected:
   void DoOpen(QVector<FieldInfo>& fields) override;
   void DoClose() override;
@@ -160,6 +168,7 @@ class Query : public DataSet {
   Row OldValuesOf(quint32 serial);
   void AppliedCurrent(UpdateKind kind);
   void CommitUnlessCached();
+  bool HoldsWholeTableBeforeCommit() const;
 
   Session* session_;
   QString folder_;
@@ -179,6 +188,10 @@ class Query : public DataSet {
   std::shared_ptr<RowStore> snapshot_;
   QString snapshotKey_;
   quint64 snapshotVersion_ = 0;
+  // The table a "select *" without a where reads whole, and its version when the rows were last
+  // known to be that table's rows (0 for none).
+  QString wholeTable_;
+  quint64 wholeVersion_ = 0;
   bool useView_ = false;
   std::vector<int> view_;  // slot indexes of the visible rows when a filter is on
   std::vector<Pending> pending_;

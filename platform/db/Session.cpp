@@ -714,14 +714,15 @@ std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,
 // Statements and write-through
 
 // Ids of persons, families and parents are what the programs select rows by: a number field named in
-// a statement with a "where" gets an index the first time.
+// the "where" of a statement gets an index the first time. The fields an update only sets get none:
+// building an index on every number field of a large table would hold up the first edit.
 void Session::IndexFieldsOf(const SqlShape& shape) {
   if (!shape.hasWhere) return;
   for (auto& [key, t] : tables_) {
     if (!shape.words.contains(key)) continue;
     for (int i = 0; i < t->schema.fields.size(); ++i) {
       const FieldDef& f = t->schema.fields[i];
-      if (f.type != FieldType::Number || t->indexed.contains(i) || !shape.words.contains(f.name.toLower())) continue;
+      if (f.type != FieldType::Number || t->indexed.contains(i) || !shape.whereWords.contains(f.name.toLower())) continue;
       t->indexed.insert(i);
       sqlite3_exec(db_,
                    QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")

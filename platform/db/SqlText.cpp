@@ -78,6 +78,7 @@ SqlShape AnalyzeSql(const QString& sql) {
     if (t.kind == Token::Word && !t.text.isEmpty()) {
       if (t.text == QLatin1String("where")) shape.hasWhere = true;
       shape.words << t.text;
+      if (shape.hasWhere) shape.whereWords << t.text;
     }
   if (tokens.isEmpty() || tokens[0].kind != Token::Word || tokens[0].text != QLatin1String("select"))
     return shape;

@@ -18,6 +18,7 @@ struct SqlShape {
   bool plainSingle = false;     // one table, no join, grouping, distinct, limit or compound
   bool hasWhere = false;
   QStringList words;            // every name in the text, in lower case
+  QStringList whereWords;       // the names from the first "where" on
 };
 
 // One term of an "order by": a result column by its number (1-based) or its name, and the direction.

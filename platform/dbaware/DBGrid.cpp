@@ -69,8 +69,10 @@ void DBGrid::setGridColumnWidth(int i, int width) {
 int DBGrid::gridColumnWidth(int i) const { return (i >= 0 && i < columns_.size()) ? columns_[i].width : 0; }
 
 void DBGrid::setTitleColors(const QColor& background, const QColor& text) {
-  horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2; }")
-                                        .arg(background.name(), text.name()));
+  const QString sheet = QStringLiteral("QHeaderView::section { background-color: %1; color: %2; }")
+                            .arg(background.name(), text.name());
+  // Applying a style sheet restyles the header even when it is the same one.
+  if (horizontalHeader()->styleSheet() != sheet) horizontalHeader()->setStyleSheet(sheet);
 }
 
 void DBGrid::setColumnTitleColor(int i, const QColor& color) {

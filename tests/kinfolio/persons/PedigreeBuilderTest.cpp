@@ -307,5 +307,48 @@ TEST(SurnameLetters, OnlyInitialsThatExistSmallLettersCountAccentsDoNot) {
   }
 }
 
+// The letters read from the person list, filtered or not, are those of the table; a change made to
+// the table by another statement is seen.
+TEST(SurnameLetters, FromThePersonListWhileItHoldsTheWholeTable) {
+  PedigreeDb db({{{"Person_id", 1}, {"Surname", "dupont"}},
+                 {{"Person_id", 2}, {"Surname", "Zola"}},
+                 {{"Person_id", 3}, {"Surname", "\u212Aelvin"}},  // folds to k, but begins with no K
+                 {{"Person_id", 4}, {"Surname", "Émond"}},
+                 {{"Person_id", 5}}},
+                {}, {});
+  auto letters = [](const std::array<bool, kLetterCount>& found) {
+    QString out;
+    for (int i = 0; i < kLetterCount; ++i)
+      if (found[size_t(i)]) out += QChar(u'A' + i);
+    return out;
+  };
+  db::Query list(nullptr, &db.session);
+  list.SQL() = {QStringLiteral("select * from PERSONS"), QStringLiteral("order by 2,3")};
+  list.Open();
+  list.SetFilterCaseInsensitive(true);
+  list.SetFilter(SurnameLetterFilter(25));
+  list.SetFiltered(true);
+  ASSERT_EQ(list.RecordCount(), 1);
+  EXPECT_TRUE(list.HoldsWholeTable(QStringLiteral("PERSONS")));
+  EXPECT_EQ(letters(ProbeSurnameLetters(db.q12, list)), QStringLiteral("DZ"));
+  EXPECT_EQ(letters(ProbeSurnameLetters(db.q12)), QStringLiteral("DZ"));
+
+  db::Query other(nullptr, &db.session);
+  other.SQL().Add(QStringLiteral("insert into PERSONS (Person_id, Surname) values (6, 'quentin')"));
+  other.ExecSQL();
+  EXPECT_FALSE(list.HoldsWholeTable(QStringLiteral("PERSONS")));
+  EXPECT_EQ(letters(ProbeSurnameLetters(db.q12, list)), QStringLiteral("DQZ"));
+
+  // A list that reads part of the table is never taken for the table.
+  db::Query part(nullptr, &db.session);
+  part.SQL() = {QStringLiteral("select * from PERSONS where Person_id < 3")};
+  part.Open();
+  EXPECT_FALSE(part.HoldsWholeTable(QStringLiteral("PERSONS")));
+  list.Close();
+  list.Open();
+  EXPECT_TRUE(list.HoldsWholeTable(QStringLiteral("PERSONS")));
+  EXPECT_EQ(letters(ProbeSurnameLetters(db.q12, list)), QStringLiteral("DQZ"));
+}
+
 }  // namespace
 }  // namespace kf

@@ -372,6 +372,74 @@ TEST(PersonListQuery, FilterSurvivesAReSort) {
   EXPECT_TRUE(p.list.Locate(QStringLiteral("Person_id"), 2, false));
 }
 
+// The filter and the locate read the rows as they are after every edit, insert and cancel.
+TEST(PersonListQuery, FilterAndLocateFollowTheEditedRows) {
+  PersonList p;
+  p.list.SetFilter(Filter::StartsWith("Surname", QStringLiteral("d")));
+  p.list.SetFilterCaseInsensitive(true);
+  p.list.SetFiltered(true);
+  EXPECT_EQ(p.Ids(), QStringLiteral("1,3"));
+  p.list.SetFiltered(false);
+  ASSERT_TRUE(p.list.Locate(QStringLiteral("Person_id"), 5, false));
+  p.list.Edit();
+  p.list.FieldByName(QStringLiteral("Surname")).SetAsString(QStringLiteral("dalle"));
+  p.list.FieldByName(QStringLiteral("Person_id")).SetAsInteger(50);
+  p.list.Post();
+  EXPECT_FALSE(p.list.Locate(QStringLiteral("Person_id"), 5, false));
+  EXPECT_TRUE(p.list.Locate(QStringLiteral("Person_id"), 50, false));
+  p.list.SetFiltered(true);
+  EXPECT_EQ(p.Ids(), QStringLiteral("1,3,50"));  // an edit keeps its place
+  p.list.Insert();
+  p.list.FieldByName(QStringLiteral("Person_id")).SetAsInteger(9);
+  p.list.FieldByName(QStringLiteral("Surname")).SetAsString(QStringLiteral("Dion"));
+  p.list.Post();
+  EXPECT_TRUE(p.list.Locate(QStringLiteral("Surname"), QStringLiteral("dion"), true));
+  EXPECT_EQ(p.list.Fields(0).AsInteger(), 9);
+  p.list.CancelUpdates();
+  EXPECT_EQ(p.Ids(), QStringLiteral("1,3"));
+  EXPECT_FALSE(p.list.Locate(QStringLiteral("Person_id"), 9, false));
+  p.list.SetFiltered(false);
+  EXPECT_TRUE(p.list.Locate(QStringLiteral("Person_id"), 5, false));
+}
+
+// The list knows when its rows are the table: through its own written changes, not through what
+// waits in its cache or what another statement changed.
+TEST(PersonListQuery, HoldsTheWholeTableThroughItsOwnWrittenChanges) {
+  PersonList p;
+  p.list.AfterPost = [&](DataSet&) {
+    p.update.Apply(UpdateKind::Modify);
+    p.list.CommitUpdates();
+  };
+  const QString persons = QStringLiteral("PERSONS");
+  EXPECT_TRUE(p.list.HoldsWholeTable(persons));
+  EXPECT_FALSE(p.list.HoldsWholeTable(QStringLiteral("EVENTS")));
+  ASSERT_TRUE(p.list.Locate(QStringLiteral("Person_id"), 2, false));
+  p.list.Edit();
+  EXPECT_FALSE(p.list.HoldsWholeTable(persons));  // an edit in progress
+  p.list.FieldByName(QStringLiteral("Surname")).SetAsString(QStringLiteral("Quint"));
+  p.list.Post();
+  EXPECT_TRUE(p.list.HoldsWholeTable(persons));
+  QStringList surnames;  // the held rows, as changed
+  p.list.VisitTexts(1, [&](const char* text, int length) { surnames << QString::fromUtf8(text, length); });
+  EXPECT_TRUE(surnames.contains(QStringLiteral("Quint")));
+  EXPECT_FALSE(surnames.contains(QStringLiteral("Fabre")));
+
+  p.list.AfterPost = nullptr;
+  p.list.Insert();
+  p.list.FieldByName(QStringLiteral("Person_id")).SetAsInteger(8);
+  p.list.Post();
+  EXPECT_FALSE(p.list.HoldsWholeTable(persons));  // waits in the cache
+  p.list.CommitUpdates();
+  EXPECT_TRUE(p.list.HoldsWholeTable(persons));
+
+  Query other(nullptr, &p.db.session);
+  other.SQL().Add(QStringLiteral("update PERSONS set Given = 'X' where Person_id = 1"));
+  other.ExecSQL();
+  EXPECT_FALSE(p.list.HoldsWholeTable(persons));
+  p.Reopen(QStringLiteral("order by 3"));
+  EXPECT_TRUE(p.list.HoldsWholeTable(persons));
+}
+
 TEST(PersonListQuery, ReadOnlyQueriesRefuseEdits) {
   FixtureDb db;
   Query q(nullptr, &db.session);
