@@ -3,6 +3,9 @@
 // pedigree page, the events filter and the search, at 10,000 and 200,000 persons.
 #include <benchmark/benchmark.h>
 
+#include <utility>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -26,8 +29,12 @@ using namespace kf::db;
 // when it is set, where a database made by an earlier run is used again.
 const kf::bench::BigDatabase& Big(int persons) { return kf::bench::SharedBigDatabase(persons); }
 
+// As the open command does: the six files loaded side by side, then attached.
 void AttachAll(Session& s, int persons) {
-  for (LogicalTable t : kAllTables) s.Attach(LogicalTableName(t), Big(persons).tablePath(TableSuffix(t)));
+  std::vector<std::pair<QString, QString>> files;
+  for (LogicalTable t : kAllTables) files.push_back({LogicalTableName(t), Big(persons).tablePath(TableSuffix(t))});
+  s.Preload(files);
+  for (const auto& [name, path] : files) s.Attach(name, path);
 }
 
 double ResidentMegabytes() {
