@@ -94,16 +94,18 @@ class Query::RowStore {
   }
 
   void Insert(int slot, const Row& row, quint32 serial) {
-    columns_.clear();
-    slots_.insert(slots_.begin() + std::clamp(slot, 0, Size()), Slot{serial, Pack(row)});
+    slot = std::clamp(slot, 0, Size());
+    slots_.insert(slots_.begin() + slot, Slot{serial, Pack(row)});
+    for (auto& [field, column] : columns_)
+      column->cellAt.insert(column->cellAt.begin() + slot, KeepCell(*column, slot, field));
   }
   void Replace(int slot, const Row& row) {
-    columns_.clear();
     slots_.at(size_t(slot)).offset = Pack(row);
+    for (auto& [field, column] : columns_) column->cellAt[size_t(slot)] = KeepCell(*column, slot, field);
   }
   void Erase(int slot) {
-    columns_.clear();
     slots_.erase(slots_.begin() + slot);
+    for (auto& [field, column] : columns_) column->cellAt.erase(column->cellAt.begin() + slot);
   }
 
   // The cells of one field side by side in the order of the rows: a filter or a locate reads a few
@@ -112,7 +114,15 @@ class Query::RowStore {
   struct Column {
     std::vector<const char*> cellAt;  // by slot
     std::vector<std::string> chunks;  // the cell bytes
+    std::vector<std::unique_ptr<std::string>> changed;  // cells of rows changed since
   };
+  // A copy of the cell of a row just packed, kept by the column; a changed row costs no new column.
+  const char* KeepCell(Column& column, int slot, int field) {
+    const char* p = arena_.data() + slots_[size_t(slot)].offset;
+    for (int i = 0; i < field; ++i) p = Skip(p);
+    column.changed.push_back(std::make_unique<std::string>(p, size_t(Skip(p) - p)));
+    return column.changed.back()->data();
+  }
   const Column& ColumnOf(int field);
   static const char* ColumnCell(const Column& column, int slot) { return column.cellAt[size_t(slot)]; }
 
