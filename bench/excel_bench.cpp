@@ -24,40 +24,43 @@ using kf::LogicalTable;
 
 QString ProgramDir() { return QStringLiteral(KF_PROGRAM_DIR "/"); }
 
-struct Fixture {
-  QTemporaryDir dir;
-  kf::bench::BigDatabase db;
-  QString workbook;
-};
-
-// One database and its workbook per size, made once.
-Fixture& FixtureFor(int persons) {
-  static std::map<int, std::unique_ptr<Fixture>> made;
-  auto& f = made[persons];
-  if (!f) {
-    f = std::make_unique<Fixture>();
-    const QString folder = f->dir.filePath(QStringLiteral("db/"));
-    QDir().mkpath(folder);
-    f->db = kf::bench::MakeBigDatabase(folder, QStringLiteral("Bench"), persons);
-    f->workbook = f->dir.filePath(QStringLiteral("Bench.xlsx"));
-    kf::excel::TableFiles tables;
-    for (LogicalTable t : kf::kAllTables) tables[int(t)] = f->db.tablePath(kf::TableSuffix(t)) + QStringLiteral(".db");
-    if (!kf::excel::ExportWorkbook(f->workbook, tables).ok()) std::abort();
-  }
-  return *f;
-}
-
 kf::excel::TableFiles Tables(const kf::bench::BigDatabase& db) {
   kf::excel::TableFiles tables;
   for (LogicalTable t : kf::kAllTables) tables[int(t)] = db.tablePath(kf::TableSuffix(t)) + QStringLiteral(".db");
   return tables;
 }
 
+// The shared database of a size (only read here) and a folder for what the benchmarks write; the
+// workbook that the import and openpyxl read is exported on first use.
+struct Fixture {
+  QTemporaryDir dir;
+  const kf::bench::BigDatabase* db = nullptr;
+  QString workbook;
+};
+
+Fixture& FixtureFor(int persons) {
+  static std::map<int, std::unique_ptr<Fixture>> made;
+  auto& f = made[persons];
+  if (!f) {
+    f = std::make_unique<Fixture>();
+    f->db = &kf::bench::SharedBigDatabase(persons);
+  }
+  return *f;
+}
+
+const QString& WorkbookFor(Fixture& f) {
+  if (f.workbook.isEmpty()) {
+    f.workbook = f.dir.filePath(QStringLiteral("Bench.xlsx"));
+    if (!kf::excel::ExportWorkbook(f.workbook, Tables(*f.db)).ok()) std::abort();
+  }
+  return f.workbook;
+}
+
 void BM_ExcelExport(benchmark::State& state) {
   Fixture& f = FixtureFor(int(state.range(0)));
   const QString out = f.dir.filePath(QStringLiteral("out.xlsx"));
   for (auto _ : state) {
-    const auto r = kf::excel::ExportWorkbook(out, Tables(f.db));
+    const auto r = kf::excel::ExportWorkbook(out, Tables(*f.db));
     if (!r.ok()) state.SkipWithError("export failed");
   }
   state.counters["file_MB"] = double(QFileInfo(out).size()) / 1e6;
@@ -69,7 +72,7 @@ void BM_ExcelImport(benchmark::State& state) {
   for (auto _ : state) {
     const QString folder = f.dir.filePath(QStringLiteral("import%1/").arg(++run));
     QDir().mkpath(folder);
-    kf::excel::WorkbookCheck check = kf::excel::OpenExchangeWorkbook(f.workbook);
+    kf::excel::WorkbookCheck check = kf::excel::OpenExchangeWorkbook(WorkbookFor(f));
     if (!check.reader) {
       state.SkipWithError("workbook refused");
       break;
@@ -106,7 +109,7 @@ void BM_OpenpyxlPeer(benchmark::State& state) {
   double read = 0, write = 0;
   for (auto _ : state) {
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, f.workbook, f.dir.filePath(QStringLiteral("peer.xlsx"))});
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, WorkbookFor(f), f.dir.filePath(QStringLiteral("peer.xlsx"))});
     if (!p.waitForFinished(600000) || p.exitCode() != 0) {
       state.SkipWithError("openpyxl failed");
       break;

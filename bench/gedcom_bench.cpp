@@ -38,11 +38,6 @@ QString FileOnDisk(QTemporaryDir& dir, const QByteArray& bytes) {
   return path;
 }
 
-QByteArray ReadFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // File to the 15 files of a new database.
 void BM_GedcomImportToDatabase(benchmark::State& state) {
   QTemporaryDir tmp;
@@ -52,7 +47,9 @@ void BM_GedcomImportToDatabase(benchmark::State& state) {
   for (auto _ : state) {
     const QString folder = tmp.filePath(QStringLiteral("db%1/").arg(++run));
     QDir().mkpath(folder);
-    const auto r = kf::gedcom::ImportGedcomIntoNewDatabase(ReadFile(input), ProgramDir(), folder, QStringLiteral("Bench"));
+    QByteArray read;
+    if (!kf::gedcom::ReadGedcomFile(input, read)) state.SkipWithError("read failed");
+    const auto r = kf::gedcom::ImportGedcomIntoNewDatabase(read, ProgramDir(), folder, QStringLiteral("Bench"));
     if (!r.ok) state.SkipWithError("import failed");
     state.PauseTiming();
     QDir(folder).removeRecursively();

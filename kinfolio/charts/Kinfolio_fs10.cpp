@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLayout>
 #include <QPainter>
 #include <QRadioButton>
 
@@ -80,10 +81,8 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent) {
   RadioGroup3 = group("RadioGroup3", 50, 19, 281, 103, 3, 2);
   RadioGroup1 = group("RadioGroup1", 54, 192, 280, 34, 2, 1);
   // Two columns for the two formats.
-  if (RadioGroup1->itemButton(0) && RadioGroup1->itemButton(1)) {
-    RadioGroup1->itemButton(0)->setGeometry(8, 8, 130, 20);
-    RadioGroup1->itemButton(1)->setGeometry(145, 8, 130, 20);
-  }
+  RadioGroup1->setColumns(2);
+  RadioGroup1->layout()->setContentsMargins(8, 0, 4, 0);
   const QIcon go = GoIcon();
   auto button = [&](const char* name, int x, int y) {
     QPushButton* b = MakeButton(this, name, x, y, 25, 25, QString());
@@ -97,10 +96,16 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent) {
   QFont labelFont = font();
   labelFont.setPixelSize(16);
   labelFont.setBold(true);
-  Label1 = MakeLabel(this, "Label1", 121, 133);
-  Label2 = MakeLabel(this, "Label2", 55, 241);
-  Label3 = MakeLabel(this, "Label3", 115, 301);
-  for (QLabel* l : {Label1, Label2, Label3}) l->setFont(labelFont);
+  // Each caption ends just left of its button, whatever the language's length.
+  auto caption = [&](const char* name, QPushButton* go) {
+    QLabel* l = MakeLabel(this, name, 20, go->y(), QString(), go->x() - 26, go->height());
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFont(labelFont);
+    return l;
+  };
+  Label1 = caption("Label1", BitBtn1);
+  Label2 = caption("Label2", BitBtn3);
+  Label3 = caption("Label3", BitBtn2);
   Bevel1 = Bevel(this, "Bevel1", 168);
   Bevel2 = Bevel(this, "Bevel2", 276);
   setTabOrder(BitBtn1, BitBtn2);

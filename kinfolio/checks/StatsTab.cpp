@@ -1,8 +1,8 @@
 #include "kinfolio/checks/StatsTab.h"
 
 #include <QApplication>
-#include <QBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -127,10 +127,8 @@ StatsTab::StatsTab(QWidget* parent) : TabSheet(parent) {
   Label164->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold; font-size: 13px;"));
   RadioGroup3 = Place(new RadioGroup(this), "RadioGroup3", 456, 81, 265, 34);
   RadioGroup3->setItems({QStringLiteral("0-800"), QStringLiteral("700-1500"), QStringLiteral("1400-2200")});
-  if (auto* row = qobject_cast<QBoxLayout*>(RadioGroup3->layout())) {
-    row->setDirection(QBoxLayout::LeftToRight);
-    row->setContentsMargins(6, 0, 4, 0);
-  }
+  RadioGroup3->setColumns(3);
+  RadioGroup3->layout()->setContentsMargins(6, 0, 4, 0);
   RadioGroup3->setItemIndex(2);
   RadioGroup3->hide();
   Label166 = MakeLabel(this, "Label166", 726, 93);

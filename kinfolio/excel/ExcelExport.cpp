@@ -1,7 +1,10 @@
 #include "kinfolio/excel/ExcelExport.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/db/TableFile.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -25,37 +28,43 @@ void VisitRows(db::TableFile& file, LogicalTable table,
     });
     return;
   }
-  // Events have no key: sorted by Person_id, keeping the stored order of one person's events.
+  // Events have no key: sorted by Person_id, keeping the stored order of one person's events. The
+  // values are copied into one array and their texts into large chunks that never move.
   struct Event {
     qint64 person;
     int at;
   };
-  QVector<Event> order;
-  QVector<QVector<db::FieldValue>> values;
-  QVector<QByteArray> texts;
-  const int fields = file.schema().fields.size();
+  const size_t fields = size_t(file.schema().fields.size());
+  std::vector<Event> order;
+  std::vector<db::FieldValue> values;
+  std::deque<std::string> chunks;
+  constexpr size_t kChunk = size_t(8) << 20;
+  order.reserve(size_t(file.rowCount()));
+  values.reserve(size_t(file.rowCount()) * fields);
+  bool sorted = true;
   file.scanAll([&](const db::FieldValue* v) {
-    QVector<db::FieldValue> copy(v, v + fields);
-    for (db::FieldValue& f : copy)
-      if (f.kind == db::FieldValue::Text) {
-        texts.push_back(QByteArray(f.text, f.size));
-        f.text = nullptr;
-        f.size = int(texts.size() - 1);  // index of the copied text until the visit
+    const qint64 person = v[0].kind == db::FieldValue::Integer ? v[0].integer : 0;
+    if (!order.empty() && person < order.back().person) sorted = false;
+    order.push_back({person, int(order.size())});
+    for (size_t f = 0; f < fields; ++f) {
+      db::FieldValue copy = v[f];
+      if (copy.kind == db::FieldValue::Text) {
+        const size_t size = size_t(copy.size);
+        if (chunks.empty() || chunks.back().capacity() - chunks.back().size() < size) {
+          chunks.emplace_back();
+          chunks.back().reserve(std::max(kChunk, size));
+        }
+        std::string& chunk = chunks.back();
+        copy.text = chunk.data() + chunk.size();  // within the reserved room: never moves
+        chunk.append(v[f].text, size);
       }
-    order.push_back({v[0].kind == db::FieldValue::Integer ? v[0].integer : 0, int(values.size())});
-    values.push_back(std::move(copy));
+      values.push_back(copy);
+    }
   });
-  std::stable_sort(order.begin(), order.end(), [](const Event& a, const Event& b) { return a.person < b.person; });
-  for (const Event& e : order) {
-    QVector<db::FieldValue> row = values[e.at];
-    for (db::FieldValue& f : row)
-      if (f.kind == db::FieldValue::Text) {
-        const QByteArray& t = texts[f.size];
-        f.text = t.constData();
-        f.size = int(t.size());
-      }
-    if (!visit(row.constData())) return;
-  }
+  if (!sorted)
+    std::stable_sort(order.begin(), order.end(), [](const Event& a, const Event& b) { return a.person < b.person; });
+  for (const Event& e : order)
+    if (!visit(values.data() + size_t(e.at) * fields)) return;
 }
 
 }  // namespace

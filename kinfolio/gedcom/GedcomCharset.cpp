@@ -169,6 +169,11 @@ QString DecodeGedcom(const QByteArray& bytes, Charset c) {
   return {};
 }
 
+QByteArray GedcomUtf8(const QByteArray& bytes, Charset c) {
+  if (c == Charset::Utf8) return StartsWith(bytes, "\xEF\xBB\xBF", 3) ? bytes.mid(3) : bytes;
+  return DecodeGedcom(bytes, c).toUtf8();
+}
+
 QString FitCp1252(const QString& input, int* replaced) {
   int i = 0;
   {

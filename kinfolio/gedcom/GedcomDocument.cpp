@@ -1,133 +1,267 @@
 #include "kinfolio/gedcom/GedcomDocument.h"
 
+#include <sys/mman.h>
+
+#include <cstring>
+#include <thread>
+
 namespace kf::gedcom {
 namespace {
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+using StoredLine = GedcomDocument::StoredLine;
 
-}  // namespace
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-QString UnescapeAt(QStringView v) {
-  const qsizetype at = v.indexOf(u'@');  // one character: the fast search
-  if (at < 0 || !v.sliced(at).contains(QLatin1String("@@"))) return v.toString();
-  QString s = v.toString();
-  s.replace(QLatin1String("@@"), QLatin1String("@"));
-  return s;
+// Texts below this size are split on the calling thread alone.
+constexpr qsizetype kParallelMin = 4 << 20;
+
+// What one look over a piece of the text finds: its LF and CR bytes (their sum bounds its lines) and
+// whether it holds a zero byte.
+struct Scan {
+  qsizetype lf = 0, cr = 0;
+  bool nul = false;
+};
+Scan ScanPiece(const char* p, qsizetype from, qsizetype to) {
+  qsizetype lf = 0, cr = 0, nul = 0;
+  for (qsizetype i = from; i < to; ++i) {  // one plain loop: the compiler vectorises it
+    const char c = p[i];
+    lf += c == '\n';
+    cr += c == '\r';
+    nul += c == '\0';
+  }
+  return {lf, cr, nul > 0};
 }
 
-GedcomDocument::GedcomDocument(QString text) : text_(std::move(text)) {
-  const QChar* p = text_.constData();
-  const int n = int(text_.size());
-  const QStringView all(text_);
-  // Files without CR (the usual LF and CR LF files have LF at every line end) are split with the
-  // vectorised search for LF.
-  const bool anyCr = all.contains(u'\r');
-  const qsizetype ends = all.count(u'\n') + (anyCr ? all.count(u'\r') : 0) + 1;
-  lines_.reserve(ends);
-  QVector<int> stack;     // open lines by depth: the path from the record line to the last line
-  QVector<int> lastChild;  // last child added to each line so far
-  lastChild.reserve(ends);
-  int pos = 0;
+// True when the line that starts at i is a record line that the splitting below accepts: "0", blanks,
+// an optional cross-reference closed on the line, and a tag.
+bool IsRecordLine(const char* p, qsizetype i, qsizetype n) {
+  if (p[i] != '0' || i + 1 >= n || !IsBlank(p[i + 1])) return false;
+  qsizetype end = i;
+  while (end < n && p[end] != '\n' && p[end] != '\r') ++end;
+  ++i;
+  while (i < end && IsBlank(p[i])) ++i;
+  if (i < end && p[i] == '@') {
+    qsizetype j = i + 1;
+    while (j < end && p[j] != '@') ++j;
+    if (j < end) {
+      if (j + 1 - i > 0xFFFF) return false;
+      i = j + 1;
+      while (i < end && IsBlank(p[i])) ++i;
+    }
+  }
+  qsizetype t = i;
+  while (t < end && !IsBlank(p[t])) ++t;
+  return t > i && t - i <= 0xFFFF;
+}
+
+// Where a piece of the text may start: a record line at the start of a line, so that no line of a
+// piece belongs to a line of the piece before. The search starts at `from`; the end of the text when
+// there is none.
+qsizetype NextRecordStart(const char* p, qsizetype from, qsizetype n) {
+  for (qsizetype i = std::max<qsizetype>(from, 1); i + 1 < n; ++i) {
+    const void* hit = std::memchr(p + i, '0', size_t(n - 1 - i));
+    if (!hit) break;
+    i = static_cast<const char*>(hit) - p;
+    if ((p[i - 1] == '\n' || p[i - 1] == '\r') && IsRecordLine(p, i, n)) return i;
+  }
+  return n;
+}
+
+// Asks for huge pages under a large buffer that is about to be filled: a fresh table of some hundred
+// megabytes otherwise costs a page fault every 4 KB.
+void AdviseHugePages(void* data, size_t bytes) {
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+struct Piece {
+  qsizetype from = 0, to = 0;
+  int base = 0;    // index of its first line
+  int count = 0;   // lines written
+  int unreadable = 0;
+  std::vector<int> records;
+};
+
+// Splits one piece of the text into lines written from out[piece.base] on.
+void SplitPiece(const char* p, Piece& piece, StoredLine* out, bool anyCr) {
+  const qsizetype n = piece.to;
+  std::vector<int> stack;  // open lines by depth: the path from the record line to the last line
+  stack.reserve(16);
+  int count = 0;
+  qsizetype pos = piece.from;
   while (pos < n) {
-    int end = pos;
+    qsizetype end = pos;
     if (anyCr) {
-      while (end < n && p[end] != u'\r' && p[end] != u'\n') ++end;
+      while (end < n && p[end] != '\r' && p[end] != '\n') ++end;
     } else {
-      const qsizetype lf = all.indexOf(u'\n', pos);
-      end = lf < 0 ? n : int(lf);
+      const void* lf = std::memchr(p + pos, '\n', size_t(n - pos));
+      end = lf ? static_cast<const char*>(lf) - p : n;
     }
-    const int next = (end < n && p[end] == u'\r' && end + 1 < n && p[end + 1] == u'\n') ? end + 2 : end + 1;
-    int i = pos;
+    const qsizetype next = (end < n && p[end] == '\r' && end + 1 < n && p[end + 1] == '\n') ? end + 2 : end + 1;
+    qsizetype i = pos;
+    pos = next;
     while (i < end && IsBlank(p[i])) ++i;
-    if (i == end) {  // empty line
-      pos = next;
-      continue;
-    }
+    if (i == end) continue;  // empty line
     int level = 0, digits = 0;
-    while (i < end && p[i].isDigit() && p[i].unicode() < 0x80 && digits < 3) {
-      level = level * 10 + (p[i].unicode() - u'0');
+    while (i < end && p[i] >= '0' && p[i] <= '9' && digits < 3) {
+      level = level * 10 + (p[i] - '0');
       ++i, ++digits;
     }
     if (digits == 0 || digits == 3 || i == end || !IsBlank(p[i])) {
-      ++unreadable_;
-      pos = next;
+      ++piece.unreadable;
       continue;
     }
     while (i < end && IsBlank(p[i])) ++i;
-    StoredLine line;
-    line.level = quint8(level);
-    int xrefLen = 0;
-    if (i < end && p[i] == u'@') {
-      int j = i + 1;
-      while (j < end && p[j] != u'@') ++j;
+    qsizetype xrefLen = 0;
+    if (i < end && p[i] == '@') {
+      qsizetype j = i + 1;
+      while (j < end && p[j] != '@') ++j;
       if (j < end) {
-        line.xrefPos = i;
         xrefLen = j + 1 - i;
         i = j + 1;
         while (i < end && IsBlank(p[i])) ++i;
       }
     }
-    int t = i;
+    qsizetype t = i;
     while (t < end && !IsBlank(p[t])) ++t;
-    line.tagPos = i;
-    const int tagLen = t - i;
-    line.code = TagCode(reinterpret_cast<const char16_t*>(p + i), tagLen);
-    if (t < end) ++t;  // the one blank between tag and value
-    line.valuePos = t;
-    line.valueLen = end - t;
+    const qsizetype tagLen = t - i;
     // A tag or cross-reference of more than 65,535 characters is no GEDCOM line.
     if (tagLen == 0 || tagLen > 0xFFFF || xrefLen > 0xFFFF) {
-      ++unreadable_;
-      pos = next;
+      ++piece.unreadable;
       continue;
     }
+    StoredLine line;
+    line.level = quint8(level);
+    line.code = TagCode(p + i, tagLen);
+    line.tagPos = int(i);
     line.tagLen = quint16(tagLen);
     line.xrefLen = quint16(xrefLen);
-
-    const int index = int(lines_.size());
+    if (t < end) ++t;  // the one blank between tag and value
+    line.valuePos = int(t);
+    line.valueLen = int(end - t);
+    const int index = piece.base + count;
     if (level == 0) {
       stack.clear();
-      records_.append(index);
+      piece.records.push_back(index);
+      line.parent = -1;
     } else {
-      while (!stack.isEmpty() && lines_[stack.last()].level >= level) stack.removeLast();
-      if (stack.isEmpty()) {  // a line before the first record, or after a broken record line
-        ++unreadable_;
-        pos = next;
+      while (!stack.empty() && out[stack.back()].level >= level) stack.pop_back();
+      if (stack.empty()) {  // a line before the first record, or after a broken record line
+        ++piece.unreadable;
         continue;
       }
-      line.parent = stack.last();
+      line.parent = stack.back();
     }
-    lines_.append(line);
-    lastChild.append(-1);
-    if (line.parent >= 0) {
-      int& last = lastChild[line.parent];
-      if (last < 0)
-        lines_[line.parent].firstChild = index;
-      else
-        lines_[last].nextSibling = index;
-      last = index;
-    }
-    stack.append(index);
-    pos = next;
+    out[index] = line;
+    ++count;
+    stack.push_back(index);
   }
+  piece.count = count;
 }
 
-QString GedcomDocument::value(int i) const { return UnescapeAt(valueView(i)); }
+}  // namespace
+
+QString UnescapeAt(QByteArrayView v) {
+  QString s = QString::fromUtf8(v);
+  const qsizetype at = v.indexOf('@');  // one character: the fast search
+  if (at >= 0 && v.sliced(at).contains(QByteArrayView("@@"))) s.replace(QLatin1String("@@"), QLatin1String("@"));
+  return s;
+}
+
+GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(utf8)) {
+  const char* p = text_.constData();
+  const qsizetype n = text_.size();
+  // Positions are ints: a text of 2 GB or more is not split.
+  if (n >= 0x7FFFFFFF) return;
+  // Large texts: one piece per thread, each starting at a record line. Each piece's lines go to their
+  // own range of the table, sized by its line ends; the ranges are then closed up.
+  const int pieceCount = threads > 0 ? threads
+                         : n < kParallelMin ? 1
+                                            : int(std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+  std::vector<Piece> pieces;
+  qsizetype from = 0;
+  for (int k = 1; k <= pieceCount && from < n; ++k) {
+    const qsizetype to = k == pieceCount ? n : NextRecordStart(p, std::max(from + 1, n / pieceCount * k), n);
+    Piece piece;
+    piece.from = from;
+    piece.to = to;
+    pieces.push_back(std::move(piece));
+    from = to;
+  }
+  if (pieces.empty()) return;  // no text
+  const auto run = [&](auto&& f) {
+    std::vector<std::thread> workers;
+    for (size_t k = 1; k < pieces.size(); ++k) workers.emplace_back(f, k);
+    f(size_t(0));
+    for (std::thread& w : workers) w.join();
+  };
+  std::vector<Scan> scans(pieces.size());
+  run([&](size_t k) { scans[k] = ScanPiece(p, pieces[k].from, pieces[k].to); });
+  std::vector<qsizetype> bounds(pieces.size());
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    bounds[k] = scans[k].lf + scans[k].cr + 1;
+    hasNul_ = hasNul_ || scans[k].nul;
+  }
+  qsizetype total = 0;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    pieces[k].base = int(total);
+    total += bounds[k];
+  }
+  if (total >= 0x7FFFFFFF) return;
+  lines_ = std::make_unique_for_overwrite<StoredLine[]>(size_t(total));
+  StoredLine* out = lines_.get();
+  AdviseHugePages(out, size_t(total) * sizeof(StoredLine));
+  run([&](size_t k) { SplitPiece(p, pieces[k], out, scans[k].cr > 0); });
+  // Each piece's lines move down to follow the lines of the pieces before it.
+  std::vector<int> shifts(pieces.size(), 0);
+  for (size_t k = 1; k < pieces.size(); ++k) shifts[k] = shifts[k - 1] + int(bounds[k - 1]) - pieces[k - 1].count;
+  run([&](size_t k) {
+    const int shift = shifts[k];
+    if (shift == 0) return;
+    for (int i = pieces[k].base; i < pieces[k].base + pieces[k].count; ++i)
+      if (out[i].parent >= 0) out[i].parent -= shift;
+    for (int& r : pieces[k].records) r -= shift;
+  });
+  int at = 0;
+  size_t records = 0;
+  for (Piece& piece : pieces) {
+    if (piece.base != at) std::memmove(out + at, out + piece.base, size_t(piece.count) * sizeof(StoredLine));
+    at += piece.count;
+    records += piece.records.size();
+    unreadable_ += piece.unreadable;
+  }
+  count_ = at;
+  records_.reserve(records);
+  for (const Piece& piece : pieces) records_.insert(records_.end(), piece.records.begin(), piece.records.end());
+}
+
+QString GedcomDocument::value(int i) const { return UnescapeAt(valueBytes(i)); }
 
 bool GedcomDocument::isPointer(int i) const {
-  const QStringView v = valueView(i);
-  return v.size() >= 3 && v.front() == u'@' && v.back() == u'@' && v[1] != u'@' && v[1] != u'#';
+  const QByteArrayView v = valueBytes(i);
+  return v.size() >= 3 && v.front() == '@' && v.back() == '@' && v[1] != '@' && v[1] != '#';
 }
 
 int GedcomDocument::child(int i, quint32 code) const {
-  for (int c = lines_[i].firstChild; c >= 0; c = lines_[c].nextSibling)
-    if (lines_[c].code == code) return c;
-  return -1;
+  int found = -1;
+  const int n = count_;
+  const quint8 lv = lines_[i].level;
+  for (int c = i + 1; c < n && lines_[c].level > lv; ++c)
+    if (lines_[c].parent == i && lines_[c].code == code) {
+      found = c;
+      break;
+    }
+  return found;
 }
 
 QString GedcomDocument::joined(int i, bool lineBreaks, qsizetype maxChars) const {
   QString s = value(i);
-  for (int c = lines_[i].firstChild; c >= 0 && s.size() <= maxChars; c = lines_[c].nextSibling) {
+  const int n = count_;
+  const quint8 lv = lines_[i].level;
+  for (int c = i + 1; c < n && lines_[c].level > lv && s.size() <= maxChars; ++c) {
+    if (lines_[c].parent != i) continue;
     const quint32 code = lines_[c].code;
     if (code == Tag(u"CONC")) {
       s += value(c);

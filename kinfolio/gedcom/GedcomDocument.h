@@ -1,11 +1,14 @@
-// A GEDCOM file split into lines and arranged as a tree by level: each line knows its parent, its
-// first child and its next sibling. The text stays in one string; lines point into it.
+// A GEDCOM file split into lines and arranged as a tree by level: each line knows its level and its
+// parent. The text stays in the file's UTF-8 bytes; lines are positions in them, so a large file is
+// neither copied nor decoded whole. Values are decoded one by one when a pass asks for them.
 #pragma once
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
-#include <QStringView>
-#include <QVector>
 
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace kf::gedcom {
 
@@ -15,11 +18,12 @@ inline constexpr quint32 kOtherTag = 0xFFFFFFFFu;
 constexpr quint32 TagCodeChar(char16_t c) {
   return c >= u'A' && c <= u'Z' ? quint32(c - u'A' + 1) : c >= u'0' && c <= u'9' ? quint32(c - u'0' + 27) : c == u'_' ? 37u : 0u;
 }
-constexpr quint32 TagCode(const char16_t* s, qsizetype n) {
+template <class Char>
+constexpr quint32 TagCode(const Char* s, qsizetype n) {
   if (n == 0 || n > 5) return kOtherTag;
   quint32 code = 0;
   for (qsizetype i = 0; i < n; ++i) {
-    const quint32 c = TagCodeChar(s[i]);
+    const quint32 c = TagCodeChar(char16_t(static_cast<std::make_unsigned_t<Char>>(s[i])));
     if (c == 0) return kOtherTag;
     code = code * 64 + c;
   }
@@ -28,43 +32,47 @@ constexpr quint32 TagCode(const char16_t* s, qsizetype n) {
 template <size_t N>
 constexpr quint32 Tag(const char16_t (&s)[N]) { return TagCode(s, qsizetype(N - 1)); }
 
-// One line as the passes see it.
+// One line as the passes see it; the views are UTF-8 bytes of the file.
 struct GedcomLine {
   int level = 0;
-  int parent = -1;       // nearest earlier line of a lower level; -1 for a record line
-  int firstChild = -1;
-  int nextSibling = -1;
-  QStringView xref;      // "@I12@" or empty
-  QStringView tag;       // "NAME"
+  int parent = -1;          // nearest earlier line of a lower level; -1 for a record line
+  QByteArrayView xref;      // "@I12@" or empty
+  QByteArrayView tag;       // "NAME"
   quint32 code = kOtherTag;  // TagCode of the tag
-  QStringView value;     // the text after the tag and one blank, as written (no "@@" undone)
+  QByteArrayView value;     // the text after the tag and one blank, as written (no "@@" undone)
 };
 
 class GedcomDocument {
  public:
-  // Splits text at CR LF, LF or CR. A line that does not begin with a level number is counted in
-  // unreadableLines and left out. A line whose level jumps by more than one belongs to the nearest
-  // earlier line of a lower level.
-  explicit GedcomDocument(QString text);
+  // Splits UTF-8 text at CR LF, LF or CR. A line that does not begin with a level number is counted
+  // in unreadableLines and left out. A line whose level jumps by more than one belongs to the nearest
+  // earlier line of a lower level. Large texts are split on several threads.
+  // `threads` 0 lets the size of the text decide.
+  explicit GedcomDocument(QByteArray utf8, int threads = 0);
 
   GedcomLine at(int i) const {
     const StoredLine& s = lines_[i];
-    const QChar* p = text_.constData();
+    const char* p = text_.constData();
     GedcomLine l;
     l.level = s.level;
     l.parent = s.parent;
-    l.firstChild = s.firstChild;
-    l.nextSibling = s.nextSibling;
-    l.xref = QStringView(p + s.xrefPos, s.xrefLen);
-    l.tag = QStringView(p + s.tagPos, s.tagLen);
-    l.value = QStringView(p + s.valuePos, s.valueLen);
+    l.tag = QByteArrayView(p + s.tagPos, s.tagLen);
+    l.xref = s.xrefLen ? QByteArrayView(p + xrefPos(s), s.xrefLen) : QByteArrayView();
+    l.value = QByteArrayView(p + s.valuePos, s.valueLen);
     l.code = s.code;
     return l;
   }
-  int lineCount() const { return int(lines_.size()); }
+  int lineCount() const { return count_; }
+  int level(int i) const { return lines_[i].level; }
+  quint32 code(int i) const { return lines_[i].code; }
+  QByteArrayView valueBytes(int i) const {
+    return QByteArrayView(text_.constData() + lines_[i].valuePos, lines_[i].valueLen);
+  }
   // The level-0 lines, in file order.
-  const QVector<int>& records() const { return records_; }
+  const std::vector<int>& records() const { return records_; }
   int unreadableLines() const { return unreadable_; }
+  // True when the text holds a zero byte.
+  bool hasNul() const { return hasNul_; }
 
   // The value with "@@" turned back into "@".
   QString value(int i) const;
@@ -77,30 +85,44 @@ class GedcomDocument {
   // maxChars, so that a huge value is never copied whole.
   QString joined(int i, bool lineBreaks, qsizetype maxChars = std::numeric_limits<qsizetype>::max()) const;
 
+  // The children of line i in file order: the lines after it of a higher level, up to the next line
+  // of its level or lower, whose parent is i.
   template <class F>
   void forEachChild(int i, F&& f) const {
-    for (int c = lines_[i].firstChild; c >= 0; c = lines_[c].nextSibling) f(c);
+    const int n = count_;
+    const quint8 lv = lines_[i].level;
+    for (int c = i + 1; c < n && lines_[c].level > lv; ++c)
+      if (lines_[c].parent == i) f(c);
   }
 
- private:
   // A line as stored: positions in the text rather than views, for a small footprint (a large file
-  // has millions of lines).
+  // has millions of lines). Left uninitialised until written, so that the table's pages are first
+  // touched by the threads that fill them.
   struct StoredLine {
-    int parent = -1, firstChild = -1, nextSibling = -1;
-    quint32 code = kOtherTag;
-    int xrefPos = 0, tagPos = 0, valuePos = 0, valueLen = 0;
-    quint16 xrefLen = 0, tagLen = 0;
-    quint8 level = 0;
+    int parent;
+    quint32 code;
+    int tagPos, valuePos, valueLen;
+    quint16 xrefLen, tagLen;
+    quint8 level;
   };
-  QStringView valueView(int i) const { return QStringView(text_.constData() + lines_[i].valuePos, lines_[i].valueLen); }
 
-  QString text_;
-  QVector<StoredLine> lines_;
-  QVector<int> records_;
+ private:
+  // The cross-reference ends with "@" before the blanks in front of the tag.
+  int xrefPos(const StoredLine& s) const {
+    int e = s.tagPos;
+    while (e > 0 && text_[e - 1] != '@') --e;
+    return e - s.xrefLen;
+  }
+
+  QByteArray text_;
+  std::unique_ptr<StoredLine[]> lines_;
+  int count_ = 0;
+  std::vector<int> records_;
   int unreadable_ = 0;
+  bool hasNul_ = false;
 };
 
-// "@" written twice in a value is one "@".
-QString UnescapeAt(QStringView v);
+// "@" written twice in a value is one "@"; the bytes are UTF-8.
+QString UnescapeAt(QByteArrayView v);
 
 }  // namespace kf::gedcom

@@ -1,7 +1,22 @@
 #include "kinfolio/gedcom/GedcomImport.h"
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/db/TableFile.h"
 #include "platform/system/FileOps.h"
@@ -18,17 +33,158 @@ void RemoveDatabaseFiles(const DatabaseFileSet& files) {
   for (const QString& f : files.tableFiles) RemoveFile(f);
 }
 
+// Writes one table's rows on a thread of its own, so that encoding and writing the table file go on
+// while the reader makes the next rows. The reader hands the rows over in batches; once it has given
+// the last one, the writer appends what is left and commits the table at once. A failure of the
+// loader is thrown to the reader at its next row, and kept for the end.
+class TableWriter {
+ public:
+  explicit TableWriter(db::RowLoader& loader) : loader_(loader), thread_([this] { run(); }) {
+    batch_.reserve(kBatch);
+  }
+  ~TableWriter() {
+    close(false);
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // On the reader's thread.
+  void add(db::Row&& row) {
+    batch_.push_back(std::move(row));
+    if (batch_.size() >= kBatch) hand();
+  }
+
+  // No more rows; with `commit`, the table is committed once they are appended. Does not wait.
+  void close(bool commit) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;
+    if (!batch_.empty()) queue_.push_back(std::move(batch_));
+    batch_ = {};
+    closed_ = true;
+    commit_ = commit;
+    work_.notify_one();
+  }
+
+  // Waits for the writer's end: its failure, or null when its rows are written (and committed when
+  // asked).
+  std::exception_ptr wait() {
+    close(false);
+    thread_.join();
+    thread_ = std::thread();
+    return failure_;
+  }
+  bool joined() const { return !thread_.joinable(); }
+
+ private:
+  static constexpr size_t kBatch = 256;
+  static constexpr size_t kMaxQueued = 16;  // batches waiting: a bound on the rows held
+
+  void hand() {
+    std::deque<std::vector<db::Row>> spent;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      room_.wait(lock, [&] { return queue_.size() < kMaxQueued || failure_; });
+      if (failure_) std::rethrow_exception(failure_);
+      queue_.push_back(std::move(batch_));
+      spent.swap(spent_);
+      work_.notify_one();
+    }
+    // The written rows are freed here, on the thread that made them: its allocator takes their
+    // memory back without waiting on the writer's.
+    if (spent.empty()) {
+      batch_ = {};
+      batch_.reserve(kBatch);
+    } else {
+      batch_ = std::move(spent.back());
+      batch_.clear();
+    }
+  }
+
+  void run() {
+    for (;;) {
+      std::vector<db::Row> rows;
+      bool commit = false;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        work_.wait(lock, [&] { return !queue_.empty() || closed_; });
+        if (queue_.empty()) {
+          commit = commit_;
+        } else {
+          rows = std::move(queue_.front());
+          queue_.pop_front();
+          room_.notify_one();
+        }
+      }
+      try {
+        if (rows.empty()) {
+          if (commit) loader_.commit();
+          return;
+        }
+        for (const db::Row& row : rows) loader_.append(row);
+        std::lock_guard<std::mutex> lock(mutex_);
+        spent_.push_back(std::move(rows));
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        failure_ = std::current_exception();
+        queue_.clear();
+        room_.notify_all();
+        return;
+      }
+    }
+  }
+
+  db::RowLoader& loader_;
+  std::vector<db::Row> batch_;  // filled by the reader
+  std::mutex mutex_;
+  std::condition_variable work_, room_;
+  std::deque<std::vector<db::Row>> queue_;
+  std::deque<std::vector<db::Row>> spent_;  // written, to be freed by the reader
+  bool closed_ = false, commit_ = false;
+  std::exception_ptr failure_;
+  std::thread thread_;  // last: it starts once the rest is ready
+};
+
 }  // namespace
+
+bool ReadGedcomFile(const QString& path, QByteArray& out) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= qint64(0x7FFFFFFF)) {
+    ::close(fd);
+    return false;
+  }
+  QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(bytes.data()) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes.data()) + size_t(bytes.size())) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;  // the file became shorter meanwhile
+    done += n;
+  }
+  ::close(fd);
+  bytes.truncate(done);
+  out = std::move(bytes);
+  return true;
+}
 
 NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QString& programDir, const QString& folder,
                                               const QString& name, const ImportProgress& progress) {
   NewDatabaseImport out;
   const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
   // The rows go to the table files as the passes make them: each table's loader writes its files
-  // in one pass beside the new ones and puts them in place at the end, so the rows are never held
-  // whole.
+  // in one pass beside the new ones and puts them in place once its last row is written, so the rows
+  // are never held whole.
   std::array<std::unique_ptr<db::TableFile>, 6> files;  // by LogicalTable
   std::array<std::unique_ptr<db::RowLoader>, 6> loaders;
+  std::array<std::unique_ptr<TableWriter>, 6> writers;
   QString table;
   bool created = false;
   auto tableOf = [&](LogicalTable t) {
@@ -45,37 +201,68 @@ NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QSt
       files[int(t)] = db::OpenParadoxTable(table);
       loaders[int(t)] = files[int(t)]->replaceRows();
     }
+    for (LogicalTable t : kAllTables) writers[int(t)] = std::make_unique<TableWriter>(*loaders[int(t)]);
     return true;
   };
-  const auto sink = [&](LogicalTable t, db::Row&& row) {
-    table = tableOf(t);
-    loaders[int(t)]->append(row);
+  // Called on the reader's threads, one table per thread.
+  const auto sink = [&](LogicalTable t, db::Row&& row) { writers[int(t)]->add(std::move(row)); };
+  const auto tableDone = [&](LogicalTable t) { writers[int(t)]->close(true); };
+  // Every writer's end; the first table in file order that failed names the failure.
+  const auto waitWriters = [&]() -> std::exception_ptr {
+    std::exception_ptr first;
+    for (LogicalTable t : kFileOrder) {
+      if (!writers[int(t)] || writers[int(t)]->joined()) continue;
+      if (std::exception_ptr f = writers[int(t)]->wait(); f && !first) {
+        first = f;
+        table = tableOf(t);
+      }
+    }
+    return first;
   };
   auto dropFiles = [&] {
+    for (auto& w : writers) w.reset();
     for (auto& l : loaders) l.reset();
     for (auto& f : files) f.reset();
     if (created) RemoveDatabaseFiles(out.files);
   };
-  try {
-    out.report = ReadGedcomRows(bytes, sink, ready, progress);
-    if (!out.report.ok || !out.creation.ok()) {
-      dropFiles();
-      return out;
-    }
-    for (LogicalTable t : kAllTables) {
-      table = tableOf(t);
-      loaders[int(t)]->commit();
-      loaders[int(t)].reset();
-      files[int(t)].reset();
-    }
-  } catch (const db::DbError& e) {
-    dropFiles();
+  const auto tableError = [&](const db::DbError& e) {
     out.errorFr = QStringLiteral("La table \"") + table + QStringLiteral("\" n'a pas pu être écrite :\n") + e.message() +
                   QStringLiteral("\n\nLes fichiers de la nouvelle base ont été supprimés.");
     out.errorEn = QStringLiteral("The table \"") + table + QStringLiteral("\" could not be written:\n") + e.message() +
                   QStringLiteral("\n\nThe files of the new database were removed.");
+  };
+  try {
+    out.report = ReadGedcomRows(bytes, sink, ready, progress, tableDone);
+  } catch (const db::DbError& e) {
+    // A loader's failure reaches the reader as the same error; the writers name its table.
+    waitWriters();
+    tableError(e);
+    dropFiles();
+    return out;
+  } catch (...) {
+    waitWriters();
+    dropFiles();
+    throw;
+  }
+  if (!out.report.ok || !out.creation.ok()) {
+    dropFiles();
     return out;
   }
+  if (const std::exception_ptr failure = waitWriters()) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const db::DbError& e) {
+      tableError(e);
+    } catch (...) {
+      dropFiles();
+      throw;
+    }
+    dropFiles();
+    return out;
+  }
+  for (auto& w : writers) w.reset();
+  for (auto& l : loaders) l.reset();
+  for (auto& f : files) f.reset();
   out.ok = true;
   return out;
 }

@@ -19,6 +19,10 @@ struct NewDatabaseImport {
   DatabaseFileSet files;
 };
 
+// Reads a whole file to import: one read into a buffer on huge pages, since a file of some hundred
+// megabytes otherwise costs a page fault every 4 KB. False when it cannot be read.
+bool ReadGedcomFile(const QString& path, QByteArray& out);
+
 // Reads the GEDCOM bytes, creates database `name` (already normalized) in `folder` from the
 // templates of `programDir` once the bytes are known to be GEDCOM, and writes the rows into the six
 // tables as they are read. On any failure after the creation, the 15 files made by this call are

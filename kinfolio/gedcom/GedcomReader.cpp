@@ -6,6 +6,12 @@
 #include <QSet>
 
 #include <array>
+#include <atomic>
+#include <cstring>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "kinfolio/gedcom/GedcomDocument.h"
 
@@ -21,6 +27,8 @@ constexpr qsizetype kOneLineMax = 1024;
 
 // Thrown when the rows would hold more text than kImportTextCap.
 struct TooMuchText {};
+// Thrown in a pass when another pass failed: its work is of no use any more.
+struct PassStopped {};
 
 enum RecordType { Indi, Fam, Sour, Repo, RecordTypeCount, NoteRecord, ObjeRecord, Other };
 
@@ -35,13 +43,13 @@ RecordType TypeOf(quint32 tag) {
 }
 
 // All decimal digits of a cross-reference, as a whole number; 0 without digits or when too large.
-int DigitsOf(QStringView xref) {
+int DigitsOf(QByteArrayView xref) {
   qint64 n = 0;
   bool any = false;
-  for (QChar c : xref) {
-    if (c.unicode() < u'0' || c.unicode() > u'9') continue;
+  for (char c : xref) {
+    if (c < '0' || c > '9') continue;
     any = true;
-    n = n * 10 + (c.unicode() - u'0');
+    n = n * 10 + (c - '0');
     if (n > 0x7FFFFFFF) return 0;
   }
   return any ? int(n) : 0;
@@ -73,7 +81,7 @@ bool IsIndividualEvent(quint32 code) {
 int FamilyEventKind(const GedcomLine& line) {
   for (size_t i = 0; i < kFamilyEventCodes.size(); ++i)
     if (kFamilyEventCodes[i] == line.code) return int(i);
-  if (line.tag.startsWith(u"DIV")) return 1;
+  if (line.tag.startsWith("DIV")) return 1;
   return -1;
 }
 
@@ -84,30 +92,139 @@ void AppendNote(QString& notes, const QString& note) {
   notes += note;
 }
 
-class Importer {
+// Cross-references of the file to numbers (ids or line positions, never negative): an open table
+// over byte views of the file, for the hundreds of thousands of records of a large file.
+class XrefTable {
  public:
-  Importer(const GedcomDocument& doc, ImportReport& report, const RowSink& sink, const ImportProgress& progress)
-      : doc_(doc), rep_(report), sink_(sink), progress_(progress) {}
-
-  void run() {
-    collectRecords();
-    familiesPass();
-    personsPass();
-    eventsPass();
-    sourcesPass();
-    repositoriesPass();
+  void reserve(qsizetype n) {
+    size_t cap = 16;
+    while (cap < size_t(n) * 2) cap *= 2;
+    if (cap > slots_.size()) rehash(cap);
+  }
+  // The number of `key`, or -1.
+  int value(QByteArrayView key) const {
+    if (slots_.empty() || key.isEmpty()) return -1;
+    for (size_t i = HashOf(key) & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (!s.data) return -1;
+      if (s.size == key.size() && std::memcmp(s.data, key.data(), size_t(key.size())) == 0) return s.value;
+    }
+  }
+  bool contains(QByteArrayView key) const { return value(key) >= 0; }
+  // Sets the number of `key` (not empty), replacing an earlier one.
+  void insert(QByteArrayView key, int v) {
+    if ((count_ + 1) * 2 > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
+    for (size_t i = HashOf(key) & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (!s.data) {
+        s = {key.data(), int(key.size()), v};
+        ++count_;
+        return;
+      }
+      if (s.size == key.size() && std::memcmp(s.data, key.data(), size_t(key.size())) == 0) {
+        s.value = v;
+        return;
+      }
+    }
   }
 
  private:
-  struct Record {
-    int line;
-    RecordType type;
-    int id;  // 0 until assigned
+  struct Slot {
+    const char* data = nullptr;
+    int size = 0;
+    int value = 0;
   };
+  static size_t HashOf(QByteArrayView key) {
+    quint64 h = 0xcbf29ce484222325ull;  // FNV-1a
+    for (char c : key) h = (h ^ quint8(c)) * 0x100000001b3ull;
+    return size_t(h ^ (h >> 29));
+  }
+  void rehash(size_t cap) {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(cap, Slot{});
+    mask_ = cap - 1;
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.data) insert(QByteArrayView(s.data, s.size), s.value);
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0, count_ = 0;
+};
+
+// Whole numbers taken: a bitmap for the small ones (the numbers of a file are mostly 1, 2, 3...),
+// a set for the others.
+class IdSet {
+ public:
+  bool contains(int n) const {
+    if (n >= kBits) return large_.contains(n);
+    const size_t w = size_t(n) >> 6;
+    return w < bits_.size() && (bits_[w] >> (n & 63) & 1);
+  }
+  void insert(int n) {
+    if (n >= kBits) {
+      large_.insert(n);
+      return;
+    }
+    const size_t w = size_t(n) >> 6;
+    if (w >= bits_.size()) bits_.resize(w + 1);
+    bits_[w] |= quint64(1) << (n & 63);
+  }
+
+ private:
+  static constexpr int kBits = 1 << 24;  // 2 MB of bits at most
+  std::vector<quint64> bits_;
+  QSet<int> large_;
+};
+
+struct Record {
+  int line;
+  RecordType type;
+  int id;  // 0 until assigned
+};
+
+// What the passes share, read-only while they run: the records with their ids, the cross-reference
+// tables and the parents of each family; and the few values they update together.
+struct SharedState {
+  explicit SharedState(const GedcomDocument& d) : doc(d) {}
+  const GedcomDocument& doc;
+  QVector<Record> records;
+  std::array<XrefTable, RecordTypeCount> ids;  // keys: cross-references in the file
+  XrefTable noteRecords, objectRecords;          // cross-reference -> record line
+  QHash<int, std::pair<qint64, qint64>> parents;  // family id -> husband, wife
+  std::atomic<qint64> textTotal{0};                // text characters stored in the rows so far
+  std::atomic<bool> stop{false};                   // a pass failed: the others stop
+  std::array<std::atomic<int>, 5> progress{};      // rows of each pass so far
+};
+
+// Looks up records and ids (collect) and runs passes; the passes of one Importer run on one thread,
+// and Importers on several threads share one SharedState. Each keeps its own counts of what could not
+// be stored, added into the report at the end.
+class Importer {
+ public:
+  Importer(SharedState& shared, ImportReport& report, const RowSink& sink)
+      : sh_(shared), doc_(shared.doc), rep_(report), sink_(sink) {}
 
   // ----- records and ids -----
 
+  void collect() {
+    collectRecords();
+    collectParents();
+  }
+
+  void runPass(ImportPass pass) {
+    switch (pass) {
+      case ImportPass::Families: familiesPass(); break;
+      case ImportPass::Persons: personsPass(); break;
+      case ImportPass::Events: eventsPass(); break;
+      case ImportPass::Sources: sourcesPass(); break;
+      case ImportPass::Repositories: repositoriesPass(); break;
+    }
+  }
+
+ private:
   void collectRecords() {
+    records_.reserve(qsizetype(doc_.records().size()));
     for (int line : doc_.records()) {
       const GedcomLine l = doc_.at(line);
       if (l.code == Tag(u"TRLR")) {
@@ -117,20 +234,24 @@ class Importer {
       if (l.xref.isEmpty()) continue;
       const RecordType t = TypeOf(l.code);
       if (t == NoteRecord || t == ObjeRecord) {
-        (t == NoteRecord ? noteRecords_ : objectRecords_).insert(l.xref.toString(), line);
+        (t == NoteRecord ? sh_.noteRecords : sh_.objectRecords).insert(l.xref, line);
       } else if (t < RecordTypeCount) {
         records_.append({line, t, 0});
       }
     }
     // The number of the cross-reference where it is free; the rest get the next free ids afterwards.
-    std::array<QSet<int>, RecordTypeCount> taken;
+    std::array<IdSet, RecordTypeCount> taken;
     std::array<int, RecordTypeCount> highest{};
     QVector<int> later;
+    std::array<qsizetype, RecordTypeCount> perType{};
+    for (const Record& rec : std::as_const(records_)) ++perType[rec.type];
+    for (int t = 0; t < RecordTypeCount; ++t) ids_[size_t(t)].reserve(perType[size_t(t)]);
     for (int r = 0; r < records_.size(); ++r) {
       Record& rec = records_[r];
-      const QString xref = doc_.at(rec.line).xref.toString();
+      const QByteArrayView xref = doc_.at(rec.line).xref;
       const int n = DigitsOf(xref);
-      if (n > 0 && !taken[rec.type].contains(n) && !ids_[rec.type].contains(xref)) {
+      // A cross-reference already in the table has its digits taken.
+      if (n > 0 && !taken[rec.type].contains(n)) {
         rec.id = n;
         taken[rec.type].insert(n);
         ids_[rec.type].insert(xref, n);
@@ -143,16 +264,37 @@ class Importer {
       Record& rec = records_[r];
       if (highest[rec.type] == 0x7FFFFFFF) continue;  // no id left: the record is passed over
       rec.id = ++highest[rec.type];
-      const QString xref = doc_.at(rec.line).xref.toString();
+      const QByteArrayView xref = doc_.at(rec.line).xref;
       if (!ids_[rec.type].contains(xref)) ids_[rec.type].insert(xref, rec.id);
       ++rep_.recordsRenumbered;
     }
   }
 
+  // Husband and wife of each family: its first HUSB and its first WIFE line.
+  void collectParents() {
+    for (const Record& rec : std::as_const(records_)) {
+      if (rec.type != Fam || rec.id == 0) continue;
+      qint64 husband = 0, wife = 0;
+      bool haveHusband = false, haveWife = false;
+      doc_.forEachChild(rec.line, [&](int c) {
+        const quint32 tag = doc_.code(c);
+        if (tag == Tag(u"HUSB") && !haveHusband) {
+          husband = pointee(c, Indi);
+          haveHusband = true;
+        } else if (tag == Tag(u"WIFE") && !haveWife) {
+          wife = pointee(c, Indi);
+          haveWife = true;
+        }
+      });
+      parents_.insert(rec.id, {husband, wife});
+    }
+    parents_.insert(0, {0, 0});
+  }
+
   // The id that a pointer line names in a record type; 0 (counted) when the file has no such record.
   int pointee(int line, RecordType type) {
-    const auto it = ids_[type].constFind(doc_.at(line).value.toString());
-    if (it != ids_[type].constEnd()) return it.value();
+    const int id = ids_[type].value(doc_.valueBytes(line));
+    if (id >= 0) return id;
     ++rep_.missingPointers;
     return 0;
   }
@@ -168,8 +310,7 @@ class Importer {
       v.truncate(max);
       ++rep_.textsCut;
     }
-    textTotal_ += v.size();
-    if (textTotal_ > kImportTextCap) throw TooMuchText{};
+    if (sh_.textTotal.fetch_add(v.size(), std::memory_order_relaxed) + v.size() > kImportTextCap) throw TooMuchText{};
     return QVariant(v);
   }
 
@@ -187,12 +328,11 @@ class Importer {
   QString noteText(int line) {
     int body = line;
     if (doc_.isPointer(line)) {
-      const auto it = noteRecords_.constFind(doc_.at(line).value.toString());
-      if (it == noteRecords_.constEnd()) {
+      body = noteRecords_.value(doc_.valueBytes(line));
+      if (body < 0) {
         ++rep_.missingPointers;
         return {};
       }
-      body = it.value();
       const auto cached = noteCache_.constFind(body);
       if (cached != noteCache_.constEnd()) return cached.value();
     }
@@ -203,9 +343,7 @@ class Importer {
     return text;
   }
 
-  void report(ImportPass pass, int count) {
-    if (progress_) progress_(pass, count);
-  }
+  void report(ImportPass pass, int count) { sh_.progress[size_t(pass)].store(count, std::memory_order_relaxed); }
 
   Row newRow(int fields, std::initializer_list<int> numberFields) {
     Row row(fields);
@@ -217,35 +355,23 @@ class Importer {
 
   void familiesPass() {
     report(ImportPass::Families, 0);
-    for (const Record& rec : records_) {
+    for (const Record& rec : std::as_const(records_)) {
       if (rec.type != Fam || rec.id == 0) continue;
-      qint64 husband = 0, wife = 0;
       QString note;
-      bool haveHusband = false, haveWife = false;
       doc_.forEachChild(rec.line, [&](int c) {
-        const quint32 tag = doc_.at(c).code;
-        if (tag == Tag(u"HUSB") && !haveHusband) {
-          husband = pointee(c, Indi);
-          haveHusband = true;
-        } else if (tag == Tag(u"WIFE") && !haveWife) {
-          wife = pointee(c, Indi);
-          haveWife = true;
-        } else if (tag == Tag(u"NOTE")) {
-          AppendNote(note, noteText(c));
-        }
+        if (doc_.code(c) == Tag(u"NOTE")) AppendNote(note, noteText(c));
       });
+      const auto par = parents_.value(rec.id, {0, 0});
       Row row = newRow(ff::Count, {});
       row[ff::Family_id] = qint64(rec.id);
-      row[ff::Husband_id] = husband;
-      row[ff::Wife_id] = wife;
+      row[ff::Husband_id] = par.first;
+      row[ff::Wife_id] = par.second;
       row[ff::Note] = store(LogicalTable::Families, ff::Note, note);
       give(LogicalTable::Families, std::move(row));
-      parents_.insert(rec.id, {husband, wife});
       report(ImportPass::Families, rowsOf(LogicalTable::Families));
     }
     Row empty = newRow(ff::Count, {ff::Family_id, ff::Husband_id, ff::Wife_id});
     give(LogicalTable::Families, std::move(empty));
-    parents_.insert(0, {0, 0});
     rep_.families = rowsOf(LogicalTable::Families);
     report(ImportPass::Families, rep_.families);
   }
@@ -261,12 +387,11 @@ class Importer {
     ObjectTexts o;
     int body = line;
     if (doc_.isPointer(line)) {
-      const auto it = objectRecords_.constFind(doc_.at(line).value.toString());
-      if (it == objectRecords_.constEnd()) {
+      body = objectRecords_.value(doc_.valueBytes(line));
+      if (body < 0) {
         ++rep_.missingPointers;
         return o;
       }
-      body = it.value();
     }
     doc_.forEachChild(body, [&](int c) {
       const quint32 tag = doc_.at(c).code;
@@ -326,7 +451,7 @@ class Importer {
   void personsPass() {
     report(ImportPass::Persons, 0);
     constexpr LogicalTable P = LogicalTable::Persons;
-    for (const Record& rec : records_) {
+    for (const Record& rec : std::as_const(records_)) {
       if (rec.type != Indi || rec.id == 0) continue;
       QString v[pf::Count];
       QString notes;
@@ -470,11 +595,11 @@ class Importer {
     });
   }
 
-  void addEvent(qint64 person, QStringView tag, const EventValues& e, qint64 spouse) {
+  void addEvent(qint64 person, const QString& tag, const EventValues& e, qint64 spouse) {
     constexpr LogicalTable E = LogicalTable::Events;
     Row row = newRow(ef::Count, {ef::Person_id, ef::Spouse});
     row[ef::Person_id] = person;
-    row[ef::Event] = fit(E, ef::Event, tag.toString());
+    row[ef::Event] = fit(E, ef::Event, tag);
     row[ef::Date_ev] = fit(E, ef::Date_ev, UpperAsciiLetters(e.date));
     row[ef::Place] = fit(E, ef::Place, e.place);
     row[ef::Note] = store(E, ef::Note, e.note);
@@ -487,7 +612,7 @@ class Importer {
 
   void eventsPass() {
     report(ImportPass::Events, 0);
-    for (const Record& rec : records_) {
+    for (const Record& rec : std::as_const(records_)) {
       if (rec.id == 0) continue;
       if (rec.type == Indi) {
         doc_.forEachChild(rec.line, [&](int c) {
@@ -500,7 +625,7 @@ class Importer {
           // falls back on the other.
           const QString value = oneLine(c);
           e.libelle = tag == Tag(u"EVEN") ? (type.isEmpty() ? value : type) : (value.isEmpty() ? type : value);
-          addEvent(rec.id, doc_.at(c).tag, e, 0);
+          addEvent(rec.id, QString::fromUtf8(doc_.at(c).tag), e, 0);
         });
       } else if (rec.type == Fam) {
         // One row per family event line, for the husband with the wife as spouse.
@@ -510,7 +635,7 @@ class Importer {
           if (kind < 0) return;
           EventValues e;
           readEventDetails(c, e, &e.libelle);
-          addEvent(par.first, kFamilyEventTags[kind], e, par.second);
+          addEvent(par.first, kFamilyEventTags[kind].toString(), e, par.second);
         });
       }
     }
@@ -522,7 +647,7 @@ class Importer {
   void sourcesPass() {
     report(ImportPass::Sources, 0);
     constexpr LogicalTable S = LogicalTable::Sources;
-    for (const Record& rec : records_) {
+    for (const Record& rec : std::as_const(records_)) {
       if (rec.type != Sour || rec.id == 0) continue;
       QString v[sf::Count];
       doc_.forEachChild(rec.line, [&](int c) {
@@ -552,7 +677,7 @@ class Importer {
   void repositoriesPass() {
     report(ImportPass::Repositories, 0);
     constexpr LogicalTable R = LogicalTable::Repositories;
-    for (const Record& rec : records_) {
+    for (const Record& rec : std::as_const(records_)) {
       if (rec.type != Repo || rec.id == 0) continue;
       QString v[rf::Count];
       doc_.forEachChild(rec.line, [&](int c) {
@@ -571,22 +696,24 @@ class Importer {
   }
 
   void give(LogicalTable t, Row&& row) {
+    if (sh_.stop.load(std::memory_order_relaxed)) throw PassStopped{};
     ++rows_[int(t)];
     sink_(t, std::move(row));
   }
   int rowsOf(LogicalTable t) const { return rows_[int(t)]; }
 
+  SharedState& sh_;
   const GedcomDocument& doc_;
   ImportReport& rep_;
   const RowSink& sink_;
   std::array<int, 6> rows_{};  // rows given to the sink, per table
-  const ImportProgress& progress_;
-  QVector<Record> records_;
-  std::array<QHash<QString, int>, RecordTypeCount> ids_;
-  QHash<QString, int> noteRecords_, objectRecords_;
+  // The shared tables: filled by collect() alone, before any pass runs.
+  QVector<Record>& records_ = sh_.records;
+  std::array<XrefTable, RecordTypeCount>& ids_ = sh_.ids;
+  const XrefTable& noteRecords_ = sh_.noteRecords;
+  const XrefTable& objectRecords_ = sh_.objectRecords;
+  QHash<int, std::pair<qint64, qint64>>& parents_ = sh_.parents;
   QHash<int, QString> noteCache_;  // note record line -> its fitted text
-  qint64 textTotal_ = 0;           // text characters stored in the rows so far
-  QHash<int, std::pair<qint64, qint64>> parents_;  // family id -> husband, wife
 };
 
 bool IsBlankText(const QByteArray& bytes) {
@@ -603,26 +730,38 @@ bool HasGedcomRecord(const GedcomDocument& doc) {
   return false;
 }
 
+// The UTF-16 length of UTF-8 bytes (the length of the text they decode to), or their byte count.
+qint64 TextLength(QByteArrayView v, bool chars) {
+  if (!chars) return v.size();
+  qint64 n = 0;
+  for (char c : v) {
+    const auto b = static_cast<unsigned char>(c);
+    n += (b & 0xC0) != 0x80;  // each character once, at its first byte
+    n += b >= 0xF0;           // outside the basic plane: two UTF-16 units
+  }
+  return n;
+}
+
 // An estimate of the text that the rows of a file would hold: every value once, and once more the
 // text of a note or object record for every line that points to it (the way a small file fills a
-// large database).
-qint64 TextEstimate(const GedcomDocument& doc) {
-  QHash<QStringView, qint64> shared;  // note and object records -> their text
+// large database). Counted in bytes first; in characters only when the bytes pass the cap.
+qint64 TextEstimate(const GedcomDocument& doc, bool chars = false) {
+  QHash<QByteArrayView, qint64> shared;  // note and object records -> their text
   for (int r : doc.records()) {
     const GedcomLine rec = doc.at(r);
     if (rec.xref.isEmpty() || (rec.code != Tag(u"NOTE") && rec.code != Tag(u"OBJE"))) continue;
-    qint64 n = rec.value.size();
-    for (int l = r + 1; l < doc.lineCount() && doc.at(l).level > 0; ++l) n += doc.at(l).value.size() + 1;
+    qint64 n = TextLength(rec.value, chars);
+    for (int l = r + 1; l < doc.lineCount() && doc.level(l) > 0; ++l) n += TextLength(doc.valueBytes(l), chars) + 1;
     shared.insert(rec.xref, n);
   }
   qint64 total = 0;
   for (int l = 0; l < doc.lineCount(); ++l) {
-    const GedcomLine line = doc.at(l);
-    total += line.value.size();
-    if (line.level > 0 && !shared.isEmpty() && (line.code == Tag(u"NOTE") || line.code == Tag(u"OBJE")) &&
+    total += TextLength(doc.valueBytes(l), chars);
+    if (doc.level(l) > 0 && !shared.isEmpty() && (doc.code(l) == Tag(u"NOTE") || doc.code(l) == Tag(u"OBJE")) &&
         doc.isPointer(l))
-      total += shared.value(line.value);
+      total += shared.value(doc.valueBytes(l));
   }
+  if (!chars && total > kImportTextCap) return TextEstimate(doc, true);
   return total;
 }
 
@@ -637,10 +776,108 @@ QString TooMuchTextEn() {
          QStringLiteral(" MB (very long notes, or notes repeated for many persons).");
 }
 
+// The tables whose rows a pass makes.
+std::vector<LogicalTable> TablesOf(ImportPass pass) {
+  switch (pass) {
+    case ImportPass::Families: return {LogicalTable::Families};
+    case ImportPass::Persons: return {LogicalTable::Persons, LogicalTable::Multimedia};
+    case ImportPass::Events: return {LogicalTable::Events};
+    case ImportPass::Sources: return {LogicalTable::Sources};
+    case ImportPass::Repositories: return {LogicalTable::Repositories};
+  }
+  return {};
+}
+
+// Runs the five passes on three threads (families, sources and repositories on one; persons with
+// their objects on one; events on one), while the calling thread reports their progress pass by pass,
+// every row count in order, as if they ran one after the other. A failure in one pass stops the
+// others; the first failure is thrown again once every thread has ended.
+void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, const ImportProgress& progress,
+               const std::function<void(LogicalTable)>& tableDone) {
+  const std::vector<std::vector<ImportPass>> groups = {
+      {ImportPass::Families, ImportPass::Sources, ImportPass::Repositories}, {ImportPass::Persons}, {ImportPass::Events}};
+  const size_t n = groups.size();
+  std::vector<ImportReport> reports(n);
+  std::vector<std::exception_ptr> failures(n);
+  std::array<bool, 5> done{};
+  std::mutex mutex;
+  std::condition_variable changed;
+  const auto finish = [&](ImportPass pass) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    done[size_t(pass)] = true;
+    changed.notify_all();
+  };
+  std::vector<std::thread> workers;
+  for (size_t g = 0; g < n; ++g)
+    workers.emplace_back([&, g] {
+      Importer importer(shared, reports[g], sink);
+      try {
+        for (ImportPass pass : groups[g]) {
+          importer.runPass(pass);
+          if (tableDone)
+            for (LogicalTable t : TablesOf(pass)) tableDone(t);
+          finish(pass);
+        }
+      } catch (...) {
+        failures[g] = std::current_exception();
+        shared.stop = true;
+        for (ImportPass pass : groups[g]) finish(pass);
+      }
+    });
+  std::exception_ptr shown;
+  if (progress) {
+    try {
+      for (int p = 0; p < 5; ++p) {
+        const ImportPass pass = ImportPass(p);
+        progress(pass, 0);
+        int reported = 0;
+        bool over = false;
+        while (!over) {
+          {
+            std::unique_lock<std::mutex> lock(mutex);
+            over = changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return done[size_t(p)]; });
+          }
+          if (shared.stop) break;
+          const int count = shared.progress[size_t(p)].load(std::memory_order_relaxed);
+          while (reported < count) progress(pass, ++reported);
+        }
+        if (shared.stop) break;
+      }
+    } catch (...) {
+      shown = std::current_exception();
+      shared.stop = true;
+    }
+  }
+  for (std::thread& w : workers) w.join();
+  if (shown) std::rethrow_exception(shown);
+  // A pass stopped because another failed says nothing of its own; the failure that stopped it is
+  // the one to report.
+  for (const std::exception_ptr& f : failures) {
+    if (!f) continue;
+    try {
+      std::rethrow_exception(f);
+    } catch (const PassStopped&) {
+    }
+  }
+  for (ImportReport& r : reports) {
+    rep.textsCut += r.textsCut;
+    rep.charsReplaced += r.charsReplaced;
+    rep.recordsRenumbered += r.recordsRenumbered;
+    rep.missingPointers += r.missingPointers;
+    rep.otherParentFamilies += r.otherParentFamilies;
+    rep.persons += r.persons;
+    rep.families += r.families;
+    rep.events += r.events;
+    rep.multimedia += r.multimedia;
+    rep.sources += r.sources;
+    rep.repositories += r.repositories;
+  }
+}
+
 }  // namespace
 
 ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const std::function<bool()>& ready,
-                            const ImportProgress& progress) {
+                            const ImportProgress& progress, const std::function<void(LogicalTable)>& tableDone) {
   ImportReport rep;
   rep.charset = DetectCharset(bytes);
   const bool utf16 = rep.charset == Charset::Utf16LE || rep.charset == Charset::Utf16BE;
@@ -649,8 +886,9 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
     rep.errorEn = QStringLiteral("The file is empty: there is nothing to import.");
     return rep;
   }
-  const GedcomDocument doc(utf16 || !bytes.contains('\0') ? DecodeGedcom(bytes, rep.charset) : QString());
-  if (!HasGedcomRecord(doc)) {
+  // A zero byte in a file that is not UTF-16 tells a file of another kind; UTF-16 text is read whole.
+  const GedcomDocument doc(GedcomUtf8(bytes, rep.charset));
+  if ((!utf16 && doc.hasNul()) || !HasGedcomRecord(doc)) {
     rep.errorFr = QStringLiteral("Ce fichier n'est pas un fichier Gedcom : il ne contient aucun enregistrement Gedcom.");
     rep.errorEn = QStringLiteral("This file is not a GEDCOM file: it holds no GEDCOM record.");
     return rep;
@@ -668,7 +906,9 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
     return rep;
   }
   try {
-    Importer(doc, rep, sink, progress).run();
+    SharedState shared(doc);
+    Importer(shared, rep, sink).collect();
+    RunPasses(shared, rep, sink, progress, tableDone);
   } catch (const TooMuchText&) {
     rep.errorFr = TooMuchTextFr();
     rep.errorEn = TooMuchTextEn();

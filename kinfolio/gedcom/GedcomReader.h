@@ -43,11 +43,14 @@ struct ImportResult {
   ImportReport report;
 };
 
-// Called when a pass starts (count 0) and after every row it adds (the pass's row count so far).
+// Called when a pass starts (count 0) and after every row it adds (the pass's row count so far), on
+// the calling thread, pass after pass and every count in order.
 using ImportProgress = std::function<void(ImportPass pass, int count)>;
 
-// Receives the rows of the import one by one, in the order of the passes (a person's multimedia rows
-// right after or before the person's row).
+// Receives the rows of the import one by one. The passes run on several threads, so it is called from
+// several threads at once, but never from two at a time for one table: the rows of each table come
+// from one thread, in the order of their pass (a person's multimedia rows right after or before the
+// person's row).
 using RowSink = std::function<void(LogicalTable table, db::Row&& row)>;
 
 // Reads a whole GEDCOM file. Ids are the numbers of the file's cross-references; a record whose
@@ -59,8 +62,10 @@ ImportResult ReadGedcom(const QByteArray& bytes, const ImportProgress& progress 
 // `ready` (when set) runs once the bytes are known to be a GEDCOM file, before the first row; the
 // reading stops there, with an ok report and no row, when it returns false. A report that is not ok
 // after rows were given (the text cap) means that the rows given are to be dropped.
+// `tableDone` (when set) runs on the thread of a table's rows right after its last row.
 ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const std::function<bool()>& ready = {},
-                            const ImportProgress& progress = {});
+                            const ImportProgress& progress = {},
+                            const std::function<void(LogicalTable)>& tableDone = {});
 
 // The status text of a pass: "Importing families from " + quote + name + ".ged" + quote.
 QString ImportPassStatusText(ImportPass pass, bool french, const QString& newDatabaseName);

@@ -104,9 +104,9 @@ SeekTab::SeekTab(QWidget* parent) : TabSheet(parent) {
   for (QLineEdit* e : {Edit_0_a, Edit_0_b, Edit_16_a, Edit_16_b})
     e->setStyleSheet(QStringLiteral("background-color: black; color: white;"));
 
-  Label72 = MakeLabel(this, "Label72", 4, 296, QString(), 190, 16);
+  Label72 = MakeLabel(this, "Label72", 4, 296, QString(), 230, 16);
   Label72->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-  Label49 = MakeLabel(this, "Label49", 196, 296, QStringLiteral("0"), 80, 16);
+  Label49 = MakeLabel(this, "Label49", 236, 296, QStringLiteral("0"), 80, 16);
   Label49->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   Label73 = MakeLabel(this, "Label73", 444, 290);
   Label74 = MakeLabel(this, "Label74", 444, 306);

@@ -47,12 +47,15 @@ SeekEventsTab::SeekEventsTab(QWidget* parent) : TabSheet(parent) {
   Edit7->setText(QStringLiteral("0"));
   Edit19->setText(QStringLiteral("0"));
   Edit8->setText(QStringLiteral("999999"));
-  Label146 = MakeLabel(this, "Label146", lx, y + 32, QString(), 190, 16);
+  Label146 = MakeLabel(this, "Label146", lx, y + 32, QString(), 230, 16);
   Label146->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-  Label147 = MakeLabel(this, "Label147", 200, y + 32, QStringLiteral("0"), 80, 16);
+  Label147 = MakeLabel(this, "Label147", 236, y + 32, QStringLiteral("0"), 80, 16);
   Label147->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-  Label150 = MakeLabel(this, "Label150", 560, y0 + 3 * dy);
-  Label151 = MakeLabel(this, "Label151", 560, y0 + 4 * dy);
+  // The wildcard help wraps short of the buttons' column.
+  Label150 = MakeLabel(this, "Label150", 560, y0 + 3 * dy, QString(), 320, 32);
+  Label150->setWordWrap(true);
+  Label150->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label151 = MakeLabel(this, "Label151", 560, y0 + 3 * dy + 32);
   BitBtn41 = MakeButton(this, "BitBtn41", 890, 6, 100, 28, QStringLiteral("Find"));
   BitBtn41->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   BitBtn43 = MakeButton(this, "BitBtn43", 890, 40, 100, 28, QStringLiteral("Clear"));

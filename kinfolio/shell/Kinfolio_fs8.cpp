@@ -25,7 +25,7 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent) {
   ComboBox1->setEditable(true);
   ComboBox1->addItems({QStringLiteral("English"), QString::fromUtf8("Français")});
   ComboBox1->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  CheckBox2 = MakeCheckBox(this, "CheckBox2", 360, 18, 160, QStringLiteral("Auto save"));
+  CheckBox2 = MakeCheckBox(this, "CheckBox2", 350, 18, 190, QStringLiteral("Auto save"));
   CheckBox2->setLayoutDirection(Qt::RightToLeft);
   CheckBox2->setChecked(true);
   CheckBox1 = MakeCheckBox(this, "CheckBox1", 560, 18, 100, QStringLiteral("Skin"));

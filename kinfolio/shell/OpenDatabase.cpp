@@ -233,7 +233,7 @@ void TForm1::ToolButton2Click() {
     db::Table* tables[] = {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6};
     for (int i = 0; i < 6; ++i) tables[i]->SetTableName(names.tables[i]);
     QCoreApplication::processEvents();
-    for (db::Table* t : tables) t->Open();
+    db::Table::OpenAll({std::begin(tables), std::end(tables)});
 
     db::Query& q4 = DM->Query4;
     q4.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), QStringLiteral("order by 2,3")});

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/db/LargeMemory.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
 
@@ -39,6 +40,13 @@ class Query::RowStore {
       }
     }
     slots_.push_back({NewSerial(), offset});
+  }
+
+  // Room for `rows` rows like those read so far, so that a large result is not moved while it grows.
+  void ReserveLike(size_t rows) {
+    if (slots_.empty() || rows <= slots_.size()) return;
+    slots_.reserve(rows);
+    arena_.reserve(arena_.size() / slots_.size() * rows * 9 / 8);
   }
 
   // The cell of a field: its tag byte, then its value.
@@ -233,7 +241,7 @@ class Query::RowStore {
   // The first order of two serials by the terms' keys, value by value (0 when they tie).
   static int CompareKeys(const Keys& k, quint32 a, quint32 b);
 
-  std::vector<char> arena_;
+  std::vector<char, LargeAllocator<char>> arena_;  // large results in large pages
   std::vector<Slot> slots_;
   quint32 nextSerial_ = 0;
   std::map<int, std::unique_ptr<Keys>> keys_;
@@ -719,7 +727,13 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
   snapshot_.reset();
   auto rows = std::make_shared<RowStore>();
   int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) rows->AppendFromStatement(s, columns);
+  // A select of one table returns at most its rows: room for them is made once a few are read.
+  const size_t most = !sortTerms_.empty() && session_->IsAttached(sortTable_) ? session_->RowIds(sortTable_).size() : 0;
+  size_t read = 0;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    rows->AppendFromStatement(s, columns);
+    if (++read == 512 && most > 4096) rows->ReserveLike(most);
+  }
   if (rc != SQLITE_DONE) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(session_->Handle()));
     sqlite3_reset(s);

@@ -6,11 +6,16 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <unordered_set>
 
 
+#include "platform/db/LargeMemory.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
 
@@ -31,6 +36,7 @@ struct Session::Loaded {
   std::vector<qint64> batchOrder;
   bool batchChanged = false;
   QSet<int> indexed;  // fields with an index
+  QString attachedSchema;  // the SQLite database holding the table when it is not "main"
   // Whether `order` is ascending (rowids in file order), known for the version `sortedVersion`.
   bool orderSorted = false;
   quint64 sortedVersion = ~0ull;
@@ -95,10 +101,14 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
 
 Session::Session() {
   // No memory statistics (they take a lock at every allocation); one connection, used by one thread.
-  static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+  // SQLite's pages come from memory the kernel may back with large pages (few page faults).
+  static const bool configured = [] {
+    UseLargeMemoryForSqlite();
+    return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  }();
   Q_UNUSED(configured);
-  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK)
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                      nullptr) != SQLITE_OK)
     throw DbError(QStringLiteral("Cannot start the SQL engine"));
   RegisterTextOrder(db_);
   Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
@@ -111,13 +121,15 @@ Session::Session() {
 }
 
 Session::~Session() {
-  for (auto& [name, t] : tables_) {
-    t->selectRow = Statement();
-    t->insertRow = Statement();
-    t->updateRow = Statement();
-    t->deleteRow = Statement();
-  }
+  for (auto* map : {&tables_, &preloaded_})
+    for (auto& [name, t] : *map) {
+      t->selectRow = Statement();
+      t->insertRow = Statement();
+      t->updateRow = Statement();
+      t->deleteRow = Statement();
+    }
   tables_.clear();
+  preloaded_.clear();
   sqlite3_close_v2(db_);
 }
 
@@ -126,7 +138,10 @@ Session& Session::Default() {
   return session;
 }
 
-void Session::SetTableOpener(TableOpener opener) { opener_ = std::move(opener); }
+void Session::SetTableOpener(TableOpener opener) {
+  opener_ = std::move(opener);
+  defaultOpener_ = false;
+}
 
 void Session::ThrowSqlite(const QString& what) const {
   throw DbError(what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)));
@@ -211,6 +226,16 @@ void Session::Attach(const QString& logicalName, const QString& path) {
     return;
   }
   if (batchDepth_ > 0) throw DbError(QStringLiteral("A table cannot be opened during a batch"));
+  if (auto pre = preloaded_.find(TableKey(logicalName)); pre != preloaded_.end()) {
+    std::unique_ptr<Loaded> t = std::move(pre->second);
+    preloaded_.erase(pre);
+    if (t->path == canonical) {
+      t->refs = 1;
+      tables_[TableKey(logicalName)] = std::move(t);
+      return;
+    }
+    DropSqlTable(*t);
+  }
   if (!opener_) throw DbError(QStringLiteral("No table files can be opened"));
   auto t = std::make_unique<Loaded>();
   t->logical = logicalName;
@@ -236,21 +261,172 @@ void Session::Detach(const QString& logicalName) {
   tables_.erase(it);
 }
 
-void Session::CreateSqlTable(Loaded& t) {
-  QStringList cols, names, marks, sets;
-  for (const FieldDef& f : t.schema.fields) {
-    const QString q = QuoteIdentifier(f.name);
-    cols << q + (f.type == FieldType::Number ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT COLLATE KF"));
-    names << q;
-    marks << QStringLiteral("?");
-    sets << q + QStringLiteral(" = ?");
-  }
-  Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.sqlName, cols.join(u',')));
+QString Session::CreateTableSql(Loaded& t) {
+  QStringList cols;
+  for (const FieldDef& f : t.schema.fields)
+    cols << QuoteIdentifier(f.name) +
+                (f.type == FieldType::Number ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT COLLATE KF"));
   QStringList key;
   for (int i = 0; i < t.schema.keyFieldCount && i < t.schema.fields.size(); ++i)
     key << QuoteIdentifier(t.schema.fields[i].name);
   t.orderClause = key.isEmpty() ? QStringLiteral("rowid") : key.join(u',');
+  return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.sqlName, cols.join(u','));
+}
 
+void Session::DropUnattached() {
+  for (auto& [key, t] : preloaded_) DropSqlTable(*t);
+  preloaded_.clear();
+}
+
+void Session::Preload(const std::vector<std::pair<QString, QString>>& tables) {
+  if (batchDepth_ > 0) throw DbError(QStringLiteral("A table cannot be opened during a batch"));
+  if (!opener_) throw DbError(QStringLiteral("No table files can be opened"));
+  DropUnattached();
+  // Each table is filled on its own thread into a database of its own (in memory, shared with this
+  // connection), which this connection then attaches; SQLite allows a limited number of those.
+  int room = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
+  for (const auto& [key, t] : tables_)
+    if (!t->attachedSchema.isEmpty()) --room;
+  struct Job {
+    std::unique_ptr<Loaded> t;
+    QString uri;
+    sqlite3* filler = nullptr;
+    QString error;
+  };
+  std::vector<Job> jobs;
+  static std::atomic<quint64> serial{0};
+  for (const auto& [logical, path] : tables) {
+    if (logical.isEmpty() || tables_.count(TableKey(logical)) || int(jobs.size()) >= room) continue;
+    if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return TableKey(j.t->logical) == TableKey(logical); }))
+      continue;
+    Job job;
+    job.t = std::make_unique<Loaded>();
+    job.t->logical = logical;
+    job.t->sqlName = QuoteIdentifier(logical);
+    job.t->path = CanonicalPath(path);
+    const quint64 n = ++serial;
+    job.t->attachedSchema = QStringLiteral("kf_table_%1").arg(n);
+    job.uri = QStringLiteral("file:kf_memory_%1?mode=memory&cache=shared").arg(n);
+    jobs.push_back(std::move(job));
+  }
+  auto load = [this](Job& job) {
+    Loaded& t = *job.t;
+    auto exec = [&](const QString& sql) {
+      char* err = nullptr;
+      if (sqlite3_exec(job.filler, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(err ? err : "error");
+        sqlite3_free(err);
+        throw DbError(QStringLiteral("Cannot load %1: %2").arg(t.path, message));
+      }
+    };
+    try {
+      t.file = opener_(t.path);
+      if (!t.file) throw DbError(QStringLiteral("Cannot open %1").arg(t.path));
+      t.schema = t.file->schema();
+      if (sqlite3_open_v2(job.uri.toUtf8().constData(), &job.filler,
+                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                          nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot start the SQL engine"));
+      RegisterTextOrder(job.filler);
+      exec(CreateTableSql(t));
+      QStringList names, marks;
+      for (const FieldDef& f : t.schema.fields) {
+        names << QuoteIdentifier(f.name);
+        marks << QStringLiteral("?");
+      }
+      sqlite3_stmt* insert = nullptr;
+      if (sqlite3_prepare_v2(job.filler,
+                             QStringLiteral("INSERT INTO %1 (rowid,%2) VALUES (?,%3)")
+                                 .arg(t.sqlName, names.join(u','), marks.join(u','))
+                                 .toUtf8()
+                                 .constData(),
+                             -1, &insert, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot load %1: %2").arg(t.path, QString::fromUtf8(sqlite3_errmsg(job.filler))));
+      Statement owned(insert);
+      exec(QStringLiteral("BEGIN"));
+      FillRows(job.filler, insert, t);
+      exec(QStringLiteral("COMMIT"));
+      // The key (unique) and every number field, which the programs look rows up by.
+      QStringList key;
+      for (int i = 0; i < t.schema.keyFieldCount && i < t.schema.fields.size(); ++i) {
+        key << QuoteIdentifier(t.schema.fields[i].name);
+        t.indexed.insert(i);
+      }
+      if (!key.isEmpty())
+        exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                 .arg(QuoteIdentifier(t.logical + QStringLiteral("_key")), t.sqlName, key.join(u',')));
+      for (int i = 0; i < t.schema.fields.size(); ++i) {
+        if (t.schema.fields[i].type != FieldType::Number || t.indexed.contains(i)) continue;
+        exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                 .arg(QuoteIdentifier(t.logical + QStringLiteral("_") + QString::number(i)), t.sqlName,
+                      QuoteIdentifier(t.schema.fields[i].name)));
+        t.indexed.insert(i);
+      }
+    } catch (const DbError& e) {
+      job.error = e.message();
+    } catch (const std::exception& e) {
+      job.error = QStringLiteral("Cannot load %1: %2").arg(t.path, QString::fromLocal8Bit(e.what()));
+    }
+  };
+  // Files opened through another opener (tests) are loaded one after the other on this thread.
+  if (defaultOpener_ && jobs.size() > 1) {
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < jobs.size(); ++i) threads.emplace_back(load, std::ref(jobs[i]));
+    if (!jobs.empty()) load(jobs[0]);
+    for (std::thread& th : threads) th.join();
+  } else {
+    for (Job& job : jobs) load(job);
+  }
+  QString failure;
+  for (Job& job : jobs) {
+    if (failure.isEmpty() && job.error.isEmpty()) {
+      Loaded& t = *job.t;
+      ownAction_ = true;
+      const int rc = sqlite3_exec(db_,
+                                  QStringLiteral("ATTACH '%1' AS %2")  // the name holds letters, digits and ?=&
+                                      .arg(job.uri, QuoteIdentifier(t.attachedSchema))
+                                      .toUtf8()
+                                      .constData(),
+                                  nullptr, nullptr, nullptr);
+      ownAction_ = false;
+      if (rc != SQLITE_OK) {
+        failure = QStringLiteral("Cannot load %1: %2").arg(t.path, QString::fromUtf8(sqlite3_errmsg(db_)));
+      } else {
+        const QString key = TableKey(t.logical);
+        try {
+          t.version = ++versionSerial_;
+          preloaded_[key] = std::move(job.t);
+          PrepareRowStatements(*preloaded_[key]);
+        } catch (const DbError& e) {
+          failure = e.message();
+        }
+      }
+    } else if (failure.isEmpty()) {
+      failure = job.error;
+    }
+    // The attached database lives on in this connection; the filler's own handle goes.
+    if (job.filler) sqlite3_close_v2(job.filler);
+    job.filler = nullptr;
+  }
+  if (!failure.isEmpty()) {
+    DropUnattached();
+    throw DbError(failure);
+  }
+}
+
+void Session::CreateSqlTable(Loaded& t) {
+  Exec(CreateTableSql(t));
+  PrepareRowStatements(t);
+}
+
+void Session::PrepareRowStatements(Loaded& t) {
+  QStringList names, marks, sets;
+  for (const FieldDef& f : t.schema.fields) {
+    const QString q = QuoteIdentifier(f.name);
+    names << q;
+    marks << QStringLiteral("?");
+    sets << q + QStringLiteral(" = ?");
+  }
   auto prepare = [this](const QString& sql) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v3(db_, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
@@ -262,6 +438,11 @@ void Session::CreateSqlTable(Loaded& t) {
                             .arg(t.sqlName, names.join(u','), marks.join(u',')));
   t.updateRow = prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(t.sqlName, sets.join(u',')));
   t.deleteRow = prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(t.sqlName));
+}
+
+QString Session::IndexName(const Loaded& t, const QString& suffix) {
+  const QString name = QuoteIdentifier(t.logical + suffix);
+  return t.attachedSchema.isEmpty() ? name : QuoteIdentifier(t.attachedSchema) + u'.' + name;
 }
 
 void Session::InsertRows(Loaded& t, const std::function<void(sqlite3_stmt*)>& insertAll) {
@@ -315,28 +496,33 @@ void Session::FillSqlTable(Loaded& t, const QVector<Row>& rows) {
 }
 
 // The rows of the file straight into SQLite, the values bound from the file's own buffers.
-void Session::FillFromFile(Loaded& t) {
-  InsertRows(t, [&](sqlite3_stmt* s) {
-    const int n = int(t.schema.fields.size());
-    t.order.reserve(size_t(t.file->rowCount()));
-    qint64 rowId = 0;
-    t.file->scanAll([&](const FieldValue* values) {
-      sqlite3_bind_int64(s, 1, ++rowId);
-      for (int i = 0; i < n; ++i) {
-        const FieldValue& v = values[i];
-        if (v.kind == FieldValue::Integer)
-          sqlite3_bind_int64(s, i + 2, v.integer);
-        else if (v.kind == FieldValue::Text)
-          sqlite3_bind_text(s, i + 2, v.text, v.size, SQLITE_STATIC);
-        else
-          sqlite3_bind_null(s, i + 2);
-      }
-      const int rc = sqlite3_step(s);
-      sqlite3_reset(s);
-      if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot load %1").arg(t.path));
-      t.order.push_back(rowId);
-    });
+void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t) {
+  const int n = int(t.schema.fields.size());
+  t.order.clear();
+  t.order.reserve(size_t(t.file->rowCount()));
+  qint64 rowId = 0;
+  t.file->scanAll([&](const FieldValue* values) {
+    sqlite3_bind_int64(s, 1, ++rowId);
+    for (int i = 0; i < n; ++i) {
+      const FieldValue& v = values[i];
+      if (v.kind == FieldValue::Integer)
+        sqlite3_bind_int64(s, i + 2, v.integer);
+      else if (v.kind == FieldValue::Text)
+        sqlite3_bind_text(s, i + 2, v.text, v.size, SQLITE_STATIC);
+      else
+        sqlite3_bind_null(s, i + 2);
+    }
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE)
+      throw DbError(QStringLiteral("Cannot load %1: %2").arg(t.path, QString::fromUtf8(sqlite3_errmsg(db))));
+    t.order.push_back(rowId);
   });
+  sqlite3_clear_bindings(s);
+}
+
+void Session::FillFromFile(Loaded& t) {
+  InsertRows(t, [&](sqlite3_stmt* s) { FillRows(db_, s, t); });
 }
 
 void Session::Load(Loaded& t) {
@@ -352,7 +538,7 @@ void Session::Load(Loaded& t) {
     // The key gets its (unique) index now; other number fields when a statement first selects by them.
     if (!key.isEmpty())
       Exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-               .arg(QuoteIdentifier(t.logical + QStringLiteral("_key")), t.sqlName, key.join(u',')));
+               .arg(IndexName(t, QStringLiteral("_key")), t.sqlName, key.join(u',')));
     t.indexed.clear();
     for (int i = 0; i < t.schema.keyFieldCount && i < t.schema.fields.size(); ++i) t.indexed.insert(i);
   } catch (...) {
@@ -367,9 +553,13 @@ void Session::DropSqlTable(Loaded& t) {
   t.updateRow = Statement();
   t.deleteRow = Statement();
   ownAction_ = true;  // the engine's own schema change: every action allowed
-  sqlite3_exec(db_, QStringLiteral("DROP TABLE IF EXISTS %1").arg(t.sqlName).toUtf8().constData(), nullptr,
-               nullptr, nullptr);
+  // A table of its own database goes with it at once, without freeing its pages one by one.
+  const QString sql = t.attachedSchema.isEmpty() ? QStringLiteral("DROP TABLE IF EXISTS %1").arg(t.sqlName)
+                                                 : QStringLiteral("DETACH %1").arg(QuoteIdentifier(t.attachedSchema));
+  sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
   ownAction_ = false;
+  // Its pages were made on the loading threads: what their heaps hold free goes back to the system.
+  if (!t.attachedSchema.isEmpty()) malloc_trim(0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -492,7 +682,7 @@ std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,
     const QString name = QuoteIdentifier(t.schema.fields.at(field).name);
     if (!t.indexed.contains(field)) {
       Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-               .arg(QuoteIdentifier(t.logical + QStringLiteral("_") + QString::number(field)), t.sqlName, name));
+               .arg(IndexName(t, QStringLiteral("_") + QString::number(field)), t.sqlName, name));
       t.indexed.insert(field);
     }
     where << name + QStringLiteral(" = ?");
@@ -536,7 +726,7 @@ void Session::IndexFieldsOf(const SqlShape& shape) {
       t->indexed.insert(i);
       sqlite3_exec(db_,
                    QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                       .arg(QuoteIdentifier(t->logical + QStringLiteral("_") + QString::number(i)), t->sqlName,
+                       .arg(IndexName(*t, QStringLiteral("_") + QString::number(i)), t->sqlName,
                             QuoteIdentifier(f.name))
                        .toUtf8()
                        .constData(),

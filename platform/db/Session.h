@@ -73,6 +73,12 @@ class Session : public QObject {
   // same name and file only counts a reference; another file under a name in use is refused.
   void Attach(const QString& logicalName, const QString& path);
   void Detach(const QString& logicalName);
+  // Loads several tables (logical name, path) side by side on threads, for the Attach calls that
+  // follow: an Attach of one of them with the same file takes it as loaded, with an index on every
+  // number field. Names already attached are skipped. Throws DbError, with nothing left loaded, when
+  // a file cannot be read. DropUnattached drops what no Attach took.
+  void Preload(const std::vector<std::pair<QString, QString>>& tables);
+  void DropUnattached();
   bool IsAttached(const QString& logicalName) const;
   QString AttachedPath(const QString& logicalName) const;  // the file's path; empty when not attached
   QStringList AttachedTables() const;
@@ -131,6 +137,10 @@ class Session : public QObject {
   Loaded* FindSql(const QString& sqlName) const;
   void Load(Loaded& t);
   void CreateSqlTable(Loaded& t);
+  static QString CreateTableSql(Loaded& t);  // also sets the table's natural order
+  void PrepareRowStatements(Loaded& t);
+  static void FillRows(sqlite3* db, sqlite3_stmt* insert, Loaded& t);
+  static QString IndexName(const Loaded& t, const QString& suffix);
   void FillSqlTable(Loaded& t, const QVector<Row>& rows);
   void FillFromFile(Loaded& t);
   // Runs insertAll with the table's insert statement inside one transaction (its own when none runs).
@@ -152,6 +162,8 @@ class Session : public QObject {
   sqlite3* db_ = nullptr;
   TableOpener opener_;
   std::map<QString, std::unique_ptr<Loaded>> tables_;  // by logical name in lower case
+  std::map<QString, std::unique_ptr<Loaded>> preloaded_;  // loaded by Preload, not yet attached
+  bool defaultOpener_ = true;  // table files open on any thread
   bool capturing_ = false;
   bool ownAction_ = false;  // the engine itself runs a statement: truncation and schema changes allowed
   std::vector<Change> captured_;

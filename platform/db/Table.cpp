@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
 
 namespace kf::db {
@@ -64,6 +65,20 @@ void Table::DoOpen(QVector<FieldInfo>& fields) {
   version_ = session_->Version(name);
   cachedRowId_ = -1;
   useView_ = false;
+}
+
+void Table::OpenAll(const std::vector<Table*>& tables) {
+  std::map<Session*, std::vector<std::pair<QString, QString>>> files;
+  for (Table* t : tables)
+    if (!t->Active() && !t->name_.isEmpty()) files[t->session_].push_back({t->SessionName(), t->FilePath()});
+  for (auto& [session, list] : files) session->Preload(list);
+  try {
+    for (Table* t : tables) t->Open();
+  } catch (...) {
+    for (auto& [session, list] : files) session->DropUnattached();
+    throw;
+  }
+  for (auto& [session, list] : files) session->DropUnattached();
 }
 
 void Table::DoClose() {

@@ -35,6 +35,10 @@ class Table : public DataSet {
 
   void EmptyTable();
 
+  // Opens the tables together: their files are loaded side by side (Session::Preload), then each is
+  // opened as by Open.
+  static void OpenAll(const std::vector<Table*>& tables);
+
  protected:
   void DoOpen(QVector<FieldInfo>& fields) override;
   void DoClose() override;

@@ -1,14 +1,28 @@
 #include "platform/dbaware/RadioGroup.h"
 
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <QGridLayout>
 
 namespace kf {
 
 RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent) {
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(8, 4, 4, 4);
-  column->setSpacing(2);
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(8, 4, 4, 4);
+  grid->setSpacing(2);
+}
+
+void RadioGroup::setColumns(int columns) {
+  columns_ = qMax(1, columns);
+  placeItems();
+}
+
+void RadioGroup::placeItems() {
+  auto* grid = static_cast<QGridLayout*>(layout());
+  const int perColumn = (int(buttons_.size()) + columns_ - 1) / columns_;
+  for (int i = 0; i < buttons_.size(); ++i) {
+    grid->removeWidget(buttons_[i]);
+    grid->addWidget(buttons_[i], i % perColumn, i / perColumn);
+  }
 }
 
 void RadioGroup::setItems(const QStringList& items) {
@@ -16,10 +30,10 @@ void RadioGroup::setItems(const QStringList& items) {
   buttons_.clear();
   for (const QString& text : items) {
     auto* b = new QRadioButton(text, this);
-    layout()->addWidget(b);
     connect(b, &QRadioButton::clicked, this, &RadioGroup::clicked);
     buttons_ << b;
   }
+  placeItems();
 }
 
 void RadioGroup::setItem(int i, const QString& text) {

@@ -19,12 +19,17 @@ class RadioGroup : public QGroupBox {
   QRadioButton* itemButton(int i) const { return buttons_.value(i); }
   int itemIndex() const;  // -1: none selected
   void setItemIndex(int i);
+  // Lays the items out in that many columns, filled top to bottom, then left to right.
+  void setColumns(int columns);
 
  signals:
   void clicked();
 
  private:
+  void placeItems();
+
   QVector<QRadioButton*> buttons_;
+  int columns_ = 1;
 };
 
 }  // namespace kf

@@ -1,16 +1,18 @@
-// Writing an .xlsx workbook with libxlsxwriter, one row after the other, in constant memory.
+// Writing an .xlsx workbook one row after the other, in bounded memory.
 //
-// The workbook goes to a temporary file beside the target and is renamed over the target only when
-// the whole file has been written; a writer destroyed before Commit (an abort, an error) removes the
-// temporary file and leaves the target as it was.
+// Each sheet's rows are formatted as XML in memory and deflated in blocks on worker threads while
+// the caller goes on writing; the deflated blocks wait in an anonymous temporary file until the
+// workbook is put together. The workbook goes to a temporary file beside the target and is renamed
+// over the target only when the whole file has been written; a writer destroyed before Commit (an
+// abort, an error) removes the temporary file and leaves the target as it was.
 #pragma once
 #include <QByteArray>
 #include <QString>
 
-#include <vector>
+#include <cstdio>
 
-struct lxw_workbook;
-struct lxw_worksheet;
+#include <memory>
+#include <vector>
 
 namespace kf::workbook {
 
@@ -21,8 +23,11 @@ inline constexpr int kMaxTextLength = 32767;   // characters of one cell
 enum class CellWrite {
   Written,
   Cut,      // the text was longer than a cell holds: its first kMaxTextLength characters were written
-  Refused,  // the cell was not written (outside the sheet, or refused by the library)
+  Refused,  // the cell was not written (outside the sheet, a row already left, a value no cell holds)
 };
+
+class DeflatePool;
+struct SheetStream;
 
 class WorkbookWriter {
  public:
@@ -33,13 +38,16 @@ class WorkbookWriter {
   WorkbookWriter(const WorkbookWriter&) = delete;
   WorkbookWriter& operator=(const WorkbookWriter&) = delete;
 
-  bool ok() const { return book_ != nullptr; }
+  bool ok() const { return open_; }
   const QString& error() const { return error_; }
 
-  // Adds a sheet after the sheets added before; returns its index, or -1 (see error()).
+  // Adds a sheet after the sheets added before; returns its index, or -1 (see error()) for a name
+  // that a workbook cannot hold (empty, over 31 characters, one of []:*?/\, an apostrophe first or
+  // last, or the name of another sheet in any letter case).
   int AddSheet(const QString& name);
-  // Rows and columns count from 0. Within one sheet, rows must be written in ascending order (the
-  // library writes each finished row out); sheets may be filled in any order.
+  // Rows and columns count from 0. Within one sheet, rows must be written in ascending order (a row
+  // is written out once a later row is begun); within a row, columns in any order (a cell written
+  // twice keeps its last value). Sheets may be filled in any order.
   CellWrite WriteText(int sheet, int row, int column, const QByteArray& utf8);
   CellWrite WriteText(int sheet, int row, int column, const QString& text) {
     return WriteText(sheet, row, column, text.toUtf8());
@@ -53,9 +61,16 @@ class WorkbookWriter {
   void Discard();
 
  private:
+  bool Fail(const QString& message);
+  SheetStream* SheetAt(int sheet, int row, int column);
+  void BeginRow(SheetStream& s);
+  QString WriteZip(FILE* file);
+
   QString path_, temp_, error_;
-  lxw_workbook* book_ = nullptr;
-  std::vector<lxw_worksheet*> sheets_;
+  QString streamError_;  // a failure while rows were written, reported by Commit
+  bool open_ = false;
+  std::unique_ptr<DeflatePool> pool_;
+  std::vector<std::unique_ptr<SheetStream>> sheets_;
 };
 
 // The text as an .xlsx cell stores it: a carriage return and any other control character, which an

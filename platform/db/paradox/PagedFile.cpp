@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,7 +226,15 @@ PagedFile::Region PagedFile::regionOf(qint64 offset) const {
 }
 
 void PagedFile::readDisk(qint64 offset, char* out, qint64 size) const {
-  if (!ReadAll(fd_, out, size, offset)) Fail(path_, QStringLiteral("cannot read the file (%1)").arg(ErrnoText()));
+  if (ReadAll(fd_, out, size, offset)) return;
+  const QString why = ErrnoText();
+  // Another program may have cut the file short while it was open: an error, like any bad read.
+  struct stat st;
+  if (::fstat(fd_, &st) == 0 && st.st_size < offset + size)
+    Fail(path_, QStringLiteral("the file is shorter than when it was opened (%1 bytes instead of %2)")
+                    .arg(qint64(st.st_size))
+                    .arg(diskLen_));
+  Fail(path_, QStringLiteral("cannot read the file (%1)").arg(why));
 }
 
 QByteArray PagedFile::diskBytes(qint64 offset, qint64 size) const {
@@ -236,47 +244,35 @@ QByteArray PagedFile::diskBytes(qint64 offset, qint64 size) const {
   return b;
 }
 
+void PagedFile::readInto(qint64 offset, char* out, qint64 size) const {
+  if (offset < 0 || size < 0 || offset + size > len_)
+    Fail(path_, QStringLiteral("the file is shorter than its header says"));
+  // The disk's bytes in one read (zero past what a pending truncation keeps), then the pending pages.
+  const qint64 onDisk = std::clamp<qint64>(std::min(keepLen_, diskLen_) - offset, 0, size);
+  if (onDisk > 0) readDisk(offset, out, onDisk);
+  if (onDisk < size) std::memset(out + onDisk, 0, size_t(size - onDisk));
+  if (pages_.empty()) return;
+  auto it = pages_.upper_bound(offset);
+  if (it != pages_.begin()) --it;
+  for (; it != pages_.end() && it->first < offset + size; ++it) {
+    const qint64 from = std::max(offset, it->first);
+    const qint64 to = std::min(offset + size, it->first + qint64(it->second.size()));
+    if (to > from) std::memcpy(out + (from - offset), it->second.constData() + (from - it->first), size_t(to - from));
+  }
+}
+
 QByteArray PagedFile::read(qint64 offset, qint64 size) const {
   if (offset < 0 || size < 0 || offset + size > len_)
     Fail(path_, QStringLiteral("the file is shorter than its header says"));
   QByteArray out(size, Qt::Uninitialized);
-  qint64 done = 0;
-  while (done < size) {
-    const qint64 at = offset + done;
-    const Region r = regionOf(at);
-    const qint64 n = std::min(size - done, r.start + r.size - at);
-    auto it = pages_.find(r.start);
-    if (it != pages_.end()) {
-      std::memcpy(out.data() + done, it->second.constData() + (at - r.start), size_t(n));
-    } else {
-      const QByteArray d = diskBytes(at, n);
-      std::memcpy(out.data() + done, d.constData(), size_t(n));
-    }
-    done += n;
-  }
+  readInto(offset, out.data(), size);
   return out;
 }
 
 QByteArray PagedFile::readWhole() const {
   QByteArray out(len_, Qt::Uninitialized);
-  const qint64 kept = std::max<qint64>(0, std::min({keepLen_, diskLen_, len_}));
-  if (kept > 0) readDisk(0, out.data(), kept);
-  if (len_ > kept) std::memset(out.data() + kept, 0, size_t(len_ - kept));
-  for (const auto& [start, bytes] : pages_) {
-    const qint64 n = std::min<qint64>(bytes.size(), len_ - start);
-    if (n > 0) std::memcpy(out.data() + start, bytes.constData(), size_t(n));
-  }
+  readInto(0, out.data(), len_);
   return out;
-}
-
-PagedFile::Image PagedFile::image() const {
-  struct stat st;
-  if (dirty() || len_ == 0 || ::fstat(fd_, &st) != 0 || st.st_size != diskLen_) return {readWhole(), nullptr};
-  void* p = ::mmap(nullptr, size_t(diskLen_), PROT_READ, MAP_PRIVATE, fd_, 0);
-  if (p == MAP_FAILED) return {readWhole(), nullptr};
-  const qint64 size = diskLen_;
-  std::shared_ptr<void> owner(p, [size](void* q) { ::munmap(q, size_t(size)); });
-  return {QByteArray::fromRawData(static_cast<const char*>(p), size), std::move(owner)};
 }
 
 void PagedFile::write(qint64 offset, const QByteArray& bytes) {

@@ -6,7 +6,6 @@
 
 #include <initializer_list>
 #include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -33,15 +32,11 @@ class PagedFile {
 
   // Bytes of the file as the pending changes leave it; throws DbError past the end.
   QByteArray read(qint64 offset, qint64 size) const;
+  // The same into `out` without an allocation. Reads go through pread, never a mapping: a file cut
+  // short by another program while open gives a DbError, not a fault.
+  void readInto(qint64 offset, char* out, qint64 size) const;
   // The whole file with the pending changes.
   QByteArray readWhole() const;
-  // The whole file when it has no pending changes, without a copy: the bytes stay valid while the
-  // returned owner lives, and only the parts read are loaded.
-  struct Image {
-    QByteArray bytes;
-    std::shared_ptr<void> owner;  // the mapping, when the file is mapped
-  };
-  Image image() const;
   // Records a change; pages whose bytes do not change stay clean.
   void write(qint64 offset, const QByteArray& bytes);
   // Shortens the file (applied once the change is committed).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -41,6 +42,34 @@ QString BasePath(const QString& path) {
 
 class ParadoxLoader;
 
+// Reads pieces of a file through PagedFile::readInto: pieces that follow each other come from one
+// read of a large window; a jump elsewhere reads only the piece.
+class WindowReader {
+ public:
+  explicit WindowReader(const PagedFile& file) : file_(file) {}
+  // The bytes [offset, offset + size), valid until the next call; throws DbError past the end.
+  const char* at(qint64 offset, qint64 size) {
+    if (offset >= start_ && offset + size <= start_ + held_) return buf_.get() + (offset - start_);
+    const bool onward = held_ > 0 && offset >= start_ && offset < start_ + held_ + kWindow;
+    const qint64 n = std::max(size, std::min(onward ? kWindow : size, file_.length() - offset));
+    if (n > capacity_) {
+      buf_.reset(new char[size_t(n)]);
+      capacity_ = n;
+    }
+    held_ = 0;
+    file_.readInto(offset, buf_.get(), n);
+    start_ = offset;
+    held_ = n;
+    return buf_.get();
+  }
+
+ private:
+  static constexpr qint64 kWindow = 1 << 20;
+  const PagedFile& file_;
+  std::unique_ptr<char[]> buf_;
+  qint64 capacity_ = 0, start_ = 0, held_ = 0;
+};
+
 // A first-level entry of the primary index: the first key of a data block, the block, its records.
 struct IndexEntry {
   const char* key;
@@ -72,17 +101,22 @@ class ParadoxTable final : public TableFile {
   void usable() const {
     if (broken_) fail(dbPath_, QStringLiteral("the table is no longer usable after a failed write"));
   }
-  void load(bool keepImage);
+  void load();
   void parseHeader(const QByteArray& file);
-  void walkBlocks(const QByteArray& file);
+  void walkBlocks(const QByteArray& header);
+  // Calls visit(chain index, block bytes) for the data blocks [from, to) in chain order, read in runs
+  // of consecutive blocks.
+  template <class F>
+  void forBlocks(int from, int to, F&& visit) const;
   void checkCompanions();
 
   // Rows and records.
   QByteArray encode(const Row& row, QVector<QByteArray>& memos) const;
   // The same into `rec`, recordSize_ bytes already zero.
   void encodeInto(const Row& row, char* rec, QVector<QByteArray>& memos) const;
-  void decodeRecord(const char* rec, const QByteArray& mb, Row& out) const;
-  QByteArray memoBytes(const char* desc, int size, const QByteArray* mbImage) const;
+  void decodeRecord(const char* rec, WindowReader& mb, Row& out) const;
+  // The bytes of a memo; `reader` reads the .mb (one per thread), nullptr reads it piece by piece.
+  QByteArray memoBytes(const char* desc, int size, WindowReader* reader) const;
   void placeMemos(QByteArray& rec, const QVector<QByteArray>& memos, const char* old);
   void freeMemo(const char* desc, int size);
   void storeMemo(char* desc, int size, const QByteArray& bytes);
@@ -137,7 +171,6 @@ class ParadoxTable final : public TableFile {
   std::vector<quint16> free_;   // free blocks, head first
   quint16 fileBlocks_ = 0;
   QByteArray keys_;  // key bytes of every row, in row order (keyed tables)
-  PagedFile::Image image_;  // the .db read at open, kept for the first readAll
   PagedFile db_, px_, mb_;
   int pxHeaderSize_ = 0, pxBlockSize_ = 0;
   bool memoSpaceKnown_ = false;
@@ -158,17 +191,17 @@ ParadoxTable::ParadoxTable(const QString& path) {
   if (!FileExists(dbPath_)) fail(dbPath_, QStringLiteral("the table file does not exist"));
   RecoverJournal(journalPath_);
   db_.open(dbPath_);
-  load(true);
+  load();
 }
 
-void ParadoxTable::load(bool keepImage) {
-  PagedFile::Image file = db_.image();
-  parseHeader(file.bytes);
+void ParadoxTable::load() {
+  // The header is at most 64 KB (its size is a 16-bit field).
+  const QByteArray header = db_.read(0, std::min<qint64>(db_.length(), 0x10000));
+  parseHeader(header);
   db_.setLayout(headerSize_, blockSize_);
-  walkBlocks(file.bytes);
+  walkBlocks(header);
   checkCompanions();
   memoSpaceKnown_ = false;
-  if (keepImage) image_ = std::move(file);
 }
 
 void ParadoxTable::parseHeader(const QByteArray& file) {
@@ -233,34 +266,58 @@ void ParadoxTable::parseHeader(const QByteArray& file) {
   for (int i = 0; i < keyCount; ++i) keySize_ += fields_[i].size;
 }
 
-void ParadoxTable::walkBlocks(const QByteArray& file) {
-  const char* h = file.constData();
+void ParadoxTable::walkBlocks(const QByteArray& header) {
+  const char* h = header.constData();
   auto bad = [&](const QString& why) { fail(dbPath_, QStringLiteral("damaged table (%1)").arg(why)); };
   fileBlocks_ = Get16(h + hdr::kFileBlocks);
   const qint64 numRecords = Get32(h + hdr::kNumRecords);
-  if (headerSize_ + qint64(fileBlocks_) * blockSize_ > file.size())
+  if (headerSize_ + qint64(fileBlocks_) * blockSize_ > db_.length())
     bad(QStringLiteral("the file is shorter than its %1 blocks").arg(fileBlocks_));
   chain_.clear();
   counts_.clear();
   free_.clear();
   keys_.clear();
+  // One pass over the blocks in file order keeps each one's link, record count and keys; the chain
+  // is then followed in memory.
+  const int cap = capacity();
+  std::vector<quint16> next(size_t(fileBlocks_) + 1, 0);
+  std::vector<int> adds(size_t(fileBlocks_) + 1, 0);
+  QByteArray blockKeys;
+  if (keySize_ > 0) blockKeys.resize(qint64(fileBlocks_ + 1) * cap * keySize_);
+  {
+    const int run = std::max(1, (1 << 20) / blockSize_);
+    std::unique_ptr<char[]> buf(new char[size_t(run) * size_t(blockSize_)]);
+    for (int first = 1; first <= fileBlocks_; first += run) {
+      const int n = std::min(run, fileBlocks_ - first + 1);
+      db_.readInto(blockOffset(quint16(first)), buf.get(), qint64(n) * blockSize_);
+      for (int k = 0; k < n; ++k) {
+        const char* b = buf.get() + qint64(k) * blockSize_;
+        const int block = first + k;
+        next[size_t(block)] = Get16(b);
+        const int add = qint16(Get16(b + 4));
+        adds[size_t(block)] = add;
+        if (keySize_ > 0 && add >= 0 && add <= blockSize_ - 6 - recordSize_ && add % recordSize_ == 0)
+          for (int r = 0; r <= add / recordSize_; ++r)
+            std::memcpy(blockKeys.data() + (qint64(block) * cap + r) * keySize_, b + 6 + r * recordSize_,
+                        size_t(keySize_));
+      }
+    }
+  }
   std::vector<char> seen(size_t(fileBlocks_) + 1, 0);
-  if (keySize_ > 0) keys_.reserve(std::min<qint64>(numRecords, file.size() / recordSize_) * keySize_);
+  if (keySize_ > 0) keys_.reserve(std::min<qint64>(numRecords, qint64(fileBlocks_) * cap) * keySize_);
   qint64 total = 0;
   for (quint16 n = Get16(h + hdr::kFirstBlock); n != 0;) {
     if (n > fileBlocks_ || seen[n]) bad(QStringLiteral("block chain"));
     seen[n] = 1;
-    const char* b = h + blockOffset(n);
-    const int add = qint16(Get16(b + 4));
+    const int add = adds[n];
     if (add < -recordSize_ || add > blockSize_ - 6 - recordSize_ || add % recordSize_ != 0)
       bad(QStringLiteral("record count of block %1").arg(n));
     const int count = add / recordSize_ + 1;
     chain_.push_back(n);
     counts_.push_back(count);
     total += count;
-    if (keySize_ > 0)
-      for (int r = 0; r < count; ++r) keys_.append(b + 6 + r * recordSize_, keySize_);
-    n = Get16(b);
+    if (keySize_ > 0 && count > 0) keys_.append(blockKeys.constData() + qint64(n) * cap * keySize_, qint64(count) * keySize_);
+    n = next[n];
   }
   if (total != numRecords)
     bad(QStringLiteral("the header counts %1 records, the blocks hold %2").arg(numRecords).arg(total));
@@ -268,13 +325,26 @@ void ParadoxTable::walkBlocks(const QByteArray& file) {
     if (n > fileBlocks_ || seen[n]) bad(QStringLiteral("free block list"));
     seen[n] = 1;
     free_.push_back(n);
-    n = Get16(h + blockOffset(n));
+    n = next[n];
   }
   rowCount_ = int(total);
   for (int i = 1; keySize_ > 0 && i < rowCount_; ++i)
     if (std::memcmp(keys_.constData() + qint64(i - 1) * keySize_, keys_.constData() + qint64(i) * keySize_,
                     size_t(keySize_)) >= 0)
       bad(QStringLiteral("keys out of order"));
+}
+
+template <class F>
+void ParadoxTable::forBlocks(int from, int to, F&& visit) const {
+  const int maxRun = std::max(1, (1 << 20) / blockSize_);
+  std::unique_ptr<char[]> buf(new char[size_t(maxRun) * size_t(blockSize_)]);
+  for (int ci = from; ci < to;) {
+    int run = 1;
+    while (ci + run < to && run < maxRun && chain_[size_t(ci + run)] == chain_[size_t(ci)] + run) ++run;
+    db_.readInto(blockOffset(chain_[size_t(ci)]), buf.get(), qint64(run) * blockSize_);
+    for (int k = 0; k < run; ++k) visit(ci + k, buf.get() + qint64(k) * blockSize_);
+    ci += run;
+  }
 }
 
 void ParadoxTable::checkCompanions() {
@@ -379,7 +449,7 @@ void ParadoxTable::encodeInto(const Row& row, char* rec, QVector<QByteArray>& me
   }
 }
 
-QByteArray ParadoxTable::memoBytes(const char* desc, int size, const QByteArray* mbImage) const {
+QByteArray ParadoxTable::memoBytes(const char* desc, int size, WindowReader* reader) const {
   const int leader = size - kMemoTail;
   const char* t = desc + leader;
   const quint32 length = Get32(t + 4);
@@ -388,7 +458,7 @@ QByteArray ParadoxTable::memoBytes(const char* desc, int size, const QByteArray*
   const quint32 word = Get32(t);
   const qint64 off = word & ~0xFFu;
   const int idx = int(word & 0xFF);
-  const qint64 mbLen = mbImage ? mbImage->size() : mb_.length();
+  const qint64 mbLen = mb_.length();
   auto bad = [&](const QString& why) {
     fail(mbPath_, QStringLiteral("damaged memo of %1 (%2)").arg(QFileInfo(dbPath_).fileName(), why));
   };
@@ -396,7 +466,7 @@ QByteArray ParadoxTable::memoBytes(const char* desc, int size, const QByteArray*
   if (off == 0 || off % kMbBlock != 0 || off + kMbBlock > mbLen)
     bad(QStringLiteral("a memo points past the end of the file"));
   auto bytesAt = [&](qint64 at, qint64 n) {
-    return mbImage ? mbImage->mid(at, n) : mb_.read(at, n);
+    return reader ? QByteArray(reader->at(at, n), n) : mb_.read(at, n);
   };
   const QByteArray head = bytesAt(off, 12);
   const int type = quint8(head[0]);
@@ -420,7 +490,7 @@ QByteArray ParadoxTable::memoBytes(const char* desc, int size, const QByteArray*
   return {};
 }
 
-void ParadoxTable::decodeRecord(const char* rec, const QByteArray& mb, Row& out) const {
+void ParadoxTable::decodeRecord(const char* rec, WindowReader& mb, Row& out) const {
   out.resize(fields_.size());
   for (int i = 0; i < fields_.size(); ++i) {
     const Field& f = fields_[i];
@@ -452,26 +522,20 @@ void ParadoxTable::decodeRecord(const char* rec, const QByteArray& mb, Row& out)
 
 QVector<Row> ParadoxTable::readAll() {
   usable();
-  // Mapped, not copied, where nothing is pending: the blank rest of the blocks is never loaded.
-  const PagedFile::Image image = image_.bytes.isEmpty() ? db_.image() : std::exchange(image_, {});
-  const PagedFile::Image mbImage = hasMemo_ ? mb_.image() : PagedFile::Image{};
-  const QByteArray& file = image.bytes;
-  const QByteArray& mb = mbImage.bytes;
   QVector<Row> rows(rowCount_);
-  // Blocks are decoded in parallel: each thread fills its own range of rows.
+  // Blocks are decoded in parallel: each thread reads and fills its own range of rows.
   const int threads = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 8u));
   const int blocks = int(chain_.size());
   std::vector<int> startRow(size_t(blocks) + 1, 0);
   for (int i = 0; i < blocks; ++i) startRow[i + 1] = startRow[i] + counts_[i];
-  if (file.size() < headerSize_ + qint64(fileBlocks_) * blockSize_)
-    fail(dbPath_, QStringLiteral("the file is shorter than its header says"));
   std::vector<QString> errors(static_cast<size_t>(threads));
   auto work = [&](int t) {
     try {
-      for (int ci = blocks * t / threads; ci < blocks * (t + 1) / threads; ++ci) {
-        const char* b = file.constData() + blockOffset(chain_[ci]) + 6;
+      WindowReader mb(mb_);
+      forBlocks(blocks * t / threads, blocks * (t + 1) / threads, [&](int ci, const char* block) {
+        const char* b = block + 6;
         for (int r = 0; r < counts_[ci]; ++r) decodeRecord(b + r * recordSize_, mb, rows[startRow[ci] + r]);
-      }
+      });
     } catch (const DbError& e) {
       errors[t] = e.message();
     }
@@ -506,17 +570,13 @@ struct Utf8Of {
 void ParadoxTable::scanAll(const std::function<void(const FieldValue*)>& visit) {
   usable();
   static const Utf8Of utf8;
-  const PagedFile::Image image = image_.bytes.isEmpty() ? db_.image() : std::exchange(image_, {});
-  const PagedFile::Image mbImage = hasMemo_ ? mb_.image() : PagedFile::Image{};
-  const QByteArray& file = image.bytes;
-  if (file.size() < headerSize_ + qint64(fileBlocks_) * blockSize_)
-    fail(dbPath_, QStringLiteral("the file is shorter than its header says"));
+  WindowReader mb(mb_);
   const int n = int(fields_.size());
   std::vector<FieldValue> values(static_cast<size_t>(n));
   std::vector<std::string> texts(static_cast<size_t>(n));
   QByteArray memo;
-  for (size_t ci = 0; ci < chain_.size(); ++ci) {
-    const char* b = file.constData() + blockOffset(chain_[ci]) + 6;
+  forBlocks(0, int(chain_.size()), [&](int ci, const char* block) {
+    const char* b = block + 6;
     for (int r = 0; r < counts_[ci]; ++r) {
       const char* rec = b + r * recordSize_;
       for (int i = 0; i < n; ++i) {
@@ -539,7 +599,7 @@ void ParadoxTable::scanAll(const std::function<void(const FieldValue*)>& visit) 
           const void* z = std::memchr(p, 0, size_t(f.size));
           len = z ? int(static_cast<const char*>(z) - p) : f.size;
         } else {
-          memo = memoBytes(p, f.size, &mbImage.bytes);
+          memo = memoBytes(p, f.size, &mb);
           p = memo.constData();
           len = int(memo.size());
         }
@@ -562,7 +622,7 @@ void ParadoxTable::scanAll(const std::function<void(const FieldValue*)>& visit) 
       }
       visit(values.data());
     }
-  }
+  });
 }
 
 // ---- memos ----
@@ -967,7 +1027,6 @@ template <class F>
 auto ParadoxTable::change(F&& f) {
   usable();
   if (loading_) fail(dbPath_, QStringLiteral("the table is being filled"));
-  image_ = {};
   return recovering([&] {
     auto result = f();
     if (batchDepth_ == 0) commit();
@@ -996,7 +1055,7 @@ void ParadoxTable::reloadAfterFailure() {
   mb_.discard();
   batchDepth_ = 0;
   try {
-    load(false);
+    load();
   } catch (const DbError&) {
     broken_ = true;
   }
@@ -1187,7 +1246,6 @@ void ParadoxTable::rollbackBatch() {
   usable();
   if (batchDepth_ == 0) return;
   const int depth = batchDepth_ - 1;
-  image_ = {};
   reloadAfterFailure();
   batchDepth_ = depth;
 }
@@ -1252,6 +1310,7 @@ ParadoxLoader::ParadoxLoader(ParadoxTable& t) : t_(t) {
   if (t_.batchDepth_ > 0 || t_.loading_) t_.fail(t_.dbPath_, QStringLiteral("the table has changes pending"));
   cap_ = t_.capacity();
   block_ = QByteArray(t_.blockSize_, '\0');
+  out_.reserve((1 << 20) + t_.blockSize_);
   try {
     openNew(db_, t_.dbPath_);
     if (t_.px_.isOpen()) openNew(px_, t_.pxPath_);
@@ -1356,7 +1415,7 @@ void ParadoxLoader::endBlock() {
 void ParadoxLoader::flushBlocks() {
   if (out_.isEmpty()) return;
   put(db_, out_.constData(), out_.size(), t_.headerSize_ + qint64(blocks_ - outBlocks_) * t_.blockSize_);
-  out_.clear();
+  out_.resize(0);  // the buffer is kept for the next blocks
   outBlocks_ = 0;
 }
 
@@ -1518,7 +1577,6 @@ void ParadoxLoader::commit() {
   }
   done_ = true;
   t_.loading_ = false;
-  t_.image_ = {};
   // Whatever happens, the table's files are the ones on disk now: old or new, never a mix.
   try {
     ReplaceFiles(t_.journalPath_, moves);
@@ -1528,7 +1586,7 @@ void ParadoxLoader::commit() {
   } catch (...) {
     try {
       t_.db_.open(t_.dbPath_);
-      t_.load(false);
+      t_.load();
     } catch (const DbError&) {
       t_.broken_ = true;
     }

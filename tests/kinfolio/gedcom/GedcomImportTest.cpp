@@ -2,6 +2,10 @@
 // no file behind.
 #include <QDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include "GedcomTestUtil.h"
@@ -81,6 +85,37 @@ TEST(GedcomImportDatabase, MoreRowsThanOneBatchAllReachTheFiles) {
     const auto file = db::OpenParadoxTable(dbs + r.files.tableNames[i]);
     EXPECT_EQ(file->readAll(), rows.tables.of(order[i])) << r.files.tableNames[i].toStdString();
   }
+}
+
+// A table that cannot be written (here: a file size limit that the persons table passes, while the
+// other tables fit and may be finished first) ends the import with a message naming that table, and
+// every file of the new database is removed. With few rows the reader has given them all before the
+// write fails; with many it is still reading.
+TEST(GedcomImportDatabase, ATableThatCannotBeWrittenIsNamedAndNoFileStays) {
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+  for (int persons : {1500, 12000}) {
+    SCOPED_TRACE(persons);
+    kf::test::TempHome home;
+    const QString dbs = home.sub(QStringLiteral("dbs"));
+    QStringList lines;
+    lines << "0 @F1@ FAM" << "1 HUSB @I1@" << "0 @S1@ SOUR" << "1 TITL Register";
+    for (int i = 1; i <= persons; ++i)
+      lines << QStringLiteral("0 @I%1@ INDI").arg(i) << QStringLiteral("1 NAME P%1 /X/").arg(i);
+    const QByteArray bytes = test::Ged(lines);
+    struct rlimit small = old;
+    small.rlim_cur = 1 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const NewDatabaseImport r = ImportGedcomIntoNewDatabase(bytes, kf::test::BuildProgramDir(), dbs, QStringLiteral("Big"));
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.report.ok || r.report.errorEn.isEmpty());
+    EXPECT_TRUE(r.errorEn.contains(QLatin1String("Big_P.db\" could not be written"))) << r.errorEn.toStdString();
+    EXPECT_TRUE(r.errorFr.contains(QLatin1String("Big_P.db\" n'a pas pu"))) << r.errorFr.toStdString();
+    EXPECT_TRUE(QDir(dbs).isEmpty()) << QDir(dbs).entryList(QDir::Files).join(' ').toStdString();
+  }
+  std::signal(SIGXFSZ, oldSignal);
 }
 
 // A file refused by the text cap leaves no file behind.

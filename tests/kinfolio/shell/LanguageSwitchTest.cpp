@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -181,6 +182,40 @@ TEST_F(LanguageTableTest, OpenDatabaseKeepsStatusAndCounts) {
   PS.DatabaseOpen = false;
   Form1->ApplyLanguage();
   EXPECT_EQ(Form1->_seek->Label72->text(), QStringLiteral("No database opened"));
+}
+
+// The width a caption needs in its own font: a push button's text plus its margins, otherwise the
+// widget's own natural size.
+int NeededWidth(QWidget* w) {
+  auto* button = qobject_cast<QPushButton*>(w);
+  return button ? button->fontMetrics().horizontalAdvance(button->text()) + 8 : w->sizeHint().width();
+}
+
+// In both languages, no caption is cut by its own size or by its page's edge, nor runs under a button
+// beside it (a button in the very same place is an alternate of it, shown instead of it).
+TEST_F(LanguageTableTest, CaptionsFitWhereTheyStand) {
+  const int pageWidth = Form1->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->width() - 4;
+  for (const char code : {'F', 'E'}) {
+    PS.LanguageCode = code;
+    Form1->ApplyLanguage();
+    for (const LanguageTextRow& row : LanguageTextTable()) {
+      auto* w = qobject_cast<QWidget*>(Target(row));
+      if (row.property != TextProperty::Caption || !w || w->isWindow() || qobject_cast<TabSheet*>(w)) continue;
+      if (auto* label = qobject_cast<QLabel*>(w); label && label->wordWrap()) continue;
+      const std::string where = std::string(1, code) + " " + (row.window + u'.' + row.component).toStdString() +
+                                " \"" + Shown(row).toStdString() + "\"";
+      QWidget* parent = w->parentWidget();
+      const int need = NeededWidth(w);
+      // Pages and the main window's client area take their size once shown.
+      const int right = qobject_cast<TabSheet*>(parent) ? pageWidth : parent == w->window() ? parent->width() : w->window()->width();
+      EXPECT_GE(w->width(), need) << where;
+      EXPECT_LE(w->x() + need, right) << where;
+      const QRect shown(w->pos(), QSize(need, w->height()));
+      for (auto* button : parent->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (button != w && button->geometry() != w->geometry())
+          EXPECT_FALSE(button->geometry().intersects(shown)) << where << " runs under " << button->objectName().toStdString();
+    }
+  }
 }
 
 }  // namespace

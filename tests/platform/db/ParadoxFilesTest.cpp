@@ -2,8 +2,13 @@
 // load reads back, and a failed file write that leaves SQLite and the files in step.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <vector>
+
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/paradox/ParadoxTesting.h"
 #include "tests/platform/db/Catalogue.h"
@@ -75,6 +80,61 @@ TEST(ParadoxFiles, ChangesAreInTheFilesAndAFailedWriteKeepsBothSidesInStep) {
   EXPECT_EQ(Select(fresh, {"select Surname from PERSONS where Person_id = 8"}), QStringLiteral("Neuf"));
   EXPECT_EQ(Select(fresh, {"select count(*) from PERSONS where Given = 'Y'"}), QStringLiteral("0"));
   EXPECT_EQ(Select(fresh, {"select Given from PERSONS where Person_id = 1"}), QStringLiteral("Jean"));
+}
+
+// The six tables opened together (loaded side by side) answer and write through like tables opened
+// one by one; they close and open again, and a damaged file among them leaves no table open.
+TEST(ParadoxFiles, TablesOpenedTogetherAnswerAndWriteLikeTablesOpenedOneByOne) {
+  ParadoxFixture fx;
+  Session s;
+  std::vector<std::unique_ptr<Table>> owned;
+  std::vector<Table*> tables;
+  for (T t : kAllTables) {
+    owned.push_back(std::make_unique<Table>(nullptr, &s));
+    owned.back()->SetLogicalName(LogicalTableName(t));
+    owned.back()->SetTableName(fx.Path(t));
+    tables.push_back(owned.back().get());
+  }
+  for (int round = 0; round < 2; ++round) {
+    Table::OpenAll(tables);
+    EXPECT_EQ(s.AttachedTables().size(), 6);
+    for (const SqlCase& c : CatalogueCases()) EXPECT_EQ(Select(s, c.sql, c.params), c.expected) << c.name;
+    for (Table* t : tables) t->Close();
+    EXPECT_TRUE(s.AttachedTables().isEmpty());
+  }
+
+  Table::OpenAll(tables);
+  Query q(nullptr, &s);
+  q.SQL().Add(QStringLiteral("update PERSONS set Given = 'Yves' where Person_id = 3"));
+  q.ExecSQL();
+  paradox::SetWriteFault({0, false});
+  Query fails(nullptr, &s);
+  fails.SQL().Add(QStringLiteral("update EVENTS set Place = 'Nice'"));
+  EXPECT_THROW(fails.ExecSQL(), DbError);
+  paradox::SetWriteFault({});
+  EXPECT_EQ(Select(s, {"select count(*) from EVENTS where Place = 'Nice'"}), QStringLiteral("0"));
+  // The lookups by a number field that the pedigree page makes.
+  EXPECT_EQ(Select(s, {"select Event from EVENTS where Person_id = 1 or Spouse = 1"}), QStringLiteral("MARR,BIRT,DIV"));
+  EXPECT_EQ(Select(s, {"select Given from PERSONS where Famc = 1"}), QStringLiteral("Yves,Paul"));
+  for (Table* t : tables) t->Close();
+  {
+    Session fresh;
+    fx.AttachAll(fresh);
+    EXPECT_EQ(Select(fresh, {"select Given from PERSONS where Person_id = 3"}), QStringLiteral("Yves"));
+    EXPECT_EQ(Select(fresh, {"select count(*) from EVENTS where Place = 'Nice'"}), QStringLiteral("0"));
+  }
+
+  QFile events(fx.Path(T::Events) + QStringLiteral(".db"));
+  ASSERT_TRUE(events.resize(100));
+  try {
+    Table::OpenAll(tables);
+    ADD_FAILURE() << "a damaged events table opened";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("Smith_E.db"))) << qPrintable(e.message());
+  }
+  EXPECT_TRUE(s.AttachedTables().isEmpty());
+  for (Table* t : tables) EXPECT_FALSE(t->Active());
+  EXPECT_EQ(Select(s, {"select 1"}), QStringLiteral("1"));
 }
 
 }  // namespace

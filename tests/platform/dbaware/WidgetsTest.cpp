@@ -8,11 +8,14 @@
 
 #include "platform/dbaware/CommaText.h"
 #include "platform/dbaware/DBGrid.h"
+#include "platform/dbaware/RadioGroup.h"
 #include "platform/dbaware/StringGrid.h"
 #include "platform/forms/QtTranslations.h"
 #include "platform/forms/TypedLength.h"
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
+#include <QRadioButton>
 
 namespace kf {
 namespace {
@@ -130,6 +133,26 @@ TEST(DBGridTest, ALongerTitleWidensItsColumnAndAShortOneKeepsTheWidth) {
   EXPECT_EQ(grid.gridColumnWidth(1), 64);  // the width asked for is kept for a shorter title
   grid.setColumnTitle(1, QStringLiteral("Burial"));
   EXPECT_EQ(grid.columnWidth(1), 64);
+}
+
+TEST(RadioGroupTest, ColumnsFillDownThenAcrossWithoutOverlap) {
+  RadioGroup g;
+  g.setGeometry(0, 0, 300, 80);
+  g.setItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+  g.setColumns(2);
+  g.layout()->activate();
+  const QRect a = g.itemButton(0)->geometry(), b = g.itemButton(1)->geometry(), c = g.itemButton(2)->geometry();
+  EXPECT_EQ(a.x(), b.x());  // a over b in the first column
+  EXPECT_LT(a.y(), b.y());
+  EXPECT_GT(c.x(), a.right());  // c heads the second column
+  EXPECT_EQ(c.y(), a.y());
+  // New items keep the columns; a picked item is still one of them.
+  g.setItems({QStringLiteral("x"), QStringLiteral("y")});
+  g.layout()->activate();
+  EXPECT_FALSE(g.itemButton(0)->geometry().intersects(g.itemButton(1)->geometry()));
+  EXPECT_EQ(g.itemButton(0)->geometry().y(), g.itemButton(1)->geometry().y());
+  g.setItemIndex(1);
+  EXPECT_EQ(g.itemIndex(), 1);
 }
 
 TEST(TypedLengthTest, CutsTypedTextButNotAPickedLabel) {

@@ -6,7 +6,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
+
+#include <unistd.h>
 
 #include "PxlibPeer.h"
 #include "support/TestSupport.h"
@@ -649,6 +652,53 @@ TEST_F(ParadoxTableTest, DamagedFilesGiveAnErrorNamingTheFile) {
     WriteBytes(path("P.mb"), mb);
     WriteBytes(path("P.px"), px);
   }
+}
+
+// Another program cuts a file short while the table is open: every read gives an error naming the
+// file (a mapped read would die of a bus error instead).
+TEST_F(ParadoxTableTest, FileCutShortWhileOpenGivesAnErrorNotACrash) {
+  const TableSchema& s = TableLayout(LogicalTable::Persons);
+  CreateParadoxTable(path("P"), s);
+  {
+    auto table = OpenParadoxTable(path("P"));
+    table->beginBatch();
+    for (int i = 1; i <= 60; ++i) table->insertRow(SampleRow(s, i, 6));  // memos of 300 characters
+    table->commitBatch();
+  }
+  const QByteArray db = ReadBytes(path("P.db")), mb = ReadBytes(path("P.mb"));
+  const int headerSize = 0x800, blockSize = 16384;
+  const struct {
+    const char* what;
+    const char* file;
+    qint64 cutTo;
+  } cases[] = {
+      {".db after its first block", "db", headerSize + blockSize},
+      {".db to its header", "db", headerSize},
+      {".db emptied", "db", 0},
+      {".mb to its header block", "mb", 4096},
+  };
+  using Read = std::function<void(TableFile&)>;
+  const std::pair<const char*, Read> reads[] = {
+      {"readAll", [](TableFile& t) { t.readAll(); }},
+      {"scanAll", [](TableFile& t) { t.scanAll([](const FieldValue*) {}); }},
+  };
+  for (const auto& c : cases)
+    for (const auto& [how, read] : reads) {
+      const QString file = path(QStringLiteral("P.") + QLatin1String(c.file));
+      auto table = OpenParadoxTable(path("P"));
+      ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), c.cutTo), 0);
+      try {
+        read(*table);
+        ADD_FAILURE() << c.what << ", " << how << ": no error";
+      } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QFileInfo(file).fileName())) << c.what << ": " << qPrintable(e.message());
+      }
+      table.reset();
+      WriteBytes(path("P.db"), db);
+      WriteBytes(path("P.mb"), mb);
+    }
+  // The files put back, the table reads whole again.
+  EXPECT_EQ(OpenParadoxTable(path("P"))->readAll().size(), 60);
 }
 
 TEST_F(ParadoxTableTest, CreationRefusesExistingFilesAndBadLayouts) {

@@ -2,6 +2,8 @@
 // the legacy .xls that FreeXL reads).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +68,7 @@ void WriteFixture(const QString& path) {
     if (i == 0) EXPECT_EQ(w.WriteNumber(first, 0, 1, 12), CellWrite::Written);
     if (i == 1) EXPECT_EQ(w.WriteNumber(first, 1, 1, -2147483648.0), CellWrite::Written);
   }
-  // A row that has been left cannot take more cells: the library has written it out.
+  // A row that has been left cannot take more cells: it has been written out.
   EXPECT_EQ(w.WriteNumber(first, 0, 2, 1), CellWrite::Refused);
   ASSERT_TRUE(w.Commit()) << w.error().toStdString();
 }
@@ -151,6 +153,109 @@ TEST(WorkbookWriter, AFolderThatTakesNoFileIsReportedAtOnce) {
   WorkbookWriter w(folder + QStringLiteral("book.xlsx"));
   EXPECT_FALSE(w.ok());
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The text of cell (row, column) of the large sheet: of varied length, with what needs escaping.
+QString LargeSheetText(int row, int column) {
+  return QStringLiteral("%1 é&<> %2 %3").arg(row).arg(column).arg(QString((row * 7 + column) % 40, u'x'));
+}
+
+// A sheet far longer than one deflated block, a row whose cells come out of column order (one of
+// them twice) and a sheet without cells.
+void WriteLargeFixture(const QString& path, int rows) {
+  WorkbookWriter w(path);
+  ASSERT_TRUE(w.ok()) << w.error().toStdString();
+  const int big = w.AddSheet(QStringLiteral("Big"));
+  w.AddSheet(QStringLiteral("Empty"));
+  for (int r = 0; r < rows; ++r) {
+    ASSERT_EQ(w.WriteNumber(big, r, 0, r), CellWrite::Written);
+    ASSERT_EQ(w.WriteText(big, r, 1, LargeSheetText(r, 1)), CellWrite::Written);
+    ASSERT_EQ(w.WriteText(big, r, 2, LargeSheetText(r, 2)), CellWrite::Written);
+  }
+  const int last = rows;
+  EXPECT_EQ(w.WriteText(big, last, 2, QStringLiteral("third")), CellWrite::Written);
+  EXPECT_EQ(w.WriteNumber(big, last, 0, 12.5), CellWrite::Written);
+  EXPECT_EQ(w.WriteText(big, last, 1, QStringLiteral("replaced")), CellWrite::Written);
+  EXPECT_EQ(w.WriteText(big, last, 1, QStringLiteral("second")), CellWrite::Written);
+  // No cell holds a value that is not a number.
+  EXPECT_EQ(w.WriteNumber(big, last, 3, std::nan("")), CellWrite::Refused);
+  EXPECT_EQ(w.WriteNumber(big, last, 3, HUGE_VAL), CellWrite::Refused);
+  ASSERT_TRUE(w.Commit()) << w.error().toStdString();
+}
+
+TEST(WorkbookWriter, ALargeSheetComesBackWholeWithItsCellsInColumnOrder) {
+  TempHome home;
+  const QString path = home.path() + QStringLiteral("large.xlsx");
+  constexpr int kRows = 40000;  // some megabytes of sheet text
+  WriteLargeFixture(path, kRows);
+  QString error;
+  auto r = WorkbookReader::Open(path, &error);
+  ASSERT_TRUE(r) << error.toStdString();
+  ASSERT_EQ(r->sheets().size(), 2);
+  int seen = 0, wrong = 0;
+  QStringList lastRow;
+  ASSERT_TRUE(r->ReadRows(0, 4, [&](int row, const QStringList& cells) {
+    if (row - 1 != seen) ++wrong;
+    if (seen < kRows && cells != QStringList{QString::number(seen), LargeSheetText(seen, 1), LargeSheetText(seen, 2), QString()})
+      ++wrong;
+    lastRow = cells;
+    ++seen;
+    return true;
+  }, &error)) << error.toStdString();
+  EXPECT_EQ(seen, kRows + 1);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(lastRow, (QStringList{"12.5", "second", "third", ""}));
+  EXPECT_TRUE(ReadSheet(*r, 1, 1).isEmpty());
+}
+
+TEST(WorkbookWriter, SheetNamesAWorkbookCannotHoldAreRefused) {
+  TempHome home;
+  WorkbookWriter w(home.path() + QStringLiteral("names.xlsx"));
+  ASSERT_TRUE(w.ok());
+  EXPECT_EQ(w.AddSheet(QStringLiteral("Persons")), 0);
+  EXPECT_EQ(w.AddSheet(QString(31, u'é')), 1);
+  EXPECT_EQ(w.AddSheet(QStringLiteral("l'état")), 2);
+  for (const QString& bad : {QString(), QString(32, u'a'), QStringLiteral("persons"), QStringLiteral("a[b"),
+                             QStringLiteral("a]b"), QStringLiteral("a:b"), QStringLiteral("a*b"), QStringLiteral("a?b"),
+                             QStringLiteral("a/b"), QStringLiteral("a\\b"), QStringLiteral("'quoted"), QStringLiteral("quoted'")}) {
+    EXPECT_EQ(w.AddSheet(bad), -1) << bad.toStdString();
+    EXPECT_TRUE(w.error().contains(bad)) << w.error().toStdString();
+  }
+  // A refused name leaves the writer usable.
+  EXPECT_EQ(w.WriteText(0, 0, 0, QStringLiteral("x")), CellWrite::Written);
+  EXPECT_TRUE(w.Commit()) << w.error().toStdString();
+}
+
+TEST(WorkbookPeers, PythonChecksEveryPartOfALargeWorkbook) {
+  if (!HavePythonModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+  TempHome home;
+  const QString path = home.path() + QStringLiteral("large.xlsx");
+  constexpr int kRows = 40000;
+  WriteLargeFixture(path, kRows);
+  // zipfile checks the checksum and size of every part; openpyxl reads the sheets.
+  const QString script = QStringLiteral(
+      "import sys, json, zipfile, openpyxl\n"
+      "bad = zipfile.ZipFile(sys.argv[1]).testzip()\n"
+      "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+      "rows = [list(r) for r in wb['Big'].iter_rows(values_only=True)]\n"
+      "out = {'bad': bad, 'sheets': wb.sheetnames, 'count': len(rows), 'first': rows[0], 'middle': rows[%1],\n"
+      "       'last': rows[-1], 'empty': len(list(wb['Empty'].iter_rows()))}\n"
+      "sys.stdout.write(json.dumps(out))\n").arg(kRows / 2);
+  QByteArray out;
+  ASSERT_TRUE(RunPython(QStringLiteral("openpyxl"), script, {path}, out));
+  const QJsonObject o = QJsonDocument::fromJson(out).object();
+  EXPECT_TRUE(o[QStringLiteral("bad")].isNull()) << o[QStringLiteral("bad")].toString().toStdString();
+  EXPECT_EQ(o[QStringLiteral("sheets")].toVariant().toStringList(), (QStringList{"Big", "Empty"}));
+  EXPECT_EQ(o[QStringLiteral("count")].toInt(), kRows + 1);
+  const QJsonArray middle = o[QStringLiteral("middle")].toArray();
+  EXPECT_EQ(middle[0].toDouble(), kRows / 2);
+  EXPECT_EQ(middle[1].toString(), LargeSheetText(kRows / 2, 1));
+  EXPECT_EQ(middle[2].toString(), LargeSheetText(kRows / 2, 2));
+  const QJsonArray last = o[QStringLiteral("last")].toArray();
+  EXPECT_EQ(last[0].toDouble(), 12.5);
+  EXPECT_EQ(last[1].toString(), "second");
+  EXPECT_EQ(last[2].toString(), "third");
+  EXPECT_EQ(o[QStringLiteral("empty")].toInt(), 0);
 }
 
 TEST(WorkbookPeers, OpenpyxlReadsOurWorkbook) {
