@@ -246,6 +246,13 @@ class Query::RowStore {
   quint32 nextSerial_ = 0;
   std::map<int, std::unique_ptr<Keys>> keys_;
   std::map<int, std::unique_ptr<Column>> columns_;
+  // Room the sort works in, kept for the next sort.
+  struct SortItem {
+    quint64 key;
+    quint32 serial;
+  };
+  std::vector<SortItem> sortItems_, sortOther_;
+  std::vector<Slot> sortSlots_;
 };
 
 namespace {
@@ -443,11 +450,10 @@ void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
   if (bits <= 64) {
     // The places of the terms' values packed into one number per row, most significant term first,
     // then a stable radix sort over the rows in reading order.
-    struct Item {
-      quint64 key;
-      quint32 serial;
-    };
-    std::vector<Item> items(n), other(n);
+    std::vector<SortItem>& items = sortItems_;
+    std::vector<SortItem>& other = sortOther_;
+    items.resize(n);
+    other.resize(n);
     for (quint32 s = 0; s < n; ++s) {
       quint64 key = 0;
       for (size_t t = 0; t < keys.size(); ++t) {
@@ -462,14 +468,14 @@ void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
     for (int shift = 0; shift < bits; shift += kDigit) {
       std::fill(count.begin(), count.end(), 0);
       const quint64 mask = (quint64(1) << kDigit) - 1;
-      for (const Item& it : items) ++count[(it.key >> shift) & mask];
+      for (const SortItem& it : items) ++count[(it.key >> shift) & mask];
       size_t sum = 0;
       for (size_t& c : count) {
         const size_t here = c;
         c = sum;
         sum += here;
       }
-      for (const Item& it : items) other[count[(it.key >> shift) & mask]++] = it;
+      for (const SortItem& it : items) other[count[(it.key >> shift) & mask]++] = it;
       items.swap(other);
     }
     for (size_t i = 0; i < n; ++i) order[i] = items[i].serial;
@@ -482,7 +488,8 @@ void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
     for (size_t i = 0; i < n; ++i) order[i] = quint32(i);
     std::sort(order.begin(), order.end(), less);
   }
-  std::vector<Slot> bySerial(n);
+  std::vector<Slot>& bySerial = sortSlots_;  // kept: a re-sort writes into memory already in use
+  bySerial.resize(n);
   for (const Slot& slot : slots_) bySerial[slot.serial] = slot;
   for (size_t i = 0; i < n; ++i) slots_[i] = bySerial[order[i]];
 }
