@@ -102,16 +102,18 @@ class Query::RowStore {
   }
 
   void Insert(int slot, const Row& row, quint32 serial) {
-    columns_.clear();
-    slots_.insert(slots_.begin() + std::clamp(slot, 0, Size()), Slot{serial, Pack(row)});
+    slot = std::clamp(slot, 0, Size());
+    slots_.insert(slots_.begin() + slot, Slot{serial, Pack(row)});
+    for (auto& [field, column] : columns_)
+      column->cellAt.insert(column->cellAt.begin() + slot, KeepCell(*column, slot, field));
   }
   void Replace(int slot, const Row& row) {
-    columns_.clear();
     slots_.at(size_t(slot)).offset = Pack(row);
+    for (auto& [field, column] : columns_) column->cellAt[size_t(slot)] = KeepCell(*column, slot, field);
   }
   void Erase(int slot) {
-    columns_.clear();
     slots_.erase(slots_.begin() + slot);
+    for (auto& [field, column] : columns_) column->cellAt.erase(column->cellAt.begin() + slot);
   }
 
   // The cells of one field side by side in the order of the rows: a filter or a locate reads a few
@@ -120,7 +122,15 @@ class Query::RowStore {
   struct Column {
     std::vector<const char*> cellAt;  // by slot
     std::vector<std::string> chunks;  // the cell bytes
+    std::vector<std::unique_ptr<std::string>> changed;  // cells of rows changed since
   };
+  // A copy of the cell of a row just packed, kept by the column; a changed row costs no new column.
+  const char* KeepCell(Column& column, int slot, int field) {
+    const char* p = arena_.data() + slots_[size_t(slot)].offset;
+    for (int i = 0; i < field; ++i) p = Skip(p);
+    column.changed.push_back(std::make_unique<std::string>(p, size_t(Skip(p) - p)));
+    return column.changed.back()->data();
+  }
   const Column& ColumnOf(int field);
   static const char* ColumnCell(const Column& column, int slot) { return column.cellAt[size_t(slot)]; }
 
@@ -236,6 +246,13 @@ class Query::RowStore {
   quint32 nextSerial_ = 0;
   std::map<int, std::unique_ptr<Keys>> keys_;
   std::map<int, std::unique_ptr<Column>> columns_;
+  // Room the sort works in, kept for the next sort.
+  struct SortItem {
+    quint64 key;
+    quint32 serial;
+  };
+  std::vector<SortItem> sortItems_, sortOther_;
+  std::vector<Slot> sortSlots_;
 };
 
 namespace {
@@ -433,11 +450,10 @@ void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
   if (bits <= 64) {
     // The places of the terms' values packed into one number per row, most significant term first,
     // then a stable radix sort over the rows in reading order.
-    struct Item {
-      quint64 key;
-      quint32 serial;
-    };
-    std::vector<Item> items(n), other(n);
+    std::vector<SortItem>& items = sortItems_;
+    std::vector<SortItem>& other = sortOther_;
+    items.resize(n);
+    other.resize(n);
     for (quint32 s = 0; s < n; ++s) {
       quint64 key = 0;
       for (size_t t = 0; t < keys.size(); ++t) {
@@ -452,14 +468,14 @@ void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
     for (int shift = 0; shift < bits; shift += kDigit) {
       std::fill(count.begin(), count.end(), 0);
       const quint64 mask = (quint64(1) << kDigit) - 1;
-      for (const Item& it : items) ++count[(it.key >> shift) & mask];
+      for (const SortItem& it : items) ++count[(it.key >> shift) & mask];
       size_t sum = 0;
       for (size_t& c : count) {
         const size_t here = c;
         c = sum;
         sum += here;
       }
-      for (const Item& it : items) other[count[(it.key >> shift) & mask]++] = it;
+      for (const SortItem& it : items) other[count[(it.key >> shift) & mask]++] = it;
       items.swap(other);
     }
     for (size_t i = 0; i < n; ++i) order[i] = items[i].serial;
@@ -472,7 +488,8 @@ void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
     for (size_t i = 0; i < n; ++i) order[i] = quint32(i);
     std::sort(order.begin(), order.end(), less);
   }
-  std::vector<Slot> bySerial(n);
+  std::vector<Slot>& bySerial = sortSlots_;  // kept: a re-sort writes into memory already in use
+  bySerial.resize(n);
   for (const Slot& slot : slots_) bySerial[slot.serial] = slot;
   for (size_t i = 0; i < n; ++i) slots_[i] = bySerial[order[i]];
 }
