@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +52,18 @@ QString NumberText(double v) {
   if (!std::isfinite(v)) return QString::number(v);
   if (v == std::floor(v) && std::fabs(v) < 9007199254740992.0) return QString::number(qint64(v));
   return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+// "0", or up to 15 digits without a leading zero after an optional minus: a number whose text
+// NumberText gives back unchanged.
+bool IsPlainWholeNumber(QStringView s) {
+  qsizetype i = !s.isEmpty() && s[0] == u'-' ? 1 : 0;
+  const qsizetype digits = s.size() - i;
+  if (digits < 1 || digits > 15) return false;
+  if (s[i] == u'0') return digits == 1 && i == 0;
+  for (; i < s.size(); ++i)
+    if (s[i] < u'0' || s[i] > u'9') return false;
+  return true;
 }
 
 // A serial day number of the workbook's calendar as a date text.
@@ -126,12 +143,81 @@ class EntryStream {
     if (!file_) error_ = QStringLiteral("the part %1 cannot be opened: %2").arg(name, QString::fromUtf8(zip_strerror(zip)));
   }
   ~EntryStream() {
+    if (worker_.joinable()) {
+      {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+      }
+      wake_.notify_all();
+      worker_.join();
+    }
     if (file_) zip_fclose(file_);
   }
   bool ok() const { return file_ != nullptr; }
   const QString& error() const { return error_; }
+
+  // Inflates on a thread of its own, a few chunks ahead of read(), so that a large part is parsed
+  // while its next bytes are inflated. Nothing else may use the archive until this stream is gone.
+  void readAhead() {
+    if (!file_ || worker_.joinable()) return;
+    worker_ = std::thread([this] {
+      for (;;) {
+        std::string chunk(kChunk, '\0');
+        const qint64 n = readDirect(chunk.data(), kChunk);
+        std::unique_lock lock(mutex_);
+        if (n <= 0) {
+          ended_ = true;
+          failed_ = n < 0;
+          wake_.notify_all();
+          return;
+        }
+        chunk.resize(size_t(n));
+        ready_.push_back(std::move(chunk));
+        wake_.notify_all();
+        wake_.wait(lock, [this] { return stop_ || ready_.size() < kChunksAhead; });
+        if (stop_) return;
+      }
+    });
+  }
+
   // Bytes read into buf; 0 at the end; -1 on an error (see error()).
   qint64 read(char* buf, qint64 size) {
+    if (!worker_.joinable()) {
+      const qint64 n = readDirect(buf, size);
+      if (n > 0) consumed_ += n;
+      return n;
+    }
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return !ready_.empty() || ended_; });
+    if (ready_.empty()) return failed_ ? -1 : 0;
+    std::string& front = ready_.front();
+    const qint64 n = qMin<qint64>(size, qint64(front.size() - offset_));
+    std::memcpy(buf, front.data() + offset_, size_t(n));
+    offset_ += size_t(n);
+    if (offset_ == front.size()) {
+      ready_.pop_front();
+      offset_ = 0;
+      wake_.notify_all();
+    }
+    consumed_ += n;
+    return n;
+  }
+  bool readAll(QByteArray& out) {
+    char buf[1 << 16];
+    for (;;) {
+      const qint64 n = read(buf, sizeof buf);
+      if (n < 0) return false;
+      if (n == 0) return true;
+      out.append(buf, n);
+    }
+  }
+  int percent() const { return total_ > 0 ? int(qMin<qint64>(100, consumed_ * 100 / total_)) : 0; }
+
+ private:
+  static constexpr qint64 kChunk = 1 << 18;
+  static constexpr size_t kChunksAhead = 4;
+
+  qint64 readDirect(char* buf, qint64 size) {
     if (!file_) return -1;
     const zip_int64_t n = zip_fread(file_, buf, zip_uint64_t(size));
     if (n < 0) {
@@ -145,22 +231,18 @@ class EntryStream {
     }
     return n;
   }
-  bool readAll(QByteArray& out) {
-    char buf[1 << 16];
-    for (;;) {
-      const qint64 n = read(buf, sizeof buf);
-      if (n < 0) return false;
-      if (n == 0) return true;
-      out.append(buf, n);
-    }
-  }
-  int percent() const { return total_ > 0 ? int(qMin<qint64>(100, done_ * 100 / total_)) : 0; }
 
- private:
   QString name_, error_;
   qint64 cap_;
   zip_file_t* file_ = nullptr;
-  qint64 total_ = 0, done_ = 0;
+  qint64 total_ = 0, done_ = 0, consumed_ = 0;
+  // The read-ahead: chunks inflated and not yet read, the read position in the first one.
+  std::thread worker_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::string> ready_;
+  size_t offset_ = 0;
+  bool ended_ = false, failed_ = false, stop_ = false;
 };
 
 // QXmlStreamReader fed from an EntryStream piece by piece. A document type declaration is refused:
@@ -300,6 +382,30 @@ class SheetScanner {
   bool AttributeText(std::string_view name, QString& out) {
     out.clear();
     return Decode(attribute(name), false, out, true);
+  }
+  // The same, decoded only when the attribute's bytes differ from those last read into out (most
+  // cells of a sheet share their type and style). last starts empty, out empty.
+  bool AttributeText(std::string_view name, QString& out, std::string& last) {
+    const std::string_view raw = attribute(name);
+    if (raw == last) return true;
+    last.assign(raw);
+    if (AttributeText(name, out)) return true;
+    last.clear();
+    out.clear();
+    return false;
+  }
+  // An attribute of up to 16 ASCII letters and digits (a cell reference, a row number), which needs
+  // no decoding, as UTF-16 in buf; false for anything else.
+  bool PlainAttribute(std::string_view name, char16_t (&buf)[16], qsizetype& size) const {
+    const std::string_view raw = attribute(name);
+    if (raw.empty() || raw.size() > 16) return false;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      const char c = raw[i];
+      if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+      buf[i] = char16_t(c);
+    }
+    size = qsizetype(raw.size());
+    return true;
   }
   const QString& error() const { return error_; }
 
@@ -588,6 +694,7 @@ class XlsxReader final : public WorkbookReader {
         *error = in.error();
         return false;
       }
+      in.readAhead();
       SheetScanner scanner(in);
       if (scanner.IsUtf8()) return ScanRows(index, columns, visit, error, in, scanner);
     }
@@ -716,6 +823,9 @@ class XlsxReader final : public WorkbookReader {
     bool inRow = false, inData = false;
     int cellColumn = -1, depthInCell = 0;
     QString cellType, cellStyle, value, inlineText, attr;
+    std::string lastType, lastStyle;
+    char16_t plain[16];
+    qsizetype plainSize = 0;
     bool inValue = false, inInlineText = false, inPhonetic = false, inCell = false;
     qint64 cellCount = 0;
     const auto fail = [&](const QString& what) {
@@ -740,7 +850,8 @@ class XlsxReader final : public WorkbookReader {
           continue;
         }
         if (name == "row") {
-          if (!x.AttributeText("r", attr)) return fail(x.error());
+          if (x.PlainAttribute("r", plain, plainSize)) attr.setUnicode(reinterpret_cast<const QChar*>(plain), plainSize);
+          else if (!x.AttributeText("r", attr)) return fail(x.error());
           if (attr.isEmpty()) {
             row = lastRow + 1;
           } else {
@@ -755,7 +866,8 @@ class XlsxReader final : public WorkbookReader {
           for (QString& c : cells) c.clear();
         } else if (name == "c" && inRow) {
           if (++cellCount > limits_.maxCells) return fail(QStringLiteral("more than %1 cells").arg(limits_.maxCells));
-          if (!x.AttributeText("r", attr)) return fail(x.error());
+          if (x.PlainAttribute("r", plain, plainSize)) attr.setUnicode(reinterpret_cast<const QChar*>(plain), plainSize);
+          else if (!x.AttributeText("r", attr)) return fail(x.error());
           if (attr.isEmpty()) {
             cellColumn = column + 1;
             if (cellColumn >= 16384) return fail(QStringLiteral("row %1 has more than 16384 columns").arg(row));
@@ -766,7 +878,8 @@ class XlsxReader final : public WorkbookReader {
             if (refRow != row) return fail(QStringLiteral("cell %1 in row %2").arg(attr).arg(row));
           }
           column = cellColumn;
-          if (!x.AttributeText("t", cellType) || !x.AttributeText("s", cellStyle)) return fail(x.error());
+          if (!x.AttributeText("t", cellType, lastType) || !x.AttributeText("s", cellStyle, lastStyle))
+            return fail(x.error());
           value.clear();
           inlineText.clear();
           inCell = true;
@@ -1037,14 +1150,20 @@ class XlsxReader final : public WorkbookReader {
       out = d.isValid() ? DateCellText(d.year(), d.month(), d.day()) : value;
     } else {
       if (value.isEmpty()) return true;
+      const int s = style.isEmpty() ? 0 : style.toInt();
+      const bool dateStyle = s >= 0 && s < dateStyles_.size() && dateStyles_[s];
+      // Whole numbers as most cells hold them already read as their own digits.
+      if (!dateStyle && IsPlainWholeNumber(value)) {
+        out = value;
+        return true;
+      }
       bool ok = false;
       const double v = value.trimmed().toDouble(&ok);
       if (!ok) {
         out = value;
         return true;
       }
-      const int s = style.isEmpty() ? 0 : style.toInt();
-      out = s >= 0 && s < dateStyles_.size() && dateStyles_[s] ? SerialDateText(v, base1904_) : NumberText(v);
+      out = dateStyle ? SerialDateText(v, base1904_) : NumberText(v);
     }
     return true;
   }

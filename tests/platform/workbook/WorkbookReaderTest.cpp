@@ -120,6 +120,12 @@ TEST(WorkbookReader, TheSheetScannerReadsWhatTheXmlReaderReads) {
       {"cells without a reference follow the last",
        "<row r=\"1\"><c r=\"B1\"><v>1</v></c><c><v>2</v></c></row><row><c><v>4</v></c></row>",
        {{"", "1", "2"}, {"4", "", ""}}, nullptr},
+      {"numbers as their shortest text",
+       "<row r=\"1\"><c><v>007</v></c><c><v>-0</v></c><c><v>123456789012345</v></c></row>"
+       "<row r=\"2\"><c><v>1234567890123456</v></c><c><v>-42</v></c><c><v>0</v></c></row>",
+       {{"7", "0", "123456789012345"}, {"1234567890123456", "-42", "0"}}, nullptr},
+      {"references in lower case or as character references",
+       "<row r=\"&#49;\"><c r=\"b1\"><v>1</v></c><c r=\"&#67;1\"><v>2</v></c></row>", {{"", "1", "2"}}, nullptr},
       {"an undeclared entity", "<row r=\"1\"><c t=\"inlineStr\"><is><t>&nbsp;</t></is></c></row>", {}, "line"},
       {"a reference to no character", "<row r=\"1\"><c t=\"inlineStr\"><is><t>&#0;</t></is></c></row>", {}, "line"},
       {"mismatched tags", "<row r=\"1\"><c><v>1</c></v></row>", {}, "line"},
@@ -161,6 +167,43 @@ TEST(WorkbookReader, TheVisitorStopsTheReading) {
   int seen = 0;
   EXPECT_TRUE(r->ReadRows(0, 1, [&](int row, const QStringList&) { seen = row; return row < 4; }, &error));
   EXPECT_EQ(seen, 4);
+}
+
+// A sheet part of several megabytes is inflated ahead of the parse: a stop in its first rows, a
+// second reading of the same sheet, and damage in its middle all end cleanly.
+TEST(WorkbookReader, ALargeSheetStopsRereadsAndReportsDamage) {
+  QByteArray data;
+  constexpr int kRows = 60000;
+  for (int i = 1; i <= kRows; ++i)
+    data += "<row r=\"" + QByteArray::number(i) + "\"><c t=\"inlineStr\"><is><t>row " + QByteArray::number(i * 7919 % 100003) +
+            " of a long sheet</t></is></c><c><v>" + QByteArray::number(i) + "</v></c></row>";
+  const QByteArray file = ZipOf(WorkbookParts({{"S", data, ""}}));
+  QString error;
+  auto r = WorkbookReader::OpenXlsx(file, &error);
+  ASSERT_TRUE(r) << error.toStdString();
+  int seen = 0;
+  EXPECT_TRUE(r->ReadRows(0, 2, [&](int row, const QStringList&) { seen = row; return row < 3; }, &error));
+  EXPECT_EQ(seen, 3);
+  int rows = 0;
+  bool inOrder = true;
+  EXPECT_TRUE(r->ReadRows(0, 2, [&](int row, const QStringList& cells) {
+    inOrder = inOrder && row == ++rows && cells[1] == QString::number(row) &&
+              cells[0] == QStringLiteral("row %1 of a long sheet").arg(row * 7919 % 100003);
+    return true;
+  }, &error)) << error.toStdString();
+  EXPECT_EQ(rows, kRows);
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(r->progress(), 100);
+
+  QByteArray damaged = file;
+  const qsizetype middle = damaged.indexOf("sheet1.xml") + damaged.size() / 3;  // inside the sheet's deflated bytes
+  for (qsizetype i = middle; i < middle + 64; ++i) damaged[i] = char(~damaged[i]);
+  auto d = WorkbookReader::OpenXlsx(damaged, &error);
+  ASSERT_TRUE(d) << error.toStdString();
+  rows = 0;
+  EXPECT_FALSE(d->ReadRows(0, 2, [&](int, const QStringList&) { return ++rows, true; }, &error));
+  EXPECT_LT(rows, kRows);
+  EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(WorkbookReader, DamagedOrHostileFilesAreRefusedWithAMessage) {
