@@ -233,7 +233,8 @@ void TForm1::ToolButton2Click() {
     db::Table* tables[] = {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6};
     for (int i = 0; i < 6; ++i) tables[i]->SetTableName(names.tables[i]);
     QCoreApplication::processEvents();
-    db::Table::OpenAll({std::begin(tables), std::end(tables)});
+    // The person list (Query4) reads the whole persons table right after.
+    db::Table::OpenAll({std::begin(tables), std::end(tables)}, {&DM->Table1});
 
     db::Query& q4 = DM->Query4;
     q4.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), QStringLiteral("order by 2,3")});

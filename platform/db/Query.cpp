@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/db/LargeMemory.h"
+#include "platform/db/RowArena.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
 
@@ -30,16 +31,25 @@ class Query::RowStore {
     const size_t offset = arena_.size();
     for (int c = 0; c < columns; ++c) {
       switch (sqlite3_column_type(s, c)) {
-        case SQLITE_INTEGER: PutInt(sqlite3_column_int64(s, c)); break;
-        case SQLITE_FLOAT: PutReal(sqlite3_column_double(s, c)); break;
-        case SQLITE_NULL: Grow(1)[0] = 0; break;
+        case SQLITE_INTEGER: arena_.PutInt(sqlite3_column_int64(s, c)); break;
+        case SQLITE_FLOAT: arena_.PutReal(sqlite3_column_double(s, c)); break;
+        case SQLITE_NULL: arena_.PutNull(); break;
         default: {
           const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-          PutText(text, sqlite3_column_bytes(s, c));
+          arena_.PutText(text, sqlite3_column_bytes(s, c));
         }
       }
     }
     slots_.push_back({NewSerial(), offset});
+  }
+
+  // The rows of a whole table as its load read them, each under the serial of its place.
+  static std::shared_ptr<RowStore> FromTable(TableRows&& rows) {
+    auto store = std::make_shared<RowStore>();
+    store->arena_ = std::move(rows.arena);
+    store->slots_.reserve(rows.offsets.size());
+    for (size_t offset : rows.offsets) store->slots_.push_back({store->NewSerial(), offset});
+    return store;
   }
 
   // Room for `rows` rows like those read so far, so that a large result is not moved while it grows.
@@ -146,61 +156,23 @@ class Query::RowStore {
     size_t offset;
   };
 
-  char* Grow(size_t n) {
-    const size_t at = arena_.size();
-    if (arena_.capacity() < at + n) arena_.reserve(std::max(at + n, arena_.capacity() * 2));
-    arena_.resize(at + n);
-    return arena_.data() + at;
-  }
-  void PutInt(qint64 v) {
-    char* p = Grow(9);
-    p[0] = 1;
-    std::memcpy(p + 1, &v, 8);
-  }
-  void PutReal(double v) {
-    char* p = Grow(9);
-    p[0] = 2;
-    std::memcpy(p + 1, &v, 8);
-  }
-  void PutText(const char* text, int n) {
-    if (n <= 0) {
-      Grow(1)[0] = 0;  // an empty text is null
-      return;
-    }
-    char* p = Grow(size_t(n) + 5);
-    p[0] = 3;
-    const quint32 len = quint32(n);
-    std::memcpy(p + 1, &len, 4);
-    std::memcpy(p + 5, text, size_t(n));
-  }
   size_t Pack(const Row& row) {
     const size_t offset = arena_.size();
     for (const QVariant& v : row) {
       if (v.isNull()) {
-        arena_.push_back(0);
+        arena_.PutNull();
       } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-        PutInt(v.toLongLong());
+        arena_.PutInt(v.toLongLong());
       } else if (v.typeId() == QMetaType::Double) {
-        PutReal(v.toDouble());
+        arena_.PutReal(v.toDouble());
       } else {
         const QByteArray u = v.toString().toUtf8();
-        PutText(u.constData(), int(u.size()));
+        arena_.PutText(u.constData(), int(u.size()));
       }
     }
     return offset;
   }
-  static const char* Skip(const char* p) {
-    switch (*p) {
-      case 0: return p + 1;
-      case 1:
-      case 2: return p + 9;
-      default: {
-        quint32 len;
-        std::memcpy(&len, p + 1, 4);
-        return p + 5 + len;
-      }
-    }
-  }
+  static const char* Skip(const char* p) { return RowArena::Skip(p); }
   static QVariant Decode(const char* p) {
     switch (*p) {
       case 0: return QVariant();
@@ -241,7 +213,7 @@ class Query::RowStore {
   // The first order of two serials by the terms' keys, value by value (0 when they tie).
   static int CompareKeys(const Keys& k, quint32 a, quint32 b);
 
-  std::vector<char, LargeAllocator<char>> arena_;  // large results in large pages
+  RowArena arena_;
   std::vector<Slot> slots_;
   quint32 nextSerial_ = 0;
   std::map<int, std::unique_ptr<Keys>> keys_;
@@ -732,21 +704,30 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
     }
   }
   snapshot_.reset();
-  auto rows = std::make_shared<RowStore>();
-  int rc;
-  // A select of one table returns at most its rows: room for them is made once a few are read.
-  const size_t most = !sortTerms_.empty() && session_->IsAttached(sortTable_) ? session_->RowIds(sortTable_).size() : 0;
-  size_t read = 0;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    rows->AppendFromStatement(s, columns);
-    if (++read == 512 && most > 4096) rows->ReserveLike(most);
-  }
-  if (rc != SQLITE_DONE) {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(session_->Handle()));
+  std::shared_ptr<RowStore> rows;
+  // Every row of a table just loaded, in its key order: the rows its load kept, if it kept them.
+  if (!wholeTable_.isEmpty() && session_->IsAttached(wholeTable_) &&
+      columns == int(session_->Schema(wholeTable_).fields.size()))
+    if (std::unique_ptr<TableRows> whole = session_->TakeWholeRows(wholeTable_)) rows = RowStore::FromTable(std::move(*whole));
+  if (rows) {
     sqlite3_reset(s);
-    throw DbError(QStringLiteral("SQL error: ") + message);
+  } else {
+    rows = std::make_shared<RowStore>();
+    int rc;
+    // A select of one table returns at most its rows: room for them is made once a few are read.
+    const size_t most = !sortTerms_.empty() && session_->IsAttached(sortTable_) ? session_->RowIds(sortTable_).size() : 0;
+    size_t read = 0;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      rows->AppendFromStatement(s, columns);
+      if (++read == 512 && most > 4096) rows->ReserveLike(most);
+    }
+    if (rc != SQLITE_DONE) {
+      const QString message = QString::fromUtf8(sqlite3_errmsg(session_->Handle()));
+      sqlite3_reset(s);
+      throw DbError(QStringLiteral("SQL error: ") + message);
+    }
+    sqlite3_reset(s);
   }
-  sqlite3_reset(s);
   if (!sortTerms_.empty()) {
     rows->Sort(sortTerms_);
     if (session_->IsAttached(sortTable_)) {

@@ -9,13 +9,22 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <string>
+#include <functional>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <deque>
+#include <condition_variable>
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <cmath>
 #include <unordered_set>
 
 
 #include "platform/db/LargeMemory.h"
+#include "platform/db/RowArena.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
 
@@ -40,6 +49,9 @@ struct Session::Loaded {
   // Whether `order` is ascending (rowids in file order), known for the version `sortedVersion`.
   bool orderSorted = false;
   quint64 sortedVersion = ~0ull;
+  // The rows as the load read them (Preload's keepRowsOf), while the table stays at that version.
+  std::unique_ptr<TableRows> wholeRows;
+  quint64 wholeRowsVersion = 0;
 };
 
 Statement::~Statement() {
@@ -215,6 +227,15 @@ const TableSchema& Session::Schema(const QString& logicalName) const { return Ge
 const std::vector<qint64>& Session::RowIds(const QString& logicalName) const { return Get(logicalName).order; }
 quint64 Session::Version(const QString& logicalName) const { return Get(logicalName).version; }
 
+std::unique_ptr<TableRows> Session::TakeWholeRows(const QString& logicalName) {
+  auto it = tables_.find(TableKey(logicalName));
+  if (it == tables_.end()) return nullptr;
+  Loaded& t = *it->second;
+  std::unique_ptr<TableRows> rows = std::move(t.wholeRows);
+  if (rows && (t.version != t.wholeRowsVersion || rows->offsets.size() != t.order.size())) rows.reset();
+  return rows;
+}
+
 void Session::Attach(const QString& logicalName, const QString& path) {
   if (logicalName.isEmpty()) throw DbError(QStringLiteral("A table needs a name"));
   const QString canonical = CanonicalPath(path);
@@ -278,7 +299,7 @@ void Session::DropUnattached() {
   preloaded_.clear();
 }
 
-void Session::Preload(const std::vector<std::pair<QString, QString>>& tables) {
+void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, const QStringList& keepRowsOf) {
   if (batchDepth_ > 0) throw DbError(QStringLiteral("A table cannot be opened during a batch"));
   if (!opener_) throw DbError(QStringLiteral("No table files can be opened"));
   DropUnattached();
@@ -307,6 +328,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables) {
     const quint64 n = ++serial;
     job.t->attachedSchema = QStringLiteral("kf_table_%1").arg(n);
     job.uri = QStringLiteral("file:kf_memory_%1?mode=memory&cache=shared").arg(n);
+    if (keepRowsOf.contains(logical, Qt::CaseInsensitive)) job.t->wholeRows = std::make_unique<TableRows>();
     jobs.push_back(std::move(job));
   }
   auto load = [this](Job& job) {
@@ -328,6 +350,9 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables) {
                           nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot start the SQL engine"));
       RegisterTextOrder(job.filler);
+      // Large pages: rows of many fields, with their memos, rarely spill over a page, and the
+      // table and its indexes are built and walked in fewer pages.
+      exec(QStringLiteral("PRAGMA page_size = 65536"));
       exec(CreateTableSql(t));
       QStringList names, marks;
       for (const FieldDef& f : t.schema.fields) {
@@ -344,7 +369,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables) {
         throw DbError(QStringLiteral("Cannot load %1: %2").arg(t.path, QString::fromUtf8(sqlite3_errmsg(job.filler))));
       Statement owned(insert);
       exec(QStringLiteral("BEGIN"));
-      FillRows(job.filler, insert, t);
+      FillRows(job.filler, insert, t, t.wholeRows != nullptr, defaultOpener_);
       exec(QStringLiteral("COMMIT"));
       // The key (unique) and every number field, which the programs look rows up by.
       QStringList key;
@@ -395,6 +420,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables) {
         const QString key = TableKey(t.logical);
         try {
           t.version = ++versionSerial_;
+          t.wholeRowsVersion = t.version;
           preloaded_[key] = std::move(job.t);
           PrepareRowStatements(*preloaded_[key]);
         } catch (const DbError& e) {
@@ -496,12 +522,161 @@ void Session::FillSqlTable(Loaded& t, const QVector<Row>& rows) {
 }
 
 // The rows of the file straight into SQLite, the values bound from the file's own buffers.
-void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t) {
+namespace {
+
+// Reads a table file's rows on a thread of its own while the calling thread takes them: rows are
+// handed over in batches of their values (a tag byte, then 8 bytes of a number or a 4-byte length
+// and the bytes of a text), so that decoding the file and inserting into SQLite overlap.
+void ScanOnThread(TableFile& file, int fields, const std::function<void(const FieldValue* values)>& visit) {
+  struct Batch {
+    std::string bytes;
+    int rows = 0;
+  };
+  constexpr int kBatchRows = 256;
+  constexpr size_t kBatchesAhead = 8;
+  struct Stopped {};
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Batch> ready, spare;
+  bool done = false, stop = false;
+  std::exception_ptr failure;
+  std::thread reader([&] {
+    Batch batch;
+    const auto hand = [&] {
+      std::unique_lock lock(mutex);
+      wake.wait(lock, [&] { return stop || ready.size() < kBatchesAhead; });
+      if (stop) throw Stopped{};
+      ready.push_back(std::move(batch));
+      batch = Batch();
+      if (!spare.empty()) {
+        batch = std::move(spare.front());
+        spare.pop_front();
+      }
+      wake.notify_all();
+    };
+    try {
+      file.scanAll([&](const FieldValue* values) {
+        for (int i = 0; i < fields; ++i) {
+          const FieldValue& v = values[i];
+          if (v.kind == FieldValue::Integer) {
+            batch.bytes += char(1);
+            batch.bytes.append(reinterpret_cast<const char*>(&v.integer), 8);
+          } else if (v.kind == FieldValue::Text) {
+            const quint32 len = quint32(v.size);
+            batch.bytes += char(3);
+            batch.bytes.append(reinterpret_cast<const char*>(&len), 4);
+            batch.bytes.append(v.text, size_t(v.size));
+          } else {
+            batch.bytes += char(0);
+          }
+        }
+        if (++batch.rows == kBatchRows) hand();
+      });
+      if (batch.rows > 0) hand();
+    } catch (const Stopped&) {
+    } catch (...) {
+      std::lock_guard lock(mutex);
+      failure = std::current_exception();
+    }
+    std::lock_guard lock(mutex);
+    done = true;
+    wake.notify_all();
+  });
+  const auto stopReader = [&] {
+    if (!reader.joinable()) return;
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    wake.notify_all();
+    reader.join();
+  };
+  // A failed insert throws out of visit: the reader is stopped and joined on every way out.
+  struct AtExit {
+    const std::function<void()> run;
+    ~AtExit() { run(); }
+  } atExit{stopReader};
+  std::vector<FieldValue> values(size_t(std::max(fields, 1)));
+  for (;;) {
+    Batch batch;
+    {
+      std::unique_lock lock(mutex);
+      wake.wait(lock, [&] { return !ready.empty() || done; });
+      if (ready.empty()) break;
+      batch = std::move(ready.front());
+      ready.pop_front();
+      wake.notify_all();
+    }
+    const char* p = batch.bytes.data();
+    for (int r = 0; r < batch.rows; ++r) {
+      for (int i = 0; i < fields; ++i) {
+        FieldValue& v = values[size_t(i)];
+        v = FieldValue();
+        switch (*p++) {
+          case 1:
+            v.kind = FieldValue::Integer;
+            std::memcpy(&v.integer, p, 8);
+            p += 8;
+            break;
+          case 3: {
+            quint32 len;
+            std::memcpy(&len, p, 4);
+            v.kind = FieldValue::Text;
+            v.text = p + 4;
+            v.size = int(len);
+            p += 4 + len;
+            break;
+          }
+          default: break;
+        }
+      }
+      visit(values.data());
+    }
+    batch.bytes.clear();
+    batch.rows = 0;
+    std::lock_guard lock(mutex);
+    spare.push_back(std::move(batch));
+  }
+  stopReader();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, bool readAhead) {
   const int n = int(t.schema.fields.size());
   t.order.clear();
   t.order.reserve(size_t(t.file->rowCount()));
   qint64 rowId = 0;
-  t.file->scanAll([&](const FieldValue* values) {
+  // Kept rows stand for the table's "select *", which comes in key order: they are kept only for a
+  // table without a key or with one number key that rises from row to row, as a sound file has it.
+  const bool keyed = t.schema.keyFieldCount > 0;
+  if (t.schema.keyFieldCount > 1 || (keyed && t.schema.fields.value(0).type != FieldType::Number)) keepRows = false;
+  TableRows* keep = keepRows ? t.wholeRows.get() : nullptr;
+  if (!keep) t.wholeRows.reset();
+  if (keep) keep->offsets.reserve(size_t(t.file->rowCount()));
+  const auto dropKept = [&] {
+    keep = nullptr;
+    t.wholeRows.reset();
+  };
+  std::optional<qint64> lastKey;
+  const auto insert = [&](const FieldValue* values) {
+    if (keep && keyed) {
+      if (values[0].kind != FieldValue::Integer || (lastKey && values[0].integer <= *lastKey)) dropKept();
+      else lastKey = values[0].integer;
+    }
+    if (keep) {
+      // A value as SQLite gives it back: only where the column's type leaves it unchanged.
+      keep->offsets.push_back(keep->arena.size());
+      for (int i = 0; i < n && keep; ++i) {
+        const FieldValue& v = values[i];
+        const bool number = t.schema.fields[i].type == FieldType::Number;
+        if (v.kind == FieldValue::Integer && number) keep->arena.PutInt(v.integer);
+        else if (v.kind == FieldValue::Text && !number) keep->arena.PutText(v.text, v.size);
+        else if (v.kind == FieldValue::Integer || v.kind == FieldValue::Text) dropKept();
+        else keep->arena.PutNull();
+      }
+    }
     sqlite3_bind_int64(s, 1, ++rowId);
     for (int i = 0; i < n; ++i) {
       const FieldValue& v = values[i];
@@ -517,12 +692,14 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t) {
     if (rc != SQLITE_DONE)
       throw DbError(QStringLiteral("Cannot load %1: %2").arg(t.path, QString::fromUtf8(sqlite3_errmsg(db))));
     t.order.push_back(rowId);
-  });
+  };
+  if (readAhead) ScanOnThread(*t.file, n, insert);
+  else t.file->scanAll(insert);
   sqlite3_clear_bindings(s);
 }
 
 void Session::FillFromFile(Loaded& t) {
-  InsertRows(t, [&](sqlite3_stmt* s) { FillRows(db_, s, t); });
+  InsertRows(t, [&](sqlite3_stmt* s) { FillRows(db_, s, t, false, false); });
 }
 
 void Session::Load(Loaded& t) {
@@ -853,6 +1030,7 @@ void Session::WriteThrough(Loaded& t, const std::vector<Change>& changes) {
 
 void Session::Changed(Loaded& t) {
   t.version = ++versionSerial_;
+  t.wholeRows.reset();
   if (batchDepth_ > 0)
     t.batchChanged = true;
   else
@@ -907,6 +1085,7 @@ void Session::EndBatch(bool commit) {
         t->order = t->batchOrder;
       }
       t->version = ++versionSerial_;
+      t->wholeRows.reset();
       t->batchChanged = true;
     }
   }

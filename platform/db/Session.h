@@ -34,6 +34,7 @@ struct sqlite3_stmt;
 namespace kf::db {
 
 struct SqlShape;
+struct TableRows;
 
 using TableOpener = std::function<std::unique_ptr<TableFile>(const QString& path)>;
 
@@ -77,7 +78,11 @@ class Session : public QObject {
   // follow: an Attach of one of them with the same file takes it as loaded, with an index on every
   // number field. Names already attached are skipped. Throws DbError, with nothing left loaded, when
   // a file cannot be read. DropUnattached drops what no Attach took.
-  void Preload(const std::vector<std::pair<QString, QString>>& tables);
+  // The rows of the tables named in keepRowsOf are also kept as they were read, for the first
+  // "select *" of the whole table (TakeWholeRows), which then reads no row through SQL.
+  void Preload(const std::vector<std::pair<QString, QString>>& tables, const QStringList& keepRowsOf = {});
+  // The rows Preload kept of a table, once, while the table is unchanged since; null otherwise.
+  std::unique_ptr<TableRows> TakeWholeRows(const QString& logicalName);
   void DropUnattached();
   bool IsAttached(const QString& logicalName) const;
   QString AttachedPath(const QString& logicalName) const;  // the file's path; empty when not attached
@@ -139,7 +144,9 @@ class Session : public QObject {
   void CreateSqlTable(Loaded& t);
   static QString CreateTableSql(Loaded& t);  // also sets the table's natural order
   void PrepareRowStatements(Loaded& t);
-  static void FillRows(sqlite3* db, sqlite3_stmt* insert, Loaded& t);
+  // Inserts the rows of the table's file; keepRows also keeps them in t.wholeRows, readAhead reads
+  // the file on a second thread.
+  static void FillRows(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool keepRows, bool readAhead);
   static QString IndexName(const Loaded& t, const QString& suffix);
   void FillSqlTable(Loaded& t, const QVector<Row>& rows);
   void FillFromFile(Loaded& t);

@@ -36,8 +36,9 @@ class Table : public DataSet {
   void EmptyTable();
 
   // Opens the tables together: their files are loaded side by side (Session::Preload), then each is
-  // opened as by Open.
-  static void OpenAll(const std::vector<Table*>& tables);
+  // opened as by Open. The rows of those in readWhole are kept for a "select *" of the whole table
+  // that follows at once.
+  static void OpenAll(const std::vector<Table*>& tables, const std::vector<Table*>& readWhole = {});
 
  protected:
   void DoOpen(QVector<FieldInfo>& fields) override;

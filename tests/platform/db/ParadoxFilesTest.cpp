@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,98 @@ TEST(ParadoxFiles, TablesOpenedTogetherAnswerAndWriteLikeTablesOpenedOneByOne) {
   EXPECT_TRUE(s.AttachedTables().isEmpty());
   for (Table* t : tables) EXPECT_FALSE(t->Active());
   EXPECT_EQ(Select(s, {"select 1"}), QStringLiteral("1"));
+}
+
+// Every value of every row of a query, row by row, with its type ("" for null).
+std::vector<std::string> AllRows(Session& s, const QString& sql) {
+  Query q(nullptr, &s);
+  q.SQL().Add(sql);
+  q.Open();
+  std::vector<std::string> rows;
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    QStringList row;
+    for (int f = 0; f < q.FieldCount(); ++f) {
+      const QVariant v = q.ValueAt(r, f);
+      row << (v.isNull() ? QString() : QString::fromLatin1(v.typeName()) + u':' + v.toString());
+    }
+    rows.push_back(row.join(u'|').toStdString());
+  }
+  return rows;
+}
+
+// The person list's "select *" right after the tables are opened together takes the rows their load
+// kept (read on a second thread, in batches): the same rows, values and order as SQL gives for a
+// table opened alone, and never rows that a change has outdated.
+TEST(ParadoxFiles, AWholeTableSelectAfterOpeningTogetherGivesWhatSqlGives) {
+  ParadoxFixture fx;
+  {
+    auto persons = OpenParadoxTable(fx.Path(T::Persons));
+    persons->beginBatch();
+    for (int id = 100; id < 1700; ++id) {
+      Row row(persons->schema().fields.size());
+      row[persons->schema().indexOf(QStringLiteral("Person_id"))] = qint64(id);
+      row[persons->schema().indexOf(QStringLiteral("Surname"))] = id % 5 ? QVariant(QStringLiteral("Nom%1").arg(id % 37)) : QVariant();
+      row[persons->schema().indexOf(QStringLiteral("Given"))] = QStringLiteral("Prénom %1").arg(id % 11);
+      if (id % 7 == 0) row[persons->schema().indexOf(QStringLiteral("Note"))] = QString(300 + id, u'é');
+      if (id % 3 == 0) row[persons->schema().indexOf(QStringLiteral("Father_id"))] = qint64(id - 1);
+      persons->insertRow(row);
+    }
+    persons->commitBatch();
+  }
+  const QString sql = QStringLiteral("select * from PERSONS order by 2,3");
+  const auto setGiven = [](Session& s, const char* given) {
+    Query u(nullptr, &s);
+    u.SQL().Add(QStringLiteral("update PERSONS set Given = '%1' where Person_id = 3").arg(QLatin1String(given)));
+    u.ExecSQL();
+  };
+  // The rows with the fixture's "Alice" and with "Yves"; the files hold "Yves" afterwards.
+  std::vector<std::string> alice, yves;
+  {
+    Session s;
+    fx.AttachAll(s);
+    alice = AllRows(s, sql);
+    setGiven(s, "Yves");
+    yves = AllRows(s, sql);
+  }
+  ASSERT_EQ(alice.size(), 1607u);
+  ASSERT_NE(alice, yves);
+  for (int changed = 0; changed < 2; ++changed) {
+    SCOPED_TRACE(changed ? "changed after the open" : "as opened");
+    Session s;
+    std::vector<std::unique_ptr<Table>> owned;
+    std::vector<Table*> tables;
+    for (T t : kAllTables) {
+      owned.push_back(std::make_unique<Table>(nullptr, &s));
+      owned.back()->SetLogicalName(LogicalTableName(t));
+      owned.back()->SetTableName(fx.Path(t));
+      tables.push_back(owned.back().get());
+    }
+    Table* persons = tables[size_t(std::find(std::begin(kAllTables), std::end(kAllTables), T::Persons) - std::begin(kAllTables))];
+    Table::OpenAll(tables, {persons});
+    if (changed) setGiven(s, "Alice");
+    const std::vector<std::string>& expected = changed ? alice : yves;
+    EXPECT_EQ(AllRows(s, sql), expected);
+    EXPECT_EQ(AllRows(s, sql), expected);  // a second reading goes through SQL
+    for (Table* t : tables) t->Close();
+  }
+  Session fresh;
+  fx.AttachAll(fresh);
+  EXPECT_EQ(AllRows(fresh, sql), alice);
+
+  // A memo file cut short fails the read in the middle of the rows: the open says which file.
+  QFile memos(fx.Path(T::Persons) + QStringLiteral(".mb"));
+  ASSERT_TRUE(memos.resize(memos.size() / 2));
+  Session s;
+  Table persons(nullptr, &s);
+  persons.SetLogicalName(QStringLiteral("PERSONS"));
+  persons.SetTableName(fx.Path(T::Persons));
+  try {
+    Table::OpenAll({&persons}, {&persons});
+    ADD_FAILURE() << "a table with half its memo file opened";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("Smith_P"))) << qPrintable(e.message());
+  }
+  EXPECT_TRUE(s.AttachedTables().isEmpty());
 }
 
 }  // namespace

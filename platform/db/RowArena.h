@@ -1,0 +1,97 @@
+// Result rows packed one after another in one block of memory. Each value is a tag byte and its
+// bytes: null (0), an integer (1, then 8 bytes), a real (2, then 8 bytes) or a text (3, then a 4-byte
+// length and the UTF-8 bytes). An empty text is stored as null, as the table files hold it.
+#pragma once
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/db/LargeMemory.h"
+
+namespace kf::db {
+
+class RowArena {
+ public:
+  const char* data() const { return bytes_.data(); }
+  size_t size() const { return bytes_.size(); }
+  void reserve(size_t n) { bytes_.reserve(n); }
+
+  void PutNull() { Grow(1)[0] = 0; }
+  void PutInt(qint64 v) {
+    char* p = Grow(9);
+    p[0] = 1;
+    std::memcpy(p + 1, &v, 8);
+  }
+  void PutReal(double v) {
+    char* p = Grow(9);
+    p[0] = 2;
+    std::memcpy(p + 1, &v, 8);
+  }
+  void PutText(const char* text, int n) {
+    if (n <= 0) {
+      PutNull();
+      return;
+    }
+    char* p = Grow(size_t(n) + 5);
+    p[0] = 3;
+    const quint32 len = quint32(n);
+    std::memcpy(p + 1, &len, 4);
+    std::memcpy(p + 5, text, size_t(n));
+  }
+
+  // The value after the one at p.
+  static const char* Skip(const char* p) {
+    switch (*p) {
+      case 0: return p + 1;
+      case 1:
+      case 2: return p + 9;
+      default: {
+        quint32 len;
+        std::memcpy(&len, p + 1, 4);
+        return p + 5 + len;
+      }
+    }
+  }
+
+ private:
+  // Room for n more bytes, left as they are: every byte is written by the caller.
+  char* Grow(size_t n) {
+    const size_t at = bytes_.size();
+    if (bytes_.capacity() < at + n) bytes_.reserve(std::max(at + n, bytes_.capacity() * 2));
+    bytes_.resize(at + n);
+    return bytes_.data() + at;
+  }
+
+  // Large results in large pages; a resize does not clear what the caller writes anyway.
+  template <class T>
+  struct Uncleared : LargeAllocator<T> {
+    template <class U>
+    struct rebind {
+      using other = Uncleared<U>;
+    };
+    Uncleared() = default;
+    template <class U>
+    Uncleared(const Uncleared<U>&) {}
+    template <class U>
+    void construct(U* p) {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  std::vector<char, Uncleared<char>> bytes_;
+};
+
+// The rows of a whole table as its load read them, in the table's order: the values of every field
+// in the table's field order, and where each row starts.
+struct TableRows {
+  RowArena arena;
+  std::vector<size_t> offsets;
+};
+
+}  // namespace kf::db
