@@ -29,11 +29,12 @@ using namespace kf::db;
 // when it is set, where a database made by an earlier run is used again.
 const kf::bench::BigDatabase& Big(int persons) { return kf::bench::SharedBigDatabase(persons); }
 
-// As the open command does: the six files loaded side by side, then attached.
+// As the open command does: the six files loaded side by side (the persons rows kept for the person
+// list), then attached.
 void AttachAll(Session& s, int persons) {
   std::vector<std::pair<QString, QString>> files;
   for (LogicalTable t : kAllTables) files.push_back({LogicalTableName(t), Big(persons).tablePath(TableSuffix(t))});
-  s.Preload(files);
+  s.Preload(files, {QStringLiteral("PERSONS")});
   for (const auto& [name, path] : files) s.Attach(name, path);
 }
 

@@ -14,6 +14,9 @@
 namespace kf::db {
 namespace {
 
+// Large blocks are whole multiples of 2 MB. They are not asked to be backed by 2 MB pages: where the
+// kernel compacts memory to make such a page at the first touch, a 200,000-person open took from
+// 750 ms to 1,160 ms from one run to the next, against 810 ms to 890 ms with ordinary pages.
 constexpr size_t kHugePage = size_t(2) << 20;
 
 size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
@@ -128,7 +131,6 @@ void* AllocateLarge(size_t bytes) {
   const size_t size = RoundUp(bytes, kHugePage);
   void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
-  ::madvise(p, size, MADV_HUGEPAGE);
   std::lock_guard<std::mutex> guard(gLargeLock);
   if (gLargeCount == kMaxLarge) {
     ::munmap(p, size);
@@ -161,9 +163,7 @@ bool UseLargeMemoryForSqlite() {
   void* mapped = ::mmap(nullptr, kReserve + kHugePage, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (mapped == MAP_FAILED) return false;
-  // Slots start 2 MB aligned so that whole large pages fall inside the region.
   void* region = reinterpret_cast<void*>(RoundUp(reinterpret_cast<uintptr_t>(mapped), kHugePage));
-  ::madvise(region, kReserve, MADV_HUGEPAGE);
   static const sqlite3_mem_methods methods = {SqliteMalloc,   SqliteFree, SqliteRealloc, SqliteSize,
                                               SqliteRoundup, SqliteInit, SqliteShutdown, nullptr};
   gSlabs.base = static_cast<char*>(region);

@@ -1,8 +1,9 @@
-// Memory for the engine's large data: SQLite's pages and the rows of large results. It comes from
-// regions the kernel may back with 2 MB pages, so that loading a table of 200,000 rows takes a few
-// hundred page faults instead of tens of thousands.
+// Memory for the engine's large data: SQLite's pages and the rows of large results. SQLite's pages
+// come from one reserved region in slots that are reused once freed, so that the threads loading
+// tables side by side do not contend for malloc; blocks of 1 MB and more are mappings of their own,
+// given back whole when freed.
 //
-//   std::vector<char, LargeAllocator<char>> bytes;   // blocks of 1 MB and more come from such regions
+//   std::vector<char, LargeAllocator<char>> bytes;   // blocks of 1 MB and more are mappings
 //   UseLargeMemoryForSqlite();                       // once, before SQLite starts; false when too late
 #pragma once
 #include <cstddef>

@@ -667,6 +667,9 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, b
     }
     if (keep) {
       // A value as SQLite gives it back: only where the column's type leaves it unchanged.
+      // Room for all the rows, like the first ones, is made once: no copy while the rows grow.
+      if (keep->offsets.size() == 512 && t.file->rowCount() > 4096)
+        keep->arena.reserve(keep->arena.size() / 512 * size_t(t.file->rowCount()) * 9 / 8);
       keep->offsets.push_back(keep->arena.size());
       for (int i = 0; i < n && keep; ++i) {
         const FieldValue& v = values[i];
@@ -695,6 +698,7 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, b
   };
   if (readAhead) ScanOnThread(*t.file, n, insert);
   else t.file->scanAll(insert);
+
   sqlite3_clear_bindings(s);
 }
 
