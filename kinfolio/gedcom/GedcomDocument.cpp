@@ -1,7 +1,5 @@
 #include "kinfolio/gedcom/GedcomDocument.h"
 
-#include <sys/mman.h>
-
 #include <cstring>
 #include <thread>
 
@@ -65,15 +63,6 @@ qsizetype NextRecordStart(const char* p, qsizetype from, qsizetype n) {
     if ((p[i - 1] == '\n' || p[i - 1] == '\r') && IsRecordLine(p, i, n)) return i;
   }
   return n;
-}
-
-// Asks for huge pages under a large buffer that is about to be filled: a fresh table of some hundred
-// megabytes otherwise costs a page fault every 4 KB.
-void AdviseHugePages(void* data, size_t bytes) {
-  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 struct Piece {
@@ -212,7 +201,6 @@ GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(u
   if (total >= 0x7FFFFFFF) return;
   lines_ = std::make_unique_for_overwrite<StoredLine[]>(size_t(total));
   StoredLine* out = lines_.get();
-  AdviseHugePages(out, size_t(total) * sizeof(StoredLine));
   run([&](size_t k) { SplitPiece(p, pieces[k], out, scans[k].cr > 0); });
   // Each piece's lines move down to follow the lines of the pieces before it.
   std::vector<int> shifts(pieces.size(), 0);

@@ -19,8 +19,8 @@ struct NewDatabaseImport {
   DatabaseFileSet files;
 };
 
-// Reads a whole file to import: one read into a buffer on huge pages, since a file of some hundred
-// megabytes otherwise costs a page fault every 4 KB. False when it cannot be read.
+// Reads a whole file to import in one read into a buffer of its size. False when it cannot be read
+// (or is not a regular file).
 bool ReadGedcomFile(const QString& path, QByteArray& out);
 
 // Reads the GEDCOM bytes, creates database `name` (already normalized) in `folder` from the

@@ -12,21 +12,10 @@
 #include <exception>
 #include <thread>
 
-#include <sys/mman.h>
-
 #include "kinfolio/app/common/ProjectInfo.h"
 #include "platform/system/Cp1252.h"
 
 namespace kf::gedcom {
-
-// Asks for huge pages under a large buffer that is about to be filled: a fresh buffer of some
-// hundred megabytes otherwise costs a page fault every 4 KB.
-static void AdviseHugePages(void* data, size_t bytes) {
-  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 // ----- rows -----
 
@@ -57,8 +46,6 @@ ExportTable::~ExportTable() { std::free(bytes_); }
 void ExportTable::reserve(int rows, qint64 textBytes) {
   cells_.reserve(size_t(rows) * size_t(fields_));
   numbers_.reserve(size_t(rows) * size_t(numberFields_));
-  AdviseHugePages(cells_.data(), cells_.capacity() * sizeof(Cell));
-  AdviseHugePages(numbers_.data(), numbers_.capacity() * sizeof(qint64));
   if (textBytes > 0 && size_t(textBytes) > capacity_) {
     grow(size_t(textBytes));
     used_ -= size_t(textBytes);
@@ -78,7 +65,6 @@ char* ExportTable::grow(size_t bytes) {
     const size_t capacity = std::max(capacity_ * 2, used_ + bytes + 65536);
     char* b = static_cast<char*>(std::realloc(bytes_, capacity));
     if (!b) throw std::bad_alloc();
-    AdviseHugePages(b + used_, capacity - used_);
     bytes_ = b;
     capacity_ = capacity;
   }
@@ -407,7 +393,6 @@ class Writer {
     for (const ExportTable* t : {&p_, &f_, &e_, &m_, &s_, &r_}) capacity_ += qsizetype(t->textBytes() * 5 / 4);
     capacity_ += qsizetype(p_.rowCount()) * 120 + qsizetype(e_.rowCount()) * 30 + qsizetype(f_.rowCount()) * 40;
     out_ = QByteArray(capacity_, Qt::Uninitialized);
-    AdviseHugePages(out_.data(), size_t(capacity_));
     index();
     head();
     if (!persons()) return false;
@@ -428,7 +413,6 @@ class Writer {
     if (capacity_ - used_ < n) {
       capacity_ = qMax(capacity_ * 2, used_ + n + 4096);
       out_.resize(capacity_);
-      AdviseHugePages(out_.data() + used_, size_t(capacity_ - used_));
     }
     char* at = out_.data() + used_;
     used_ += n;
