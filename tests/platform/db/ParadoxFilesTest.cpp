@@ -40,6 +40,21 @@ struct ParadoxFixture {
   }
 };
 
+// The six tables of the fixture as datasets of one session, not yet open.
+struct SixTables {
+  std::vector<std::unique_ptr<Table>> owned;
+  std::vector<Table*> tables;  // in kAllTables order
+  SixTables(Session& s, const ParadoxFixture& fx) {
+    for (T t : kAllTables) {
+      owned.push_back(std::make_unique<Table>(nullptr, &s));
+      owned.back()->SetLogicalName(LogicalTableName(t));
+      owned.back()->SetTableName(fx.Path(t));
+      tables.push_back(owned.back().get());
+    }
+  }
+  Table* Of(T t) const { return tables[size_t(std::find(std::begin(kAllTables), std::end(kAllTables), t) - std::begin(kAllTables))]; }
+};
+
 TEST(ParadoxFiles, CatalogueStatementsGiveTheKnownRows) {
   ParadoxFixture fx;
   ASSERT_TRUE(fx.dir.isValid());
@@ -88,14 +103,8 @@ TEST(ParadoxFiles, ChangesAreInTheFilesAndAFailedWriteKeepsBothSidesInStep) {
 TEST(ParadoxFiles, TablesOpenedTogetherAnswerAndWriteLikeTablesOpenedOneByOne) {
   ParadoxFixture fx;
   Session s;
-  std::vector<std::unique_ptr<Table>> owned;
-  std::vector<Table*> tables;
-  for (T t : kAllTables) {
-    owned.push_back(std::make_unique<Table>(nullptr, &s));
-    owned.back()->SetLogicalName(LogicalTableName(t));
-    owned.back()->SetTableName(fx.Path(t));
-    tables.push_back(owned.back().get());
-  }
+  SixTables six(s, fx);
+  const std::vector<Table*>& tables = six.tables;
   for (int round = 0; round < 2; ++round) {
     Table::OpenAll(tables);
     EXPECT_EQ(s.AttachedTables().size(), 6);
@@ -194,16 +203,9 @@ TEST(ParadoxFiles, AWholeTableSelectAfterOpeningTogetherGivesWhatSqlGives) {
   for (int changed = 0; changed < 2; ++changed) {
     SCOPED_TRACE(changed ? "changed after the open" : "as opened");
     Session s;
-    std::vector<std::unique_ptr<Table>> owned;
-    std::vector<Table*> tables;
-    for (T t : kAllTables) {
-      owned.push_back(std::make_unique<Table>(nullptr, &s));
-      owned.back()->SetLogicalName(LogicalTableName(t));
-      owned.back()->SetTableName(fx.Path(t));
-      tables.push_back(owned.back().get());
-    }
-    Table* persons = tables[size_t(std::find(std::begin(kAllTables), std::end(kAllTables), T::Persons) - std::begin(kAllTables))];
-    Table::OpenAll(tables, {persons});
+    SixTables six(s, fx);
+    const std::vector<Table*>& tables = six.tables;
+    Table::OpenAll(tables, {six.Of(T::Persons)});
     if (changed) setGiven(s, "Alice");
     const std::vector<std::string>& expected = changed ? alice : yves;
     EXPECT_EQ(AllRows(s, sql), expected);
