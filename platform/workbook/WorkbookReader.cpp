@@ -85,7 +85,8 @@ bool IsHexDigit(QChar c) {
 // "_xHHHH_" is how a cell text carries a character that XML cannot (a carriage return, a control
 // character); "_x005F_" escapes a literal underscore before such a sequence.
 QString DecodeEscapes(const QString& s) {
-  if (!s.contains(QLatin1String("_x"))) return s;
+  const qsizetype first = s.indexOf(u'_');
+  if (first < 0 || s.indexOf(QLatin1String("_x"), first) < 0) return s;
   QString out;
   out.reserve(s.size());
   for (qsizetype i = 0; i < s.size(); ++i) {
