@@ -645,8 +645,9 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
 
 void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, bool readAhead) {
   const int n = int(t.schema.fields.size());
+  const int rows = t.file->rowCount();  // asked before a reading thread uses the file
   t.order.clear();
-  t.order.reserve(size_t(t.file->rowCount()));
+  t.order.reserve(size_t(rows));
   qint64 rowId = 0;
   // Kept rows stand for the table's "select *", which comes in key order: they are kept only for a
   // table without a key or with one number key that rises from row to row, as a sound file has it.
@@ -654,7 +655,7 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, b
   if (t.schema.keyFieldCount > 1 || (keyed && t.schema.fields.value(0).type != FieldType::Number)) keepRows = false;
   TableRows* keep = keepRows ? t.wholeRows.get() : nullptr;
   if (!keep) t.wholeRows.reset();
-  if (keep) keep->offsets.reserve(size_t(t.file->rowCount()));
+  if (keep) keep->offsets.reserve(size_t(rows));
   const auto dropKept = [&] {
     keep = nullptr;
     t.wholeRows.reset();
@@ -668,8 +669,8 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, b
     if (keep) {
       // A value as SQLite gives it back: only where the column's type leaves it unchanged.
       // Room for all the rows, like the first ones, is made once: no copy while the rows grow.
-      if (keep->offsets.size() == 512 && t.file->rowCount() > 4096)
-        keep->arena.reserve(keep->arena.size() / 512 * size_t(t.file->rowCount()) * 9 / 8);
+      if (keep->offsets.size() == 512 && rows > 4096)
+        keep->arena.reserve(keep->arena.size() / 512 * size_t(rows) * 9 / 8);
       keep->offsets.push_back(keep->arena.size());
       for (int i = 0; i < n && keep; ++i) {
         const FieldValue& v = values[i];
