@@ -66,28 +66,8 @@ class Query::RowStore {
     return p;
   }
   static QVariant CellValue(const char* cell) { return Decode(cell); }
-  static RawValue CellRaw(const char* p) {
-    RawValue v;
-    switch (*p) {
-      case 0: break;
-      case 1:
-        v.kind = RawValue::Integer;
-        std::memcpy(&v.integer, p + 1, 8);
-        break;
-      case 2:
-        v.kind = RawValue::Real;
-        std::memcpy(&v.real, p + 1, 8);
-        break;
-      default: {
-        quint32 len;
-        std::memcpy(&len, p + 1, 4);
-        v.kind = RawValue::Text;
-        v.text = p + 5;
-        v.length = int(len);
-      }
-    }
-    return v;
-  }
+  static RawValue CellRaw(const char* p) { return RowArena::Value(p); }
+
 
   // Orders the rows by the terms; rows that tie keep the order in which they were read. Only for rows
   // as read (serials 0..n-1 in reading order): the keys of the text columns are kept for the next sort.
@@ -173,26 +153,8 @@ class Query::RowStore {
     return offset;
   }
   static const char* Skip(const char* p) { return RowArena::Skip(p); }
-  static QVariant Decode(const char* p) {
-    switch (*p) {
-      case 0: return QVariant();
-      case 1: {
-        qint64 v;
-        std::memcpy(&v, p + 1, 8);
-        return QVariant(v);
-      }
-      case 2: {
-        double v;
-        std::memcpy(&v, p + 1, 8);
-        return QVariant(v);
-      }
-      default: {
-        quint32 len;
-        std::memcpy(&len, p + 1, 4);
-        return QVariant(QString::fromUtf8(p + 5, int(len)));
-      }
-    }
-  }
+  static QVariant Decode(const char* p) { return RowArena::Value(p).ToVariant(); }
+
 
   // Sort keys of one column, by serial: the class of the value (0 null, 1 number, 2 text), the
   // number, the text's key (TextOrder.h) and its first 8 bytes as a number for the quick test.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/Filter.h"
 #include "platform/db/LargeMemory.h"
 
 namespace kf::db {
@@ -18,6 +19,7 @@ class RowArena {
   const char* data() const { return bytes_.data(); }
   size_t size() const { return bytes_.size(); }
   void reserve(size_t n) { bytes_.reserve(n); }
+  void clear() { bytes_.clear(); }  // keeps the room
 
   void PutNull() { Grow(1)[0] = 0; }
   void PutInt(qint64 v) {
@@ -42,6 +44,29 @@ class RowArena {
     std::memcpy(p + 5, text, size_t(n));
   }
 
+  // The value at p; a text points into the arena.
+  static RawValue Value(const char* p) {
+    RawValue v;
+    switch (*p) {
+      case 0: break;
+      case 1:
+        v.kind = RawValue::Integer;
+        std::memcpy(&v.integer, p + 1, 8);
+        break;
+      case 2:
+        v.kind = RawValue::Real;
+        std::memcpy(&v.real, p + 1, 8);
+        break;
+      default: {
+        quint32 len;
+        std::memcpy(&len, p + 1, 4);
+        v.kind = RawValue::Text;
+        v.text = p + 5;
+        v.length = int(len);
+      }
+    }
+    return v;
+  }
   // The value after the one at p.
   static const char* Skip(const char* p) {
     switch (*p) {

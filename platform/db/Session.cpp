@@ -9,19 +9,16 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <string>
-#include <functional>
-#include <cstring>
-#include <exception>
-#include <mutex>
-#include <deque>
-#include <condition_variable>
 #include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
-#include <cmath>
 #include <unordered_set>
-
 
 #include "platform/db/LargeMemory.h"
 #include "platform/db/RowArena.h"
@@ -113,7 +110,8 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
 
 Session::Session() {
   // No memory statistics (they take a lock at every allocation); one connection, used by one thread.
-  // SQLite's pages come from memory the kernel may back with large pages (few page faults).
+  // SQLite's pages come from a slab of their own, so that tables loaded side by side do not contend
+  // for malloc.
   static const bool configured = [] {
     UseLargeMemoryForSqlite();
     return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
@@ -282,14 +280,23 @@ void Session::Detach(const QString& logicalName) {
   tables_.erase(it);
 }
 
+namespace {
+
+// The key's fields, quoted for SQL, in their order; empty for a table without a key.
+QStringList KeyColumns(const TableSchema& schema) {
+  QStringList key;
+  for (int i = 0; i < schema.keyFieldCount && i < schema.fields.size(); ++i) key << QuoteIdentifier(schema.fields[i].name);
+  return key;
+}
+
+}  // namespace
+
 QString Session::CreateTableSql(Loaded& t) {
   QStringList cols;
   for (const FieldDef& f : t.schema.fields)
     cols << QuoteIdentifier(f.name) +
                 (f.type == FieldType::Number ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT COLLATE KF"));
-  QStringList key;
-  for (int i = 0; i < t.schema.keyFieldCount && i < t.schema.fields.size(); ++i)
-    key << QuoteIdentifier(t.schema.fields[i].name);
+  const QStringList key = KeyColumns(t.schema);
   t.orderClause = key.isEmpty() ? QStringLiteral("rowid") : key.join(u',');
   return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.sqlName, cols.join(u','));
 }
@@ -372,11 +379,8 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
       FillRows(job.filler, insert, t, t.wholeRows != nullptr, defaultOpener_);
       exec(QStringLiteral("COMMIT"));
       // The key (unique) and every number field, which the programs look rows up by.
-      QStringList key;
-      for (int i = 0; i < t.schema.keyFieldCount && i < t.schema.fields.size(); ++i) {
-        key << QuoteIdentifier(t.schema.fields[i].name);
-        t.indexed.insert(i);
-      }
+      const QStringList key = KeyColumns(t.schema);
+      for (int i = 0; i < key.size(); ++i) t.indexed.insert(i);
       if (!key.isEmpty())
         exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
                  .arg(QuoteIdentifier(t.logical + QStringLiteral("_key")), t.sqlName, key.join(u',')));
@@ -524,12 +528,19 @@ void Session::FillSqlTable(Loaded& t, const QVector<Row>& rows) {
 // The rows of the file straight into SQLite, the values bound from the file's own buffers.
 namespace {
 
+// A value of a table file as a result row holds it (a file gives no empty text: it is null).
+void PutField(RowArena& arena, const FieldValue& v) {
+  if (v.kind == FieldValue::Integer) arena.PutInt(v.integer);
+  else if (v.kind == FieldValue::Text) arena.PutText(v.text, v.size);
+  else arena.PutNull();
+}
+
 // Reads a table file's rows on a thread of its own while the calling thread takes them: rows are
-// handed over in batches of their values (a tag byte, then 8 bytes of a number or a 4-byte length
-// and the bytes of a text), so that decoding the file and inserting into SQLite overlap.
+// handed over in batches of their packed values, so that decoding the file and inserting into
+// SQLite overlap.
 void ScanOnThread(TableFile& file, int fields, const std::function<void(const FieldValue* values)>& visit) {
   struct Batch {
-    std::string bytes;
+    RowArena values;
     int rows = 0;
   };
   constexpr int kBatchRows = 256;
@@ -556,20 +567,7 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
     };
     try {
       file.scanAll([&](const FieldValue* values) {
-        for (int i = 0; i < fields; ++i) {
-          const FieldValue& v = values[i];
-          if (v.kind == FieldValue::Integer) {
-            batch.bytes += char(1);
-            batch.bytes.append(reinterpret_cast<const char*>(&v.integer), 8);
-          } else if (v.kind == FieldValue::Text) {
-            const quint32 len = quint32(v.size);
-            batch.bytes += char(3);
-            batch.bytes.append(reinterpret_cast<const char*>(&len), 4);
-            batch.bytes.append(v.text, size_t(v.size));
-          } else {
-            batch.bytes += char(0);
-          }
-        }
+        for (int i = 0; i < fields; ++i) PutField(batch.values, values[i]);
         if (++batch.rows == kBatchRows) hand();
       });
       if (batch.rows > 0) hand();
@@ -607,32 +605,25 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
       ready.pop_front();
       wake.notify_all();
     }
-    const char* p = batch.bytes.data();
+    const char* p = batch.values.data();
     for (int r = 0; r < batch.rows; ++r) {
       for (int i = 0; i < fields; ++i) {
+        const RawValue raw = RowArena::Value(p);
+        p = RowArena::Skip(p);
         FieldValue& v = values[size_t(i)];
         v = FieldValue();
-        switch (*p++) {
-          case 1:
-            v.kind = FieldValue::Integer;
-            std::memcpy(&v.integer, p, 8);
-            p += 8;
-            break;
-          case 3: {
-            quint32 len;
-            std::memcpy(&len, p, 4);
-            v.kind = FieldValue::Text;
-            v.text = p + 4;
-            v.size = int(len);
-            p += 4 + len;
-            break;
-          }
-          default: break;
+        if (raw.kind == RawValue::Integer) {
+          v.kind = FieldValue::Integer;
+          v.integer = raw.integer;
+        } else if (raw.kind == RawValue::Text) {
+          v.kind = FieldValue::Text;
+          v.text = raw.text;
+          v.size = raw.length;
         }
       }
       visit(values.data());
     }
-    batch.bytes.clear();
+    batch.values.clear();
     batch.rows = 0;
     std::lock_guard lock(mutex);
     spare.push_back(std::move(batch));
@@ -675,10 +666,8 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, b
       for (int i = 0; i < n && keep; ++i) {
         const FieldValue& v = values[i];
         const bool number = t.schema.fields[i].type == FieldType::Number;
-        if (v.kind == FieldValue::Integer && number) keep->arena.PutInt(v.integer);
-        else if (v.kind == FieldValue::Text && !number) keep->arena.PutText(v.text, v.size);
-        else if (v.kind == FieldValue::Integer || v.kind == FieldValue::Text) dropKept();
-        else keep->arena.PutNull();
+        if ((v.kind == FieldValue::Integer && !number) || (v.kind == FieldValue::Text && number)) dropKept();
+        else PutField(keep->arena, v);
       }
     }
     sqlite3_bind_int64(s, 1, ++rowId);
@@ -712,17 +701,14 @@ void Session::Load(Loaded& t) {
   CreateSqlTable(t);
   try {
     FillFromFile(t);
-    // Indexes after the rows: the key (unique) and every number field, which the programs look rows
-    // up by (ids of persons, families, parents).
-    QStringList key;
-    for (int i = 0; i < t.schema.keyFieldCount && i < t.schema.fields.size(); ++i)
-      key << QuoteIdentifier(t.schema.fields[i].name);
-    // The key gets its (unique) index now; other number fields when a statement first selects by them.
+    // Indexes after the rows: the key (unique) now; the number fields the programs look rows up by
+    // (ids of persons, families, parents) when a statement first selects by them.
+    const QStringList key = KeyColumns(t.schema);
     if (!key.isEmpty())
       Exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
                .arg(IndexName(t, QStringLiteral("_key")), t.sqlName, key.join(u',')));
     t.indexed.clear();
-    for (int i = 0; i < t.schema.keyFieldCount && i < t.schema.fields.size(); ++i) t.indexed.insert(i);
+    for (int i = 0; i < key.size(); ++i) t.indexed.insert(i);
   } catch (...) {
     DropSqlTable(t);
     throw;
