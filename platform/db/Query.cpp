@@ -10,7 +10,6 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/db/LargeMemory.h"
 #include "platform/db/RowArena.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/db/Filter.h"
-#include "platform/db/LargeMemory.h"
 
 namespace kf::db {
 
@@ -90,9 +90,9 @@ class RowArena {
     return bytes_.data() + at;
   }
 
-  // Large results in large pages; a resize does not clear what the caller writes anyway.
+  // A resize does not clear what the caller writes anyway.
   template <class T>
-  struct Uncleared : LargeAllocator<T> {
+  struct Uncleared : std::allocator<T> {
     template <class U>
     struct rebind {
       using other = Uncleared<U>;

@@ -20,7 +20,6 @@
 #include <thread>
 #include <unordered_set>
 
-#include "platform/db/LargeMemory.h"
 #include "platform/db/RowArena.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
@@ -110,12 +109,7 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
 
 Session::Session() {
   // No memory statistics (they take a lock at every allocation); one connection, used by one thread.
-  // SQLite's pages come from a slab of their own, so that tables loaded side by side do not contend
-  // for malloc.
-  static const bool configured = [] {
-    UseLargeMemoryForSqlite();
-    return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-  }();
+  static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
   Q_UNUSED(configured);
   if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                       nullptr) != SQLITE_OK)
