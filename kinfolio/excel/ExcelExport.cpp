@@ -37,7 +37,7 @@ void VisitRows(db::TableFile& file, LogicalTable table,
   const size_t fields = size_t(file.schema().fields.size());
   std::vector<Event> order;
   std::vector<db::FieldValue> values;
-  std::deque<std::string> chunks;
+  std::deque<std::vector<char>> chunks;
   constexpr size_t kChunk = size_t(8) << 20;
   order.reserve(size_t(file.rowCount()));
   values.reserve(size_t(file.rowCount()) * fields);
@@ -54,9 +54,9 @@ void VisitRows(db::TableFile& file, LogicalTable table,
           chunks.emplace_back();
           chunks.back().reserve(std::max(kChunk, size));
         }
-        std::string& chunk = chunks.back();
+        std::vector<char>& chunk = chunks.back();
         copy.text = chunk.data() + chunk.size();  // within the reserved room: never moves
-        chunk.append(v[f].text, size);
+        chunk.insert(chunk.end(), v[f].text, v[f].text + size);
       }
       values.push_back(copy);
     }

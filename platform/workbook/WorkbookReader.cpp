@@ -163,8 +163,16 @@ class EntryStream {
     if (!file_ || worker_.joinable()) return;
     worker_ = std::thread([this] {
       for (;;) {
-        std::string chunk(kChunk, '\0');
-        const qint64 n = readDirect(chunk.data(), kChunk);
+        qint64 n = -1;
+        std::string chunk;
+        try {
+          chunk.resize(size_t(kChunk));
+          n = readDirect(chunk.data(), kChunk);
+          if (n > 0) chunk.resize(size_t(n));
+        } catch (const std::exception&) {  // no memory: the part reads as damaged
+          error_ = QStringLiteral("the part %1 cannot be read: out of memory").arg(name_);
+          n = -1;
+        }
         std::unique_lock lock(mutex_);
         if (n <= 0) {
           ended_ = true;
@@ -172,7 +180,6 @@ class EntryStream {
           wake_.notify_all();
           return;
         }
-        chunk.resize(size_t(n));
         ready_.push_back(std::move(chunk));
         wake_.notify_all();
         wake_.wait(lock, [this] { return stop_ || ready_.size() < kChunksAhead; });
@@ -695,9 +702,11 @@ class XlsxReader final : public WorkbookReader {
         *error = in.error();
         return false;
       }
-      in.readAhead();
       SheetScanner scanner(in);
-      if (scanner.IsUtf8()) return ScanRows(index, columns, visit, error, in, scanner);
+      if (scanner.IsUtf8()) {
+        in.readAhead();
+        return ScanRows(index, columns, visit, error, in, scanner);
+      }
     }
     // Another encoding: the general XML reader, from the part's start.
     EntryStream in(zip_, sheetParts_[index], limits_.maxEntryBytes);

@@ -1,9 +1,9 @@
 // The standard Office theme of a new workbook: its colours and fonts, which the styles part refers to.
-#include "platform/workbook/WorkbookParts.h"
+#include "platform/workbook/WorkbookTheme.h"
 
 namespace kf::workbook {
 
-const char* ThemePart() {
+const char* ThemeXml() {
   return
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
       "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"Office Theme\">"

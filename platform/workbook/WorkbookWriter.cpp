@@ -25,7 +25,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
-#include "platform/workbook/WorkbookParts.h"
+#include "platform/workbook/WorkbookTheme.h"
 
 namespace kf::workbook {
 
@@ -199,8 +199,10 @@ bool IsUnderscoreEscape(const char* s, size_t i, size_t size) {
          IsHex(s[i + 5]) && s[i + 6] == '_';
 }
 
-// Appends the cell text as the XML of a sheet carries it: the escapes of EscapeCellText, then the
-// three characters that XML text cannot hold as they are.
+// Appends the cell text as the XML of a sheet carries it. A carriage return and any other control
+// character, which an XML file cannot carry as they are, become "_xHHHH_", and a literal "_xHHHH_" in
+// the text has its underscore escaped as "_x005F_", so that a reader gets the text back unchanged;
+// then the three characters that XML text cannot hold as they are.
 void AppendCellXml(std::string& out, const char* s, size_t size) {
   size_t plain = 0;  // start of the run not yet appended
   for (size_t i = 0; i < size; ++i) {
@@ -297,7 +299,10 @@ class ZipOut {
     Write(h.data(), h.size());
   }
   void Write(const void* data, size_t size) {
-    if (size && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+    if (size && std::fwrite(data, 1, size, file_) != size && !failed_) {
+      failed_ = true;
+      error_ = errno ? errno : EIO;  // kept: later calls may change errno
+    }
     offset_ += qint64(size);
   }
   // A whole entry from its text.
@@ -344,6 +349,7 @@ class ZipOut {
     Write(end.data(), end.size());
   }
   bool failed() const { return failed_; }
+  int error() const { return error_; }  // the errno of the first failed write
   bool tooLarge() const { return tooLarge_; }
 
  private:
@@ -367,31 +373,10 @@ class ZipOut {
   qint64 offset_ = 0;
   std::vector<Entry> entries_;
   bool failed_ = false, tooLarge_ = false;
+  int error_ = 0;
 };
 
 }  // namespace
-
-QByteArray EscapeCellText(const QByteArray& utf8) {
-  bool plain = true;
-  for (char c : utf8)
-    if ((uchar(c) < 0x20 && c != '\n' && c != '\t') || c == '_') plain = false;
-  if (plain) return utf8;
-  QByteArray out;
-  out.reserve(utf8.size() + 16);
-  for (qsizetype i = 0; i < utf8.size(); ++i) {
-    const char c = utf8[i];
-    if (uchar(c) < 0x20 && c != '\n' && c != '\t') {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "_x%04X_", unsigned(uchar(c)));
-      out.append(buf);
-    } else if (c == '_' && IsUnderscoreEscape(utf8.constData(), size_t(i), size_t(utf8.size()))) {
-      out.append("_x005F_");
-    } else {
-      out.append(c);
-    }
-  }
-  return out;
-}
 
 WorkbookWriter::WorkbookWriter(const QString& path) : path_(path) {
   const QFileInfo target(path);
@@ -408,7 +393,6 @@ WorkbookWriter::WorkbookWriter(const QString& path) : path_(path) {
   // The caller's thread formats the rows; the others deflate them.
   const int cores = int(std::thread::hardware_concurrency());
   pool_ = std::make_unique<DeflatePool>(std::clamp(cores - 1, 1, 4));
-  open_ = true;
 }
 
 WorkbookWriter::~WorkbookWriter() { Discard(); }
@@ -420,7 +404,7 @@ bool WorkbookWriter::Fail(const QString& message) {
 }
 
 int WorkbookWriter::AddSheet(const QString& name) {
-  if (!open_) return -1;
+  if (!pool_) return -1;
   static const QString kForbidden = QStringLiteral("[]:*?/\\");
   bool usable = !name.isEmpty() && name.size() <= 31 && !name.startsWith(u'\'') && !name.endsWith(u'\'');
   for (QChar c : name)
@@ -438,7 +422,7 @@ int WorkbookWriter::AddSheet(const QString& name) {
 }
 
 SheetStream* WorkbookWriter::SheetAt(int sheet, int row, int column) {
-  if (!open_ || sheet < 0 || sheet >= int(sheets_.size()) || row < 0 || row >= kMaxRows || column < 0 ||
+  if (!pool_ || sheet < 0 || sheet >= int(sheets_.size()) || row < 0 || row >= kMaxRows || column < 0 ||
       column >= kMaxColumns)
     return nullptr;
   SheetStream* s = sheets_[size_t(sheet)].get();
@@ -551,7 +535,7 @@ CellWrite WorkbookWriter::WriteNumber(int sheet, int row, int column, double val
 }
 
 bool WorkbookWriter::Commit() {
-  if (!open_) {
+  if (!pool_) {
     if (error_.isEmpty()) error_ = QStringLiteral("The workbook %1 was not started.").arg(path_);
     return false;
   }
@@ -682,7 +666,7 @@ QString WorkbookWriter::WriteZip(FILE* file) {
               "<workbookPr defaultThemeVersion=\"124226\"/><bookViews><workbookView xWindow=\"240\" yWindow=\"15\" "
               "windowWidth=\"16095\" windowHeight=\"9660\"/></bookViews><sheets>" +
               sheetList + "</sheets><calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/></workbook>");
-  zip.Add("xl/theme/theme1.xml", ThemePart());
+  zip.Add("xl/theme/theme1.xml", ThemeXml());
   zip.Add("xl/styles.xml",
           std::string(kDeclaration) +
               "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><fonts count=\"1\"><font>"
@@ -716,12 +700,11 @@ QString WorkbookWriter::WriteZip(FILE* file) {
               "</SharedDoc><HyperlinksChanged>false</HyperlinksChanged><AppVersion>12.0000</AppVersion></Properties>");
   zip.Finish();
   if (zip.tooLarge()) return QStringLiteral("it would be larger than 4 GB.");
-  if (zip.failed()) return QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+  if (zip.failed()) return QString::fromLocal8Bit(std::strerror(zip.error()));
   return {};
 }
 
 void WorkbookWriter::Discard() {
-  open_ = false;
   sheets_.clear();
   pool_.reset();
   if (!temp_.isEmpty()) {

@@ -38,7 +38,7 @@ class WorkbookWriter {
   WorkbookWriter(const WorkbookWriter&) = delete;
   WorkbookWriter& operator=(const WorkbookWriter&) = delete;
 
-  bool ok() const { return open_; }
+  bool ok() const { return pool_ != nullptr; }
   const QString& error() const { return error_; }
 
   // Adds a sheet after the sheets added before; returns its index, or -1 (see error()) for a name
@@ -68,14 +68,8 @@ class WorkbookWriter {
 
   QString path_, temp_, error_;
   QString streamError_;  // a failure while rows were written, reported by Commit
-  bool open_ = false;
   std::unique_ptr<DeflatePool> pool_;
   std::vector<std::unique_ptr<SheetStream>> sheets_;
 };
-
-// The text as an .xlsx cell stores it: a carriage return and any other control character, which an
-// XML file cannot carry as they are, become "_xHHHH_", and a literal "_xHHHH_" in the text has its
-// underscore escaped as "_x005F_", so that a reader gets the text back unchanged.
-QByteArray EscapeCellText(const QByteArray& utf8);
 
 }  // namespace kf::workbook

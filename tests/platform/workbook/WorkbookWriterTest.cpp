@@ -226,7 +226,7 @@ TEST(WorkbookWriter, SheetNamesAWorkbookCannotHoldAreRefused) {
   EXPECT_TRUE(w.Commit()) << w.error().toStdString();
 }
 
-TEST(WorkbookPeers, PythonChecksEveryPartOfALargeWorkbook) {
+TEST(WorkbookPeers, PythonChecksEveryEntryOfALargeWorkbook) {
   if (!HavePythonModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
   TempHome home;
   const QString path = home.path() + QStringLiteral("large.xlsx");

@@ -1,9 +1,9 @@
-// The fixed parts of the workbooks that WorkbookWriter writes.
+// The theme that the workbooks WorkbookWriter writes carry.
 #pragma once
 
 namespace kf::workbook {
 
 // xl/theme/theme1.xml
-const char* ThemePart();
+const char* ThemeXml();
 
 }  // namespace kf::workbook
