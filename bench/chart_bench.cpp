@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -35,11 +34,7 @@ struct Fixture {
   int rootFamc = 0;
 
   Fixture() {
-    const QString folder = qEnvironmentVariableIsSet("KF_BENCH_DIR") ? qEnvironmentVariable("KF_BENCH_DIR") + u'/'
-                                                                     : dir.path() + u'/';
-    const QString name = QStringLiteral("Big%1").arg(kPersons);
-    db = bench::BigDatabase{folder, name, kPersons};
-    if (!QFile::exists(folder + name + QStringLiteral(".kfo"))) db = bench::MakeBigDatabase(folder, name, kPersons);
+    db = bench::SharedBigDatabase(kPersons);
     for (LogicalTable t : kAllTables) session.Attach(LogicalTableName(t), db.tablePath(TableSuffix(t)));
     q1 = std::make_unique<db::Query>(nullptr, &session);
     q2 = std::make_unique<db::Query>(nullptr, &session);

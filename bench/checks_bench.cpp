@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -30,15 +28,11 @@ void OpenBigDatabase() {
   static bool opened = false;
   if (opened) return;
   opened = true;
-  static QTemporaryDir dir;
-  const QString folder = qEnvironmentVariableIsSet("KF_BENCH_DIR") ? qEnvironmentVariable("KF_BENCH_DIR") + u'/'
-                                                                   : dir.path() + u'/';
-  const QString name = QStringLiteral("Big%1").arg(kPersons);
-  if (!QFile::exists(folder + name + QStringLiteral(".kfo"))) kf::bench::MakeBigDatabase(folder, name, kPersons);
+  const kf::bench::BigDatabase& db = kf::bench::SharedBigDatabase(kPersons);
   PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR) + u'/';
-  PS.DatabasesDir = folder;
+  PS.DatabasesDir = db.folder;
   PS.LanguageCode = 'E';
-  PS.CommandLineDatabase = folder + name + QStringLiteral(".kfo");
+  PS.CommandLineDatabase = db.descriptor();
   Form1->ToolButton2Click();
   Form1->ToolButton7Click();
 }

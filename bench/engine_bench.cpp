@@ -12,10 +12,9 @@
 #include <map>
 #include <memory>
 
-#include <QTemporaryDir>
-
 #include "bench/support/BigDatabase.h"
 #include "kinfolio/app/common/TableLayouts.h"
+#include "kinfolio/persons/PedigreeDatabase.h"
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
@@ -71,11 +70,8 @@ void BM_OpenDatabase(benchmark::State& state) {
       q.SQL().Add(QString::fromLatin1(sql));
       q.Open();
     }
-    // The letter buttons: the initials in use, from one pass.
-    q.Close();
-    q.SQL().Clear();
-    q.SQL().Add(QStringLiteral("select distinct substr(Surname, 1, 1) from PERSONS"));
-    q.Open();
+    // The letter buttons: the initials in use, from one pass over the person list, as the program does.
+    benchmark::DoNotOptimize(ProbeSurnameLetters(q, list));
     state.counters["resident_MB"] = ResidentMegabytes();
   }
 }

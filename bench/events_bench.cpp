@@ -4,11 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <map>
-#include <memory>
 
 #include "bench/support/BigDatabase.h"
 #include "bench/support/MainWindowBench.h"
@@ -25,10 +20,7 @@ namespace {
 using namespace kf;
 
 // One generated database of each size, in a temporary folder or in KF_BENCH_DIR (kept between runs).
-QString Descriptor(int persons) {
-  const kf::bench::BigDatabase& db = kf::bench::SharedBigDatabase(persons);
-  return db.folder + db.name + QStringLiteral(".kfo");
-}
+QString Descriptor(int persons) { return kf::bench::SharedBigDatabase(persons).descriptor(); }
 
 // Opens the database in the main window, as the command line does.
 void OpenInMainWindow(int persons) {

@@ -1,12 +1,9 @@
 // Table files at scale: reading whole tables and writing one changed row through to disk.
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <map>
-#include <memory>
 
 #include "bench/support/BigDatabase.h"
 #include "kinfolio/app/common/TableLayouts.h"
@@ -16,22 +13,16 @@ namespace {
 
 using kf::bench::BigDatabase;
 
-// One generated database per size, kept for the whole run (in KF_BENCH_DIR when it is set, where a
-// database made by an earlier run is used again).
-const BigDatabase& Database(int persons) {
+const BigDatabase& Database(int persons) { return kf::bench::SharedBigDatabase(persons); }
+
+// The persons table of a copy of that database, for the benchmarks that write: the shared one stays
+// as generated.
+QString WritablePersons(int persons) {
   static QTemporaryDir tmp;
-  static const QString dir = qEnvironmentVariableIsSet("KF_BENCH_DIR")
-                                 ? qEnvironmentVariable("KF_BENCH_DIR") + QLatin1Char('/')
-                                 : tmp.path() + QLatin1Char('/');
-  static std::map<int, BigDatabase> made;
-  auto it = made.find(persons);
-  if (it == made.end()) {
-    const QString name = QStringLiteral("Big%1").arg(persons);
-    BigDatabase d{dir, name, persons};
-    if (!QFile::exists(dir + name + QStringLiteral(".kfo"))) d = kf::bench::MakeBigDatabase(dir, name, persons);
-    it = made.emplace(persons, d).first;
-  }
-  return it->second;
+  const BigDatabase& d = Database(persons);
+  const QString folder = tmp.path() + QStringLiteral("/%1/").arg(persons);
+  if (!QFile::exists(folder + d.name + QStringLiteral("_P.db"))) kf::bench::FreshCopy(d, folder);
+  return folder + d.name + QStringLiteral("_P");
 }
 
 void BM_ReadAllPersons(benchmark::State& state) {
@@ -58,8 +49,7 @@ BENCHMARK(BM_ReadWholeDatabase)->Arg(10000)->Arg(200000)->Unit(benchmark::kMilli
 
 // One person changed and written through (journal, blocks, index, flushes).
 void BM_UpdatePersonRow(benchmark::State& state) {
-  const BigDatabase& d = Database(int(state.range(0)));
-  auto table = kf::db::OpenParadoxTable(d.tablePath(QStringLiteral("_P")));
+  auto table = kf::db::OpenParadoxTable(WritablePersons(int(state.range(0))));
   const QVector<kf::db::Row> rows = table->readAll();
   int i = 0;
   for (auto _ : state) {
@@ -73,8 +63,7 @@ BENCHMARK(BM_UpdatePersonRow)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillise
 
 // A new person with a long note, inserted in the middle of the keys and written through.
 void BM_InsertPersonRow(benchmark::State& state) {
-  const BigDatabase& d = Database(int(state.range(0)));
-  auto table = kf::db::OpenParadoxTable(d.tablePath(QStringLiteral("_P")));
+  auto table = kf::db::OpenParadoxTable(WritablePersons(int(state.range(0))));
   kf::db::Row row = table->readAll().at(0);
   static qint64 id = 10000000;
   for (auto _ : state) {

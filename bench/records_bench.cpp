@@ -39,16 +39,6 @@ const bench::BigDatabase& Big(int persons) {
   return it->second.second;
 }
 
-// Copies the database's files into `folder`; returns the descriptor's path there.
-QString FreshCopy(const bench::BigDatabase& db, const QString& folder) {
-  QDir().mkpath(folder);
-  for (const QString& f : QDir(db.folder).entryList({db.name + u'*'}, QDir::Files)) {
-    QFile::remove(folder + f);
-    QFile::copy(db.folder + f, folder + f);
-  }
-  return folder + db.name + QStringLiteral(".kfo");
-}
-
 void OpenInMainWindow(const QString& descriptor) {
   PS.CommandLineDatabase = descriptor;
   Form1->ToolButton2Click();
@@ -63,7 +53,7 @@ void BM_CleanUnusedFamilies(benchmark::State& state) {
   int removed = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    OpenInMainWindow(FreshCopy(db, work.path() + QStringLiteral("/run/")));
+    OpenInMainWindow(bench::FreshCopy(db, work.path() + QStringLiteral("/run/")));
     const int before = DM->Table2.RecordCount();
     dialogs.fake.messageAnswers.push_back(0);
     state.ResumeTiming();
@@ -81,7 +71,7 @@ void BM_CouplesList(benchmark::State& state) {
   const bench::BigDatabase& db = Big(int(state.range(0)));
   QTemporaryDir work;
   ScopedFakeDialogs dialogs;
-  OpenInMainWindow(FreshCopy(db, work.path() + QStringLiteral("/run/")));
+  OpenInMainWindow(bench::FreshCopy(db, work.path() + QStringLiteral("/run/")));
   for (auto _ : state) Form1->_families->BitBtn36->click();
   state.counters["families"] = Form7->CoupleListCount;
   Form7->hide();

@@ -36,22 +36,15 @@ namespace {
 
 using namespace kf;
 
-QString BenchFolder(QTemporaryDir& dir) {
-  return qEnvironmentVariableIsSet("KF_BENCH_DIR") ? qEnvironmentVariable("KF_BENCH_DIR") + u'/' : dir.path() + u'/';
-}
-
 // One generated database of each size, in a temporary folder or in KF_BENCH_DIR (kept between runs).
-QString Descriptor(int persons) {
-  const kf::bench::BigDatabase& db = kf::bench::SharedBigDatabase(persons);
-  return db.folder + db.name + QStringLiteral(".kfo");
-}
+QString Descriptor(int persons) { return kf::bench::SharedBigDatabase(persons).descriptor(); }
 
 // A database of 2,000 persons in which person 1 has 1,000 events more (with partners, places, notes).
 QString SheetDescriptor() {
   static QTemporaryDir dir;
   static QString path;
   if (!path.isEmpty()) return path;
-  const QString folder = BenchFolder(dir);
+  const QString folder = kf::bench::DataFolder(dir);
   const QString name = QStringLiteral("Sheet1000");
   path = folder + name + QStringLiteral(".kfo");
   if (QFile::exists(path)) return path;

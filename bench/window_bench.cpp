@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include <map>
-#include <memory>
 
 #include "bench/support/BigDatabase.h"
 #include "bench/support/MainWindowBench.h"
@@ -31,9 +30,14 @@ namespace {
 using namespace kf;
 
 // One generated database of each size, in a temporary folder or in KF_BENCH_DIR (kept between runs).
+// A copy of the shared database of that size, made once: the person dialog's benchmark writes to it.
 QString Descriptor(int persons) {
-  const kf::bench::BigDatabase& db = kf::bench::SharedBigDatabase(persons);
-  return db.folder + db.name + QStringLiteral(".kfo");
+  static QTemporaryDir work;
+  static std::map<int, QString> copies;
+  QString& copy = copies[persons];
+  if (copy.isEmpty())
+    copy = kf::bench::FreshCopy(kf::bench::SharedBigDatabase(persons), work.path() + QStringLiteral("/%1/").arg(persons));
+  return copy;
 }
 
 int openPersons = 0;

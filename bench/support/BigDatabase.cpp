@@ -1,5 +1,6 @@
 #include "bench/support/BigDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -134,19 +135,31 @@ BigDatabase MakeBigDatabase(const QString& folder, const QString& name, int pers
   return d;
 }
 
+QString DataFolder(const QTemporaryDir& fallback) {
+  return qEnvironmentVariableIsSet("KF_BENCH_DIR") ? qEnvironmentVariable("KF_BENCH_DIR") + u'/' : fallback.path() + u'/';
+}
+
 const BigDatabase& SharedBigDatabase(int persons) {
   static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, BigDatabase>> cache;
   auto it = cache.find(persons);
   if (it == cache.end()) {
     auto dir = std::make_unique<QTemporaryDir>();
-    const QString folder = qEnvironmentVariableIsSet("KF_BENCH_DIR") ? qEnvironmentVariable("KF_BENCH_DIR") + u'/'
-                                                                     : dir->path() + u'/';
+    const QString folder = DataFolder(*dir);
     const QString name = QStringLiteral("Big%1").arg(persons);
     BigDatabase db{folder, name, persons};
-    if (!QFile::exists(folder + name + QStringLiteral(".kfo"))) db = MakeBigDatabase(folder, name, persons);
+    if (!QFile::exists(db.descriptor())) db = MakeBigDatabase(folder, name, persons);
     it = cache.emplace(persons, std::make_pair(std::move(dir), db)).first;
   }
   return it->second.second;
+}
+
+QString FreshCopy(const BigDatabase& db, const QString& folder) {
+  QDir().mkpath(folder);
+  for (const QString& f : QDir(db.folder).entryList({db.name + u'*'}, QDir::Files)) {
+    QFile::remove(folder + f);
+    QFile::copy(db.folder + f, folder + f);
+  }
+  return folder + db.name + QStringLiteral(".kfo");
 }
 
 }  // namespace kf::bench
