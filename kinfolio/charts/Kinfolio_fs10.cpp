@@ -97,8 +97,8 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent) {
   labelFont.setPixelSize(16);
   labelFont.setBold(true);
   // Each caption ends just left of its button, whatever the language's length.
-  auto caption = [&](const char* name, QPushButton* go) {
-    QLabel* l = MakeLabel(this, name, 20, go->y(), QString(), go->x() - 26, go->height());
+  auto caption = [&](const char* name, QPushButton* target) {
+    QLabel* l = MakeLabel(this, name, 20, target->y(), QString(), target->x() - 26, target->height());
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setFont(labelFont);
     return l;

@@ -136,6 +136,16 @@ db::Filter SurnameLetterFilter(int letterIndex) {
          db::Filter::StartsWith(QStringLiteral("Surname"), QString(lower));
 }
 
+namespace {
+
+// Marks a letter A to Z in either case as found; any other initial marks none.
+void MarkInitial(std::array<bool, kLetterCount>& found, int c) {
+  if (c >= 'A' && c <= 'Z') found[size_t(c - 'A')] = true;
+  if (c >= 'a' && c <= 'z') found[size_t(c - 'a')] = true;
+}
+
+}  // namespace
+
 std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe) {
   // One pass over the initials in use: a letter counts in either case, an accented initial for none.
   // The initials are compared as code points: as texts they would be compared in the column's text
@@ -144,25 +154,20 @@ std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe) {
   probe.Reopen({QStringLiteral("select distinct unicode(Surname) from PERSONS")});
   for (probe.First(); !probe.Eof(); probe.Next()) {
     if (probe.Fields(0).IsNull()) continue;
-    const int c = probe.Fields(0).AsInteger();
-    if (c >= 'A' && c <= 'Z') found[size_t(c - 'A')] = true;
-    if (c >= 'a' && c <= 'z') found[size_t(c - 'a')] = true;
+    MarkInitial(found, probe.Fields(0).AsInteger());
   }
   probe.Close();
   return found;
 }
 
 std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe, db::Query& personList) {
-  if (!personList.Active() || !personList.HoldsWholeTable(QStringLiteral("PERSONS")))
+  if (!personList.HoldsWholeTable(QStringLiteral("PERSONS")))
     return ProbeSurnameLetters(probe);
   // The list's rows sit in memory: one pass over their surnames' first bytes (a letter A to Z or a to
   // z is one byte in UTF-8, and no other character begins with such a byte).
   std::array<bool, kLetterCount> found{};
   personList.VisitTexts(personList.FieldIndex(QStringLiteral("Surname")), [&found](const char* text, int length) {
-    if (length <= 0) return;
-    const char c = text[0];
-    if (c >= 'A' && c <= 'Z') found[size_t(c - 'A')] = true;
-    if (c >= 'a' && c <= 'z') found[size_t(c - 'a')] = true;
+    if (length > 0) MarkInitial(found, text[0]);
   });
   return found;
 }

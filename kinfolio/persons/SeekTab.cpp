@@ -309,10 +309,4 @@ void SeekTab::BitBtn38Click() {
 
 void SeekTab::BitBtn1Click() { RunHook(RecordTabs().PreviewPersonsList); }
 
-void SeekTab::ShowButtonCaptions(bool french) {
-  BitBtn5->setText(french ? QStringLiteral("Chercher") : QStringLiteral("Find"));
-  BitBtn6->setText(french ? QStringLiteral("Effacer") : QStringLiteral("Clear"));
-  BitBtn1->setText(french ? QStringLiteral("Liste") : QStringLiteral("List"));
-}
-
 }  // namespace kf

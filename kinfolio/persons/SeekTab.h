@@ -15,8 +15,6 @@ class SeekTab : public TabSheet {
   Q_OBJECT
  public:
   explicit SeekTab(QWidget* parent = nullptr);
-  // The captions of the search, clear and preview buttons in the program's language.
-  void ShowButtonCaptions(bool french);
 
   // Handlers.
   void BitBtn5Click();  // search

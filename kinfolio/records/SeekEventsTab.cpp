@@ -92,10 +92,4 @@ SeekEventsTab::SeekEventsTab(QWidget* parent) : TabSheet(parent) {
   ConnectSeekEventsHandlers(this);
 }
 
-void SeekEventsTab::ShowButtonCaptions(bool french) {
-  BitBtn41->setText(french ? QStringLiteral("Chercher") : QStringLiteral("Find"));
-  BitBtn43->setText(french ? QStringLiteral("Effacer") : QStringLiteral("Clear"));
-  BitBtn42->setText(french ? QStringLiteral("Liste") : QStringLiteral("List"));
-}
-
 }  // namespace kf

@@ -15,8 +15,6 @@ class SeekEventsTab : public TabSheet {
   Q_OBJECT
  public:
   explicit SeekEventsTab(QWidget* parent = nullptr);
-  // The captions of the search, clear and preview buttons in the program's language.
-  void ShowButtonCaptions(bool french);
 
   // Handlers (SeekEventsPage.cpp)
   void _seek_eventsShow();

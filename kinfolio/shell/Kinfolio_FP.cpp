@@ -1,5 +1,7 @@
 #include "kinfolio/shell/Kinfolio_FP.h"
 
+#include <array>
+
 #include <QDateTime>
 #include <QDir>
 #include <QCheckBox>
@@ -243,8 +245,14 @@ void TForm1::ApplyLanguage() {
   FillPicker(_seek_events->ComboBox4, french ? ListBox_F : ListBox_E);
   FillPicker(_events->ComboBox3, french ? ListBox_F_Religieux : ListBox_E_Religious);
   FillPicker(_seek_events->ComboBox5, french ? ListBox_F_Religieux : ListBox_E_Religious);
-  _seek->ShowButtonCaptions(french);
-  _seek_events->ShowButtonCaptions(french);
+  // The find, clear and list buttons of the two search tabs, which the language table has no rows for.
+  for (const auto& [find, clear, list] : {std::array<QPushButton*, 3>{_seek->BitBtn5, _seek->BitBtn6, _seek->BitBtn1},
+                                          std::array<QPushButton*, 3>{_seek_events->BitBtn41, _seek_events->BitBtn43,
+                                                                      _seek_events->BitBtn42}}) {
+    find->setText(french ? QStringLiteral("Chercher") : QStringLiteral("Find"));
+    clear->setText(french ? QStringLiteral("Effacer") : QStringLiteral("Clear"));
+    list->setText(french ? QStringLiteral("Liste") : QStringLiteral("List"));
+  }
   // While a database is open the status line and the two record counts show what their handlers
   // wrote; the table's placeholders would hide the real state.
   const bool keepRuntimeLabels = PS.DatabaseOpen;

@@ -13,17 +13,17 @@ namespace {
 
 using T = LogicalTable;
 
-// Pieces whose case folding is special: accents, sharp s, the Kelvin sign and the long s (which fold
+// Fragments whose case folding is special: accents, sharp s, the Kelvin sign and the long s (which fold
 // to k and s), Greek final sigma, Cyrillic, letters outside the first plane (Deseret capital and
 // small), a symbol, blanks and apostrophes.
-const char* const kPieces[] = {"a", "A", "b", "B", "d", "D", "k", "K", "\u212A", "s", "S", "\u017F", "é", "É",
+const char* const kFragments[] = {"a", "A", "b", "B", "d", "D", "k", "K", "\u212A", "s", "S", "\u017F", "é", "É",
                                "e", "E", "ß", "\u1E9E", "ss", "σ", "ς", "Σ", "ж", "Ж", "\U00010400",
                                "\U00010428", "\U0001F600", " ", "'", "*", "o", "Ø", "ø", "i", "I", "\u0130", "ı"};
 
-QString RandomText(std::mt19937& rng, int maxPieces) {
+QString RandomText(std::mt19937& rng, int maxFragments) {
   QString text;
-  const int n = int(rng() % unsigned(maxPieces + 1));
-  for (int i = 0; i < n; ++i) text += QString::fromUtf8(kPieces[rng() % std::size(kPieces)]);
+  const int n = int(rng() % unsigned(maxFragments + 1));
+  for (int i = 0; i < n; ++i) text += QString::fromUtf8(kFragments[rng() % std::size(kFragments)]);
   return text;
 }
 
