@@ -16,6 +16,7 @@
 #include "kinfolio/gedcom/GedcomReader.h"
 #include "kinfolio/gedcom/GedcomWriter.h"
 #include "platform/db/TableFile.h"
+#include "platform/system/FileOps.h"
 
 namespace {
 
@@ -48,7 +49,10 @@ void BM_GedcomImportToDatabase(benchmark::State& state) {
     const QString folder = tmp.filePath(QStringLiteral("db%1/").arg(++run));
     QDir().mkpath(folder);
     QByteArray read;
-    if (!kf::gedcom::ReadGedcomFile(input, read)) state.SkipWithError("read failed");
+    if (!kf::ReadWholeFile(input, read)) {
+      state.SkipWithError("read failed");
+      break;
+    }
     const auto r = kf::gedcom::ImportGedcomIntoNewDatabase(read, ProgramDir(), folder, QStringLiteral("Bench"));
     if (!r.ok) state.SkipWithError("import failed");
     state.PauseTiming();

@@ -150,28 +150,20 @@ QString DecodeAnsel(const QByteArray& bytes) {
   return composedNeeded ? out.normalized(QString::NormalizationForm_C) : out;
 }
 
-QString DecodeGedcom(const QByteArray& bytes, Charset c) {
+QByteArray GedcomUtf8(const QByteArray& bytes, Charset c) {
   switch (c) {
-    case Charset::Utf8: {
-      const QByteArray body = StartsWith(bytes, "\xEF\xBB\xBF", 3) ? bytes.mid(3) : bytes;
-      return QString::fromUtf8(body);
-    }
+    case Charset::Utf8: return StartsWith(bytes, "\xEF\xBB\xBF", 3) ? bytes.mid(3) : bytes;
     case Charset::Utf16LE:
     case Charset::Utf16BE: {
       const bool bom = StartsWith(bytes, "\xFF\xFE", 2) || StartsWith(bytes, "\xFE\xFF", 2);
       QStringDecoder dec(c == Charset::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                          QStringDecoder::Flag::Stateless);
-      return dec.decode(bom ? bytes.mid(2) : bytes);
+      return QString(dec.decode(bom ? bytes.mid(2) : bytes)).toUtf8();
     }
-    case Charset::Ansel: return DecodeAnsel(bytes);
-    case Charset::Cp1252: return DecodeCp1252(bytes);
+    case Charset::Ansel: return DecodeAnsel(bytes).toUtf8();
+    case Charset::Cp1252: return DecodeCp1252(bytes).toUtf8();
   }
   return {};
-}
-
-QByteArray GedcomUtf8(const QByteArray& bytes, Charset c) {
-  if (c == Charset::Utf8) return StartsWith(bytes, "\xEF\xBB\xBF", 3) ? bytes.mid(3) : bytes;
-  return DecodeGedcom(bytes, c).toUtf8();
 }
 
 QString FitCp1252(const QString& input, int* replaced) {

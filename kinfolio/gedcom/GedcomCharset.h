@@ -16,11 +16,8 @@ QString CharsetName(Charset c);
 // its bytes are valid UTF-8, Windows-1252 otherwise.
 Charset DetectCharset(const QByteArray& bytes);
 
-// Decodes the whole file in the given character set (a byte order mark is skipped).
-QString DecodeGedcom(const QByteArray& bytes, Charset c);
-
-// The file as UTF-8 bytes: a UTF-8 file as it stands (without its byte order mark, shared rather than
-// copied), any other character set decoded once.
+// The file as UTF-8 bytes: a UTF-8 file as it stands (shared when it has no byte order mark, which is
+// dropped), any other character set decoded once.
 QByteArray GedcomUtf8(const QByteArray& bytes, Charset c);
 
 // ANSEL (ANSI Z39.47 with the GEDCOM additions) to Unicode, composed (NFC). A combining mark stands

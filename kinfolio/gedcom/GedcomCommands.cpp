@@ -77,7 +77,7 @@ void ImportGedcomCommand(MainWindowPort& window) {
 
   // A file that cannot be read is refused before anything of the open database is touched.
   QByteArray bytes;
-  if (!ReadGedcomFile(chosenPath, bytes)) {
+  if (!ReadWholeFile(chosenPath, bytes)) {
     Dialogs().Error(Tr("Le fichier Gedcom \"%1\"\nne peut pas être lu.", "The Gedcom file \"%1\"\ncannot be read.",
                        chosenPath));
     return;

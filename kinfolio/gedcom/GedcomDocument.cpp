@@ -1,6 +1,7 @@
 #include "kinfolio/gedcom/GedcomDocument.h"
 
 #include <cstring>
+#include <exception>
 #include <thread>
 
 namespace kf::gedcom {
@@ -180,11 +181,23 @@ GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(u
     from = to;
   }
   if (pieces.empty()) return;  // no text
+  // Each piece on a thread of its own (the first on this one); a failure (no memory) is thrown here
+  // once all are joined.
   const auto run = [&](auto&& f) {
+    std::vector<std::exception_ptr> failures(pieces.size());
+    const auto guarded = [&](size_t k) {
+      try {
+        f(k);
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    };
     std::vector<std::thread> workers;
-    for (size_t k = 1; k < pieces.size(); ++k) workers.emplace_back(f, k);
-    f(size_t(0));
+    for (size_t k = 1; k < pieces.size(); ++k) workers.emplace_back(guarded, k);
+    guarded(0);
     for (std::thread& w : workers) w.join();
+    for (const std::exception_ptr& e : failures)
+      if (e) std::rethrow_exception(e);
   };
   std::vector<Scan> scans(pieces.size());
   run([&](size_t k) { scans[k] = ScanPiece(p, pieces[k].from, pieces[k].to); });

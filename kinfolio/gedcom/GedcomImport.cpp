@@ -1,13 +1,5 @@
 #include "kinfolio/gedcom/GedcomImport.h"
 
-#include <QFile>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <array>
 #include <condition_variable>
 #include <deque>
@@ -143,32 +135,6 @@ class TableWriter {
 };
 
 }  // namespace
-
-bool ReadGedcomFile(const QString& path, QByteArray& out) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= qint64(0x7FFFFFFF)) {
-    ::close(fd);
-    return false;
-  }
-  QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;  // the file became shorter meanwhile
-    done += n;
-  }
-  ::close(fd);
-  bytes.truncate(done);
-  out = std::move(bytes);
-  return true;
-}
 
 NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QString& programDir, const QString& folder,
                                               const QString& name, const ImportProgress& progress) {

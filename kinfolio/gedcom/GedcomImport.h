@@ -19,10 +19,6 @@ struct NewDatabaseImport {
   DatabaseFileSet files;
 };
 
-// Reads a whole file to import in one read into a buffer of its size. False when it cannot be read
-// (or is not a regular file).
-bool ReadGedcomFile(const QString& path, QByteArray& out);
-
 // Reads the GEDCOM bytes, creates database `name` (already normalized) in `folder` from the
 // templates of `programDir` once the bytes are known to be GEDCOM, and writes the rows into the six
 // tables as they are read. On any failure after the creation, the 15 files made by this call are

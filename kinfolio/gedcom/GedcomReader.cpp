@@ -224,7 +224,7 @@ class Importer {
 
  private:
   void collectRecords() {
-    records_.reserve(qsizetype(doc_.records().size()));
+    sh_.records.reserve(qsizetype(doc_.records().size()));
     for (int line : doc_.records()) {
       const GedcomLine l = doc_.at(line);
       if (l.code == Tag(u"TRLR")) {
@@ -236,7 +236,7 @@ class Importer {
       if (t == NoteRecord || t == ObjeRecord) {
         (t == NoteRecord ? sh_.noteRecords : sh_.objectRecords).insert(l.xref, line);
       } else if (t < RecordTypeCount) {
-        records_.append({line, t, 0});
+        sh_.records.append({line, t, 0});
       }
     }
     // The number of the cross-reference where it is free; the rest get the next free ids afterwards.
@@ -244,35 +244,35 @@ class Importer {
     std::array<int, RecordTypeCount> highest{};
     QVector<int> later;
     std::array<qsizetype, RecordTypeCount> perType{};
-    for (const Record& rec : std::as_const(records_)) ++perType[rec.type];
-    for (int t = 0; t < RecordTypeCount; ++t) ids_[size_t(t)].reserve(perType[size_t(t)]);
-    for (int r = 0; r < records_.size(); ++r) {
-      Record& rec = records_[r];
+    for (const Record& rec : std::as_const(sh_.records)) ++perType[rec.type];
+    for (int t = 0; t < RecordTypeCount; ++t) sh_.ids[size_t(t)].reserve(perType[size_t(t)]);
+    for (int r = 0; r < sh_.records.size(); ++r) {
+      Record& rec = sh_.records[r];
       const QByteArrayView xref = doc_.at(rec.line).xref;
       const int n = DigitsOf(xref);
       // A cross-reference already in the table has its digits taken.
       if (n > 0 && !taken[rec.type].contains(n)) {
         rec.id = n;
         taken[rec.type].insert(n);
-        ids_[rec.type].insert(xref, n);
+        sh_.ids[rec.type].insert(xref, n);
         highest[rec.type] = qMax(highest[rec.type], n);
       } else {
         later.append(r);
       }
     }
     for (int r : later) {
-      Record& rec = records_[r];
+      Record& rec = sh_.records[r];
       if (highest[rec.type] == 0x7FFFFFFF) continue;  // no id left: the record is passed over
       rec.id = ++highest[rec.type];
       const QByteArrayView xref = doc_.at(rec.line).xref;
-      if (!ids_[rec.type].contains(xref)) ids_[rec.type].insert(xref, rec.id);
+      if (!sh_.ids[rec.type].contains(xref)) sh_.ids[rec.type].insert(xref, rec.id);
       ++rep_.recordsRenumbered;
     }
   }
 
   // Husband and wife of each family: its first HUSB and its first WIFE line.
   void collectParents() {
-    for (const Record& rec : std::as_const(records_)) {
+    for (const Record& rec : std::as_const(sh_.records)) {
       if (rec.type != Fam || rec.id == 0) continue;
       qint64 husband = 0, wife = 0;
       bool haveHusband = false, haveWife = false;
@@ -286,9 +286,8 @@ class Importer {
           haveWife = true;
         }
       });
-      parents_.insert(rec.id, {husband, wife});
+      sh_.parents.insert(rec.id, {husband, wife});
     }
-    parents_.insert(0, {0, 0});
   }
 
   // The id that a pointer line names in a record type; 0 (counted) when the file has no such record.
@@ -355,7 +354,7 @@ class Importer {
 
   void familiesPass() {
     report(ImportPass::Families, 0);
-    for (const Record& rec : std::as_const(records_)) {
+    for (const Record& rec : records_) {
       if (rec.type != Fam || rec.id == 0) continue;
       QString note;
       doc_.forEachChild(rec.line, [&](int c) {
@@ -394,7 +393,7 @@ class Importer {
       }
     }
     doc_.forEachChild(body, [&](int c) {
-      const quint32 tag = doc_.at(c).code;
+      const quint32 tag = doc_.code(c);
       if (tag == Tag(u"FORM")) o.form = oneLine(c);
       else if (tag == Tag(u"TITL")) o.title = oneLine(c);
       else if (tag == Tag(u"NOTE")) AppendNote(o.note, noteText(c));
@@ -402,8 +401,8 @@ class Importer {
         o.file = oneLine(c);
         // Files written as "2 FILE" with "3 FORM" and "3 TITL" below it.
         doc_.forEachChild(c, [&](int d) {
-          if (doc_.at(d).code == Tag(u"FORM")) o.form = oneLine(d);
-          else if (doc_.at(d).code == Tag(u"TITL")) o.title = oneLine(d);
+          if (doc_.code(d) == Tag(u"FORM")) o.form = oneLine(d);
+          else if (doc_.code(d) == Tag(u"TITL")) o.title = oneLine(d);
         });
       }
     });
@@ -417,7 +416,7 @@ class Importer {
     o.form = oneLine(line);
     QString text;
     doc_.forEachChild(line, [&](int c) {
-      if (doc_.at(c).code == Tag(u"NOTE")) AppendNote(text, noteText(c));
+      if (doc_.code(c) == Tag(u"NOTE")) AppendNote(text, noteText(c));
     });
     const qsizetype br = text.indexOf(QLatin1Char('\n'));
     o.title = br < 0 ? text : text.left(br);
@@ -451,7 +450,7 @@ class Importer {
   void personsPass() {
     report(ImportPass::Persons, 0);
     constexpr LogicalTable P = LogicalTable::Persons;
-    for (const Record& rec : std::as_const(records_)) {
+    for (const Record& rec : records_) {
       if (rec.type != Indi || rec.id == 0) continue;
       QString v[pf::Count];
       QString notes;
@@ -465,12 +464,12 @@ class Importer {
       };
       auto dateAndPlace = [&](int line, int dateField, int placeField) {
         doc_.forEachChild(line, [&](int c) {
-          if (doc_.at(c).code == Tag(u"DATE") && dateField >= 0) keep(dateField, oneLine(c));
-          else if (doc_.at(c).code == Tag(u"PLAC") && placeField >= 0) keep(placeField, oneLine(c));
+          if (doc_.code(c) == Tag(u"DATE") && dateField >= 0) keep(dateField, oneLine(c));
+          else if (doc_.code(c) == Tag(u"PLAC") && placeField >= 0) keep(placeField, oneLine(c));
         });
       };
       doc_.forEachChild(rec.line, [&](int c) {
-        const quint32 tag = doc_.at(c).code;
+        const quint32 tag = doc_.code(c);
         if (tag == Tag(u"NAME")) {
           // The first name with a text is the person's; aliases and later names never replace it.
           if (firstName < 0) firstName = c;
@@ -532,7 +531,7 @@ class Importer {
       if (name < 0) name = firstName;
       if (name >= 0) {
         doc_.forEachChild(name, [&](int d) {
-          const quint32 t = doc_.at(d).code;
+          const quint32 t = doc_.code(d);
           if (t == Tag(u"NPFX")) v[pf::Prefix] = oneLine(d);
           else if (t == Tag(u"NSFX")) v[pf::Suffix] = oneLine(d);
           else if (t == Tag(u"NICK")) v[pf::Nickname] = oneLine(d);
@@ -581,7 +580,7 @@ class Importer {
   // DATE, PLAC, NOTE, SOUR and TYPE (or _LABL) directly under an event line.
   void readEventDetails(int line, EventValues& e, QString* type) {
     doc_.forEachChild(line, [&](int c) {
-      const quint32 tag = doc_.at(c).code;
+      const quint32 tag = doc_.code(c);
       if (tag == Tag(u"DATE")) e.date = oneLine(c);
       else if (tag == Tag(u"PLAC")) e.place = oneLine(c);
       else if (tag == Tag(u"NOTE")) AppendNote(e.note, noteText(c));
@@ -612,11 +611,11 @@ class Importer {
 
   void eventsPass() {
     report(ImportPass::Events, 0);
-    for (const Record& rec : std::as_const(records_)) {
+    for (const Record& rec : records_) {
       if (rec.id == 0) continue;
       if (rec.type == Indi) {
         doc_.forEachChild(rec.line, [&](int c) {
-          const quint32 tag = doc_.at(c).code;
+          const quint32 tag = doc_.code(c);
           if (!IsIndividualEvent(tag)) return;
           EventValues e;
           QString type;
@@ -647,11 +646,11 @@ class Importer {
   void sourcesPass() {
     report(ImportPass::Sources, 0);
     constexpr LogicalTable S = LogicalTable::Sources;
-    for (const Record& rec : std::as_const(records_)) {
+    for (const Record& rec : records_) {
       if (rec.type != Sour || rec.id == 0) continue;
       QString v[sf::Count];
       doc_.forEachChild(rec.line, [&](int c) {
-        const quint32 tag = doc_.at(c).code;
+        const quint32 tag = doc_.code(c);
         if (tag == Tag(u"AUTH")) v[sf::Author] = oneLine(c);
         else if (tag == Tag(u"PUBL")) v[sf::Publication] = oneLine(c);
         else if (tag == Tag(u"TEXT")) v[sf::Texte] = oneLine(c);
@@ -677,11 +676,11 @@ class Importer {
   void repositoriesPass() {
     report(ImportPass::Repositories, 0);
     constexpr LogicalTable R = LogicalTable::Repositories;
-    for (const Record& rec : std::as_const(records_)) {
+    for (const Record& rec : records_) {
       if (rec.type != Repo || rec.id == 0) continue;
       QString v[rf::Count];
       doc_.forEachChild(rec.line, [&](int c) {
-        const quint32 tag = doc_.at(c).code;
+        const quint32 tag = doc_.code(c);
         if (tag == Tag(u"NAME")) v[rf::Name] = oneLine(c);
         else if (tag == Tag(u"ADDR")) v[rf::Address] = oneLine(c);
         else if (tag == Tag(u"PHON")) v[rf::Phone] = oneLine(c);
@@ -708,11 +707,11 @@ class Importer {
   const RowSink& sink_;
   std::array<int, 6> rows_{};  // rows given to the sink, per table
   // The shared tables: filled by collect() alone, before any pass runs.
-  QVector<Record>& records_ = sh_.records;
-  std::array<XrefTable, RecordTypeCount>& ids_ = sh_.ids;
+  const QVector<Record>& records_ = sh_.records;
+  const std::array<XrefTable, RecordTypeCount>& ids_ = sh_.ids;
   const XrefTable& noteRecords_ = sh_.noteRecords;
   const XrefTable& objectRecords_ = sh_.objectRecords;
-  QHash<int, std::pair<qint64, qint64>>& parents_ = sh_.parents;
+  const QHash<int, std::pair<qint64, qint64>>& parents_ = sh_.parents;
   QHash<int, QString> noteCache_;  // note record line -> its fitted text
 };
 
