@@ -31,26 +31,53 @@ Scan ScanPiece(const char* p, qsizetype from, qsizetype to) {
   return {lf, cr, nul > 0};
 }
 
-// True when the line that starts at i is a record line that the splitting below accepts: "0", blanks,
-// an optional cross-reference closed on the line, and a tag.
-bool IsRecordLine(const char* p, qsizetype i, qsizetype n) {
-  if (p[i] != '0' || i + 1 >= n || !IsBlank(p[i + 1])) return false;
-  qsizetype end = i;
-  while (end < n && p[end] != '\n' && p[end] != '\r') ++end;
-  ++i;
+// One line as the splitting reads it: its level, its cross-reference's length and where its tag
+// stands. False for a line that is no GEDCOM line, and for an empty one (`empty` set): a level of one
+// or two digits, blanks, an optional cross-reference closed on the line, and a tag, neither of more
+// than 65,535 characters.
+struct ParsedLine {
+  int level = 0;
+  qsizetype xrefLen = 0, tag = 0, tagEnd = 0;
+  bool empty = false;
+};
+bool ParseLine(const char* p, qsizetype i, qsizetype end, ParsedLine& out) {
   while (i < end && IsBlank(p[i])) ++i;
+  out.empty = i == end;
+  if (out.empty) return false;
+  int level = 0, digits = 0;
+  while (i < end && p[i] >= '0' && p[i] <= '9' && digits < 3) {
+    level = level * 10 + (p[i] - '0');
+    ++i, ++digits;
+  }
+  if (digits == 0 || digits == 3 || i == end || !IsBlank(p[i])) return false;
+  while (i < end && IsBlank(p[i])) ++i;
+  qsizetype xrefLen = 0;
   if (i < end && p[i] == '@') {
     qsizetype j = i + 1;
     while (j < end && p[j] != '@') ++j;
     if (j < end) {
-      if (j + 1 - i > 0xFFFF) return false;
+      xrefLen = j + 1 - i;
       i = j + 1;
       while (i < end && IsBlank(p[i])) ++i;
     }
   }
   qsizetype t = i;
   while (t < end && !IsBlank(p[t])) ++t;
-  return t > i && t - i <= 0xFFFF;
+  if (t == i || t - i > 0xFFFF || xrefLen > 0xFFFF) return false;
+  out.level = level;
+  out.xrefLen = xrefLen;
+  out.tag = i;
+  out.tagEnd = t;
+  return true;
+}
+
+// True when the line that starts at i (with its "0") is a record line that the splitting accepts.
+bool IsRecordLine(const char* p, qsizetype i, qsizetype n) {
+  if (p[i] != '0') return false;
+  qsizetype end = i;
+  while (end < n && p[end] != '\n' && p[end] != '\r') ++end;
+  ParsedLine line;
+  return ParseLine(p, i, end, line) && line.level == 0;
 }
 
 // Where a piece of the text may start: a record line at the start of a line, so that no line of a
@@ -90,38 +117,16 @@ void SplitPiece(const char* p, Piece& piece, StoredLine* out, bool anyCr) {
       end = lf ? static_cast<const char*>(lf) - p : n;
     }
     const qsizetype next = (end < n && p[end] == '\r' && end + 1 < n && p[end + 1] == '\n') ? end + 2 : end + 1;
-    qsizetype i = pos;
+    const qsizetype start = pos;
     pos = next;
-    while (i < end && IsBlank(p[i])) ++i;
-    if (i == end) continue;  // empty line
-    int level = 0, digits = 0;
-    while (i < end && p[i] >= '0' && p[i] <= '9' && digits < 3) {
-      level = level * 10 + (p[i] - '0');
-      ++i, ++digits;
-    }
-    if (digits == 0 || digits == 3 || i == end || !IsBlank(p[i])) {
-      ++piece.unreadable;
+    ParsedLine parsed;
+    if (!ParseLine(p, start, end, parsed)) {
+      if (!parsed.empty) ++piece.unreadable;
       continue;
     }
-    while (i < end && IsBlank(p[i])) ++i;
-    qsizetype xrefLen = 0;
-    if (i < end && p[i] == '@') {
-      qsizetype j = i + 1;
-      while (j < end && p[j] != '@') ++j;
-      if (j < end) {
-        xrefLen = j + 1 - i;
-        i = j + 1;
-        while (i < end && IsBlank(p[i])) ++i;
-      }
-    }
-    qsizetype t = i;
-    while (t < end && !IsBlank(p[t])) ++t;
-    const qsizetype tagLen = t - i;
-    // A tag or cross-reference of more than 65,535 characters is no GEDCOM line.
-    if (tagLen == 0 || tagLen > 0xFFFF || xrefLen > 0xFFFF) {
-      ++piece.unreadable;
-      continue;
-    }
+    const int level = parsed.level;
+    const qsizetype i = parsed.tag, tagLen = parsed.tagEnd - parsed.tag, xrefLen = parsed.xrefLen;
+    qsizetype t = parsed.tagEnd;
     StoredLine line;
     line.level = quint8(level);
     line.code = TagCode(p + i, tagLen);
