@@ -559,7 +559,7 @@ bool WorkbookWriter::Commit() {
   try {
     failure = WriteZip(file);
   } catch (const std::exception&) {
-    failure = QStringLiteral("the parts cannot be compressed.");
+    failure = QStringLiteral("its contents cannot be compressed.");
   }
   const bool written = failure.isEmpty() && std::fflush(file) == 0 && !std::ferror(file);
   const int code = errno;
@@ -578,7 +578,7 @@ bool WorkbookWriter::Commit() {
   return true;
 }
 
-// The parts of the workbook into the zip file; the reason of a failure, or an empty text.
+// The entries of the workbook into the zip file; the reason of a failure, or an empty text.
 QString WorkbookWriter::WriteZip(FILE* file) {
   std::setvbuf(file, nullptr, _IOFBF, size_t(1) << 20);
   ZipOut zip(file);
