@@ -10,10 +10,10 @@
 
 #include "bench/support/BigDatabase.h"
 #include "kinfolio/app/ProgramState.h"
-#include "kinfolio/checks/Kinfolio_fs11.h"
+#include "kinfolio/checks/ChecksWindow.h"
 #include "kinfolio/checks/StatsTab.h"
 #include "kinfolio/shell/Forms.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ErrorBoundary.h"
 

@@ -7,12 +7,12 @@
 
 #include "bench/support/BigDatabase.h"
 #include "bench/support/MainWindowBench.h"
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/shell/Forms.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace {

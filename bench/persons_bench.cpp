@@ -12,13 +12,13 @@
 #include <memory>
 
 #include "bench/support/BigDatabase.h"
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
-#include "kinfolio/persons/Kinfolio_fs2.h"
+#include "kinfolio/persons/PersonDialog.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
 #include "kinfolio/shell/Forms.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Shell.h"
 

@@ -13,12 +13,12 @@
 #include <memory>
 
 #include "bench/support/BigDatabase.h"
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/records/FamiliesTab.h"
-#include "kinfolio/records/Kinfolio_fs6.h"
+#include "kinfolio/records/CoupleListWindow.h"
 #include "kinfolio/shell/Forms.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Shell.h"
 

@@ -14,15 +14,15 @@
 
 #include "bench/support/BigDatabase.h"
 #include "bench/support/MainWindowBench.h"
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/ProgramState.h"
-#include "kinfolio/persons/Kinfolio_fs2.h"
+#include "kinfolio/persons/PersonDialog.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/shell/Forms.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace {

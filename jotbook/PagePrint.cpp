@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "jotbook/JotbookFP.h"
+#include "jotbook/JotbookWindow.h"
 #include "platform/print/Print.h"
 
 namespace kf::jotbook {

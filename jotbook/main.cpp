@@ -1,7 +1,7 @@
 // Entry point of Jotbook, the six-page notepad.
 #include <QApplication>
 
-#include "jotbook/JotbookFP.h"
+#include "jotbook/JotbookWindow.h"
 #include "platform/dialogs/ErrorBoundary.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "kinfolio/shell/Forms.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ErrorBoundary.h"
 

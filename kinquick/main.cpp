@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "kinquick/KinquickFP.h"
+#include "kinquick/KinquickWindow.h"
 #include "platform/dialogs/ErrorBoundary.h"
 #include "platform/dialogs/Dialogs.h"
 

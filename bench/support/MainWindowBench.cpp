@@ -7,7 +7,7 @@
 
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/shell/Forms.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf::bench {

@@ -1,11 +1,11 @@
 #include "kinfolio/charts/ChartWindowSet.h"
 
 #include "kinfolio/app/MainWindowPort.h"
-#include "kinfolio/charts/Kinfolio_fs10.h"
-#include "kinfolio/charts/Kinfolio_fs14.h"
-#include "kinfolio/charts/Kinfolio_fs15.h"
-#include "kinfolio/charts/Kinfolio_fs20.h"
-#include "kinfolio/charts/Kinfolio_fs9.h"
+#include "kinfolio/charts/AncestorChartPrintDialog.h"
+#include "kinfolio/charts/PhotoTreeWindow.h"
+#include "kinfolio/charts/FiveLevelChartWindow.h"
+#include "kinfolio/charts/DescendantChartWindow.h"
+#include "kinfolio/charts/AncestorChartWindow.h"
 
 namespace kf {
 

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/Texts.h"

@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include "kinfolio/app/Kinfolio_DM.h"
-#include "kinfolio/app/Kinfolio_fs17.h"
-#include "kinfolio/app/Kinfolio_fs18.h"
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/DatabaseNamePrompt.h"
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"

@@ -11,9 +11,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include "kinfolio/app/Kinfolio_DM.h"
-#include "kinfolio/app/Kinfolio_fs17.h"
-#include "kinfolio/app/Kinfolio_fs18.h"
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/DatabaseNamePrompt.h"
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"
@@ -21,7 +21,7 @@
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/gedcom/GedcomImport.h"
 #include "kinfolio/gedcom/GedcomWriter.h"
-#include "kinfolio/gedcom/Kinfolio_fs7.h"
+#include "kinfolio/gedcom/SubmitterDialog.h"
 #include "platform/db/TableFile.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/FileOps.h"

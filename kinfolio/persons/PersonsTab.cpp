@@ -4,14 +4,14 @@
 #include <QEvent>
 #include <QHeaderView>
 
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LocalizedMessageBox.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonGridColumns.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
-#include "kinfolio/app/Kinfolio_fs13.h"
-#include "kinfolio/persons/Kinfolio_fs2.h"
+#include "kinfolio/app/LargePictureWindow.h"
+#include "kinfolio/persons/PersonDialog.h"
 #include "platform/forms/MouseHook.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonListOrder.h"

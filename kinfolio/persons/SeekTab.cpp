@@ -4,12 +4,12 @@
 #include <QEvent>
 #include <QHeaderView>
 
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonGridColumns.h"
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/ProgramState.h"
-#include "kinfolio/app/Kinfolio_fs13.h"
+#include "kinfolio/app/LargePictureWindow.h"
 #include "platform/forms/MouseHook.h"
 #include "kinfolio/persons/PersonPages.h"
 #include "platform/dbaware/DataBinding.h"

@@ -21,7 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "kinfolio/app/Kinfolio_fs17.h"
+#include "kinfolio/app/ConfirmationWindow.h"
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"

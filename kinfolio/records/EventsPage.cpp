@@ -8,8 +8,8 @@
 
 #include "kinfolio/app/EventTypes.h"
 #include "kinfolio/app/GedcomDateCheck.h"
-#include "kinfolio/app/Kinfolio_DM.h"
-#include "kinfolio/app/Kinfolio_fs13.h"
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/LargePictureWindow.h"
 #include "kinfolio/app/LocalizedMessageBox.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonJump.h"

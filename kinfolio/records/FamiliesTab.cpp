@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonGridColumns.h"
@@ -14,7 +14,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/records/FamilyCleanup.h"
-#include "kinfolio/records/Kinfolio_fs6.h"
+#include "kinfolio/records/CoupleListWindow.h"
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Dialogs.h"

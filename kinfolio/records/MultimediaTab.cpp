@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LocalizedMessageBox.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonJump.h"

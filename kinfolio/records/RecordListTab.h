@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/DataControls.h"

@@ -4,8 +4,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
-#include "kinfolio/app/Kinfolio_DM.h"
-#include "kinfolio/app/Kinfolio_fs13.h"
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/LargePictureWindow.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/ProgramState.h"

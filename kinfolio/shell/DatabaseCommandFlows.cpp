@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "kinfolio/shell/DatabaseCommands.h"
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/DatabaseFiles.h"

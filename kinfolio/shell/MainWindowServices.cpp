@@ -2,7 +2,7 @@
 // to the pedigree page and the GEDCOM commands, and what the subsystems may ask of its tabs.
 #include <QTabBar>
 
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LongCommand.h"
 #include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/checks/StatsTab.h"
@@ -18,9 +18,9 @@
 #include "kinfolio/records/RepositoriesTab.h"
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/records/SourcesTab.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/shell/OpenDatabase.h"
-#include "kinfolio/publish/Kinfolio_pri2.h"
+#include "kinfolio/publish/EventListReport.h"
 
 namespace kf {
 

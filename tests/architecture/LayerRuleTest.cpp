@@ -1,6 +1,7 @@
 // The layers of the source tree, read from the includes: platform/ under the application base
 // (kinfolio/app, its common share under it), the base under the subsystems, the subsystems under the
-// main window (kinfolio/shell). An include against these arrows fails here.
+// main window (kinfolio/shell). An include against these arrows fails here, and so does a unit named
+// by a number instead of what it holds.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -41,7 +42,7 @@ bool MayInclude(const QString& from, const QString& to) {
 QStringList LayerViolations(const QString& root) {
   static const QRegularExpression include(R"re(^\s*#\s*include\s+"([^"]+)")re", QRegularExpression::MultilineOption);
   QStringList out;
-  for (const QString& top : {"platform", "kinfolio", "kinquick", "jotbook"}) {
+  for (const char* top : {"platform", "kinfolio", "kinquick", "jotbook"}) {
     QDirIterator it(root + "/" + top, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString file = it.next();
@@ -56,6 +57,22 @@ QStringList LayerViolations(const QString& root) {
         const QString header = m.next().captured(1);
         if (!MayInclude(LayerOf(rel), LayerOf(header))) out << rel + " -> " + header;
       }
+    }
+  }
+  return out;
+}
+
+// Every source file of the programs whose name is a unit number ("Kinfolio_fs11.cpp", "KinquickF2.h")
+// instead of what it holds.
+QStringList NumberedUnitFiles(const QString& root) {
+  static const QRegularExpression numbered(
+      R"re(^(Kinfolio_(fs\d+|FP|pri\d+|DM)|Kinquick(F\d+|FP)|Jotbook(F\d+|FP))(Texts)?\.(h|cpp)$)re");
+  QStringList out;
+  for (const char* top : {"kinfolio", "kinquick", "jotbook"}) {
+    QDirIterator it(root + "/" + top, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString file = it.next();
+      if (numbered.match(QFileInfo(file).fileName()).hasMatch()) out << QDir(root).relativeFilePath(file);
     }
   }
   return out;
@@ -85,7 +102,7 @@ TEST(LayerRule, AnIncludeAgainstTheArrowsIsCaught) {
   };
   const Case cases[] = {
       {"kinfolio/persons/A.cpp", "kinfolio/charts/B.h", false},     // subsystem into subsystem
-      {"kinfolio/gedcom/A.cpp", "kinfolio/shell/Kinfolio_FP.h", false},  // subsystem into the main window
+      {"kinfolio/gedcom/A.cpp", "kinfolio/shell/MainWindow.h", false},  // subsystem into the main window
       {"kinfolio/app/A.cpp", "kinfolio/persons/B.h", false},        // base into a subsystem
       {"kinfolio/app/common/A.cpp", "kinfolio/app/B.h", false},     // the shared part into the base
       {"platform/db/A.cpp", "kinfolio/app/B.h", false},             // platform into the program
@@ -99,6 +116,32 @@ TEST(LayerRule, AnIncludeAgainstTheArrowsIsCaught) {
     Write(r + "/" + c.file, QByteArray("#include <QString>\n#include \"") + c.header + "\"\n");
     const QStringList found = LayerViolations(r);
     EXPECT_EQ(found.size(), c.allowed ? 0 : 1) << c.file << " -> " << c.header;
+    QFile::remove(r + "/" + c.file);
+  }
+}
+
+TEST(NamingRule, EveryUnitIsNamedByWhatItHolds) {
+  const QStringList numbered = NumberedUnitFiles(QStringLiteral(KF_SOURCE_DIR));
+  EXPECT_TRUE(numbered.isEmpty()) << numbered.join('\n').toStdString();
+}
+
+TEST(NamingRule, AFileNamedByAUnitNumberIsCaught) {
+  QTemporaryDir dir;
+  const QString r = dir.path();
+  struct Case {
+    const char* file;
+    bool numbered;
+  };
+  const Case cases[] = {
+      {"kinfolio/checks/Kinfolio_fs11.cpp", true},     {"kinfolio/persons/Kinfolio_fs2Texts.h", true},
+      {"kinfolio/shell/Kinfolio_FP.h", true},          {"kinfolio/publish/Kinfolio_pri1.cpp", true},
+      {"kinfolio/app/Kinfolio_DM.cpp", true},          {"kinquick/KinquickF2.cpp", true},
+      {"jotbook/JotbookFPTexts.cpp", true},            {"kinfolio/checks/ChecksWindow.cpp", false},
+      {"kinfolio/persons/PersonDialogTexts.h", false}, {"kinquick/KinquickWindow.h", false},
+  };
+  for (const Case& c : cases) {
+    Write(r + "/" + c.file, "// unit\n");
+    EXPECT_EQ(NumberedUnitFiles(r).size(), c.numbered ? 1 : 0) << c.file;
     QFile::remove(r + "/" + c.file);
   }
 }

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
-#include "jotbook/JotbookFP.h"
+#include "jotbook/JotbookWindow.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/print/Print.h"
 #include "platform/system/Registry.h"

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "support/TestSupport.h"
-#include "jotbook/JotbookFP.h"
+#include "jotbook/JotbookWindow.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/system/Registry.h"

@@ -1,9 +1,9 @@
 // A database made by the conversion opens in Kinfolio like any other: the highest ids, the family of
 // origin of each person and the family 0 that nobody's parents form.
 #include "support/kinfolio/WindowFixture.h"
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "kinquick/QuickEntryConversion.h"
 #include "QuickEntryFixture.h"
 

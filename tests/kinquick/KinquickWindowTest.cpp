@@ -9,9 +9,9 @@
 
 #include "QuickEntryFixture.h"
 #include "kinquick/BaseLock.h"
-#include "kinquick/KinquickF2.h"
-#include "kinquick/KinquickF3.h"
-#include "kinquick/KinquickFP.h"
+#include "kinquick/ConversionWindow.h"
+#include "kinquick/EraseConfirmation.h"
+#include "kinquick/KinquickWindow.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Shell.h"
 

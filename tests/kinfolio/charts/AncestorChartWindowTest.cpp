@@ -5,12 +5,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/charts/AncestorChartOutput.h"
-#include "kinfolio/charts/Kinfolio_fs10.h"
-#include "kinfolio/charts/Kinfolio_fs9.h"
+#include "kinfolio/charts/AncestorChartPrintDialog.h"
+#include "kinfolio/charts/AncestorChartWindow.h"
 #include "kinfolio/persons/PedigreeTab.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "platform/db/Session.h"
 #include "platform/image/Picture.h"
 #include "platform/print/Print.h"

@@ -9,14 +9,14 @@
 
 #include <functional>
 
-#include "kinfolio/app/Kinfolio_DM.h"
-#include "kinfolio/charts/Kinfolio_fs14.h"
-#include "kinfolio/charts/Kinfolio_fs15.h"
-#include "kinfolio/charts/Kinfolio_fs20.h"
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/charts/PhotoTreeWindow.h"
+#include "kinfolio/charts/FiveLevelChartWindow.h"
+#include "kinfolio/charts/DescendantChartWindow.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/shell/Forms.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
-#include "kinfolio/shell/Kinfolio_fs5.h"
+#include "kinfolio/shell/MainWindow.h"
+#include "kinfolio/shell/DatabaseNameDialog.h"
 #include "platform/print/Print.h"
 #include "support/kinfolio/WindowFixture.h"
 #include "tests/platform/db/Fixture.h"

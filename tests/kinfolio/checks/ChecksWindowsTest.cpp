@@ -9,14 +9,14 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "kinfolio/app/Kinfolio_DM.h"
-#include "kinfolio/checks/Kinfolio_fs11.h"
-#include "kinfolio/checks/Kinfolio_fs12.h"
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/checks/ChecksWindow.h"
+#include "kinfolio/checks/CalendarWindow.h"
 #include "kinfolio/checks/ResultPrint.h"
 #include "kinfolio/checks/StatsTab.h"
 #include "kinfolio/checks/Timeline.h"
 #include "kinfolio/persons/PedigreeTab.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "platform/db/DataSet.h"
 #include "platform/print/Print.h"
 #include "support/kinfolio/WindowFixture.h"

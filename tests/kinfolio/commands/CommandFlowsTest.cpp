@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "kinfolio/shell/DatabaseCommandFlows.h"
 #include "kinfolio/shell/DatabaseCommands.h"
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "platform/system/Shell.h"
 

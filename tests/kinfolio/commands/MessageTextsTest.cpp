@@ -7,7 +7,7 @@
 
 #include "CommandsFixture.h"
 #include "TestSupport.h"
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/shell/ConfigurationChoices.h"

@@ -1,7 +1,7 @@
 // The data module: its components as the program uses them and its two handlers.
 #include <gtest/gtest.h>
 
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "tests/platform/db/Fixture.h"
 

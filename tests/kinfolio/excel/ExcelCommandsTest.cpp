@@ -7,13 +7,13 @@
 
 #include "ExchangeTestSupport.h"
 #include "support/kinfolio/WindowFixture.h"
-#include "kinfolio/app/Kinfolio_DM.h"
-#include "kinfolio/app/Kinfolio_fs17.h"
-#include "kinfolio/app/Kinfolio_fs18.h"
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/DatabaseNamePrompt.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/records/EventsTab.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 
 namespace kf::test {
 namespace {

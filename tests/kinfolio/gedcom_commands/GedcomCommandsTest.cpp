@@ -6,14 +6,14 @@
 #include <QTimer>
 
 #include "support/kinfolio/WindowFixture.h"
-#include "kinfolio/gedcom/Kinfolio_fs7.h"
+#include "kinfolio/gedcom/SubmitterDialog.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/records/SourcesTab.h"
-#include "kinfolio/app/Kinfolio_DM.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
-#include "kinfolio/app/Kinfolio_fs17.h"
-#include "kinfolio/app/Kinfolio_fs18.h"
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/shell/MainWindow.h"
+#include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/DatabaseNamePrompt.h"
 #include "platform/system/Shell.h"
 
 namespace kf::test {

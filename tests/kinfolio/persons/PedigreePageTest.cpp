@@ -6,15 +6,15 @@
 #include <QHeaderView>
 #include <QImage>
 
-#include "kinfolio/charts/Kinfolio_fs9.h"
-#include "kinfolio/persons/Kinfolio_fs3.h"
+#include "kinfolio/charts/AncestorChartWindow.h"
+#include "kinfolio/persons/PersonSheet.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/records/EventsTab.h"
-#include "kinfolio/persons/Kinfolio_fs1.h"
-#include "kinfolio/app/Kinfolio_fs13.h"
-#include "kinfolio/persons/Kinfolio_fs4.h"
-#include "kinfolio/app/Kinfolio_DM.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/persons/EventDetailsWindow.h"
+#include "kinfolio/app/LargePictureWindow.h"
+#include "kinfolio/persons/SourceDetailsWindow.h"
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/system/Shell.h"

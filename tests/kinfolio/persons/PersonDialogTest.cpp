@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "kinfolio/persons/Kinfolio_fs2.h"
+#include "kinfolio/persons/PersonDialog.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/shell/OpenDatabase.h"

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "kinfolio/persons/Kinfolio_fs3.h"
-#include "kinfolio/persons/Kinfolio_fs4.h"
+#include "kinfolio/persons/PersonSheet.h"
+#include "kinfolio/persons/SourceDetailsWindow.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "PersonsFixture.h"
 

@@ -1,10 +1,10 @@
 // The main window over a small database made for the case, with the person list's editing as the
 // persons tab's openers do it.
 #pragma once
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "support/kinfolio/WindowFixture.h"
 #include "tests/platform/db/Fixture.h"
 

@@ -2,8 +2,8 @@
 // Create and Delete buttons with what they leave in PERSONS.
 #include <QHeaderView>
 
-#include "kinfolio/app/Kinfolio_fs13.h"
-#include "kinfolio/persons/Kinfolio_fs2.h"
+#include "kinfolio/app/LargePictureWindow.h"
+#include "kinfolio/persons/PersonDialog.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "PersonsFixture.h"

@@ -7,13 +7,13 @@
 #include <iostream>
 #include <QRegularExpression>
 
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/Printouts.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/publish/PrintoutCommands.h"
 #include "kinfolio/records/RepositoriesTab.h"
 #include "kinfolio/records/SourcesTab.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "platform/print/Print.h"
 #include "support/kinfolio/WindowFixture.h"
 #include "tests/platform/db/Fixture.h"

@@ -12,13 +12,13 @@
 #include <unistd.h>
 
 #include "support/kinfolio/WindowFixture.h"
-#include "kinfolio/app/Kinfolio_DM.h"
-#include "kinfolio/app/Kinfolio_fs17.h"
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/ConfirmationWindow.h"
 #include "kinfolio/checks/StatsTab.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/publish/PublishCommands.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "platform/dbaware/TabSheet.h"
 #include "platform/image/Picture.h"
 #include "platform/system/Cp1252.h"

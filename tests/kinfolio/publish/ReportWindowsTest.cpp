@@ -10,13 +10,13 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/persons/SeekTab.h"
-#include "kinfolio/publish/Kinfolio_pri1.h"
-#include "kinfolio/publish/Kinfolio_pri2.h"
+#include "kinfolio/publish/PersonListReport.h"
+#include "kinfolio/publish/EventListReport.h"
 #include "kinfolio/publish/ListReportParts.h"
 #include "kinfolio/records/SeekEventsTab.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "support/kinfolio/WindowFixture.h"
 #include "tests/platform/db/Fixture.h"
 

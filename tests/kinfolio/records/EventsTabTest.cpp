@@ -6,9 +6,9 @@
 
 #include "QtPrinters.h"
 #include "kinfolio/app/GedcomDateCheck.h"
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/records/EventsTab.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "support/kinfolio/WindowFixture.h"
 #include "tests/platform/db/Fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/records/FamiliesTab.h"
-#include "kinfolio/records/Kinfolio_fs6.h"
+#include "kinfolio/records/CoupleListWindow.h"
 #include "platform/print/Print.h"
 #include "RecordsFixture.h"
 

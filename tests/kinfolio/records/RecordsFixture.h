@@ -4,8 +4,8 @@
 #include <QAbstractItemModel>
 #include <QStringList>
 
-#include "kinfolio/app/Kinfolio_DM.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "support/kinfolio/WindowFixture.h"
 #include "tests/platform/db/Fixture.h"
 

@@ -1,7 +1,7 @@
 // The Sources and Repositories tabs: create, modify, cancel and delete with their ids and counts, and
 // the source popup's filter.
-#include "kinfolio/app/Kinfolio_fs13.h"
-#include "kinfolio/persons/Kinfolio_fs4.h"
+#include "kinfolio/app/LargePictureWindow.h"
+#include "kinfolio/persons/SourceDetailsWindow.h"
 #include "kinfolio/records/FamiliesTab.h"
 #include "kinfolio/records/MultimediaTab.h"
 #include "kinfolio/records/RepositoriesTab.h"

@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 #include "kinfolio/shell/Forms.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Settings.h"
 #include "platform/dialogs/Dialogs.h"

@@ -13,7 +13,7 @@
 #include "kinfolio/persons/SeekTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/records/SeekEventsTab.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/shell/LanguageTexts.h"
 #include "platform/dbaware/CommaText.h"
 #include "platform/dbaware/DBGrid.h"

@@ -3,9 +3,9 @@
 #include <QTest>
 
 #include "support/kinfolio/WindowFixture.h"
-#include "kinfolio/app/Kinfolio_fs16.h"
-#include "kinfolio/app/Kinfolio_fs17.h"
-#include "kinfolio/app/Kinfolio_fs18.h"
+#include "kinfolio/app/LanguageChooser.h"
+#include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/DatabaseNamePrompt.h"
 #include "kinfolio/app/LocalizedMessageBox.h"
 #include "platform/system/Shell.h"
 

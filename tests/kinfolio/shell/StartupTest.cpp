@@ -8,17 +8,17 @@
 #include <array>
 
 #include "support/kinfolio/WindowFixture.h"
-#include "kinfolio/checks/Kinfolio_fs11.h"
+#include "kinfolio/checks/ChecksWindow.h"
 #include "kinfolio/persons/PedigreeTab.h"
-#include "kinfolio/app/Kinfolio_fs13.h"
+#include "kinfolio/app/LargePictureWindow.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/records/MultimediaTab.h"
 #include "kinfolio/records/RepositoriesTab.h"
 #include "kinfolio/records/SourcesTab.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
-#include "kinfolio/app/Kinfolio_fs16.h"
-#include "kinfolio/shell/Kinfolio_fs8.h"
+#include "kinfolio/shell/MainWindow.h"
+#include "kinfolio/app/LanguageChooser.h"
+#include "kinfolio/shell/ConfigurationDialog.h"
 #include "kinfolio/app/Settings.h"
 #include "kinfolio/app/SkinRule.h"
 

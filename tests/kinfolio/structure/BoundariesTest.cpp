@@ -11,11 +11,11 @@
 #include <stdexcept>
 
 #include "support/kinfolio/WindowFixture.h"
-#include "kinfolio/app/Kinfolio_DM.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LongCommand.h"
-#include "kinfolio/gedcom/Kinfolio_fs7.h"
+#include "kinfolio/gedcom/SubmitterDialog.h"
 #include "kinfolio/persons/PedigreeTab.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 #include "platform/dbaware/TabSheet.h"
 #include "platform/system/Shell.h"
 

@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "kinfolio/app/common/DatabaseFiles.h"
-#include "kinfolio/shell/Kinfolio_FP.h"
+#include "kinfolio/shell/MainWindow.h"
 
 namespace kf::test {
 

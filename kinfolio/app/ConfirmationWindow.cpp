@@ -1,0 +1,129 @@
+#include "kinfolio/app/ConfirmationWindow.h"
+
+#include <QStyle>
+
+#include "kinfolio/app/CardBackground.h"
+#include "platform/forms/FormBuilder.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/Shell.h"
+
+namespace kf {
+
+TForm18* Form18 = nullptr;
+
+bool& CancelFlag(ConfirmOperation op) {
+  switch (op) {
+    case ConfirmOperation::Destroy: return PS.DestroyCancelled;
+    case ConfirmOperation::GedcomOverwrite: return PS.GedcomOverwriteCancelled;
+    case ConfirmOperation::Backup: return PS.BackupCancelled;
+    case ConfirmOperation::Restore: return PS.RestoreCancelled;
+    case ConfirmOperation::WebSite: return PS.WebSiteCancelled;
+    case ConfirmOperation::ExcelOverwrite: return PS.ExcelOverwriteCancelled;
+    case ConfirmOperation::PdfOverwrite: break;
+  }
+  return PS.PdfOverwriteCancelled;
+}
+
+TForm18::TForm18(QWidget* parent) : QDialog(parent) {
+  SetupWindow(this, "Form18", QString(), 458, 230, Qt::Dialog | Qt::FramelessWindowHint);
+  // A rounded cream card with a red frame.
+  Image1 = MakeCardBackground(this, "Image1", {QRectF(3, 3, 452, 224), 24, QColor(160, 30, 30), 3, QColor(255, 250, 230)});
+  BitBtn_01 = MakeButton(this, "BitBtn_01", 104, 141, 100, 25);
+  BitBtn_02 = MakeButton(this, "BitBtn_02", 225, 141, 100, 25);
+  const char* const names[6] = {"Label_01", "Label_02", "Label_03", "Label_04", "Label_05", "Label_06"};
+  QLabel** labels[6] = {&Label_01, &Label_02, &Label_03, &Label_04, &Label_05, &Label_06};
+  const int tops[6] = {36, 54, 72, 90, 105, 120};
+  for (int i = 0; i < 6; ++i) *labels[i] = MakeLabel(this, names[i], 105, tops[i], QString(), 295, 13);
+  Label_04->setText(QString(82, QLatin1Char('-')));
+  Label_06->setText(QString(82, QLatin1Char('-')));
+  Image2 = Place(new QLabel(this), "Image2", 36, 39, 36, 36);
+  Image2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(36, 36));
+  BitBtn_03 = MakeButton(this, "BitBtn_03", 232, 141, 100, 25);
+  BitBtn_04 = MakeButton(this, "BitBtn_04", 240, 141, 100, 25);
+  BitBtn_05 = MakeButton(this, "BitBtn_05", 248, 141, 100, 25);
+  BitBtn_06 = MakeButton(this, "BitBtn_06", 256, 141, 100, 25);
+  BitBtn_07 = MakeButton(this, "BitBtn_07", 264, 141, 100, 25);
+  BitBtn_08 = MakeButton(this, "BitBtn_08", 273, 141, 100, 25);
+  QWidget* order[8] = {BitBtn_01, BitBtn_02, BitBtn_03, BitBtn_04, BitBtn_05, BitBtn_06, BitBtn_07, BitBtn_08};
+  for (int i = 0; i + 1 < 8; ++i) setTabOrder(order[i], order[i + 1]);
+
+  connect(BitBtn_01, &QPushButton::clicked, this, [this] {
+    confirmed_ = true;
+    done(1);
+  });
+  connect(BitBtn_02, &QPushButton::clicked, this, &TForm18::BitBtn_02Click);
+  connect(BitBtn_03, &QPushButton::clicked, this, &TForm18::BitBtn_03Click);
+  connect(BitBtn_04, &QPushButton::clicked, this, &TForm18::BitBtn_04Click);
+  connect(BitBtn_05, &QPushButton::clicked, this, &TForm18::BitBtn_05Click);
+  connect(BitBtn_06, &QPushButton::clicked, this, &TForm18::BitBtn_06Click);
+  connect(BitBtn_07, &QPushButton::clicked, this, &TForm18::BitBtn_07Click);
+  connect(BitBtn_08, &QPushButton::clicked, this, &TForm18::BitBtn_08Click);
+}
+
+QPushButton* TForm18::CancelButton(ConfirmOperation op) const {
+  QPushButton* const buttons[7] = {BitBtn_02, BitBtn_03, BitBtn_04, BitBtn_05, BitBtn_06, BitBtn_07, BitBtn_08};
+  return buttons[int(op)];
+}
+
+void TForm18::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TForm18::FormShow() {
+  confirmed_ = false;
+  // The confirmations of destroying, the GEDCOM export, the backup, the restore and the web site open
+  // on their cancel button, so that Enter cancels.
+  for (QPushButton* b : {BitBtn_02, BitBtn_03, BitBtn_04, BitBtn_05, BitBtn_06})
+    if (b->isVisibleTo(this)) {
+      b->setDefault(true);
+      b->setFocus();
+    }
+}
+
+void TForm18::BitBtn_02Click() { PS.DestroyCancelled = true; done(2); }
+void TForm18::BitBtn_03Click() { PS.GedcomOverwriteCancelled = true; done(2); }
+void TForm18::BitBtn_04Click() { PS.BackupCancelled = true; done(2); }
+void TForm18::BitBtn_05Click() { PS.RestoreCancelled = true; done(2); }
+void TForm18::BitBtn_06Click() { PS.WebSiteCancelled = true; done(2); }
+void TForm18::BitBtn_07Click() { PS.ExcelOverwriteCancelled = true; done(2); }
+void TForm18::BitBtn_08Click() { PS.PdfOverwriteCancelled = true; done(2); }
+
+bool ConfirmWithForm18(ConfirmOperation op, const ConfirmTexts& texts) {
+  TForm18& f = *Form18;
+  QPushButton* cancel = f.CancelButton(op);
+  f.Label_01->setText(texts.headline);
+  f.Label_02->setText(texts.object);
+  f.Label_03->setText(texts.state);
+  f.Label_05->setText(texts.question);
+  f.BitBtn_01->setText(texts.confirmCaption);
+  cancel->setText(Tr("Annuler", "Cancel"));
+  f.BitBtn_01->setDefault(false);
+  for (int i = 0; i < 7; ++i) {
+    QPushButton* b = f.CancelButton(ConfirmOperation(i));
+    b->setVisible(b == cancel);
+    b->setDefault(false);
+  }
+  f.BitBtn_01->setVisible(true);
+  CancelFlag(op) = false;
+  Shell().Beep(BeepKind::Hand);
+  f.clearConfirmed();
+  Dialogs().ExecModal(f);
+  // Only the confirm button confirms: Esc or any other way of closing the window cancels.
+  if (!f.confirmed()) CancelFlag(op) = true;
+  return !CancelFlag(op);
+}
+
+bool ConfirmOverwrite(ConfirmOperation op, const QString& headline, const QString& path) {
+  ConfirmTexts texts;
+  texts.headline = headline;
+  texts.object = path;
+  texts.state = Tr("existe déja.", "already exists.");
+  texts.question = Tr("Voulez vous écraser ce fichier préexistant.", "Do you want to overwrite the pre-existing file.");
+  texts.confirmCaption = Tr("Ecraser ce fichier", "Overwrite this file");
+  return ConfirmWithForm18(op, texts);
+}
+
+}  // namespace kf

@@ -1,0 +1,69 @@
+#include "kinfolio/app/DatabaseNamePrompt.h"
+
+#include <QKeyEvent>
+#include <QStyle>
+
+#include "platform/forms/FormBuilder.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "platform/dialogs/Dialogs.h"
+
+namespace kf {
+
+TForm19* Form19 = nullptr;
+
+bool StartsWithAsciiLetter(const QString& text) {
+  if (text.isEmpty()) return false;
+  const char16_t c = text.at(0).unicode();
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+TForm19::TForm19(QWidget* parent) : QDialog(parent) {
+  SetupWindow(this, "Form19", QString(), 526, 193, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  Edit1 = MakeEdit(this, "Edit1", 162, 99, 205, 24);
+  Edit1->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 13px;"));
+  Edit1->installEventFilter(this);
+  const QString blueBold = QStringLiteral("color: blue; font-weight: bold;");
+  Label1 = MakeLabel(this, "Label1", 90, 27);
+  Label1->setStyleSheet(blueBold);
+  Label2 = MakeLabel(this, "Label2", 93, 57);
+  Label2->setStyleSheet(blueBold);
+  BitBtn1 = MakeButton(this, "BitBtn1", 219, 147, 75, 25, QStringLiteral("OK"));
+  BitBtn1->setEnabled(false);
+  Image1 = Place(new QLabel(this), "Image1", 27, 33, 32, 32);
+  Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+  connect(BitBtn1, &QPushButton::clicked, this, &TForm19::BitBtn1Click);
+}
+
+void TForm19::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TForm19::FormShow() {
+  setWindowTitle(Tr("Importation d'un fichier externe", "Import an external file"));
+  Label1->setText(Tr("Le premier caractère du nom de la  nouvelle base doit être alphabétique",
+                     "The first character of the new database must be alphabetic"));
+  FitLabel(Label1);
+  Label2->setText(Tr("Veuillez modifier le nom ci-dessous :", "Please modify the name indicated below :"));
+  FitLabel(Label2);
+  BitBtn1->setEnabled(false);
+}
+
+void TForm19::Edit1KeyUp() { BitBtn1->setEnabled(StartsWithAsciiLetter(Edit1->text())); }
+
+void TForm19::BitBtn1Click() { done(1); }
+
+bool TForm19::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1 && event->type() == QEvent::KeyRelease) Edit1KeyUp();
+  return QDialog::eventFilter(watched, event);
+}
+
+std::optional<QString> AskDatabaseName(const QString& proposed) {
+  Form19->Edit1->setText(proposed);
+  Form19->FormShow();
+  if (Dialogs().ExecModal(*Form19) != 1) return std::nullopt;
+  return Form19->Edit1->text();
+}
+
+}  // namespace kf

@@ -1,0 +1,132 @@
+#include "kinfolio/charts/DescendantChartWindow.h"
+
+#include <QShowEvent>
+#include <QTimer>
+
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/print/Print.h"
+
+namespace kf {
+
+TForm21* Form21 = nullptr;
+
+namespace {
+QString Text(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsString(); }
+int Integer(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsInteger(); }
+}  // namespace
+
+DescendantDatabase::DescendantDatabase(db::Query& personLookup, db::Query& general)
+    : person_(personLookup), general_(general) {}
+
+std::pair<QString, QString> DescendantDatabase::PersonName(int personId) {
+  person_.Reopen({QStringLiteral("select * from PERSONS"), QStringLiteral("where Person_id=:param1")}, personId);
+  if (person_.IsEmpty()) return {};
+  person_.First();
+  return {Text(person_, "Surname"), Text(person_, "Given")};
+}
+
+QVector<GrandchildRecord> DescendantDatabase::Grandchildren(int childId, int limit, int* total) {
+  general_.Reopen({QStringLiteral("select * from PERSONS"), QStringLiteral("where Father_id=:param1 or Mother_id=:param1"),
+                   QStringLiteral("order by Person_id")},
+                  childId);
+  QVector<GrandchildRecord> out;
+  if (total) *total = general_.RecordCount();
+  general_.First();
+  for (int i = 0; i < limit && !general_.Eof(); ++i) {
+    out.push_back({Text(general_, "Given"), Text(general_, "Birth_date"), Text(general_, "Birth_place"),
+                   Text(general_, "Sex"), Integer(general_, "Person_id")});
+    general_.Next();
+  }
+  return out;
+}
+
+TForm21::TForm21(QWidget* parent)
+    : PrintableChartWindow(parent, {"Form21", "BitBtn_PrintDesc", {990, 742}, {934, 73}, {915, 3}}),
+      BitBtn_PrintDesc(printButton) {
+  setWindowTitle(QStringLiteral("Form21"));
+  connect(BitBtn_PrintDesc, &QPushButton::clicked, this, [this] { BitBtn_PrintDescClick(); });
+}
+
+void TForm21::BuildModel() {
+  model = DescendantModel();
+  if (!PS.DatabaseOpen || !DM) return;
+  db::Query& list = DM->Query4;
+  if (!list.Active() || list.IsEmpty()) return;
+  DescendantRoot root;
+  root.surname = Text(list, "Surname");
+  root.given = Text(list, "Given");
+  root.birthDate = Text(list, "Birth_date");
+  root.birthPlace = Text(list, "Birth_place");
+  root.deathDate = Text(list, "Death_date");
+  root.deathPlace = Text(list, "Death_place");
+  root.idText = Text(list, "Person_id");
+  root.sex = PS.CurrentPersonSex;
+  root.fatherId = Integer(list, "Father_id");
+  root.motherId = Integer(list, "Mother_id");
+  QVector<DescendantChildRow> children;
+  db::Query& q5 = DM->Query5;
+  if (q5.Active()) {
+    q5.First();
+    // One row more than the boxes tells whether there are more than ten.
+    for (int i = 0; i < PS.ChildCount && i <= kDescendantChildBoxes && !q5.Eof(); ++i) {
+      children.push_back({Text(q5, "Given"), Text(q5, "Sex"), Text(q5, "Birth_date"), Integer(q5, "Person_id"),
+                          Integer(q5, "Father_id"), Integer(q5, "Mother_id")});
+      q5.Next();
+    }
+  }
+  DescendantDatabase lookups(DM->Query1, DM->Query12);
+  model = BuildDescendantModel(root, Integer(list, "Person_id"), children, PS.French(), lookups);
+}
+
+void TForm21::FormShow() {
+  BuildModel();
+  DarkBackground = true;
+  setWindowTitle(PS.DatabaseDisplayName);
+}
+
+void TForm21::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TForm21::FormPaint(QPainter& painter, bool dark) {
+  // The main window moved to another person: the model is built again after this paint, outside it.
+  if (PS.DatabaseOpen && model.rootId != PS.CurrentPersonId && !rebuildQueued_ && isVisible()) {
+    rebuildQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      rebuildQueued_ = false;
+      try {
+        BuildModel();
+      } catch (const std::exception&) {
+        model = DescendantModel();
+        model.rootId = PS.CurrentPersonId;
+      }
+      update();
+    });
+  }
+  DrawDescendantChart(painter, model, rect(), dark, PS.ProgramDir, pictures);
+}
+
+void TForm21::BitBtn_PrintDescClick() {
+  if (ChartBusy() || !print::RequirePrinter(PS.French())) return;
+  ChartBusyScope busy(this);
+  QImage image(size(), QImage::Format_RGB32);
+  {
+    QPainter p(&image);
+    DrawDescendantChart(p, model, rect(), false, PS.ProgramDir, pictures);
+    for (int i = 0; i < 9; ++i)
+      if (QPushButton* b = bookmarks.buttons[i]) b->render(&p, b->pos(), QRegion(), QWidget::DrawChildren);
+  }
+  QString error;
+  auto job = print::Printer().Begin({print::Orientation::Landscape, windowTitle()}, &error);
+  if (job) {
+    print::DrawFitted(job->Painter(), job->PageRect(), image);
+    if (job->End(&error)) return;
+  }
+  Dialogs().Error(Tr("L'impression a échoué :\n%1", "Printing failed:\n%1", error));
+}
+
+}  // namespace kf

@@ -1,0 +1,86 @@
+#include "kinfolio/charts/FiveLevelChartWindow.h"
+
+#include <QShowEvent>
+
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "kinfolio/charts/AncestorChartDatabase.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/print/Print.h"
+
+namespace kf {
+
+TForm16* Form16 = nullptr;
+
+namespace {
+QString Text(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsString(); }
+}  // namespace
+
+TForm16::TForm16(QWidget* parent)
+    : PrintableChartWindow(parent, {"Form16", "BitBtn_Print5niv", {800, 600}, {744, 465}, {726, 501}}),
+      BitBtn_Print5niv(printButton) {
+  setWindowTitle(QStringLiteral("Form16"));
+  connect(BitBtn_Print5niv, &QPushButton::clicked, this, [this] { BitBtn_Print5nivClick(); });
+}
+
+void TForm16::FormShow() {
+  places = AncestorSlots();
+  if (PS.DatabaseOpen && DM) {
+    AncestorChartDatabase lookups(DM->Query1, DM->Query2);
+    LoadAncestors(lookups, PS.CurrentPersonFamc, places, 7);
+  }
+  DarkBackground = true;
+  setWindowTitle(PS.DatabaseDisplayName);
+}
+
+void TForm16::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+FiveLevelFrame TForm16::CurrentFrame() const {
+  FiveLevelFrame f;
+  if (!PS.DatabaseOpen || !DM) return f;
+  f.sex = PS.CurrentPersonSex;
+  db::Query& list = DM->Query4;
+  if (list.Active() && !list.IsEmpty()) {
+    f.surname = Text(list, "Surname");
+    f.given = Text(list, "Given");
+    f.birthDate = Text(list, "Birth_date");
+    f.birthPlace = Text(list, "Birth_place");
+    f.deathDate = Text(list, "Death_date");
+    f.deathPlace = Text(list, "Death_place");
+  }
+  f.children = ReadChartFrame(DM->Query4, DM->Query5, PS.CurrentPersonSex, PS.ChildCount).children;
+  return f;
+}
+
+void TForm16::FormPaint(QPainter& painter, bool dark) {
+  FiveLevelFrame frame;
+  try {
+    frame = CurrentFrame();
+  } catch (const std::exception&) {
+    frame = FiveLevelFrame();  // a dataset that fails to read draws the empty chart
+  }
+  ChildRowIds = DrawFiveLevelChart(painter, places, frame, rect(), dark);
+}
+
+void TForm16::BitBtn_Print5nivClick() {
+  if (ChartBusy() || !print::RequirePrinter(PS.French())) return;
+  ChartBusyScope busy(this);
+  QImage image(size(), QImage::Format_RGB32);
+  {
+    QPainter p(&image);
+    FormPaint(p, false);  // offscreen: the screen keeps its black chart and its buttons
+  }
+  QString error;
+  auto job = print::Printer().Begin({print::Orientation::Portrait, windowTitle()}, &error);
+  if (job) {
+    print::DrawTopLeft(job->Painter(), QPoint(0, 0), image, job->Resolution());
+    if (job->End(&error)) return;
+  }
+  Dialogs().Error(Tr("L'impression a échoué :\n%1", "Printing failed:\n%1", error));
+}
+
+}  // namespace kf

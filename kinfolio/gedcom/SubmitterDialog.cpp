@@ -1,0 +1,55 @@
+#include "kinfolio/gedcom/SubmitterDialog.h"
+
+#include "platform/forms/FormBuilder.h"
+#include "kinfolio/app/ProgramState.h"
+#include "platform/dialogs/Dialogs.h"
+
+namespace kf {
+
+TForm8* Form8 = nullptr;
+
+TForm8::TForm8(QWidget* parent) : QDialog(parent) {
+  // A stay-on-top tool window without a close box: only its buttons answer it.
+  SetupWindow(this, "Form8", QStringLiteral("Gedcom"), 652, 301,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  Label6 = MakeLabel(this, "Label6", 10, 10);
+  Label6->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  QLabel** labels[5] = {&Label1, &Label2, &Label3, &Label4, &Label5};
+  QLineEdit** edits[5] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5};
+  MakeSeries("Label", 1, 5, [&](int i, const char* name) { *labels[i] = MakeLabel(this, name, 10, 43 + i * 28); });
+  MakeSeries("Edit", 1, 5, [&](int i, const char* name) { *edits[i] = MakeEdit(this, name, 110, 40 + i * 28, 400); });
+  BitBtn1 = MakeButton(this, "BitBtn1", 10, 210, 110, 30);
+  BitBtn2 = MakeButton(this, "BitBtn2", 280, 210, 110, 30);
+  BitBtn2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  BitBtn3 = MakeButton(this, "BitBtn3", 400, 210, 110, 30);
+  setTabOrder(Edit1, Edit2);
+  setTabOrder(Edit2, Edit3);
+  setTabOrder(Edit3, Edit4);
+  setTabOrder(Edit4, Edit5);
+  setTabOrder(Edit5, BitBtn1);
+  setTabOrder(BitBtn1, BitBtn2);
+  setTabOrder(BitBtn2, BitBtn3);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+}
+
+void TForm8::FormShow() {
+  setWindowTitle(QStringLiteral("Export Gedcom  :  ") + PS.OpenDatabaseBaseName + QStringLiteral(".ged"));
+  BitBtn1Click();
+}
+
+void TForm8::BitBtn1Click() {
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5}) e->clear();
+}
+
+void TForm8::BitBtn2Click() { accept(); }
+
+void TForm8::BitBtn3Click() { reject(); }
+
+bool AskSubmitter() {
+  Form8->FormShow();
+  return Dialogs().ExecModal(*Form8) == QDialog::Accepted;
+}
+
+}  // namespace kf

@@ -1,0 +1,436 @@
+#include "kinfolio/persons/PersonDialog.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QScopedValueRollback>
+#include <QShowEvent>
+
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/MainWindowPort.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonPages.h"
+#include "kinfolio/persons/PersonsTab.h"
+#include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/forms/FormBuilder.h"
+
+namespace kf {
+
+TForm3* Form3 = nullptr;
+
+namespace {
+
+const QColor kMaleColour(192, 255, 255);
+const QColor kFemaleColour(240, 156, 156);
+const QColor kUnknownSexColour(160, 240, 160);
+const QColor kNoteColour(255, 255, 192);
+constexpr int kPicturePathMax = 60;
+
+void SetBackground(QWidget* w, const QColor& colour) {
+  w->setProperty("kfColour", colour);
+  w->setStyleSheet(colour.isValid() ? QStringLiteral("#%1 { background-color: %2; }").arg(w->objectName(), colour.name())
+                                    : QString());
+}
+
+DBEdit* FieldEdit(QWidget* parent, const char* name, int x, int y, int width, const char* field, int maxLength,
+                  const QString& hint) {
+  DBEdit* e = MakeDBEdit(parent, name, x, y, width, "DataSource4", field);
+  if (maxLength > 0) e->setMaxLength(maxLength);
+  e->setToolTip(hint);
+  return e;
+}
+
+QLineEdit* WhiteOnBlack(QLineEdit* e) {
+  e->setReadOnly(true);
+  e->setStyleSheet(QStringLiteral("background-color: black; color: white;"));
+  return e;
+}
+
+bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() >= 1; }
+
+int RowInteger(const char* field) {
+  db::Query& list = DM->Query4;
+  if (!list.Active() || (list.IsEmpty() && list.State() != db::DataSetState::Insert)) return 0;
+  return list.FieldByName(QLatin1String(field)).AsInteger();
+}
+
+void EditList() {
+  if (DM->Query4.State() == db::DataSetState::Browse) DM->Query4.Edit();
+}
+
+}  // namespace
+
+QString TodayChangeDate(const QDate& today) {
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  return QStringLiteral("%1 %2 %3")
+      .arg(today.day())
+      .arg(QLatin1String(kMonths[today.month() - 1]))
+      .arg(today.year(), 4, 10, QLatin1Char('0'));
+}
+
+PersonPicker::PersonPicker(QWidget* parent) : QComboBox(parent) {
+  // The text shows the chosen person; it is never typed.
+  setEditable(true);
+  lineEdit()->setReadOnly(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  setMaxVisibleItems(24);
+}
+
+void PersonPicker::showPopup() {
+  if (aboutToDrop) aboutToDrop();
+  QComboBox::showPopup();
+}
+
+TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+  // No close box: the only exits are the two buttons. While it is shown nothing else of the program
+  // takes input, so the row it edits stays the current row.
+  SetupWindow(this, "Form3", QString(), 909, 388, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowModality(Qt::ApplicationModal);
+  setFixedSize(909, 388);
+
+  // Left column: the person's own fields.
+  struct Row {
+    QLabel** label;
+    const char* labelName;
+    DBEdit** edit;
+    const char* editName;
+    const char* field;
+    int maxLength;
+    const char* hint;
+  };
+  const Row rows[] = {
+      {&Label1, "Label1", &DBEdit1, "DBEdit1", "Given", 50, "50 max"},
+      {&Label2, "Label2", &DBEdit2, "DBEdit2", "Surname", 30, "30 max"},
+      {&Label3, "Label3", &DBEdit3, "DBEdit3", "Prefix", 10, "10 max"},
+      {&Label4, "Label4", &DBEdit4, "DBEdit4", "Suffix", 10, "10 max"},
+      {&Label5, "Label5", &DBEdit5, "DBEdit5", "Nickname", 20, "20 max"},
+      {&Label6, "Label6", nullptr, nullptr, nullptr, 0, nullptr},
+      {&Label13, "Label13", &DBEdit13, "DBEdit13", "Afn", 15, "15 max"},
+      {&Label14, "Label14", &DBEdit14, "DBEdit14", "Ssn", 15, "15 max"},
+      {&Label15, "Label15", &DBEdit15, "DBEdit15", "Reference", 15, "Custom ID : 15 max"},
+      {&Label16, "Label16", &DBEdit16, "DBEdit16", "Change_date", 40, "40 max"},
+      {&Label17, "Label17", &DBEdit17, "DBEdit17", "Description", 30, "30 max"},
+      {&Label21, "Label21", &DBEdit21, "DBEdit21", "Source", 20, "20 max"},
+  };
+  int y = 10;
+  for (const Row& r : rows) {
+    *r.label = MakeLabel(this, r.labelName, 10, y + 3, QString(), 110, 15);
+    if (r.edit) *r.edit = FieldEdit(this, r.editName, 124, y, 176, r.field, r.maxLength, QLatin1String(r.hint));
+    y += 26;
+  }
+  DBComboBox1 = Place(new DBComboBox(this), "DBComboBox1", 124, 10 + 5 * 26, 60, 21);
+  DBComboBox1->addItems({QStringLiteral("M"), QStringLiteral("F"), QStringLiteral("?")});
+  DBComboBox1->setDataSource(QStringLiteral("DataSource4"));
+  DBComboBox1->setDataField(QStringLiteral("Sex"));
+  DBComboBox1->setCurrentIndex(-1);
+  DBEdit16->resize(110, 21);
+  BitBtn3 = MakeButton(this, "BitBtn3", 238, 10 + 9 * 26 - 1, 62, 23, QStringLiteral("Today"));
+
+  // Middle column: note and identity picture.
+  Label22 = MakeLabel(this, "Label22", 316, 13, QString(), 120, 15);
+  DBMemo1 = Place(new DBMemo(this), "DBMemo1", 316, 30, 280, 206);
+  DBMemo1->setDataSource(QStringLiteral("DataSource4"));
+  DBMemo1->setDataField(QStringLiteral("Note"));
+  DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  SetBackground(DBMemo1, kNoteColour);
+  Label31 = MakeLabel(this, "Label31", 316, 247, QString(), 200, 15);
+  Edit1 = MakeEdit(this, "Edit1", 316, 264, 250);
+  Edit1->setStyleSheet(QStringLiteral("background-color: maroon; color: white;"));
+  Edit1->setReadOnly(true);
+  BitBtn4 = MakeButton(this, "BitBtn4", 570, 263, 26, 23);
+  BitBtn4->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  Label32 = MakeLabel(this, "Label32", 316, 293, QString(), 200, 15);
+  DBEdit6 = FieldEdit(this, "DBEdit6", 316, 310, 280, "Title_objet", 60, QStringLiteral("60 max"));
+  DBEdit6->setStyleSheet(QStringLiteral("background-color: maroon; color: white;"));
+
+  // Right column: parents and ids.
+  Label26 = MakeLabel(this, "Label26", 612, 13, QString(), 200, 15);
+  ComboBox3 = Place(new PersonPicker(this), "ComboBox3", 612, 30, 287, 22);
+  Label27 = MakeLabel(this, "Label27", 612, 60, QString(), 200, 15);
+  ComboBox4 = Place(new PersonPicker(this), "ComboBox4", 612, 77, 287, 22);
+  struct IdRow {
+    QLabel** label;
+    const char* labelName;
+    QLineEdit* box;
+  };
+  DBEdit22 = MakeDBEdit(this, "DBEdit22", 0, 0, 100, "DataSource4", "Person_id");
+  DBEdit24 = MakeDBEdit(this, "DBEdit24", 0, 0, 100, "DataSource4", "Father_id");
+  DBEdit25 = MakeDBEdit(this, "DBEdit25", 0, 0, 100, "DataSource4", "Mother_id");
+  DBEdit23 = MakeDBEdit(this, "DBEdit23", 0, 0, 100, "DataSource4", "Famc");
+  RichEdit1 = MakeEdit(this, "RichEdit1", 0, 0, 100);
+  RichEdit2 = MakeEdit(this, "RichEdit2", 0, 0, 100);
+  const IdRow ids[] = {{&Label24, "Label24", DBEdit22}, {&Label28, "Label28", DBEdit24},
+                       {&Label29, "Label29", DBEdit25}, {&Label25, "Label25", DBEdit23},
+                       {&Label23, "Label23", RichEdit1}, {&Label30, "Label30", RichEdit2}};
+  y = 112;
+  for (const IdRow& r : ids) {
+    *r.label = MakeLabel(this, r.labelName, 612, y + 3, QString(), 170, 15);
+    r.box->setGeometry(789, y, 110, 21);
+    WhiteOnBlack(r.box);
+    y += 26;
+  }
+  for (QLineEdit* e : {RichEdit1, RichEdit2}) e->setAlignment(Qt::AlignRight);
+
+  BitBtn1 = MakeButton(this, "BitBtn1", 612, 342, 140, 34, QStringLiteral("Apply"));
+  BitBtn1->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  BitBtn2 = MakeButton(this, "BitBtn2", 759, 342, 140, 34, QStringLiteral("Cancel"));
+
+  QWidget* order[] = {DBEdit1,  DBEdit2,  DBEdit3,  DBEdit4,     DBEdit5,   DBEdit13,  DBEdit14,
+                      DBEdit15, DBEdit16, DBEdit17, DBEdit21,    DBMemo1,   DBEdit22,  BitBtn1,
+                      BitBtn2,  DBEdit23, ComboBox3, ComboBox4,  DBEdit24,  DBEdit25,  DBComboBox1,
+                      BitBtn3,  RichEdit1, RichEdit2, BitBtn4,   Edit1,     DBEdit6};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+  ComboBox3->aboutToDrop = [this] { ComboBox3DropDown(); };
+  ComboBox4->aboutToDrop = [this] { ComboBox4DropDown(); };
+  connect(ComboBox3, &QComboBox::activated, this, [this](int) { ComboBox3Select(); });
+  connect(ComboBox4, &QComboBox::activated, this, [this](int) { ComboBox4Select(); });
+  connect(DBComboBox1, &QComboBox::activated, this, [this](int) { DBComboBox1Change(); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+  if (DM) connect(&DM->DataSource4, &db::DataSource::currentChanged, this, [this] { ShowSexOfRow(); });
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TForm3::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (!event->spontaneous()) FormHide();
+}
+
+void TForm3::BindFields() {
+  if (!DM) return;
+  for (QWidget* w : findChildren<QWidget*>())
+    if (w->property("DataSource").toString() == QLatin1String("DataSource4")) BindField(w, &DM->DataSource4);
+}
+
+// A person without a sex shows an empty box (the box has no empty item to select).
+void TForm3::ShowSexOfRow() {
+  if (!isVisible() || !DM || !DM->Query4.Active()) return;
+  if (DM->Query4.IsEmpty() && DM->Query4.State() != db::DataSetState::Insert) return;
+  const QString sex = DM->Query4.FieldByName(QStringLiteral("Sex")).AsString();
+  const int i = DBComboBox1->findText(sex);
+  if (DBComboBox1->currentIndex() != i) DBComboBox1->setCurrentIndex(i);
+}
+
+void TForm3::ShowParent(PersonPicker* box, const char* field) {
+  const int id = RowInteger(field);
+  box->setEditText(QString());
+  if (id < 1) return;
+  DM->Query1.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(),
+                     QStringLiteral("where Person_id=:param1")},
+                    id);
+  if (DM->Query1.IsEmpty() || DM->Query1.Fields(0).IsNull()) return;
+  box->setEditText(PersonPickerText(DM->Query1.FieldByName(QStringLiteral("Surname")).AsString(),
+                                  DM->Query1.FieldByName(QStringLiteral("Given")).AsString(),
+                                  DM->Query1.Fields(0).AsInteger(), PS.French()));
+}
+
+void TForm3::FormShow() {
+  newPersonId_ = 0;
+  BindFields();
+  if (PersonsPresent()) {
+    // Up to two digits, a blank, a month of three letters (the first shown in capitals), a blank and
+    // up to four digits; an empty position shows "?".
+    DBEdit16->setInputMask(QStringLiteral("00 >a<aa 0000;?"));
+    ShowSexOfRow();
+    ShowParent(ComboBox3, "Father_id");
+    ShowParent(ComboBox4, "Mother_id");
+    RichEdit1->setText(QString::number(PS.PedigreeFatherFamc));
+    RichEdit2->setText(QString::number(PS.PedigreeMotherFamc));
+    Edit1->setText(DM->Query4.FieldByName(QStringLiteral("File_objet")).AsString());
+    if (PS.PersonEditMode == 2) newPersonId_ = RowInteger("Person_id");
+  }
+  BitBtn1->setText(Tr("Valider", "Apply"));
+  BitBtn2->setText(Tr("Annuler", "Cancel"));
+}
+
+void TForm3::FormHide() {
+  if (PersonsTab* page = PersonsPage())
+    for (QPushButton* b : {page->BitBtn2, page->BitBtn3, page->BitBtn4}) b->setEnabled(true);
+}
+
+void TForm3::FillParentList(PersonPicker* box, bool fathers) {
+  db::Query& q = DM->Query1;
+  q.Reopen({QStringLiteral("select Person_id, Surname, Given, Birth_date from ") + DM->Table1.LogicalName(),
+            fathers ? QStringLiteral("where Sex <> 'F'") : QStringLiteral("where Sex <> 'M'"),
+            QStringLiteral("order by 2, 3, 4")});
+  const QString shown = box->currentText();
+  const bool french = PS.French();
+  box->blockSignals(true);
+  box->clear();
+  for (q.First(); !q.Eof(); q.Next()) {
+    if (q.Fields(0).IsNull()) continue;
+    const int id = q.Fields(0).AsInteger();
+    box->addItem(PersonPickerText(q.Fields(1).AsString(), q.Fields(2).AsString(), id, french), id);
+  }
+  box->addItem(fathers ? Tr("*** Père inconnu ***    (Id personne = 0)", "*** Father unknown ***    (Person id = 0)")
+                       : Tr("*** Mère inconnue ***    (Id personne = 0)", "*** Mother unknown ***    (Person id = 0)"),
+               0);
+  box->setCurrentIndex(-1);
+  box->setEditText(shown);
+  box->blockSignals(false);
+}
+
+void TForm3::ComboBox3DropDown() {
+  if (DM) FillParentList(ComboBox3, true);
+}
+void TForm3::ComboBox4DropDown() {
+  if (DM) FillParentList(ComboBox4, false);
+}
+
+void TForm3::PickParent(PersonPicker* box, const char* field, int index) {
+  if (!DM || index < 0 || index >= box->count()) return;
+  const QVariant id = box->itemData(index);
+  if (!id.isValid()) return;
+  EditList();
+  DM->Query4.FieldByName(QLatin1String(field)).SetAsInteger(id.toInt());
+}
+
+void TForm3::ComboBox3Select() { PickParent(ComboBox3, "Father_id", ComboBox3->currentIndex()); }
+void TForm3::ComboBox4Select() { PickParent(ComboBox4, "Mother_id", ComboBox4->currentIndex()); }
+
+void TForm3::BitBtn3Click() {
+  if (!DM || !DM->Query4.Active()) return;
+  EditList();
+  DM->Query4.FieldByName(QStringLiteral("Change_date")).SetAsString(TodayChangeDate(QDate::currentDate()));
+}
+
+void TForm3::BitBtn4Click() {
+  if (!DM) return;
+  FileRequest request = DM->OpenPictureDialog1;
+  request.initialDir = PS.DatabasesDir;
+  request.fileName.clear();
+  request.title = Tr("Choix du fichier image", "Choose the picture file");
+  const std::optional<QString> chosen = Dialogs().ChooseFile(request);
+  if (!chosen) return;
+  if (chosen->size() > kPicturePathMax) {
+    // The stored path has room for 60 characters: a longer one is refused and the old one kept.
+    Dialogs().Error(Tr("Le nom de fichier \n%1\nfait plus de 60 caractères. \n\nUtilisez un nom plus court, sinon "
+                       "l'image ne s'affichera pas.",
+                       "The file name \n%1\nis more than 60 characters in length.\n\nPlease use a shorter name or the "
+                       "image will not show-up.",
+                       *chosen));
+    return;
+  }
+  Edit1->setText(*chosen);
+}
+
+void TForm3::ColourSexBox(const QString& sex) {
+  if (sex == QLatin1String("M"))
+    SetBackground(DBComboBox1, kMaleColour);
+  else if (sex == QLatin1String("F"))
+    SetBackground(DBComboBox1, kFemaleColour);
+  else if (sex == QLatin1String("?"))
+    SetBackground(DBComboBox1, kUnknownSexColour);
+}
+
+void TForm3::ColourForNewPerson() {
+  const QColor window = QApplication::palette().color(QPalette::Base);
+  SetBackground(DBComboBox1, window);
+  SetBackground(DBMemo1, window);
+}
+
+void TForm3::DBComboBox1Change() {
+  ColourSexBox(DBComboBox1->currentText());
+  DBEdit13->setFocus();
+}
+
+void TForm3::CloseDialog() {
+  SetBackground(DBMemo1, kNoteColour);
+  hide();
+}
+
+void TForm3::BitBtn1Click() {
+  if (!DM || saving_ || !DM->Query4.Active()) return;
+  const QScopedValueRollback<bool> guard(saving_, true);
+  db::Query& list = DM->Query4;
+  if (DBComboBox1->currentText().isEmpty()) {
+    EditList();
+    list.FieldByName(QStringLiteral("Sex")).SetAsString(QStringLiteral("?"));
+  }
+  QCoreApplication::processEvents();
+  if (!isVisible()) return;
+
+  // The person points to the family of the chosen father and mother, found or made.
+  const int father = RowInteger("Father_id");
+  const int mother = RowInteger("Mother_id");
+  db::Query& families = DM->Query8;
+  families.SetSql({QStringLiteral("select * from ") + DM->Table2.LogicalName(),
+                   QStringLiteral("where Husband_id=:param1 and Wife_id=:param2")});
+  families.ParamByName(QStringLiteral("param1")).SetAsInteger(father);
+  families.ParamByName(QStringLiteral("param2")).SetAsInteger(mother);
+  families.Open();
+  // A family numbered 0 (as the quick-entry tool writes the one without parents) is never taken.
+  int family = 0;
+  for (families.First(); !families.Eof() && family == 0; families.Next()) family = families.Fields(0).AsInteger();
+  if (family == 0) {
+    db::Table& table = DM->Table2;
+    table.Append();
+    table.FieldByName(QStringLiteral("Family_id")).SetAsInteger(PS.LastFamilyId + 1);
+    table.FieldByName(QStringLiteral("Husband_id")).SetAsInteger(father);
+    table.FieldByName(QStringLiteral("Wife_id")).SetAsInteger(mother);
+    try {
+      table.Post();
+    } catch (...) {
+      table.Cancel();
+      throw;
+    }
+    family = ++PS.LastFamilyId;
+  }
+  EditList();
+  list.FieldByName(QStringLiteral("Famc")).SetAsInteger(family);
+  list.FieldByName(QStringLiteral("File_objet")).SetAsString(Edit1->text());
+
+  try {
+    PS.PersonEditMode = 1;
+    EditList();
+    list.Post();
+    if (PedigreeTab* page = PedigreePage()) page->Label160->setText(QString::number(list.RecordCount()));
+  } catch (const db::DbError&) {
+    // The edits stay in the dialog: the user may try again or cancel them.
+    Dialogs().Plain(QStringLiteral("Post Error, update person"));
+    return;
+  }
+  CloseDialog();
+  if (MainWindow()) MainWindow()->ShowPedigree();
+  RunHook(RecordTabs().ShowEventDetails);
+  if (PedigreeTab* page = PedigreePage()) page->RefreshLetterButtons();
+}
+
+void TForm3::BitBtn2Click() {
+  if (!DM || saving_) return;
+  db::Query& list = DM->Query4;
+  if (list.Active()) list.CancelUpdates();
+  if (PS.PersonEditMode == 2 && newPersonId_ > 0 && list.Active()) {
+    // Only the person added for this dialog goes, found by its id; the deletion is written by the
+    // list's delete statement.
+    bool onNewRow = !list.IsEmpty() && list.FieldByName(QStringLiteral("Person_id")).AsInteger() == newPersonId_;
+    if (!onNewRow) onNewRow = list.Locate(QStringLiteral("Person_id"), newPersonId_, false);
+    if (onNewRow) {
+      try {
+        list.Delete();
+        PS.PersonEditMode = 3;
+        list.CommitUpdates();
+        if (PS.LastPersonId == newPersonId_) --PS.LastPersonId;
+      } catch (const db::DbError&) {
+        list.CancelUpdates();
+        Dialogs().Plain(QStringLiteral("Post Error, delete person"));
+      }
+    }
+  }
+  CloseDialog();
+  if (PedigreeTab* page = PedigreePage())
+    page->Label160->setText(QString::number(DM->Table1.Active() ? DM->Table1.RecordCount() : 0));
+}
+
+}  // namespace kf

@@ -1,0 +1,125 @@
+#include "kinfolio/shell/ConfigurationDialog.h"
+
+#include <QCoreApplication>
+
+#include "kinfolio/charts/AncestorChartWindow.h"
+#include "platform/forms/FormBuilder.h"
+#include "kinfolio/app/ChartCaption.h"
+#include "kinfolio/app/DataModule.h"
+#include "kinfolio/shell/MainWindow.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
+#include "kinfolio/shell/ToolbarCommands.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/Paths.h"
+
+namespace kf {
+
+TForm9* Form9 = nullptr;
+
+TForm9::TForm9(QWidget* parent) : QDialog(parent) {
+  SetupWindow(this, "Form9", QStringLiteral("Configuration    Kinfolio "), 709, 282,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  Label1 = MakeLabel(this, "Label1", 16, 20, QStringLiteral("Language"));
+  ComboBox1 = Place(new QComboBox(this), "ComboBox1", 190, 16, 130, 22);
+  ComboBox1->setEditable(true);
+  ComboBox1->addItems({QStringLiteral("English"), QString::fromUtf8("Français")});
+  ComboBox1->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  CheckBox2 = MakeCheckBox(this, "CheckBox2", 350, 18, 190, QStringLiteral("Auto save"));
+  CheckBox2->setLayoutDirection(Qt::RightToLeft);
+  CheckBox2->setChecked(true);
+  CheckBox1 = MakeCheckBox(this, "CheckBox1", 560, 18, 100, QStringLiteral("Skin"));
+  CheckBox1->setLayoutDirection(Qt::RightToLeft);
+  CheckBox1->setChecked(true);
+
+  Label2 = MakeLabel(this, "Label2", 16, 68, QStringLiteral("Directory for databases"));
+  Edit1 = MakeEdit(this, "Edit1", 190, 64, 485);
+  BitBtn3 = MakeButton(this, "BitBtn3", 679, 64, 22, 21, QStringLiteral("..."));
+  Label5 = MakeLabel(this, "Label5", 16, 108, QStringLiteral("Directory for Excel files"));
+  Edit2 = MakeEdit(this, "Edit2", 190, 104, 485);
+  BitBtn4 = MakeButton(this, "BitBtn4", 679, 104, 22, 21, QStringLiteral("..."));
+  Label4 = MakeLabel(this, "Label4", 16, 148, QStringLiteral("Directory for Gedcom files"));
+  Edit3 = MakeEdit(this, "Edit3", 190, 144, 485);
+  BitBtn5 = MakeButton(this, "BitBtn5", 679, 144, 22, 21, QStringLiteral("..."));
+  for (QPushButton* b : {BitBtn3, BitBtn4, BitBtn5}) b->setToolTip(QStringLiteral("Choose a directory"));
+
+  BitBtn1 = MakeButton(this, "BitBtn1", 190, 220, 150, 34, QStringLiteral("Cancel"));
+  BitBtn2 = MakeButton(this, "BitBtn2", 360, 220, 150, 34, QStringLiteral("Validation"));
+  BitBtn2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  setTabOrder(BitBtn1, BitBtn2);
+
+  // Only what the user types is checked; choosing an item from the list is always accepted.
+  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox1Change(); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+  connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+}
+
+void TForm9::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TForm9::FormShow() {
+  ComboBox1->setEditText(Tr("Français", "English"));
+  Edit1->setText(PS.DatabasesDir);
+  Edit2->setText(PS.ExcelDir);
+  Edit3->setText(PS.GedcomDir);
+  CheckBox1->setChecked(PS.SkinOn);
+  CheckBox2->setChecked(PS.AutoSaveEnabled);
+}
+
+void TForm9::ComboBox1Change() {
+  if (IsLanguageItem(ComboBox1->currentText())) return;
+  ShowLanguageItemMessage();
+  ComboBox1->setEditText(QString());
+}
+
+void TForm9::BitBtn1Click() { hide(); }
+
+namespace {
+
+void PickFolder(QLineEdit* edit) {
+  const std::optional<QString> folder = Dialogs().ChooseFolder(QString(), edit->text());
+  if (folder) edit->setText(WithTrailingSlash(*folder));
+}
+
+}  // namespace
+
+void TForm9::BitBtn3Click() { PickFolder(Edit1); }
+void TForm9::BitBtn4Click() { PickFolder(Edit2); }
+void TForm9::BitBtn5Click() { PickFolder(Edit3); }
+
+void TForm9::BitBtn2Click() {
+  ConfigurationChoices c;
+  c.language = ComboBox1->currentText();
+  c.databasesDir = Edit1->text();
+  c.excelDir = Edit2->text();
+  c.gedcomDir = Edit3->text();
+  c.skin = CheckBox1->isChecked();
+  c.autoSave = CheckBox2->isChecked();
+  if (!ApplyConfiguration(c)) return;  // a folder too long for the settings file: nothing changed
+  // The folders as now in use (with their final "/").
+  Edit1->setText(PS.DatabasesDir);
+  Edit2->setText(PS.ExcelDir);
+  Edit3->setText(PS.GedcomDir);
+  if (Form1) {
+    Form1->SkinData1.setActive(PS.SkinOn);
+    Form1->ApplyLanguage();
+  }
+  QCoreApplication::processEvents();
+  hide();
+  if (Form10) Form10->setWindowTitle(AncestorChartCaption());
+  // While a database is open the datasets keep pointing at its folder.
+  if (!PS.DatabaseOpen && DM) {
+    for (db::Table* t : {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6})
+      t->SetDatabaseName(PS.DatabasesDir);
+    for (db::Query* q : {&DM->Query1, &DM->Query2, &DM->Query3, &DM->Query4, &DM->Query5, &DM->Query6, &DM->Query7,
+                         &DM->Query8, &DM->Query9, &DM->Query10, &DM->Query11, &DM->Query12})
+      q->SetDatabaseName(PS.DatabasesDir);
+  }
+}
+
+}  // namespace kf

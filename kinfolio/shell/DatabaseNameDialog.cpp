@@ -1,0 +1,56 @@
+#include "kinfolio/shell/DatabaseNameDialog.h"
+#include "platform/dialogs/ErrorBoundary.h"
+
+#include "kinfolio/shell/DatabaseCommandFlows.h"
+#include "platform/forms/FormBuilder.h"
+#include "kinfolio/shell/OpenDatabase.h"
+
+namespace kf {
+
+TForm6* Form6 = nullptr;
+
+TForm6::TForm6(QWidget* parent) : QDialog(parent) {
+  SetupWindow(this, "Form6", QStringLiteral("New database"), 417, 170);
+  Label1 = MakeLabel(this, "Label1", 16, 24, QStringLiteral("Name of the new database"));
+  Edit1 = MakeEdit(this, "Edit1", 16, 48, 385, 24);
+  Edit1->setToolTip(QStringLiteral("Type-in a name for this database"));
+  BitBtn1 = MakeButton(this, "BitBtn1", 16, 110, 180, 32, QStringLiteral("Create"));
+  BitBtn3 = MakeButton(this, "BitBtn3", 16, 110, 180, 32, QStringLiteral("Rename"));
+  for (QPushButton* b : {BitBtn1, BitBtn3}) b->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  BitBtn3->hide();
+  BitBtn2 = MakeButton(this, "BitBtn2", 221, 110, 180, 32, QStringLiteral("Cancel creation"));
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtn1Click(); }); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtn3Click(); }); });
+}
+
+void TForm6::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TForm6::FormShow() { TypedText.clear(); }
+
+void TForm6::BitBtn1Click() {
+  TypedText = Edit1->text();
+  // A refused name keeps the dialog open with the text as typed.
+  const std::optional<QString> name = DatabaseNameFromTypedText(TypedText);
+  if (!name) return;
+  hide();
+  CreateDatabaseCommand(*name);
+}
+
+void TForm6::BitBtn2Click() {
+  TypedText.clear();
+  hide();
+}
+
+void TForm6::BitBtn3Click() {
+  TypedText = Edit1->text();
+  const std::optional<QString> name = DatabaseNameFromTypedText(TypedText);
+  if (!name) return;
+  hide();
+  RenameDatabaseCommand(RenameDescriptorPath, *name);
+}
+
+}  // namespace kf

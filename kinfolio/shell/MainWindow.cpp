@@ -1,0 +1,266 @@
+#include "kinfolio/shell/MainWindow.h"
+
+#include <array>
+
+#include <QDateTime>
+#include <QDir>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLocale>
+#include <QScreen>
+#include <QStyle>
+
+#include "kinfolio/checks/ChecksWindow.h"
+#include "kinfolio/checks/StatsTab.h"
+#include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PersonPages.h"
+#include "kinfolio/persons/PersonsTab.h"
+#include "kinfolio/persons/SeekTab.h"
+#include "kinfolio/publish/PersonListReport.h"
+#include "kinfolio/records/EventsTab.h"
+#include "kinfolio/records/FamiliesTab.h"
+#include "kinfolio/records/MultimediaTab.h"
+#include "kinfolio/records/RepositoriesTab.h"
+#include "kinfolio/records/SeekEventsTab.h"
+#include "kinfolio/records/SourcesTab.h"
+#include "kinfolio/app/EventTypes.h"
+#include "kinfolio/app/GedcomDateCheck.h"
+#include "platform/forms/QtTranslations.h"
+#include "platform/forms/FormBuilder.h"
+#include "kinfolio/shell/Forms.h"
+#include "kinfolio/app/LanguageChooser.h"
+#include "kinfolio/shell/ConfigurationDialog.h"
+#include "kinfolio/shell/LanguageTexts.h"
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Settings.h"
+#include "kinfolio/app/SkinRule.h"
+#include "kinfolio/app/Texts.h"
+#include "platform/dialogs/Dialogs.h"
+
+namespace kf {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+QListWidget* MakeHiddenList(QWidget* parent, const char* name, const QStringList& items) {
+  auto* l = Place(new QListWidget(parent), name, 0, 0, 100, 100);
+  l->addItems(items);
+  l->hide();
+  return l;
+}
+
+void FillPicker(QComboBox* picker, const QListWidget* source) {
+  picker->clear();
+  for (int i = 0; i < source->count(); ++i) picker->addItem(source->item(i)->text());
+  picker->setCurrentIndex(-1);  // no type chosen until the user picks one
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Kinfolio"));
+  resize(1004, 736);
+
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setMovable(false);
+  ToolBar1->setIconSize(QSize(24, 24));
+  addToolBar(ToolBar1);
+  auto tool = [this](const char* name, QStyle::StandardPixmap icon) {
+    auto* b = new QToolButton(ToolBar1);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(style()->standardIcon(icon));
+    b->setAutoRaise(true);
+    ToolBar1->addWidget(b);
+    return b;
+  };
+  auto separator = [this](const char* name) { ToolBar1->addSeparator()->setObjectName(QLatin1String(name)); };
+  ToolButton6 = tool("ToolButton6", QStyle::SP_FileIcon);
+  ToolButton2 = tool("ToolButton2", QStyle::SP_DialogOpenButton);
+  ToolButton20 = tool("ToolButton20", QStyle::SP_DialogCloseButton);
+  ToolButton12 = tool("ToolButton12", QStyle::SP_FileDialogDetailedView);
+  ToolButton9 = tool("ToolButton9", QStyle::SP_TrashIcon);
+  ToolButton13 = tool("ToolButton13", QStyle::SP_DialogSaveButton);
+  ToolButton14 = tool("ToolButton14", QStyle::SP_BrowserReload);
+  separator("ToolButton18");
+  ToolButton1 = tool("ToolButton1", QStyle::SP_ArrowDown);
+  ToolButton5 = tool("ToolButton5", QStyle::SP_ArrowUp);
+  ToolButton4 = tool("ToolButton4", QStyle::SP_FileDialogStart);
+  ToolButton3 = tool("ToolButton3", QStyle::SP_FileDialogContentsView);
+  ToolButton23 = tool("ToolButton23", QStyle::SP_FileDialogInfoView);
+  ToolButton16 = tool("ToolButton16", QStyle::SP_DriveNetIcon);
+  separator("ToolButton19");
+  ToolButton7 = tool("ToolButton7", QStyle::SP_MessageBoxWarning);
+  ToolButton8 = tool("ToolButton8", QStyle::SP_FileDialogListView);
+  ToolButton15 = tool("ToolButton15", QStyle::SP_FileDialogNewFolder);
+  ToolButton17 = tool("ToolButton17", QStyle::SP_ComputerIcon);
+  ToolButton21 = tool("ToolButton21", QStyle::SP_DesktopIcon);
+  ToolButton21->setToolTip(QStringLiteral("Skin"));
+  // The skin button stays invisible: the skin is switched in the configuration window.
+  for (QAction* a : ToolBar1->actions())
+    if (ToolBar1->widgetForAction(a) == ToolButton21) a->setVisible(false);
+  ToolButton11 = tool("ToolButton11", QStyle::SP_DialogHelpButton);
+  ToolButton22 = tool("ToolButton22", QStyle::SP_MessageBoxInformation);
+  ToolButton10 = tool("ToolButton10", QStyle::SP_TitleBarCloseButton);
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("Client"));
+  setCentralWidget(client);
+  Label105 = MakeLabel(client, "Label105", 8, 380);
+  Label106 = MakeLabel(client, "Label106", 220, 380);
+  PageControl1 = Place(new QTabWidget(client), "PageControl1", 0, 0, 1004, 700);
+  _pedigree = new PedigreeTab;
+  _pedigree->attach(PageControl1, QStringLiteral("PEDIGREE"));
+  _persons = new PersonsTab;
+  _persons->attach(PageControl1, QStringLiteral("PERSONS"));
+  _events = new EventsTab;
+  _events->attach(PageControl1, QStringLiteral("EVENTS"));
+  _multimedia = new MultimediaTab;
+  _multimedia->attach(PageControl1, QStringLiteral("MULTIMEDIA"));
+  _seek = new SeekTab;
+  _seek->attach(PageControl1, QStringLiteral("FIND Persons"));
+  _seek_events = new SeekEventsTab;
+  _seek_events->attach(PageControl1, QStringLiteral("FIND Events"));
+  _families = new FamiliesTab;
+  _families->attach(PageControl1, QStringLiteral("Families"));
+  _sources = new SourcesTab;
+  _sources->attach(PageControl1, QStringLiteral("Sources"));
+  _repositories = new RepositoriesTab;
+  _repositories->attach(PageControl1, QStringLiteral("Repositories"));
+  _stats = new StatsTab;
+  _stats->attach(PageControl1, QStringLiteral("Tools"));
+  PageControl1->raise();
+
+  ListBox_E = MakeHiddenList(client, "ListBox_E", EventTypeListItems(EventTypeList::EnglishCivil));
+  ListBox_F = MakeHiddenList(client, "ListBox_F", EventTypeListItems(EventTypeList::FrenchCivil));
+  ListBox_E_Religious =
+      MakeHiddenList(client, "ListBox_E_Religious", EventTypeListItems(EventTypeList::EnglishReligious));
+  ListBox_F_Religieux =
+      MakeHiddenList(client, "ListBox_F_Religieux", EventTypeListItems(EventTypeList::FrenchReligious));
+
+  ConnectDatabaseCommands();
+  connect(_events->CheckBox30, &QCheckBox::toggled, this, [this] { CheckBox30Click(); });
+  SetMainWindow(this);
+  // The event editor's date fields use the strict date check.
+  SetGedcomDateValidator([](const QString& text) { ValidateGedcomDate(text); });
+  // The person search's preview shows the persons list report's window.
+  RecordTabs().PreviewPersonsList = [] {
+    if (Form_Print_1) Form_Print_1->Preview();
+  };
+  // What the person windows run of the record tabs after a change of the current person.
+  RecordTabs().ShowEventDetails = [this] { _events->ShowEventDetails(); };
+  RecordTabs().FilterMultimediaList = [this] { _multimedia->FilterMultimediaList(); };
+  RecordTabs().RadioGroup1Click = [this] { _events->RadioGroup1Click(); };
+  FormCreate();
+}
+
+void TForm1::FormCreate() {
+  PS.DatabaseOpen = false;
+  SetNoDatabaseToolbar();
+  ReadRegistryProgramDir();
+  // The current folder is set once, here, and never changed afterwards.
+  if (!PS.ProgramDir.isEmpty()) QDir::setCurrent(PS.ProgramDir);
+  ReadConfigFile();
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale = QLocale::system();
+  PS.StartDate = locale.toString(now.date(), QLocale::ShortFormat);
+  PS.StartTime = locale.toString(now.time(), QLocale::LongFormat);
+  PS.EventTypeBoxesAllTicked = true;
+}
+
+void TForm1::SetNoDatabaseToolbar() {
+  ToolButton12->setEnabled(true);
+  for (QToolButton* b : {ToolButton3, ToolButton5, ToolButton7, ToolButton13}) b->setEnabled(false);
+  ToolButton14->setEnabled(true);
+  ToolButton16->setEnabled(false);
+  ToolButton17->setEnabled(true);
+  ToolButton20->setEnabled(false);
+  ToolButton23->setEnabled(false);
+  for (QPushButton* b : {_seek->BitBtn5, _pedigree->BitBtn37, _pedigree->BitBtn39, _pedigree->BitBtn45,
+                         _pedigree->BitBtn73, _pedigree->BitBtn76})
+    b->setEnabled(false);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void TForm1::CheckBox30Click() {
+  PS.Config.DateFormatWarningByte = _events->CheckBox30->isChecked() ? 'Y' : 'N';
+  if (!WriteConfigField({ConfigField::DateFormatWarning}, true))
+    Dialogs().Error(Tr("Le fichier \n\n%1\n\nne peut pas étre reécrit", "The file \n\n%1\n\ncannot be rewrited",
+                       PS.ConfigFilePath));
+}
+
+void TForm1::FormShow() {
+  Form17->Label_Langue->setText(QStringLiteral("    Choose your language"));
+  Form17->Label_Langue2->setText(QStringLiteral("Choisissez votre langue"));
+  FitLabel(Form17->Label_Langue);
+  FitLabel(Form17->Label_Langue2);
+  if (PS.LanguageCode == '?') Dialogs().ExecModal(*Form17);
+
+  const QScreen* s = screen();
+  PS.SkinOn = SkinWanted(PS.Config.SkinActiveByte, s ? s->size() : QSize());
+  SkinData1.setActive(PS.SkinOn);
+
+  PS.AutoSaveEnabled = PS.Config.AutoSaveByte == 'Y';
+  Form9->CheckBox2->setChecked(PS.AutoSaveEnabled);
+  // Unticking the box runs its click handler, which stores the setting.
+  _events->CheckBox30->setChecked(PS.Config.DateFormatWarningByte == 'Y');
+
+  ApplyLanguage();
+
+  StringGrid* sg1 = _pedigree->SG1;
+  sg1->setFixedColor(Qt::yellow);
+  const int sg1Widths[8] = {70, 230, 90, 244, -1, 50, -1, -1};
+  for (int c = 0; c < 8; ++c) sg1->setGridColumnWidth(c, sg1Widths[c]);
+  PS.LocateCaseInsensitive = true;
+  PageControl1->setCurrentIndex(0);
+
+  SetDatabaseCommands(false);
+
+  _events->DBGrid9->resize(981, _events->DBGrid9->height());
+  _events->DBGrid9->setGridColumnWidth(7, 400);
+  const int dbGrid6Widths[8] = {64, 64, 108, 239, -1, 52, 52, 360};
+  for (int c = 0; c < 8; ++c) _seek_events->DBGrid6->setGridColumnWidth(c, dbGrid6Widths[c]);
+  _events->Label155->move(952, _events->Label155->y());
+  _events->Label156->move(850, _events->Label156->y());
+  const int sg2Widths[11] = {30, 100, 100, 80, 145, 40, 100, 100, 80, 145, 40};
+  for (int c = 0; c < 11; ++c) Form12->SG2->setGridColumnWidth(c, sg2Widths[c]);
+
+  PointDatasetsAt(PS.DatabasesDir);
+  OpenCommandLineDatabase();
+}
+
+
+void TForm1::ApplyLanguage() {
+  const bool french = PS.French();
+  UseQtTranslations(french);
+  FillPicker(_events->ComboBox1, french ? ListBox_F : ListBox_E);
+  FillPicker(_seek_events->ComboBox4, french ? ListBox_F : ListBox_E);
+  FillPicker(_events->ComboBox3, french ? ListBox_F_Religieux : ListBox_E_Religious);
+  FillPicker(_seek_events->ComboBox5, french ? ListBox_F_Religieux : ListBox_E_Religious);
+  // The find, clear and list buttons of the two search tabs, which the language table has no rows for.
+  for (const auto& [find, clear, list] : {std::array<QPushButton*, 3>{_seek->BitBtn5, _seek->BitBtn6, _seek->BitBtn1},
+                                          std::array<QPushButton*, 3>{_seek_events->BitBtn41, _seek_events->BitBtn43,
+                                                                      _seek_events->BitBtn42}}) {
+    find->setText(french ? QStringLiteral("Chercher") : QStringLiteral("Find"));
+    clear->setText(french ? QStringLiteral("Effacer") : QStringLiteral("Clear"));
+    list->setText(french ? QStringLiteral("Liste") : QStringLiteral("List"));
+  }
+  // While a database is open the status line and the two record counts show what their handlers
+  // wrote; the table's placeholders would hide the real state.
+  const bool keepRuntimeLabels = PS.DatabaseOpen;
+  ApplyLanguageTable(LanguageTextTable(), french, WindowByClassName, [keepRuntimeLabels](const LanguageTextRow& row) {
+    return keepRuntimeLabels && row.window == QLatin1String("TForm1") &&
+           (row.component == QLatin1String("Label15") || row.component == QLatin1String("Label72") ||
+            row.component == QLatin1String("Label146"));
+  });
+}
+
+}  // namespace kf

@@ -1,0 +1,35 @@
+#include "kinquick/EraseConfirmation.h"
+
+#include "platform/forms/FormBuilder.h"
+
+namespace kf::kinquick {
+
+TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+  SetupWindow(this, "Form3", QString(), 495, 200, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setStyleSheet(BackgroundStyle(255, 255, 0));
+  Label_01 = MakeLabel(this, "Label_01", 16, 24, QString(), 463, 40);
+  Label_02 = MakeLabel(this, "Label_02", 16, 76, QString(), 463, 40);
+  for (QLabel* l : {Label_01, Label_02}) {
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+  }
+  Label_02->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
+  BitBtn_01 = MakeButton(this, "BitBtn_01", 120, 140, 100, 25);
+  BitBtn_02 = MakeButton(this, "BitBtn_02", 275, 140, 100, 25);
+  connect(BitBtn_01, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BitBtn_02, &QPushButton::clicked, this, &TForm3::reject);
+}
+
+void TForm3::reject() {
+  EraseCancelled = true;
+  QDialog::reject();
+}
+
+void TForm3::PlaceOver(const QWidget& over) {
+  move(over.x() + over.width() / 2 - width() / 2, over.y() + over.height() / 2 - height() / 2 + 70);
+}
+
+}  // namespace kf::kinquick
