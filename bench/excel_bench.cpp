@@ -15,8 +15,8 @@
 
 #include "bench/support/BigDatabase.h"
 #include "kinfolio/app/common/TableLayouts.h"
-#include "kinfolio/excel/ExcelExport.h"
-#include "kinfolio/excel/ExcelImport.h"
+#include "kinfolio/excel/exchange/ExcelExport.h"
+#include "kinfolio/excel/exchange/ExcelImport.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <map>
 
 #include "bench/support/GedcomGenerator.h"
-#include "kinfolio/gedcom/GedcomImport.h"
-#include "kinfolio/gedcom/GedcomReader.h"
-#include "kinfolio/gedcom/GedcomWriter.h"
+#include "kinfolio/gedcom/format/GedcomImport.h"
+#include "kinfolio/gedcom/format/GedcomReader.h"
+#include "kinfolio/gedcom/format/GedcomWriter.h"
 #include "platform/db/TableFile.h"
 #include "platform/system/FileOps.h"
 

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "kinfolio/persons/GedcomDateSortKey.h"
-#include "kinfolio/app/EventTypes.h"
+#include "kinfolio/app/common/EventTypes.h"
 #include "kinfolio/persons/PersonPicture.h"
 
 namespace kf {

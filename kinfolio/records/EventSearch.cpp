@@ -1,6 +1,6 @@
 #include "kinfolio/records/EventSearch.h"
 
-#include "kinfolio/app/EventTypes.h"
+#include "kinfolio/app/common/EventTypes.h"
 #include "kinfolio/records/EventLogic.h"
 #include "platform/db/Query.h"
 

@@ -6,7 +6,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 
-#include "kinfolio/app/EventTypes.h"
+#include "kinfolio/app/common/EventTypes.h"
 #include "kinfolio/app/GedcomDateCheck.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LargePictureWindow.h"

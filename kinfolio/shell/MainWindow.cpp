@@ -23,7 +23,7 @@
 #include "kinfolio/records/RepositoriesTab.h"
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/records/SourcesTab.h"
-#include "kinfolio/app/EventTypes.h"
+#include "kinfolio/app/common/EventTypes.h"
 #include "kinfolio/app/GedcomDateCheck.h"
 #include "platform/forms/QtTranslations.h"
 #include "platform/forms/FormBuilder.h"

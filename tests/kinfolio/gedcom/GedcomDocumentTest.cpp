@@ -1,7 +1,7 @@
 // The line table of a GEDCOM text: split on several threads it is the same as on one.
 #include <gtest/gtest.h>
 
-#include "kinfolio/gedcom/GedcomDocument.h"
+#include "kinfolio/gedcom/format/GedcomDocument.h"
 
 namespace kf::gedcom {
 namespace {

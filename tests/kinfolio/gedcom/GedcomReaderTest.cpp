@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GedcomTestUtil.h"
-#include "kinfolio/gedcom/GedcomCharset.h"
+#include "kinfolio/gedcom/format/GedcomCharset.h"
 #include "platform/system/Cp1252.h"
 
 namespace kf::gedcom {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "GedcomTestUtil.h"
-#include "kinfolio/gedcom/GedcomImport.h"
+#include "kinfolio/gedcom/format/GedcomImport.h"
 #include "platform/db/TableFile.h"
 #include "support/TestSupport.h"
 

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "kinfolio/gedcom/GedcomReader.h"
-#include "kinfolio/gedcom/GedcomWriter.h"
+#include "kinfolio/gedcom/format/GedcomReader.h"
+#include "kinfolio/gedcom/format/GedcomWriter.h"
 
 namespace kf::gedcom::test {
 

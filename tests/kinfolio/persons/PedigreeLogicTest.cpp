@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kinfolio/persons/PedigreeBuilder.h"
-#include "kinfolio/app/EventTypes.h"
+#include "kinfolio/app/common/EventTypes.h"
 #include "kinfolio/app/PersonJump.h"
 
 namespace kf {

@@ -3,7 +3,7 @@
 
 #include <QSet>
 
-#include "kinfolio/app/EventTypes.h"
+#include "kinfolio/app/common/EventTypes.h"
 
 namespace kf {
 namespace {

@@ -1,6 +1,6 @@
-#include "kinfolio/gedcom/GedcomReader.h"
+#include "kinfolio/gedcom/format/GedcomReader.h"
 
-#include "kinfolio/app/EventTypes.h"
+#include "kinfolio/app/common/EventTypes.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "kinfolio/gedcom/GedcomDocument.h"
+#include "kinfolio/gedcom/format/GedcomDocument.h"
 
 namespace kf::gedcom {
 namespace {

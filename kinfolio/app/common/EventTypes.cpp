@@ -1,4 +1,4 @@
-#include "kinfolio/app/EventTypes.h"
+#include "kinfolio/app/common/EventTypes.h"
 
 namespace kf {
 

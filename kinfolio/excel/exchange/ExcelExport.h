@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "kinfolio/excel/ExchangeWorkbook.h"
+#include "kinfolio/excel/exchange/ExchangeWorkbook.h"
 
 namespace kf::excel {
 

@@ -1,6 +1,6 @@
-#include "kinfolio/gedcom/GedcomWriter.h"
+#include "kinfolio/gedcom/format/GedcomWriter.h"
 
-#include "kinfolio/app/EventTypes.h"
+#include "kinfolio/app/common/EventTypes.h"
 
 #include <QFileInfo>
 #include <QHash>

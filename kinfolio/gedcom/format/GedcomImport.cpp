@@ -1,4 +1,4 @@
-#include "kinfolio/gedcom/GedcomImport.h"
+#include "kinfolio/gedcom/format/GedcomImport.h"
 
 #include <array>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "kinfolio/gedcom/GedcomTables.h"
+#include "kinfolio/gedcom/format/GedcomTables.h"
 
 namespace kf::gedcom {
 

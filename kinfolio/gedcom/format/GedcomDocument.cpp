@@ -1,4 +1,4 @@
-#include "kinfolio/gedcom/GedcomDocument.h"
+#include "kinfolio/gedcom/format/GedcomDocument.h"
 
 #include <cstring>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "kinfolio/gedcom/GedcomCharset.h"
+#include "kinfolio/gedcom/format/GedcomCharset.h"
 
 #include <QList>
 #include <QStringDecoder>

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "kinfolio/gedcom/GedcomReader.h"
+#include "kinfolio/gedcom/format/GedcomReader.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
 
 namespace kf::gedcom {

@@ -1,8 +1,8 @@
-#include "kinfolio/excel/ExcelTexts.h"
+#include "kinfolio/excel/exchange/ExcelTexts.h"
 
 #include "kinfolio/app/common/Texts.h"
-#include "kinfolio/excel/ExcelExport.h"
-#include "kinfolio/excel/ExcelImport.h"
+#include "kinfolio/excel/exchange/ExcelExport.h"
+#include "kinfolio/excel/exchange/ExcelImport.h"
 #include "platform/workbook/WorkbookWriter.h"
 
 namespace kf::excel {

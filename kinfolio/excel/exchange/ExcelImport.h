@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "kinfolio/app/common/DatabaseFiles.h"
-#include "kinfolio/excel/ExchangeWorkbook.h"
+#include "kinfolio/excel/exchange/ExchangeWorkbook.h"
 #include "platform/workbook/WorkbookReader.h"
 
 namespace kf::db {

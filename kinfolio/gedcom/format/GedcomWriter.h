@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "kinfolio/gedcom/GedcomTables.h"
+#include "kinfolio/gedcom/format/GedcomTables.h"
 
 namespace kf::gedcom {
 

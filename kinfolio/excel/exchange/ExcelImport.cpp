@@ -1,4 +1,4 @@
-#include "kinfolio/excel/ExcelImport.h"
+#include "kinfolio/excel/exchange/ExcelImport.h"
 
 #include "platform/db/TableFile.h"
 #include "platform/system/Cp1252.h"

@@ -1,4 +1,4 @@
-#include "kinfolio/excel/ExcelExport.h"
+#include "kinfolio/excel/exchange/ExcelExport.h"
 
 #include <algorithm>
 #include <deque>

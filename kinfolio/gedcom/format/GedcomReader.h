@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "kinfolio/gedcom/GedcomCharset.h"
-#include "kinfolio/gedcom/GedcomTables.h"
+#include "kinfolio/gedcom/format/GedcomCharset.h"
+#include "kinfolio/gedcom/format/GedcomTables.h"
 
 namespace kf::gedcom {
 

@@ -1,4 +1,4 @@
-#include "kinfolio/excel/ExchangeWorkbook.h"
+#include "kinfolio/excel/exchange/ExchangeWorkbook.h"
 
 namespace kf::excel {
 namespace {
