@@ -47,14 +47,14 @@ void TForm15::FormShow() {
   QString rootGiven, rootSurname, rootBirth, rootPicture;
   places = AncestorSlots();
   if (PS.DatabaseOpen && DM) {
-    db::Query& list = DM->Query4;
+    db::Query& list = DM->PersonList();
     if (list.Active() && !list.IsEmpty()) {
       rootGiven = Text(list, "Given");
       rootSurname = Text(list, "Surname");
       rootBirth = Text(list, "Birth_date");
       rootPicture = Text(list, "File_objet");
     }
-    AncestorChartDatabase lookups(DM->Query1, DM->Query2);
+    AncestorChartDatabase lookups(DM->PersonLookup(), DM->FamilyLookup());
     LoadAncestors(lookups, PS.CurrentPersonFamc, places, 15);
   }
   setWindowTitle(rootGiven + QStringLiteral("  ") + rootSurname);

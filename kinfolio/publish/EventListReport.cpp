@@ -142,7 +142,7 @@ report::ReportPages TForm_Print_2::LayOutReport(report::ReportData& rows) {
 }
 
 report::ReportPages TForm_Print_2::LayOutReport() {
-  report::DataSetRows rows(DM->Query3);
+  report::DataSetRows rows(DM->EventSearch());
   return LayOutReport(rows);
 }
 

@@ -83,8 +83,8 @@ void TForm7::FillCoupleList(const std::function<void()>& everyFamily) {
     for (int c = 0; c < 3; ++c) SG1->setCell(c, r, QString());
   SG1->setRowCount(2);
 
-  db::Query& all = DM->Query8;
-  all.Reopen({QStringLiteral("select * from ") + DM->Table2.LogicalName()});
+  db::Query& all = DM->CoupleFamilies();
+  all.Reopen({QStringLiteral("select * from ") + DM->Families().LogicalName()});
   const int n = all.RecordCount();
   CoupleListCount = n;
   all.First();
