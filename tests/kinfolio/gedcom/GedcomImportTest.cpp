@@ -37,7 +37,7 @@ TEST(GedcomImportDatabase, SampleFileFillsTheSixTables) {
   EXPECT_EQ(r.report.persons, 347);
   EXPECT_TRUE(QFile::exists(dbs + QStringLiteral("Tudor.kfo")));
 
-  const ImportResult rows = ReadGedcom(bytes);
+  const test::ImportResult rows = test::ReaderRows(bytes);
   const LogicalTable order[] = {LogicalTable::Families, LogicalTable::Persons,  LogicalTable::Events,
                                 LogicalTable::Multimedia, LogicalTable::Sources, LogicalTable::Repositories};
   for (int i = 0; i < 6; ++i) {
@@ -78,7 +78,7 @@ TEST(GedcomImportDatabase, MoreRowsThanOneBatchAllReachTheFiles) {
   const NewDatabaseImport r = ImportGedcomIntoNewDatabase(bytes, kf::test::BuildProgramDir(), dbs, QStringLiteral("Many"));
   ASSERT_TRUE(r.ok) << r.errorEn.toStdString();
   EXPECT_EQ(r.report.events, 21000);
-  const ImportResult rows = ReadGedcom(bytes);
+  const test::ImportResult rows = test::ReaderRows(bytes);
   const LogicalTable order[] = {LogicalTable::Families, LogicalTable::Persons,  LogicalTable::Events,
                                 LogicalTable::Multimedia, LogicalTable::Sources, LogicalTable::Repositories};
   for (int i = 0; i < 6; ++i) {
