@@ -297,13 +297,12 @@ class Importer {
   }
 
   // What the passes need from other records than the one they read: the children that families name
-  // (CHIL), the families holding objects with the person who keeps them (the husband, else the wife),
-  // and which note records something points to. Objects where no person can hold them (a source, the
-  // submitter, a family of no one) and note records that nothing points to are counted.
+  // (CHIL) and the families holding objects with the person who keeps them (the husband, else the
+  // wife). Objects where no person can hold them (a source, the submitter, a family of no one) are
+  // counted.
   void collectLinks() {
     const std::vector<int>& lines = doc_.records();
-    std::vector<bool> pointed(size_t(doc_.lineCount()));  // by line: a note record pointed at
-    qsizetype next = 0;                                   // in sh_.records, which is in file order
+    qsizetype next = 0;  // in sh_.records, which is in file order
     for (size_t k = 0; k < lines.size(); ++k) {
       const int line = lines[k];
       const quint32 code = doc_.code(line);
@@ -311,23 +310,21 @@ class Importer {
       const int end = k + 1 < lines.size() ? lines[k + 1] : doc_.lineCount();
       while (next < sh_.records.size() && sh_.records[next].line < line) ++next;
       const Record* rec = next < sh_.records.size() && sh_.records[next].line == line ? &sh_.records[next] : nullptr;
-      const bool person = rec && rec->type == Indi && rec->id != 0;
+      // A person's objects are read with the person; an object record is no use of an object.
+      if ((rec && rec->type == Indi && rec->id != 0) || (code == Tag(u"OBJE") && !doc_.at(line).xref.isEmpty()))
+        continue;
       const bool family = rec && rec->type == Fam && rec->id != 0;
       int objects = 0;
       for (int l = line + 1; l < end; ++l) {
         const quint32 c = doc_.code(l);
-        if (c == Tag(u"NOTE")) {
-          if (!doc_.isPointer(l)) continue;
-          const int body = sh_.noteRecords.value(doc_.valueBytes(l));
-          if (body >= 0) pointed[size_t(body)] = true;
-        } else if (c == Tag(u"OBJE")) {
+        if (c == Tag(u"OBJE")) {
           ++objects;
         } else if (c == Tag(u"CHIL") && family && doc_.level(l) == 1) {
           const int child = sh_.ids[Indi].value(doc_.valueBytes(l));
           if (child > 0) sh_.childFamilies.push_back({child, rec->id});
         }
       }
-      if (objects == 0 || person || (code == Tag(u"OBJE") && !doc_.at(line).xref.isEmpty())) continue;
+      if (objects == 0) continue;
       const auto par = family ? sh_.parents.value(rec->id, {0, 0}) : std::pair<qint64, qint64>{0, 0};
       const qint64 holder = par.first ? par.first : par.second;
       if (holder)
@@ -338,10 +335,6 @@ class Importer {
     const auto byPerson = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; };
     std::stable_sort(sh_.childFamilies.begin(), sh_.childFamilies.end(), byPerson);
     std::stable_sort(sh_.familyObjects.begin(), sh_.familyObjects.end(), byPerson);
-    for (int line : lines) {
-      if (doc_.code(line) == Tag(u"TRLR")) break;
-      if (doc_.code(line) == Tag(u"NOTE") && !doc_.at(line).xref.isEmpty() && !pointed[size_t(line)]) ++rep_.notesNotKept;
-    }
   }
 
   // The id that a pointer line names in a record type; 0 (counted) when the file has no such record.
@@ -866,27 +859,86 @@ qint64 TextLength(QByteArrayView v, bool chars) {
   return n;
 }
 
-// An estimate of the text that the rows of a file would hold: every value once, and once more the
-// text of a note or object record for every line that points to it (the way a small file fills a
-// large database). Counted in bytes first; in characters only when the bytes pass the cap.
-qint64 TextEstimate(const GedcomDocument& doc, bool chars = false) {
-  QHash<QByteArrayView, qint64> shared;  // note and object records -> their text
+// What one look over the lines of a file tells before any row is made: an estimate of the text that
+// the rows would hold (every value once, and once more the text of a note or object record for every
+// line that points to it, the way a small file fills a large database), the note records before the
+// trailer that no line points to, and the first line whose value is longer than any field holds.
+// Counted in bytes first; in characters only when the bytes pass the cap. A large file is looked at
+// on several threads.
+struct TextSurvey {
+  qint64 estimate = 0;
+  int notesNotPointed = 0;
+  int longLine = -1;
+};
+
+// The lines whose text a memo takes; every other value goes to a one-line field.
+bool IsNoteLine(quint32 code) { return code == Tag(u"NOTE") || code == Tag(u"CONC") || code == Tag(u"CONT"); }
+
+TextSurvey SurveyText(const GedcomDocument& doc, bool chars = false) {
+  struct Shared {
+    qint64 text;
+    bool note;  // a note record before the trailer
+  };
+  QHash<QByteArrayView, qsizetype> index;  // cross-reference of a note or object record -> its place in `shared`
+  std::vector<Shared> shared;
+  bool trailer = false;
   for (int r : doc.records()) {
     const GedcomLine rec = doc.at(r);
+    if (rec.code == Tag(u"TRLR")) trailer = true;
     if (rec.xref.isEmpty() || (rec.code != Tag(u"NOTE") && rec.code != Tag(u"OBJE"))) continue;
     qint64 n = TextLength(rec.value, chars);
     for (int l = r + 1; l < doc.lineCount() && doc.level(l) > 0; ++l) n += TextLength(doc.valueBytes(l), chars) + 1;
-    shared.insert(rec.xref, n);
+    index.insert(rec.xref, qsizetype(shared.size()));
+    shared.push_back({n, rec.code == Tag(u"NOTE") && !trailer});
   }
-  qint64 total = 0;
-  for (int l = 0; l < doc.lineCount(); ++l) {
-    total += TextLength(doc.valueBytes(l), chars);
-    if (doc.level(l) > 0 && !shared.isEmpty() && (doc.code(l) == Tag(u"NOTE") || doc.code(l) == Tag(u"OBJE")) &&
-        doc.isPointer(l))
-      total += shared.value(doc.valueBytes(l));
+  const ScreenLimits limits;
+  struct Part {
+    qint64 total = 0;
+    int longLine = -1;
+    std::vector<qsizetype> pointed;  // notes of `shared` pointed at
+  };
+  const int lines = doc.lineCount();
+  const int parts = lines < (1 << 18) ? 1 : 4;
+  std::vector<Part> out(static_cast<size_t>(parts));
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
+  const auto look = [&](int k) {
+    try {
+      Part& p = out[size_t(k)];
+      const int from = int(qint64(lines) * k / parts), to = int(qint64(lines) * (k + 1) / parts);
+      for (int l = from; l < to; ++l) {
+        const QByteArrayView v = doc.valueBytes(l);
+        p.total += TextLength(v, chars);
+        if (v.size() > limits.otherLine && p.longLine < 0 &&
+            TextLength(v, true) > (IsNoteLine(doc.code(l)) ? limits.noteLine : limits.otherLine))
+          p.longLine = l;
+        if (index.isEmpty() || doc.level(l) == 0) continue;
+        const quint32 code = doc.code(l);
+        if ((code != Tag(u"NOTE") && code != Tag(u"OBJE")) || !doc.isPointer(l)) continue;
+        const auto it = index.constFind(v);
+        if (it == index.constEnd()) continue;
+        p.total += shared[size_t(*it)].text;
+        if (code == Tag(u"NOTE")) p.pointed.push_back(*it);
+      }
+    } catch (...) {
+      failures[size_t(k)] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (int k = 1; k < parts; ++k) helpers.emplace_back(look, k);
+  look(0);
+  for (std::thread& t : helpers) t.join();
+  for (const std::exception_ptr& f : failures)
+    if (f) std::rethrow_exception(f);
+  TextSurvey survey;
+  std::vector<bool> pointed(shared.size());
+  for (const Part& p : out) {
+    survey.estimate += p.total;
+    if (survey.longLine < 0) survey.longLine = p.longLine;
+    for (qsizetype i : p.pointed) pointed[size_t(i)] = true;
   }
-  if (!chars && total > kImportTextCap) return TextEstimate(doc, true);
-  return total;
+  for (size_t i = 0; i < shared.size(); ++i) survey.notesNotPointed += shared[i].note && !pointed[i];
+  if (!chars && survey.estimate > kImportTextCap) survey.estimate = SurveyText(doc, true).estimate;
+  return survey;
 }
 
 QString TooMuchTextFr() {
@@ -910,8 +962,6 @@ QString LongLineEn(qint64 line) {
       .arg(line);
 }
 
-// The lines whose text a memo takes; every other value goes to a one-line field.
-bool IsNoteLine(quint32 code) { return code == Tag(u"NOTE") || code == Tag(u"CONC") || code == Tag(u"CONT"); }
 
 // How the characters of a file's bytes are counted: UTF-8 exactly (as TextLength does), one per byte
 // (Windows-1252), one per byte but the combining marks (ANSEL), or, when the file states no
@@ -1165,21 +1215,16 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
     return rep;
   }
   rep.unreadableLines = doc.unreadableLines();
+  const TextSurvey survey = SurveyText(doc);
   // A line longer than any field holds (the look at the file before it was read finds it sooner).
-  const ScreenLimits limits;
-  for (int l = 0; l < doc.lineCount(); ++l) {
-    const QByteArrayView v = doc.valueBytes(l);
-    if (v.size() <= limits.otherLine) continue;
-    const qint64 chars = TextLength(v, true);
-    if (chars > (IsNoteLine(doc.code(l)) ? limits.noteLine : limits.otherLine)) {
-      rep.errorFr = LongLineFr(doc.fileLine(l));
-      rep.errorEn = LongLineEn(doc.fileLine(l));
-      return rep;
-    }
+  if (survey.longLine >= 0) {
+    rep.errorFr = LongLineFr(doc.fileLine(survey.longLine));
+    rep.errorEn = LongLineEn(doc.fileLine(survey.longLine));
+    return rep;
   }
   // Refused before any row when the estimate passes the cap (a long note pointed at by many
   // persons); the cap is checked again on the rows as they are made.
-  if (TextEstimate(doc) > kImportTextCap) {
+  if (survey.estimate > kImportTextCap) {
     rep.errorFr = TooMuchTextFr();
     rep.errorEn = TooMuchTextEn();
     return rep;
@@ -1188,6 +1233,7 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
     rep.ok = true;  // the file is readable; the caller stopped before the rows
     return rep;
   }
+  rep.notesNotKept = survey.notesNotPointed;
   try {
     SharedState shared(doc);
     Importer(shared, rep, sink).collect();

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "kinfolio/app/common/ProjectInfo.h"
+#include "kinfolio/gedcom/format/GedcomDocument.h"
 #include "platform/system/Cp1252.h"
 
 namespace kf::gedcom {
@@ -547,16 +548,27 @@ class Writer {
 
   // ----- indexes over the rows -----
 
-  const TagKind& kindOf(Bytes tag) {
+  // An event tag's kind. A file holds a few dozen tags for hundreds of thousands of events: the tags
+  // seen so far are kept in a short list of their tag codes (the others, longer or of other letters,
+  // in a table of their texts).
+  TagKind kindOf(Bytes tag) {
+    const quint32 code = TagCode(tag.data(), qsizetype(tag.size()));
+    if (code != kOtherTag)
+      for (const auto& [c, kind] : shortKinds_)
+        if (c == code) return kind;
     const QByteArray key = QByteArray::fromRawData(tag.data(), qsizetype(tag.size()));
-    auto it = tagKinds_.constFind(key);
-    if (it != tagKinds_.constEnd()) return it.value();
+    if (code == kOtherTag)
+      if (auto it = tagKinds_.constFind(key); it != tagKinds_.constEnd()) return it.value();
     const QString t = DecodeCp1252(tag.data(), int(tag.size()));
     TagKind k;
     k.family = IsFamilyEventTag(t);
     k.individual = (IsEventTag(t) && !k.family) || t.startsWith(u'_');
     k.ordinance = IsOrdinanceTag(t);
-    return tagKinds_.insert(QByteArray(tag.data(), qsizetype(tag.size())), k).value();
+    if (code != kOtherTag)
+      shortKinds_.push_back({code, k});
+    else
+      tagKinds_.insert(QByteArray(tag.data(), qsizetype(tag.size())), k);
+    return k;
   }
 
   static std::vector<int> SortedBy(const ExportTable& rows, int field) {
@@ -1039,6 +1051,7 @@ class Writer {
   Groups<int> objects_, personEvents_;  // by person: multimedia and event rows
   Groups<int> familyEvents_;  // by family (the made ones after the table's): its couple's events
   QHash<QByteArray, TagKind> tagKinds_;
+  std::vector<std::pair<quint32, TagKind>> shortKinds_;
   std::vector<TagKind> eventKinds_;  // by event row
   struct MadeFamily {
     qint64 id, husband, wife;

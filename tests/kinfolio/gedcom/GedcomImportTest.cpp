@@ -30,7 +30,9 @@ QStringList Texts(const QVector<db::Row>& rows) {
 TEST(GedcomImportDatabase, SampleFileFillsTheSixTables) {
   kf::test::TempHome home;
   const QString dbs = home.sub(QStringLiteral("dbs"));
-  const QByteArray bytes = test::ReadAll(kf::test::TestDataDir() + QStringLiteral("gedcom/EnglishTudorRoyalFamily.ged"));
+  const QString sample = kf::test::TestDataDir() + QStringLiteral("gedcom/EnglishTudorRoyalFamily.ged");
+  if (!QFile::exists(sample)) GTEST_SKIP() << "no sample file " << sample.toStdString();
+  const QByteArray bytes = test::ReadAll(sample);
   ASSERT_FALSE(bytes.isEmpty());
   const NewDatabaseImport r = ImportGedcomIntoNewDatabase(bytes, kf::test::BuildProgramDir(), dbs, QStringLiteral("Tudor"));
   ASSERT_TRUE(r.ok) << r.errorEn.toStdString() << int(r.creation.failure);

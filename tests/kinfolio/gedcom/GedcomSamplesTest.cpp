@@ -98,6 +98,9 @@ void StartGramps(GrampsRun& run, const QString& input, const QString& output) {
 }
 
 TEST(GedcomSamples, ImportExportRoundTripAndPeers) {
+  // The public sample files come with the shared data beside the checkout.
+  if (!QFileInfo::exists(kf::test::TestDataDir() + QStringLiteral("gedcom/")))
+    GTEST_SKIP() << "no sample files in " << kf::test::TestDataDir().toStdString();
   const QStringList files = SampleFiles();
   ASSERT_GE(files.size(), 8) << "sample files missing in " << kf::test::TestDataDir().toStdString();
   QTemporaryDir tmp;

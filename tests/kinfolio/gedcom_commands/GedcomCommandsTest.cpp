@@ -22,6 +22,9 @@ namespace {
 class GedcomCommands : public DatabaseWindowsTest {
  protected:
   void SetUp() override {
+    // The commands run on the Brontë sample of the shared data beside the checkout.
+    if (!QFile::exists(TestDataDir() + QStringLiteral("gedcom/bronte.ged")))
+      GTEST_SKIP() << "no sample file in " << TestDataDir().toStdString();
     DatabaseWindowsTest::SetUp();
     geds = home->sub(QStringLiteral("ged%1").arg(serial));
     sources = home->sub(QStringLiteral("src%1").arg(serial));
@@ -29,6 +32,7 @@ class GedcomCommands : public DatabaseWindowsTest {
     cwd = QDir::currentPath();
   }
   void TearDown() override {
+    if (IsSkipped()) return;
     EXPECT_EQ(QDir::currentPath(), cwd);
     EXPECT_TRUE(Form1->ToolBar1->isEnabled());
     DatabaseWindowsTest::TearDown();
