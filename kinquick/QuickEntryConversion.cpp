@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/app/common/PersonCapacity.h"
 #include "platform/db/DataSet.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "platform/system/FileOps.h"
@@ -181,6 +182,11 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
   }
   if (!IsUsableDatabaseName(r.name, &r.detail)) {
     r.status = ConversionResult::UnusableName;
+    return r;
+  }
+  for (const db::Row& row : base) r.persons += row.size() >= kQuickEntryFieldCount ? 1 : 0;
+  if (ExceedsPersonCapacity(r.persons)) {
+    r.status = ConversionResult::TooManyPersons;
     return r;
   }
   r.problems = FindBadLinks(base);

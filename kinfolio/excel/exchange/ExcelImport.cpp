@@ -1,5 +1,6 @@
 #include "kinfolio/excel/exchange/ExcelImport.h"
 
+#include "kinfolio/app/common/PersonCapacity.h"
 #include "platform/db/TableFile.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
@@ -177,6 +178,25 @@ SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeShee
     throw SheetFailure{sheet.name, 0, e.message()};
   }
   return report;
+}
+
+qint64 PersonRowsAboveCapacity(workbook::WorkbookReader& reader) {
+  const int index = SheetFor(LogicalTable::Persons).position - 1;
+  const int declared = reader.DeclaredRowCount(index);
+  if (declared >= 0 && declared - 1 <= PersonCapacity()) return 0;
+  qint64 rows = 0;
+  int expected = 1;
+  QString error;  // a damaged sheet is the import's to report
+  reader.ReadRows(
+      index, 1,
+      [&](int r, const QStringList& cells) {
+        if (r != expected || cells[0].isEmpty()) return false;
+        expected = r + 1;
+        if (r > 1) ++rows;
+        return true;
+      },
+      &error);
+  return ExceedsPersonCapacity(rows) ? rows : 0;
 }
 
 ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& programDir, const QString& folder,
