@@ -87,7 +87,7 @@ void BM_TimelineBuild(benchmark::State& state) {
   state.counters["rows"] = tab->Label163->text().toDouble();
   kf::bench::ReportPeakMemory(state);
 }
-BENCHMARK(BM_TimelineBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TimelineBuild)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TimelinePaint(benchmark::State& state) {
   OpenBigDatabase();

@@ -73,7 +73,7 @@ void BM_ConvertBase(benchmark::State& state) {
   state.counters["rows"] = double(state.range(0));
   kf::bench::ReportPeakMemory(state);
 }
-BENCHMARK(BM_ConvertBase)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConvertBase)->Arg(200000)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
