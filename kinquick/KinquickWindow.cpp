@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/app/common/RegistryEntry.h"
 #include "kinfolio/app/common/Texts.h"
 #include "kinquick/ConversionWindow.h"
@@ -595,6 +596,9 @@ void TForm1::Ecrit_baseClick() {
                            lines.join(QLatin1Char('\n'))));
       return;
     }
+    case ConversionResult::TooManyPersons:
+      Dialogs().Error(PersonCapacityMessage(r.persons, french()));
+      return;
     case ConversionResult::NotCreated:
       Form2->hide();
       Dialogs().Error(TrIn(french(),

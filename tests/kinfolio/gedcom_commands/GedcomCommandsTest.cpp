@@ -13,6 +13,8 @@
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/gedcom/GedcomCommands.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
 #include "platform/system/Shell.h"
 
@@ -223,6 +225,51 @@ TEST_F(GedcomCommands, AFileWithoutGedcomRecordsGivesAMessageAndNoDatabase) {
   EXPECT_TRUE(PS.DatabaseOpen);
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_TRUE(fake().messages[0].text.contains(sources + "Missing.ged"));
+}
+
+TEST(GedcomIndividualCount, CountsTheLevelZeroIndividualRecords) {
+  const struct {
+    const char* name;
+    const char* text;
+    qint64 count;
+  } cases[] = {
+      {"empty", "", 0},
+      {"with cross-references", "0 HEAD\n0 @I1@ INDI\n1 NAME A\n0 @I2@ INDI\n0 @F1@ FAM\n0 TRLR\n", 2},
+      {"carriage returns, no final line end", "0 @I1@ INDI\r\n0 @I2@ INDI\r0 @I3@ INDI", 3},
+      {"byte order mark and leading blanks", "\xEF\xBB\xBF" "0 @I1@ INDI\n  0 @I2@ INDI\n", 2},
+      {"without cross-reference, trailing blank", "0 INDI \n", 1},
+      {"other levels and tags", "1 INDI\n0 @I1@ INDIVIDUAL\n0 @I1@ FAM\n2 @I1@ INDI\n00 @I1@ INDI\n", 0},
+      {"a note that mentions INDI", "0 @N1@ NOTE 0 @I9@ INDI\n1 CONT 0 @I8@ INDI\n", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gedcom::CountIndividualRecords(QByteArray(c.text)), c.count) << c.name;
+}
+
+TEST_F(GedcomCommands, AFileOfMorePersonsThanADatabaseHoldsIsRefusedBeforeAnythingChanges) {
+  OpenBronte();
+  const QString path = GedcomFile(QStringLiteral("bronte.ged"), nullptr);
+  const QString copy = sources + QStringLiteral("Larger.ged");
+  ASSERT_TRUE(QFile::exists(copy) || QFile::copy(path, copy));
+  const QStringList before = DatabaseFiles();
+  {
+    ScopedPersonCapacity limit(13);  // the sample holds 14 persons
+    Import(copy);
+  }
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_EQ(fake().messages[0].text,
+            "14 persons: a database holds at most 13 (its table of persons is then full).\n\nNothing has been created.");
+  EXPECT_EQ(DatabaseFiles(), before);
+  EXPECT_TRUE(PS.DatabaseOpen);  // the open database was not closed for it
+
+  // At the limit the file is imported.
+  fake().messages.clear();
+  {
+    ScopedPersonCapacity limit(14);
+    Import(copy);
+  }
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Information);
+  EXPECT_TRUE(DatabaseFiles().contains("Larger.kfo"));
 }
 
 TEST_F(GedcomCommands, ExportWritesAValidFileAndKeepsTheCurrentPersonsFilters) {
