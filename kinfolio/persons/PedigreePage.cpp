@@ -390,7 +390,7 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
                      db::Filter::Equals(QStringLiteral("Date_ev"), SG1->cell(2, row)));
     events.SetFiltered(true);
     if (events.Active() && MainWindow()) MainWindow()->SetEventCount(events.RecordCount());
-    BindField(Form2->DBMemo1, &DM->DataSource3);
+    Form2->BindFields();
     LookUpPerson(PS.CurrentPersonId);
     Form2->setWindowTitle(QStringLiteral("  ") +
                           PedigreeNameLine(Text(DM->Query1, "Given"), Text(DM->Query1, "Surname")));

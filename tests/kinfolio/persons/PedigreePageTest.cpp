@@ -274,8 +274,9 @@ TEST_F(PedigreePage, HoldingAnEventShowsItsDetailsAndSpouseAndSourceWindows) {
        {{{"Person_id", 1}, {"Given", "Paul"}, {"Surname", "Roux"}, {"Sex", "M"}},
         {{"Person_id", 2}, {"Given", "Anne"}, {"Surname", "Vert"}}},
        {},
-       {{{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1890 'quoted'"}, {"Spouse", 2}, {"Source", "7"}},
-        {{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1891"}, {"Spouse", 2}}},
+       {{{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1890 'quoted'"}, {"Spouse", 2}, {"Source", "7"},
+         {"Place", "Lyon"}, {"Libelle", "Church wedding"}, {"Note", "Two witnesses"}},
+        {{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1891"}, {"Spouse", 2}, {"Place", "Nantes"}}},
        {{{"Source_id", 7}, {"Title", "Parish book"}}, {{"Source_id", 8}, {"Title", "Other"}}});
   Select(1);
   tab->show();
@@ -288,7 +289,24 @@ TEST_F(PedigreePage, HoldingAnEventShowsItsDetailsAndSpouseAndSourceWindows) {
   EXPECT_FALSE(Form2->Label6->isHidden());
   EXPECT_EQ(DM->Table3.RecordCount(), 1);  // the quote is part of the value
   EXPECT_EQ(DM->Table3.FieldByName("Date_ev").AsString(), "1890 'quoted'");
+  // The window shows the held event's own row, field by field.
+  const std::pair<QLabel*, const char*> shown[] = {{Form2->DBText1, "1890 'quoted'"},
+                                                    {Form2->DBText2, "Lyon"},
+                                                    {Form2->DBText3, "7"},
+                                                    {Form2->DBText4, "Church wedding"}};
+  for (const auto& [label, text] : shown) {
+    EXPECT_EQ(label->text(), text) << label->objectName().toStdString();
+    EXPECT_TRUE(label->isVisibleTo(Form2)) << label->objectName().toStdString();
+  }
+  EXPECT_EQ(Form2->DBMemo1->toPlainText(), "Two witnesses");
   tab->SG1MouseUp(Qt::LeftButton, marriage);
+  // The second marriage shows its own place, not the first one's.
+  const QPoint second = CellCentre(tab->SG1, 2, 0);
+  tab->SG1MouseDown(Qt::LeftButton, second);
+  EXPECT_EQ(Form2->DBText1->text(), "1891");
+  EXPECT_EQ(Form2->DBText2->text(), "Nantes");
+  EXPECT_EQ(Form2->DBText4->text(), "");
+  tab->SG1MouseUp(Qt::LeftButton, second);
   EXPECT_FALSE(Form2->isVisible());
 
   const QPoint source = CellCentre(tab->SG1, 1, 5);
