@@ -1,6 +1,8 @@
 // The eight-level chart window over a small database in the real main window: show and hide, clicks,
 // the print dialog with its three prints and its two kinds of image files.
+#include <QCoreApplication>
 #include <QDir>
+#include <QScreen>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -118,6 +120,37 @@ TEST_F(AncestorChartWindow, LeftClicksMoveToTheBoxRightClicksOpenTheDialog) {
   Form10->FormMouseUp(Qt::RightButton, father.x(), father.y());
   EXPECT_TRUE(Form11->isVisible());
   EXPECT_EQ(PS.CurrentPersonId, 2);
+}
+
+// What the screen holds of the canvas (the window's backing store) and what the chart draws now.
+QImage OnScreen() {
+  QCoreApplication::processEvents();
+  const QRect area = Form10->Canvas->geometry();
+  return Form10->screen()
+      ->grabWindow(Form10->winId(), area.x(), area.y(), area.width(), area.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+QImage Drawn() { return Form10->Canvas->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+TEST_F(AncestorChartWindow, TheScreenShowsTheChartOfEachClickedPerson) {
+  ShowChart();
+  const QImage first = OnScreen();
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(first, Drawn());
+  // Father, then back to the root through the child row: each click's chart is the one on screen.
+  const QPoint father = InBox(2);
+  Form10->FormMouseUp(Qt::LeftButton, father.x(), father.y());
+  ASSERT_EQ(PS.CurrentPersonId, 2);
+  const QImage second = OnScreen();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second, Drawn());
+  const QPoint grandpa = InBox(2);
+  Form10->FormMouseUp(Qt::LeftButton, grandpa.x(), grandpa.y());
+  ASSERT_EQ(PS.CurrentPersonId, 4);
+  const QImage third = OnScreen();
+  EXPECT_NE(third, second);
+  EXPECT_EQ(third, Drawn());
 }
 
 TEST_F(AncestorChartWindow, APersonNoLongerThereIsNamedInBothLanguages) {
