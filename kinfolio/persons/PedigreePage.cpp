@@ -75,7 +75,7 @@ void ShowLargePicture(const QImage& image) {
     screen.frame = Form14->frameGeometry().size() - Form14->geometry().size();
     if (const auto client = LargePictureClientSize(image.size(), screen)) Form14->resize(*client);
   }
-  ShowPicture(Form14->Image7, image);
+  Form14->SetPicture(image);
 }
 
 // Only the letters A to Z and a to z change case.

@@ -163,6 +163,40 @@ TEST_F(PedigreePage, ASecondDatabaseWithOnePersonShowsNothingStale) {
   EXPECT_TRUE(shell.beeps.count(BeepKind::Default) == 0);
 }
 
+TEST_F(PedigreePage, TheLargePictureFillsItsWindowWithItsProportionsAtEveryShowAndResize) {
+  QTemporaryDir pics;
+  const QString jpg = pics.filePath("wide.jpg");
+  QImage img(640, 480, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  ASSERT_TRUE(img.save(jpg, "JPG"));
+  Open("Large", {{{"Person_id", 1}, {"Given", "Paul"}, {"File_objet", jpg}}});
+  Select(1);
+  tab->Image1DblClick();
+  ASSERT_TRUE(Form14->isVisible());
+  QCoreApplication::processEvents();
+  const auto fitted = [](QSize client) { return QSize(640, 480).scaled(client, Qt::KeepAspectRatio); };
+  const QSize shown = Form14->Image7->pixmap().size();
+  EXPECT_EQ(shown, fitted(Form14->size()));
+  EXPECT_GT(shown.width(), 400);  // the window's own size, not the design size
+  // Every resize fits the picture again; the picture's colour reaches the client area's edge on the
+  // side that limits it.
+  const QSize sizes[] = {{300, 300}, {900, 300}, {640, 480}, {200, 500}};
+  for (const QSize& client : sizes) {
+    Form14->resize(client);
+    QCoreApplication::processEvents();
+    const QSize expected = fitted(client);
+    EXPECT_EQ(Form14->Image7->pixmap().size(), expected) << client.width() << "x" << client.height();
+    const QImage grabbed = Form14->grab().toImage();
+    ASSERT_EQ(grabbed.size(), client);
+    const bool byWidth = expected.width() == client.width();
+    const QPoint edge = byWidth ? QPoint(1, client.height() / 2) : QPoint(client.width() / 2, 1);
+    const QColor c = grabbed.pixelColor(edge);
+    EXPECT_GT(c.red(), 200) << client.width() << "x" << client.height();
+    EXPECT_LT(c.green(), 60) << client.width() << "x" << client.height();
+  }
+  Form14->hide();
+}
+
 TEST_F(PedigreePage, UnreadablePictureBeepsAndShowsNone) {
   const QString bad = folder + "bad.jpg";
   ASSERT_TRUE(home->writeFile(bad.mid(home->path().size()), "no jpeg here"));
