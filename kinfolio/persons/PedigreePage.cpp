@@ -17,6 +17,7 @@
 #include "kinfolio/app/LargePictureWindow.h"
 #include "kinfolio/persons/PersonSheet.h"
 #include "kinfolio/persons/SourceDetailsWindow.h"
+#include "platform/forms/FormBuilder.h"
 #include "platform/forms/MouseHook.h"
 #include "kinfolio/persons/PedigreeBuilder.h"
 #include "kinfolio/persons/PedigreeDatabase.h"
@@ -258,7 +259,7 @@ void PedigreeTab::FillPedigree(const PedigreeView& v) {
   DBGrid14->setTitleColors(kYellow, Qt::black);
 
   ShowPicture(Image1, v.picture.image);
-  Image1->setToolTip(v.picture.hint);
+  Image1->setToolTip(PlainToolTip(v.picture.hint));
 
   struct BoxLabels {
     const PedigreeBox& box;
@@ -553,7 +554,7 @@ void PedigreeTab::BookmarkStore(int slot) {
     b.store(slot)->setEnabled(false);
     b.recall(slot)->setEnabled(true);
     b.clear(slot)->setEnabled(true);
-    b.recall(slot)->setToolTip(name);
+    b.recall(slot)->setToolTip(PlainToolTip(name));
   }
 }
 

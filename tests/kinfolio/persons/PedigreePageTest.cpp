@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <functional>
 
+#include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QTextDocument>
 #include <QImage>
 
 #include "kinfolio/charts/AncestorChartWindow.h"
@@ -413,6 +416,69 @@ TEST_F(PedigreePage, HoldingTheNameShowsTheSheetWithTheFirstTenPictures) {
   tab->Label43MouseDown();
   tab->Label43MouseUp();
   for (int k = 0; k < 10; ++k) EXPECT_TRUE(PS.SheetPictureFile[k].isEmpty()) << k;
+}
+
+// Every label under a window that holds one of these texts, with whether it shows it as written.
+struct MarkupLabel {
+  QString name;
+  bool plain;
+  bool wideEnough;  // the label asks for the width of the text drawn as written
+};
+QVector<MarkupLabel> LabelsShowing(QWidget* window, const QStringList& texts) {
+  QVector<MarkupLabel> out;
+  for (QLabel* l : window->findChildren<QLabel*>()) {
+    for (const QString& t : texts) {
+      if (!l->text().contains(t)) continue;
+      l->ensurePolished();
+      out.push_back({window->objectName() + "." + l->objectName(), l->textFormat() == Qt::PlainText,
+                     l->sizeHint().width() >= QFontMetrics(l->font()).horizontalAdvance(t)});
+      break;
+    }
+  }
+  return out;
+}
+
+TEST_F(PedigreePage, StoredMarkupShowsAsWrittenInLabelsAndTooltips) {
+  QTemporaryDir pics;
+  ASSERT_TRUE(QDir(pics.path()).mkdir("a<b>c"));
+  const QString jpg = pics.filePath("a<b>c/p.jpg");
+  QImage img(30, 60, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  ASSERT_TRUE(img.save(jpg, "JPG"));
+  const QString script = "<script>x</script>", bold = "Place <b>2</b>", italic = "<i>Roux</i>";
+  Open("Markup",
+       {{{"Person_id", 1}, {"Given", "Paul"}, {"Surname", script}, {"Famc", 1}, {"Birth_place", bold},
+         {"Birth_date", "1850"}, {"File_objet", jpg}},
+        {{"Person_id", 2}, {"Given", "Jean"}, {"Surname", italic}}},
+       {{{"Family_id", 1}, {"Husband_id", 2}}},
+       {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}, {"Place", bold}, {"Libelle", italic}}});
+  Select(1);
+  tab->show();
+  EXPECT_TRUE(tab->Label43->text().contains(script));
+  EXPECT_TRUE(tab->Label44->text().contains(bold));
+  EXPECT_TRUE(tab->Label37->text().contains("<i>Roux</i>", Qt::CaseInsensitive));
+  // The picture's tooltip, as the tooltip window renders it, is the path as written.
+  QTextDocument tip;
+  tip.setHtml(tab->Image1->toolTip());
+  EXPECT_EQ(tip.toPlainText().replace(QChar::LineSeparator, u'\n').toStdString(),
+            (jpg + "\n\n[Double-click = Large]").toStdString());
+
+  const QStringList texts{script, bold, italic, "<i>ROUX</i>"};
+  QVector<MarkupLabel> labels = LabelsShowing(Form1, texts);
+  // The event details window and the person sheet show the same rows.
+  tab->SG1MouseDown(Qt::LeftButton, CellCentre(tab->SG1, 1, 0));
+  ASSERT_TRUE(Form2->isVisible());
+  labels += LabelsShowing(Form2, texts);
+  tab->SG1MouseUp(Qt::LeftButton, CellCentre(tab->SG1, 1, 0));
+  tab->Label43MouseDown();
+  ASSERT_TRUE(Form4->isVisible());
+  labels += LabelsShowing(Form4, texts);
+  tab->Label43MouseUp();
+  EXPECT_GE(labels.size(), 6);
+  for (const MarkupLabel& l : labels) {
+    EXPECT_TRUE(l.plain) << l.name.toStdString();
+    EXPECT_TRUE(l.wideEnough) << l.name.toStdString();
+  }
 }
 
 TEST_F(PedigreePage, FastFindTakesTheTypedTextLiterally) {
