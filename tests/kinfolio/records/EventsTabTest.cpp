@@ -1,7 +1,9 @@
 // The events tab in the real main window, offscreen, over small databases opened by the open command:
 // the type filters, the details of the selected event, the editor with its family and person copies,
 // the date warning and its setting.
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "QtPrinters.h"
@@ -233,6 +235,53 @@ TEST_F(EventsTabTest, EditingABirthUpdatesTheOwnersBirthAndNobodyElses) {
   tab->Edit4->setText("Paris");
   tab->BitBtn25Click();
   EXPECT_EQ(TableRows("select Birth_date, Birth_place from PERSONS where Person_id = 1"), QStringList({"1850|Paris"}));
+}
+
+// Types a text key by key, letters outside ASCII too.
+void TypeKeys(QWidget* edit, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+    QApplication::sendEvent(edit, &release);
+  }
+}
+
+TEST_F(EventsTabTest, TypedDatesAreUpperCasedInTheEditTheEventAndThePersonsBirth) {
+  struct Case {
+    int person;
+    const char* typed;
+    const char* stored;
+    const char* retyped;  // into the bound edit of the same event afterwards
+    const char* restored;
+  };
+  const Case cases[] = {{1, "05 jan 1850", "05 JAN 1850", "abt 1851", "ABT 1851"},
+                        {2, "abt 1790", "ABT 1790", "8 feb 1791", "8 FEB 1791"},
+                        {3, "bet 1 feb 1800 and 1801", "BET 1 FEB 1800 AND 1801", "Déc 1802", "DÉC 1802"}};
+  Open(kCouple, {});
+  for (const Case& c : cases) {
+    const QString where = QStringLiteral(" where Person_id = %1").arg(c.person);
+    ShowFor(c.person);
+    tab->BitBtn12Click();
+    PickCivil("Birth");
+    tab->Edit3->setFocus();
+    TypeKeys(tab->Edit3, QString::fromUtf8(c.typed));
+    EXPECT_EQ(tab->Edit3->text(), QString::fromUtf8(c.stored));
+    tab->BitBtn25Click();
+    EXPECT_EQ(TableRows("select Date_ev from EVENTS" + where), QStringList({QString::fromUtf8(c.stored)}));
+    EXPECT_EQ(TableRows("select Birth_date from PERSONS" + where), QStringList({QString::fromUtf8(c.stored)}));
+
+    SelectEvent("BIRT", QString::fromUtf8(c.stored));
+    tab->BitBtn10Click();
+    ASSERT_FALSE(tab->DBEdit6->isHidden());
+    QTest::keyClick(tab->DBEdit6, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(tab->DBEdit6, QString::fromUtf8(c.retyped));
+    EXPECT_EQ(tab->DBEdit6->text(), QString::fromUtf8(c.restored));
+    tab->BitBtn25Click();
+    EXPECT_EQ(TableRows("select Date_ev from EVENTS" + where), QStringList({QString::fromUtf8(c.restored)}));
+    EXPECT_EQ(TableRows("select Birth_date from PERSONS" + where), QStringList({QString::fromUtf8(c.restored)}));
+    tab->_eventsHide();
+  }
 }
 
 TEST_F(EventsTabTest, AnEventWithoutATypeOrWithoutAPersonIsRefused) {
