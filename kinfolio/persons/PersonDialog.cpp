@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QScopedValueRollback>
+#include <QRegularExpression>
 #include <QShowEvent>
+#include <QValidator>
 
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/MainWindowPort.h"
@@ -48,6 +50,27 @@ QLineEdit* WhiteOnBlack(QLineEdit* e) {
   e->setStyleSheet(QStringLiteral("background-color: black; color: white;"));
   return e;
 }
+
+// The change date's form: up to two digits, a blank, a month of three letters (the first shown in
+// capitals, the others in small letters), a blank and up to four digits. A day or a year of fewer
+// digits takes no room ("8 Feb 2021"). What is typed must stay a beginning of that form; a stored
+// text of another form is shown as it is.
+class ChangeDateValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    static const QRegularExpression form(QStringLiteral("^[0-9]{0,2}( ([A-Za-z]{0,3}( [0-9]{0,4})?)?)?$"));
+    if (!form.match(input).hasMatch()) return Invalid;
+    const int month = int(input.indexOf(QLatin1Char(' '))) + 1;
+    for (int i = month; month > 0 && i < std::min(int(input.size()), month + 3); ++i) {
+      const char16_t c = input[i].unicode();
+      const bool first = i == month;
+      if (first && c >= u'a' && c <= u'z') input[i] = QChar(char16_t(c - 32));
+      if (!first && c >= u'A' && c <= u'Z') input[i] = QChar(char16_t(c + 32));
+    }
+    return Acceptable;
+  }
+};
 
 bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() >= 1; }
 
@@ -239,9 +262,7 @@ void TForm3::FormShow() {
   newPersonId_ = 0;
   BindFields();
   if (PersonsPresent()) {
-    // Up to two digits, a blank, a month of three letters (the first shown in capitals), a blank and
-    // up to four digits; an empty position shows "?".
-    DBEdit16->setInputMask(QStringLiteral("00 >a<aa 0000;?"));
+    if (!DBEdit16->validator()) DBEdit16->setValidator(new ChangeDateValidator(DBEdit16));
     ShowSexOfRow();
     ShowParent(ComboBox3, "Father_id");
     ShowParent(ComboBox4, "Mother_id");
