@@ -209,6 +209,52 @@ TEST_F(PedigreePage, UnreadablePictureBeepsAndShowsNone) {
   EXPECT_EQ(PS.CurrentPictureExtension, "jpg");
 }
 
+TEST_F(PedigreePage, ThePersonListScrollsToThePersonAMoveReaches) {
+  // The list is seen only in the shown main window.
+  const QString programDir = PS.ProgramDir;
+  UseSettingsFile(SettingsBytes('E'));
+  PS.Config.DateFormatWarningByte = 'Y';
+  Form1->show();
+  PS.ProgramDir = programDir;
+  // Eighty persons listed in id order; each father link jumps far down or back up the list.
+  const QString path = CreateDatabase("Long");
+  QVector<db::Row> persons;
+  const int fathers[][2] = {{1, 80}, {80, 40}, {40, 2}, {2, 79}};
+  for (int id = 1; id <= 80; ++id) {
+    int famc = 0;
+    for (int f = 0; f < 4; ++f)
+      if (fathers[f][0] == id) famc = f + 1;
+    persons << MakeRow(TableLayout(T::Persons), {{"Person_id", id},
+                                                 {"Surname", QStringLiteral("P%1").arg(id, 2, 10, QLatin1Char('0'))},
+                                                 {"Given", "G"},
+                                                 {"Famc", famc}});
+  }
+  AddRows("Long", T::Persons, persons);
+  QVector<db::Row> families;
+  for (int f = 0; f < 4; ++f)
+    families << MakeRow(TableLayout(T::Families), {{"Family_id", f + 1}, {"Husband_id", fathers[f][1]}});
+  AddRows("Long", T::Families, families);
+  OpenDescriptor(path);
+  ASSERT_TRUE(PS.DatabaseOpen);
+  Form1->PageControl1->setCurrentWidget(tab);
+  Select(1);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(tab->DBGrid4->isVisible());
+  for (const auto& link : fathers) {
+    ASSERT_EQ(PS.CurrentPersonId, link[0]);
+    tab->Label37Click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(PS.CurrentPersonId, link[1]);
+    const QModelIndex current = tab->DBGrid4->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(current.row() + 1, link[1]);
+    const QRect row = tab->DBGrid4->visualRect(current.siblingAtColumn(1));  // the surname column
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_TRUE(tab->DBGrid4->viewport()->rect().contains(row)) << link[1] << " at y " << row.y();
+  }
+  Form1->hide();
+}
+
 TEST_F(PedigreePage, RelativeLinksJumpOrWarnInTheUsersLanguage) {
   Open("Links", {{{"Person_id", 1}, {"Given", "Paul"}, {"Famc", 1}},
                  {{"Person_id", 2}, {"Given", "Jean"}, {"Surname", "Roux"}, {"Famc", 2}}},
