@@ -193,6 +193,38 @@ TEST_F(AncestorChartWindow, PrintsWithoutAPrinterSayItAndChangeNothing) {
   EXPECT_TRUE(Form10->state.DarkBackground);
 }
 
+TEST_F(AncestorChartWindow, TheWholeTreePrintCentresTheChartAgainHoweverItEnds) {
+  ShowChart();
+  OnScreen();  // the window settles to its size
+  print::ScopedPrintTarget<print::RecordingPrintTarget> rec;
+  struct Case {
+    const char* what;
+    int accepted;  // the page answered OK, 0 for none
+    bool failBegin;
+    int jobs;
+  };
+  const Case cases[] = {{"every page declined", 0, false, 0}, {"page 3 printed", 3, false, 1},
+                        {"the job fails", 1, true, 0}};
+  for (const Case& c : cases) {
+    Form10->SetPosition(0);  // the user scrolled to the left end
+    const QImage scrolled = OnScreen();
+    rec.target.failBegin = c.failBegin;
+    rec.target.jobs.clear();
+    fake().messages.clear();
+    for (int i = 1; i <= 12; ++i) fake().messageAnswers.push_back(i == c.accepted ? 1 : 0);
+    if (c.failBegin) fake().messageAnswers = {1, 0};  // page 1, then the failure's box
+    Form11->RadioGroup3->setItemIndex(2);
+    Form11->BitBtn1->click();
+    EXPECT_EQ(rec.target.jobs.size(), c.jobs) << c.what;
+    const QImage shown = OnScreen();
+    EXPECT_EQ(Form10->Position(), CentredChartScroll(Form10->ClientWidth())) << c.what;
+    EXPECT_NE(shown, scrolled) << c.what;
+    EXPECT_EQ(shown, Drawn()) << c.what;
+    fake().messageAnswers.clear();
+  }
+  fake().unexpected.clear();
+}
+
 TEST_F(AncestorChartWindow, WholeTreeAsksTwelveTimesAndPrintsEachAcceptedSliceAlone) {
   if (!HaveCommand("pdfinfo")) GTEST_SKIP() << "poppler-utils";
   ShowChart();
