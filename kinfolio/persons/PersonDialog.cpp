@@ -12,6 +12,7 @@
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonPages.h"
 #include "kinfolio/persons/PersonsTab.h"
@@ -151,6 +152,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   DBComboBox1->setDataField(QStringLiteral("Sex"));
   DBComboBox1->setCurrentIndex(-1);
   DBEdit16->resize(110, 21);
+  DBEdit16->setValidator(new ChangeDateValidator(DBEdit16));
   BitBtn3 = MakeButton(this, "BitBtn3", 238, 10 + 9 * 26 - 1, 62, 23, QStringLiteral("Today"));
 
   // Middle column: note and identity picture.
@@ -262,7 +264,6 @@ void TForm3::FormShow() {
   newPersonId_ = 0;
   BindFields();
   if (PersonsPresent()) {
-    if (!DBEdit16->validator()) DBEdit16->setValidator(new ChangeDateValidator(DBEdit16));
     ShowSexOfRow();
     ShowParent(ComboBox3, "Father_id");
     ShowParent(ComboBox4, "Mother_id");
@@ -375,6 +376,8 @@ void TForm3::BitBtn1Click() {
   if (!DM || saving_ || !DM->Query4.Active()) return;
   const QScopedValueRollback<bool> guard(saving_, true);
   db::Query& list = DM->Query4;
+  // A typed text the tables cannot store: nothing is written, the dialog keeps the typed values.
+  if (!CheckStorableText(&list, PS.French(), {{QStringLiteral("File_objet"), Edit1->text()}})) return;
   if (DBComboBox1->currentText().isEmpty()) {
     EditList();
     list.FieldByName(QStringLiteral("Sex")).SetAsString(QStringLiteral("?"));

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/persons/PersonDialog.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
@@ -228,6 +229,52 @@ TEST_F(PersonDialog, AFailedWriteKeepsTheDialogOpenWithTheTypedValues) {
   EXPECT_FALSE(Form3->isVisible());
   EXPECT_EQ(Stored(1, "Surname").toString(), "Newname");
   EXPECT_EQ(Count("FAMILIES"), 1);
+}
+
+TEST_F(PersonDialog, ATextTheTablesCannotHoldIsNamedAndTheDialogKeepsTheTypedValues) {
+  Open("Polish", {{{"Person_id", 1}, {"Given", "Ann"}, {"Surname", "Adam"}}});
+  struct Case {
+    char language;
+    QLineEdit* (*edit)();
+    const char* typed;
+    const char* field;
+    const char* character;
+  };
+  const Case cases[] = {
+      {'E', [] { return static_cast<QLineEdit*>(Form3->DBEdit2); }, "Łukasz", "Surname", "Ł"},
+      {'F', [] { return static_cast<QLineEdit*>(Form3->DBEdit17); }, "Née à Łódź", "Description", "Ł"},
+      {'E', [] { return static_cast<QLineEdit*>(Form3->DBEdit1); }, "Ann 😀", "Given", "😀"},
+  };
+  for (const Case& c : cases) {
+    PS.LanguageCode = c.language;
+    StartModify(1);
+    QLineEdit* edit = c.edit();
+    const QString typed = QString::fromUtf8(c.typed);
+    edit->setText(typed);
+    emit edit->textEdited(typed);
+    fake().messageAnswers = {0};
+    Form3->BitBtn1Click();
+    ASSERT_EQ(fake().messages.size(), 1) << c.typed;
+    const QString text = fake().messages[0].text;
+    EXPECT_EQ(text, UnstorableTextMessage({QLatin1String(c.field), QString::fromUtf8(c.character)}, c.language == 'F'));
+    EXPECT_TRUE(text.contains(QLatin1String(c.field)) && text.contains(QString::fromUtf8(c.character))) << c.typed;
+    fake().messages.clear();
+    EXPECT_TRUE(Form3->isVisible());
+    EXPECT_EQ(edit->text(), typed);
+    EXPECT_EQ(Stored(1, "Surname").toString(), "Adam");
+    EXPECT_EQ(Count("FAMILIES"), 0);  // nothing at all was written
+    Form3->BitBtn2Click();
+  }
+  // The chosen picture's path is checked as well.
+  StartModify(1);
+  fake().fileAnswers = {QString::fromUtf8("/photos/Łódź.jpg")};
+  Form3->BitBtn4Click();
+  fake().messageAnswers = {0};
+  Form3->BitBtn1Click();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_TRUE(fake().messages[0].text.contains("File_objet"));
+  EXPECT_TRUE(Form3->isVisible());
+  Form3->BitBtn2Click();
 }
 
 TEST_F(PersonDialog, PicturePathLongerThanItsFieldIsRefused) {

@@ -8,6 +8,7 @@
 
 #include "QtPrinters.h"
 #include "kinfolio/app/GedcomDateCheck.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/shell/MainWindow.h"
@@ -282,6 +283,57 @@ TEST_F(EventsTabTest, TypedDatesAreUpperCasedInTheEditTheEventAndThePersonsBirth
     EXPECT_EQ(TableRows("select Birth_date from PERSONS" + where), QStringList({QString::fromUtf8(c.restored)}));
     tab->_eventsHide();
   }
+}
+
+TEST_F(EventsTabTest, ATextTheTablesCannotHoldIsNamedAndTheEditorKeepsTheTypedValues) {
+  Open(kCouple, {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}, {"Place", "Lyon"}}});
+  // A new event: its place, then its text.
+  ShowFor(1);
+  tab->BitBtn12Click();
+  PickCivil("Death");
+  tab->Edit3->setText("1900");
+  tab->Edit4->setText(QString::fromUtf8("Łódź"));
+  fake().messageAnswers = {0};
+  tab->BitBtn25Click();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, UnstorableTextMessage({"Place", QString::fromUtf8("Ł")}, false));
+  EXPECT_FALSE(tab->BitBtn25->isHidden());
+  EXPECT_EQ(tab->Edit4->text(), QString::fromUtf8("Łódź"));
+  EXPECT_EQ(TableRows("select Event from EVENTS"), QStringList({"BIRT"}));
+  EXPECT_EQ(TableRows("select Death_date from PERSONS where Person_id = 1"), QStringList({""}));
+  tab->Edit4->setText("Lodz");
+  tab->Edit1->setText(QString::fromUtf8("Pół"));
+  fake().messageAnswers = {0};
+  tab->BitBtn25Click();
+  ASSERT_EQ(fake().messages.size(), 2);
+  EXPECT_EQ(fake().messages[1].text, UnstorableTextMessage({"Libelle", QString::fromUtf8("ł")}, false));
+  tab->Edit1->setText("Half");
+  tab->BitBtn25Click();
+  EXPECT_EQ(fake().messages.size(), 2);
+  EXPECT_EQ(TableRows("select Event, Place, Libelle from EVENTS"), QStringList({"BIRT|Lyon|", "DEAT|Lodz|Half"}));
+
+  // The bound edits of an event being modified, in French.
+  PS.LanguageCode = 'F';
+  tab->_eventsHide();
+  ShowFor(1);
+  SelectEvent("BIRT");
+  tab->BitBtn10Click();
+  tab->DBEdit7->setText(QString::fromUtf8("Kraków Ő"));
+  emit tab->DBEdit7->textEdited(tab->DBEdit7->text());
+  fake().messageAnswers = {0};
+  tab->BitBtn25Click();
+  ASSERT_EQ(fake().messages.size(), 3);
+  EXPECT_EQ(fake().messages[2].text, UnstorableTextMessage({"Place", QString::fromUtf8("Ő")}, true));
+  EXPECT_FALSE(tab->DBEdit7->isHidden());
+  EXPECT_EQ(tab->DBEdit7->text(), QString::fromUtf8("Kraków Ő"));
+  EXPECT_EQ(TableRows("select Birth_place from PERSONS where Person_id = 1"), QStringList({""}));
+  // Corrected, the same validation writes the event and the person's birth place.
+  tab->DBEdit7->setText(QString::fromUtf8("Kraków"));
+  emit tab->DBEdit7->textEdited(tab->DBEdit7->text());
+  tab->BitBtn25Click();
+  EXPECT_EQ(fake().messages.size(), 3);
+  EXPECT_EQ(TableRows("select Birth_place from PERSONS where Person_id = 1"), QStringList({QString::fromUtf8("Kraków")}));
+  tab->_eventsHide();
 }
 
 TEST_F(EventsTabTest, AnEventWithoutATypeOrWithoutAPersonIsRefused) {
