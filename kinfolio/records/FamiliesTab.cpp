@@ -16,6 +16,7 @@
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/records/FamilyCleanup.h"
 #include "kinfolio/records/CoupleListWindow.h"
 #include "kinfolio/records/RecordsShared.h"
@@ -172,7 +173,8 @@ void FamiliesTab::Bind() {
     db::Table& families = DM->Families();
     if (!families.Active()) return;
     const bool editing = families.State() == db::DataSetState::Edit || families.State() == db::DataSetState::Insert;
-    if (b == DBNavigator::Post && editing) families.Post();
+    // A typed note the tables cannot store is not written; the note keeps the typed text.
+    if (b == DBNavigator::Post && editing && CheckStorableText(&families, PS.French())) families.Post();
     if (b == DBNavigator::Cancel && editing) families.Cancel();
   });
 }
