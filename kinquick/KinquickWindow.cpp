@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "kinfolio/app/common/RegistryEntry.h"
+#include "kinfolio/app/common/windows/RegistryEntry.h"
 #include "kinfolio/app/common/Texts.h"
 #include "kinquick/ConversionWindow.h"
 #include "kinquick/EraseConfirmation.h"

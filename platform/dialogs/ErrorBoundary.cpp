@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/Shell.h"
 
 namespace kf {
 
@@ -25,6 +26,10 @@ bool RunGuarded(const std::function<void()>& call) {
     ShowCurrentException();
     return false;
   }
+}
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  SetDesktopBeep(&QApplication::beep);
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
