@@ -10,6 +10,7 @@
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/charts/AncestorChartDatabase.h"
 #include "kinfolio/charts/AncestorChartPrintDialog.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 
@@ -56,9 +57,9 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
   HorzScrollBar->setObjectName(QStringLiteral("HorzScrollBar"));
   HorzScrollBar->setSingleStep(10);
   HorzScrollBar->setTracking(true);
-  connect(HorzScrollBar, &QScrollBar::valueChanged, Canvas, [this] { Canvas->update(); });
+  kf::Connect(HorzScrollBar, &QScrollBar::valueChanged, Canvas, [this] { Canvas->update(); });
   // The strip stays centred while the window settles to its size, until the user moves it.
-  connect(HorzScrollBar, &QScrollBar::actionTriggered, this, [this] { centrePending_ = false; });
+  kf::Connect(HorzScrollBar, &QScrollBar::actionTriggered, this, [this] { centrePending_ = false; });
   LayOut();
 }
 

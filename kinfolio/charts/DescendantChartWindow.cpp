@@ -6,6 +6,7 @@
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/print/Print.h"
 
@@ -47,7 +48,7 @@ TForm21::TForm21(QWidget* parent)
     : PrintableChartWindow(parent, {"Form21", "BitBtn_PrintDesc", {990, 742}, {934, 73}, {915, 3}}),
       BitBtn_PrintDesc(printButton) {
   setWindowTitle(QStringLiteral("Form21"));
-  connect(BitBtn_PrintDesc, &QPushButton::clicked, this, [this] { BitBtn_PrintDescClick(); });
+  kf::Connect(BitBtn_PrintDesc, &QPushButton::clicked, this, [this] { BitBtn_PrintDescClick(); });
 }
 
 void TForm21::BuildModel() {

@@ -6,6 +6,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/charts/AncestorChartDatabase.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/print/Print.h"
 
@@ -21,7 +22,7 @@ TForm16::TForm16(QWidget* parent)
     : PrintableChartWindow(parent, {"Form16", "BitBtn_Print5niv", {800, 600}, {744, 465}, {726, 501}}),
       BitBtn_Print5niv(printButton) {
   setWindowTitle(QStringLiteral("Form16"));
-  connect(BitBtn_Print5niv, &QPushButton::clicked, this, [this] { BitBtn_Print5nivClick(); });
+  kf::Connect(BitBtn_Print5niv, &QPushButton::clicked, this, [this] { BitBtn_Print5nivClick(); });
 }
 
 void TForm16::FormShow() {

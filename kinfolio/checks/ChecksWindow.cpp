@@ -16,6 +16,7 @@
 #include "kinfolio/checks/ResultPrint.h"
 #include "kinfolio/checks/ToolRun.h"
 #include "platform/db/Session.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 
@@ -298,26 +299,26 @@ TForm12::TForm12(QWidget* parent) : QDialog(parent) {
   BitBtn8 = MakeButton(this, "BitBtn8", 977, 695, 25, 25);
   BitBtn8->setIcon(PrinterIcon());
 
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm12::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, &TForm12::BitBtn2Click);
-  connect(BitBtn3, &QPushButton::clicked, this, &TForm12::BitBtn3Click);
-  connect(BitBtn4, &QPushButton::clicked, this, &TForm12::BitBtn4Click);
-  connect(BitBtn5, &QPushButton::clicked, this, &TForm12::BitBtn5Click);
-  connect(BitBtn6, &QPushButton::clicked, this, &TForm12::BitBtn6Click);
-  connect(BitBtn7, &QPushButton::clicked, this, &TForm12::BitBtn7Click);
-  connect(BitBtn8, &QPushButton::clicked, this, &TForm12::BitBtn8Click);
-  connect(BitBtn9, &QPushButton::clicked, this, &TForm12::BitBtn9Click);
-  connect(BitBtn10, &QPushButton::clicked, this, &TForm12::BitBtn10Click);
-  connect(BitBtn11, &QPushButton::clicked, this, &TForm12::BitBtn11Click);
-  connect(BitBtn12, &QPushButton::clicked, this, &TForm12::BitBtn12Click);
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, &TForm12::BitBtn1Click);
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, &TForm12::BitBtn2Click);
+  kf::Connect(BitBtn3, &QPushButton::clicked, this, &TForm12::BitBtn3Click);
+  kf::Connect(BitBtn4, &QPushButton::clicked, this, &TForm12::BitBtn4Click);
+  kf::Connect(BitBtn5, &QPushButton::clicked, this, &TForm12::BitBtn5Click);
+  kf::Connect(BitBtn6, &QPushButton::clicked, this, &TForm12::BitBtn6Click);
+  kf::Connect(BitBtn7, &QPushButton::clicked, this, &TForm12::BitBtn7Click);
+  kf::Connect(BitBtn8, &QPushButton::clicked, this, &TForm12::BitBtn8Click);
+  kf::Connect(BitBtn9, &QPushButton::clicked, this, &TForm12::BitBtn9Click);
+  kf::Connect(BitBtn10, &QPushButton::clicked, this, &TForm12::BitBtn10Click);
+  kf::Connect(BitBtn11, &QPushButton::clicked, this, &TForm12::BitBtn11Click);
+  kf::Connect(BitBtn12, &QPushButton::clicked, this, &TForm12::BitBtn12Click);
   // A click on the criterion, or a change of a bound, makes its run available again.
-  connect(RG1, &RadioGroup::clicked, this, [this] { BitBtn1->setEnabled(true); });
+  kf::Connect(RG1, &RadioGroup::clicked, this, [this] { BitBtn1->setEnabled(true); });
   const std::pair<QLineEdit*, QPushButton*> edits[] = {{Edit1, BitBtn3}, {Edit2, BitBtn3}, {Edit3, BitBtn5},
                                                        {Edit4, BitBtn5}, {Edit5, BitBtn6}, {Edit6, BitBtn6},
                                                        {Edit7, BitBtn7}, {Edit8, BitBtn7}};
   for (const auto& [edit, button] : edits) {
     QPushButton* b = button;
-    connect(edit, &QLineEdit::textChanged, this, [b] { b->setEnabled(true); });
+    kf::Connect(edit, &QLineEdit::textChanged, this, [b] { b->setEnabled(true); });
   }
 
   QVector<QWidget*> off;

@@ -17,6 +17,7 @@
 #include "kinfolio/checks/Timeline.h"
 #include "kinfolio/checks/ToolRun.h"
 #include "platform/db/Session.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -174,13 +175,13 @@ StatsTab::StatsTab(QWidget* parent) : TabSheet(parent) {
     (*s.button)->setIcon(style()->standardIcon(s.arrow));
     (*s.button)->hide();
     const int rows = s.rows;
-    connect(*s.button, &QPushButton::clicked, this, [this, rows] { ScrollTimeline(rows); });
+    kf::Connect(*s.button, &QPushButton::clicked, this, [this, rows] { ScrollTimeline(rows); });
   }
 
-  connect(BitBtn77, &QPushButton::clicked, this, &StatsTab::BitBtn77Click);
-  connect(BitBtn78, &QPushButton::clicked, this, &StatsTab::BitBtn78Click);
-  connect(BitBtn88, &QPushButton::clicked, this, &StatsTab::BitBtn88Click);
-  connect(RadioGroup3, &RadioGroup::clicked, this, &StatsTab::RadioGroup3Click);
+  kf::Connect(BitBtn77, &QPushButton::clicked, this, &StatsTab::BitBtn77Click);
+  kf::Connect(BitBtn78, &QPushButton::clicked, this, &StatsTab::BitBtn78Click);
+  kf::Connect(BitBtn88, &QPushButton::clicked, this, &StatsTab::BitBtn88Click);
+  kf::Connect(RadioGroup3, &RadioGroup::clicked, this, &StatsTab::RadioGroup3Click);
   installEventFilter(this);
 
   RegisterRunControls({BitBtn77, BitBtn88, RadioGroup3, BitBtn89, BitBtn90, BitBtn91, BitBtn92, BitBtn93, BitBtn94,

@@ -17,6 +17,7 @@
 #include "kinfolio/app/LargePictureWindow.h"
 #include "kinfolio/persons/PersonSheet.h"
 #include "kinfolio/persons/SourceDetailsWindow.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/MouseHook.h"
 #include "kinfolio/persons/PedigreeBuilder.h"
 #include "kinfolio/persons/PedigreeDatabase.h"
@@ -600,26 +601,26 @@ void ConnectPedigreeHandlers(PedigreeTab* t) {
     new MouseHook(g, [t](Qt::MouseButton b, QPoint p) { t->SG1MouseDown(b, p); },
                   [t](Qt::MouseButton b, QPoint p) { t->SG1MouseUp(b, p); });
   }
-  QObject::connect(t->BitBtn37, &QPushButton::clicked, t, [] { if (Reports()) Reports()->PrintPersonSheet(); });
-  QObject::connect(t->BitBtn39, &QPushButton::clicked, t, [t] { t->BitBtn39Click(); });
-  QObject::connect(t->BitBtn45, &QPushButton::clicked, t, [t] { t->BitBtn45Click(); });
-  QObject::connect(t->BitBtn73, &QPushButton::clicked, t, [t] { t->BitBtn73Click(); });
-  QObject::connect(t->BitBtn76, &QPushButton::clicked, t, [t] { t->BitBtn76Click(); });
+  kf::Connect(t->BitBtn37, &QPushButton::clicked, t, [] { if (Reports()) Reports()->PrintPersonSheet(); });
+  kf::Connect(t->BitBtn39, &QPushButton::clicked, t, [t] { t->BitBtn39Click(); });
+  kf::Connect(t->BitBtn45, &QPushButton::clicked, t, [t] { t->BitBtn45Click(); });
+  kf::Connect(t->BitBtn73, &QPushButton::clicked, t, [t] { t->BitBtn73Click(); });
+  kf::Connect(t->BitBtn76, &QPushButton::clicked, t, [t] { t->BitBtn76Click(); });
   QPushButton* letters[kLetterCount] = {
       t->BitBtn46, t->BitBtn47, t->BitBtn48, t->BitBtn49, t->BitBtn50, t->BitBtn51, t->BitBtn52,
       t->BitBtn53, t->BitBtn54, t->BitBtn55, t->BitBtn56, t->BitBtn57, t->BitBtn58, t->BitBtn59,
       t->BitBtn60, t->BitBtn61, t->BitBtn62, t->BitBtn63, t->BitBtn64, t->BitBtn65, t->BitBtn66,
       t->BitBtn67, t->BitBtn68, t->BitBtn69, t->BitBtn70, t->BitBtn71};
   for (int i = 0; i < kLetterCount; ++i)
-    QObject::connect(letters[i], &QPushButton::clicked, t, [t, i] { t->LetterClick(i); });
-  QObject::connect(t->BitBtn72, &QPushButton::clicked, t, [t] { t->BitBtn72Click(); });
-  QObject::connect(t->BitBtn75, &QPushButton::clicked, t, [t] { t->BitBtn75Click(); });
+    kf::Connect(letters[i], &QPushButton::clicked, t, [t, i] { t->LetterClick(i); });
+  kf::Connect(t->BitBtn72, &QPushButton::clicked, t, [t] { t->BitBtn72Click(); });
+  kf::Connect(t->BitBtn75, &QPushButton::clicked, t, [t] { t->BitBtn75Click(); });
   QPushButton* marks[9] = {t->BitBtn79, t->BitBtn80, t->BitBtn81, t->BitBtn82, t->BitBtn83,
                            t->BitBtn84, t->BitBtn85, t->BitBtn86, t->BitBtn87};
   for (int slot = 1; slot <= 3; ++slot) {
-    QObject::connect(marks[slot - 1], &QPushButton::clicked, t, [t, slot] { t->BookmarkStore(slot); });
-    QObject::connect(marks[slot + 2], &QPushButton::clicked, t, [t, slot] { t->BookmarkRecall(slot); });
-    QObject::connect(marks[slot + 5], &QPushButton::clicked, t, [t, slot] { t->BookmarkClear(slot); });
+    kf::Connect(marks[slot - 1], &QPushButton::clicked, t, [t, slot] { t->BookmarkStore(slot); });
+    kf::Connect(marks[slot + 2], &QPushButton::clicked, t, [t, slot] { t->BookmarkRecall(slot); });
+    kf::Connect(marks[slot + 5], &QPushButton::clicked, t, [t, slot] { t->BookmarkClear(slot); });
   }
 }
 

@@ -14,6 +14,7 @@
 #include "kinfolio/persons/PersonPages.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 
@@ -187,14 +188,14 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
 
   ComboBox3->aboutToDrop = [this] { ComboBox3DropDown(); };
   ComboBox4->aboutToDrop = [this] { ComboBox4DropDown(); };
-  connect(ComboBox3, &QComboBox::activated, this, [this](int) { ComboBox3Select(); });
-  connect(ComboBox4, &QComboBox::activated, this, [this](int) { ComboBox4Select(); });
-  connect(DBComboBox1, &QComboBox::activated, this, [this](int) { DBComboBox1Change(); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-  connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-  if (DM) connect(&DM->DataSource4, &db::DataSource::currentChanged, this, [this] { ShowSexOfRow(); });
+  kf::Connect(ComboBox3, &QComboBox::activated, this, [this](int) { ComboBox3Select(); });
+  kf::Connect(ComboBox4, &QComboBox::activated, this, [this](int) { ComboBox4Select(); });
+  kf::Connect(DBComboBox1, &QComboBox::activated, this, [this](int) { DBComboBox1Change(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  kf::Connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+  if (DM) kf::Connect(&DM->DataSource4, &db::DataSource::currentChanged, this, [this] { ShowSexOfRow(); });
 }
 
 void TForm3::showEvent(QShowEvent* event) {

@@ -12,6 +12,7 @@
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/LargePictureWindow.h"
 #include "kinfolio/persons/PersonDialog.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/MouseHook.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonListOrder.h"
@@ -99,9 +100,9 @@ PersonsTab::PersonsTab(QWidget* parent) : TabSheet(parent) {
   new MouseHook(DBGrid8, {}, [this](Qt::MouseButton b, QPoint p) { DBGrid8MouseUp(b, p); });
   new MouseHook(DBGrid7->horizontalHeader(), {}, [this](Qt::MouseButton b, QPoint p) { DBGrid7TitleMouseUp(b, p); });
   new MouseHook(DBGrid8->horizontalHeader(), {}, [this](Qt::MouseButton b, QPoint p) { DBGrid8TitleMouseUp(b, p); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-  connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  kf::Connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
 }
 
 void PersonsTab::_personsShow() {

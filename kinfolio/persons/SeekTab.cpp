@@ -10,6 +10,7 @@
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/LargePictureWindow.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/MouseHook.h"
 #include "kinfolio/persons/PersonPages.h"
 #include "platform/dbaware/DataBinding.h"
@@ -135,11 +136,11 @@ SeekTab::SeekTab(QWidget* parent) : TabSheet(parent) {
   new VisibilityWatch(this);
   new MouseHook(DBGrid1, {}, [this](Qt::MouseButton b, QPoint p) { DBGrid1MouseUp(b, p); });
   new MouseHook(DBGrid1->horizontalHeader(), {}, [this](Qt::MouseButton b, QPoint p) { DBGrid1TitleMouseUp(b, p); });
-  connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
-  connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
-  connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
-  connect(BitBtn38, &QPushButton::clicked, this, [this] { BitBtn38Click(); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+  kf::Connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+  kf::Connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
+  kf::Connect(BitBtn38, &QPushButton::clicked, this, [this] { BitBtn38Click(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
 QVector<QLineEdit*> SeekTab::Criteria() const {

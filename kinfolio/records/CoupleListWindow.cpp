@@ -12,6 +12,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/records/RecordsShared.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/print/Print.h"
@@ -43,8 +44,8 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
   BitBtn2 = MakeButton(this, "BitBtn2", 621, 500, 90, 50);
   BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   BitBtn2->setIconSize(QSize(32, 32));
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }
 
 void TForm7::showEvent(QShowEvent* event) {

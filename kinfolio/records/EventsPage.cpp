@@ -17,6 +17,7 @@
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/records/EventsTab.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {
@@ -506,17 +507,17 @@ void EventsTab::Edit3Exit() { CheckDateField(Edit3->text()); }
 
 void ConnectEventsHandlers(EventsTab* t) {
   new EventsTabWatch(t);
-  for (QCheckBox* b : t->TypeBoxes()) QObject::connect(b, &QCheckBox::toggled, t, [t] { t->_eventsShow(); });
-  QObject::connect(t->BitBtn40, &QPushButton::pressed, t, [t] { t->BitBtn40MouseDown(); });
-  QObject::connect(t->BitBtn40, &QPushButton::released, t, [t] { t->BitBtn40MouseUp(); });
-  QObject::connect(t->RadioGroup1, &RadioGroup::clicked, t, [t] { t->RadioGroup1Click(); });
-  QObject::connect(t->ComboBox1, &QComboBox::activated, t, [t] { t->ComboBox1Select(); });
-  QObject::connect(t->ComboBox3, &QComboBox::activated, t, [t] { t->ComboBox3Select(); });
-  QObject::connect(t->BitBtn10, &QPushButton::clicked, t, [t] { t->BitBtn10Click(); });
-  QObject::connect(t->BitBtn11, &QPushButton::clicked, t, [t] { t->BitBtn11Click(); });
-  QObject::connect(t->BitBtn12, &QPushButton::clicked, t, [t] { t->BitBtn12Click(); });
-  QObject::connect(t->BitBtn25, &QPushButton::clicked, t, [t] { t->BitBtn25Click(); });
-  QObject::connect(t->BitBtn26, &QPushButton::clicked, t, [t] { t->BitBtn26Click(); });
+  for (QCheckBox* b : t->TypeBoxes()) kf::Connect(b, &QCheckBox::toggled, t, [t] { t->_eventsShow(); });
+  kf::Connect(t->BitBtn40, &QPushButton::pressed, t, [t] { t->BitBtn40MouseDown(); });
+  kf::Connect(t->BitBtn40, &QPushButton::released, t, [t] { t->BitBtn40MouseUp(); });
+  kf::Connect(t->RadioGroup1, &RadioGroup::clicked, t, [t] { t->RadioGroup1Click(); });
+  kf::Connect(t->ComboBox1, &QComboBox::activated, t, [t] { t->ComboBox1Select(); });
+  kf::Connect(t->ComboBox3, &QComboBox::activated, t, [t] { t->ComboBox3Select(); });
+  kf::Connect(t->BitBtn10, &QPushButton::clicked, t, [t] { t->BitBtn10Click(); });
+  kf::Connect(t->BitBtn11, &QPushButton::clicked, t, [t] { t->BitBtn11Click(); });
+  kf::Connect(t->BitBtn12, &QPushButton::clicked, t, [t] { t->BitBtn12Click(); });
+  kf::Connect(t->BitBtn25, &QPushButton::clicked, t, [t] { t->BitBtn25Click(); });
+  kf::Connect(t->BitBtn26, &QPushButton::clicked, t, [t] { t->BitBtn26Click(); });
 }
 
 }  // namespace kf

@@ -17,6 +17,7 @@
 #include "kinfolio/records/CoupleListWindow.h"
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/MouseHook.h"
@@ -151,9 +152,9 @@ FamiliesTab::FamiliesTab(QWidget* parent) : TabSheet(parent), ChildrenQuery(this
   records::OnTabShown(this, [this] { _familiesShow(); });
   new MouseHook(DBGrid2, {}, [this](Qt::MouseButton, QPoint) { DBGrid2MouseUp(); });
   new KeyUpHook(DBGrid2, [this] { DBGrid2KeyUp(); });
-  connect(BitBtn35, &QPushButton::clicked, this, [this] { BitBtn35Click(); });
-  connect(BitBtn74, &QPushButton::clicked, this, [this] { BitBtn74Click(); });
-  connect(BitBtn36, &QPushButton::clicked, this, [this] { BitBtn36Click(); });
+  kf::Connect(BitBtn35, &QPushButton::clicked, this, [this] { BitBtn35Click(); });
+  kf::Connect(BitBtn74, &QPushButton::clicked, this, [this] { BitBtn74Click(); });
+  kf::Connect(BitBtn36, &QPushButton::clicked, this, [this] { BitBtn36Click(); });
 }
 
 void FamiliesTab::Bind() {
@@ -164,7 +165,7 @@ void FamiliesTab::Bind() {
   BindField(DBMemo3, &DM->DataSource2);
   BindGrid(DBGrid12, &DM->DataSource14);
   BindGrid(DBGrid15, &ChildrenSource);
-  connect(DBNavigator2, &DBNavigator::clicked, this, [](DBNavigator::Button b) {
+  kf::Connect(DBNavigator2, &DBNavigator::clicked, this, [](DBNavigator::Button b) {
     db::Table& families = DM->Families();
     if (!families.Active()) return;
     const bool editing = families.State() == db::DataSetState::Edit || families.State() == db::DataSetState::Insert;

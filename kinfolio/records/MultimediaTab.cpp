@@ -12,6 +12,7 @@
 #include "kinfolio/records/RecordListTab.h"
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/MouseHook.h"
@@ -123,16 +124,16 @@ MultimediaTab::MultimediaTab(QWidget* parent) : TabSheet(parent) {
   SetPanelState(PanelState::Browse);
 
   records::OnTabShown(this, [this] { _multimediaShow(); });
-  connect(RadioGroup2, &RadioGroup::clicked, this, [this] { RadioGroup2Click(); });
+  kf::Connect(RadioGroup2, &RadioGroup::clicked, this, [this] { RadioGroup2Click(); });
   new MouseHook(DBGrid3, {}, [this](Qt::MouseButton, QPoint) { DBGrid3MouseUp(); });
-  connect(DBEdit2, &QLineEdit::textChanged, this, [this] { DBEdit2Change(); });
-  connect(BitBtn13, &QPushButton::clicked, this, [this] { BitBtn13Click(); });
-  connect(BitBtn15, &QPushButton::clicked, this, [this] { BitBtn15Click(); });
-  connect(BitBtn14, &QPushButton::clicked, this, [this] { BitBtn14Click(); });
-  connect(BitBtn29, &QPushButton::clicked, this, [this] { BitBtn29Click(); });
-  connect(BitBtn27, &QPushButton::clicked, this, [this] { BitBtn27Click(); });
-  connect(BitBtn28, &QPushButton::clicked, this, [this] { BitBtn28Click(); });
-  connect(BitBtn44, &QPushButton::clicked, this, [this] { BitBtn44Click(); });
+  kf::Connect(DBEdit2, &QLineEdit::textChanged, this, [this] { DBEdit2Change(); });
+  kf::Connect(BitBtn13, &QPushButton::clicked, this, [this] { BitBtn13Click(); });
+  kf::Connect(BitBtn15, &QPushButton::clicked, this, [this] { BitBtn15Click(); });
+  kf::Connect(BitBtn14, &QPushButton::clicked, this, [this] { BitBtn14Click(); });
+  kf::Connect(BitBtn29, &QPushButton::clicked, this, [this] { BitBtn29Click(); });
+  kf::Connect(BitBtn27, &QPushButton::clicked, this, [this] { BitBtn27Click(); });
+  kf::Connect(BitBtn28, &QPushButton::clicked, this, [this] { BitBtn28Click(); });
+  kf::Connect(BitBtn44, &QPushButton::clicked, this, [this] { BitBtn44Click(); });
 }
 
 void MultimediaTab::Bind() {

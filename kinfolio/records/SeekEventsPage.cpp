@@ -12,6 +12,7 @@
 #include "kinfolio/records/EventLogic.h"
 #include "kinfolio/records/SeekEventsTab.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {
@@ -167,11 +168,11 @@ void SeekEventsTab::ComboBox5Select() { ComboBox4->setEditText(QString()); }
 
 void ConnectSeekEventsHandlers(SeekEventsTab* t) {
   new SeekEventsWatch(t);
-  QObject::connect(t->BitBtn41, &QPushButton::clicked, t, [t] { t->BitBtn41Click(); });
-  QObject::connect(t->BitBtn42, &QPushButton::clicked, t, [t] { t->BitBtn42Click(); });
-  QObject::connect(t->BitBtn43, &QPushButton::clicked, t, [t] { t->BitBtn43Click(); });
-  QObject::connect(t->ComboBox4, &QComboBox::activated, t, [t] { t->ComboBox4Select(); });
-  QObject::connect(t->ComboBox5, &QComboBox::activated, t, [t] { t->ComboBox5Select(); });
+  kf::Connect(t->BitBtn41, &QPushButton::clicked, t, [t] { t->BitBtn41Click(); });
+  kf::Connect(t->BitBtn42, &QPushButton::clicked, t, [t] { t->BitBtn42Click(); });
+  kf::Connect(t->BitBtn43, &QPushButton::clicked, t, [t] { t->BitBtn43Click(); });
+  kf::Connect(t->ComboBox4, &QComboBox::activated, t, [t] { t->ComboBox4Select(); });
+  kf::Connect(t->ComboBox5, &QComboBox::activated, t, [t] { t->ComboBox5Select(); });
 }
 
 }  // namespace kf

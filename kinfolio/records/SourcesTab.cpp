@@ -4,6 +4,7 @@
 
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -28,7 +29,7 @@ SourcesTab::SourcesTab(QWidget* parent) : TabSheet(parent) {
         {&BitBtn31, "BitBtn31"}},
        {&BitBtn7, "BitBtn7"}},
       &bottom);
-  connect(BitBtn7, &QPushButton::clicked, this, [] { if (Reports()) Reports()->PrintSourcesList(); });
+  kf::Connect(BitBtn7, &QPushButton::clicked, this, [] { if (Reports()) Reports()->PrintSourcesList(); });
   QVector<DBGridColumn> cols;
   for (int i = 0; i < DBGrid10->columnCount(); ++i) cols << DBGrid10->column(i);
   cols.push_back({QStringLiteral("Note"), QStringLiteral("Note"), -1});
@@ -71,7 +72,7 @@ SourcesTab::SourcesTab(QWidget* parent) : TabSheet(parent) {
   };
   Editor = new RecordEditor(this, s);
   disconnect(BitBtn18, nullptr, Editor, nullptr);
-  connect(BitBtn18, &QPushButton::clicked, this, [this] { BitBtn18Click(); });
+  kf::Connect(BitBtn18, &QPushButton::clicked, this, [this] { BitBtn18Click(); });
   records::OnTabShown(this, [this] { _sourcesShow(); });
 }
 

@@ -8,6 +8,7 @@
 
 #include "kinfolio/app/ChartWindows.h"
 #include "kinfolio/charts/AncestorChartPrintDialog.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/charts/AncestorChartWindow.h"
 #include "kinfolio/shell/ConfigurationDialog.h"
@@ -89,8 +90,8 @@ OpenDatabaseNames DeriveDatabaseNames(const QString& descriptorPath) {
 }
 
 void TForm1::ConnectDatabaseCommands() {
-  connect(ToolButton2, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton2Click(); }); });
-  connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
+  kf::Connect(ToolButton2, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton2Click(); }); });
+  kf::Connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
   ConnectToolbarCommands(*this);
   ConnectGedcomCommands();
   ConnectExcelCommands();
