@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "kinfolio/app/common/PersonCapacity.h"
-#include "kinfolio/app/common/RegistryEntry.h"
 #include "kinfolio/app/common/StorableText.h"
+#include "kinfolio/app/common/windows/RegistryEntry.h"
 #include "kinfolio/app/common/Texts.h"
 #include "kinquick/ConversionWindow.h"
 #include "kinquick/EraseConfirmation.h"
