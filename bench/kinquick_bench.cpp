@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchMain.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinquick/QuickEntryConversion.h"
 #include "kinquick/QuickEntryTable.h"
@@ -64,10 +65,4 @@ BENCHMARK(BM_ConvertBase)->Arg(200000)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kf::bench::RunBenchmarks(argc, argv, kf::bench::BenchApp::Core); }
