@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/BigDatabase.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
@@ -217,22 +218,4 @@ BENCHMARK(BM_PhotoTreeShow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  ScopedFakeDialogs quiet;
-  ScopedFakeShell shell;
-  UseDesignFont();
-  const QString cwd = QDir::currentPath();
-  CreateAllForms();
-  QDir::setCurrent(cwd);
-  PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
-  PS.LanguageCode = 'E';
-  PS.LocateCaseInsensitive = true;
-  OpenDatabase();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  DestroyAllForms();
-  return 0;
-}
+int main(int argc, char** argv) { return kf::bench::RunWithAllWindows(argc, argv, OpenDatabase); }

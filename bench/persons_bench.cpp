@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/BigDatabase.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
@@ -101,21 +102,5 @@ BENCHMARK(BM_PersonDialogSave)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  ScopedFakeDialogs quiet;
-  ScopedFakeShell shell;
-  UseDesignFont();
-  const QString cwd = QDir::currentPath();
-  CreateAllForms();
-  QDir::setCurrent(cwd);
-  PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
-  PS.LanguageCode = 'E';
-  PS.LocateCaseInsensitive = true;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Form3->hide();
-  DestroyAllForms();
-  return 0;
+  return kf::bench::RunWithAllWindows(argc, argv, {}, [] { kf::Form3->hide(); });
 }

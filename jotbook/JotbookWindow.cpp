@@ -45,6 +45,17 @@ const std::array<PageFileName, kPageCount> kPageFileNames = {{
 
 namespace {
 
+// The plain character format of the pages: 10 points, black, neither bold, italic, underlined nor
+// struck out; the font family is left as it is.
+void SetPlain(QTextCharFormat& f) {
+  f.setFontPointSize(10);
+  f.setForeground(QColor(0, 0, 0));
+  f.setFontWeight(QFont::Normal);
+  f.setFontItalic(false);
+  f.setFontUnderline(false);
+  f.setFontStrikeOut(false);
+}
+
 constexpr char kSelectFirstHint[] = "Select text first / Selectionner le texte au préalable";
 constexpr char kPrintJobName[] = "*** SCRATCH PAD ***";
 
@@ -286,12 +297,7 @@ void TForm1::Show_FP() {
   for (int t = 0; t < kPageCount; ++t) {
     QTextCharFormat f;
     f.setFontFamilies({QStringLiteral("Verdana")});
-    f.setFontPointSize(10);
-    f.setForeground(QColor(0, 0, 0));
-    f.setFontWeight(QFont::Normal);
-    f.setFontItalic(false);
-    f.setFontUnderline(false);
-    f.setFontStrikeOut(false);
+    SetPlain(f);
     pages[size_t(t)].editor->setCurrentCharFormat(f);
   }
   PageModified.fill(0);
@@ -411,12 +417,7 @@ void TForm1::click_date(int tab) {
   QTextCursor c(e->document());
   c.movePosition(QTextCursor::End);
   QTextCharFormat f = c.charFormat();
-  f.setFontPointSize(10);
-  f.setForeground(QColor(0, 0, 0));
-  f.setFontWeight(QFont::Normal);
-  f.setFontItalic(false);
-  f.setFontUnderline(false);
-  f.setFontStrikeOut(false);
+  SetPlain(f);
   // Appended as the page's new last line; the user's selection and typing format stay as they are.
   c.beginEditBlock();
   if (!c.block().text().isEmpty()) c.insertBlock();
@@ -430,12 +431,7 @@ void TForm1::click_format(int tab, PageFormat format) {
   QTextCharFormat f;
   switch (format) {
     case PageFormat::Normal:
-      f.setFontPointSize(10);
-      f.setForeground(QColor(0, 0, 0));
-      f.setFontWeight(QFont::Normal);
-      f.setFontItalic(false);
-      f.setFontUnderline(false);
-      f.setFontStrikeOut(false);
+      SetPlain(f);
       break;
     case PageFormat::Bold: f.setFontWeight(QFont::Bold); break;
     case PageFormat::Red: f.setForeground(QColor(255, 0, 0)); break;

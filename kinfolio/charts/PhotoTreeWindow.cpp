@@ -4,6 +4,7 @@
 #include <QShowEvent>
 
 #include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/PrinterIcon.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/charts/AncestorChartDatabase.h"
@@ -34,7 +35,7 @@ TForm15::TForm15(QWidget* parent) : QDialog(parent) {
     slotLabels[s]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
   BitBtn_P1 = MakeButton(this, "BitBtn_P1", 962, 591, 25, 25, QString());
-  BitBtn_P1->setIcon(PrinterGlyph());
+  BitBtn_P1->setIcon(PrinterIcon());
   BitBtn_P1->setIconSize(QSize(17, 17));
   BitBtn_P1->setToolTip(QStringLiteral("Print this tree"));
   kf::Connect(BitBtn_P1, &QPushButton::clicked, this, [this] { BitBtn_P1Click(); });

@@ -12,6 +12,7 @@
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonJump.h"
+#include "kinfolio/app/PrinterIcon.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/checks/ResultPrint.h"
 #include "kinfolio/checks/ToolRun.h"

@@ -419,7 +419,9 @@ TEST_F(EventsTabTest, TheWarningBoxWritesByte954AndCreatesAMissingSettingsFile) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(PS.ConfigFilePath);
-    if (!c.start.isEmpty()) ASSERT_TRUE(home->writeFile(QStringLiteral("Kinfolio.conf"), c.start));
+    if (!c.start.isEmpty()) {
+      ASSERT_TRUE(home->writeFile(QStringLiteral("Kinfolio.conf"), c.start));
+    }
     tab->CheckBox30->click();
     const bool ticked = tab->CheckBox30->isChecked();
     const QByteArray bytes = home->readFile(QStringLiteral("Kinfolio.conf"));
