@@ -13,6 +13,8 @@
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/gedcom/GedcomCommands.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
 #include "platform/system/Shell.h"
 
@@ -124,7 +126,7 @@ TEST_F(GedcomCommands, ImportCreatesTheDatabaseThatTheOpenCommandThenLists) {
   Open(folder + "bronte.kfo");
   ASSERT_TRUE(PS.DatabaseOpen);
   QStringList given;
-  for (DM->Query4.First(); !DM->Query4.Eof(); DM->Query4.Next()) given << DM->Query4.FieldByName("Given").AsString().trimmed();
+  for (DM->PersonList().First(); !DM->PersonList().Eof(); DM->PersonList().Next()) given << DM->PersonList().FieldByName("Given").AsString().trimmed();
   EXPECT_EQ(given.size(), 14);
   EXPECT_TRUE(given.contains("Patrick")) << given.join(',').toStdString();
   EXPECT_EQ(p.DBGrid4->model()->rowCount(), 14);
@@ -225,11 +227,56 @@ TEST_F(GedcomCommands, AFileWithoutGedcomRecordsGivesAMessageAndNoDatabase) {
   EXPECT_TRUE(fake().messages[0].text.contains(sources + "Missing.ged"));
 }
 
+TEST(GedcomIndividualCount, CountsTheLevelZeroIndividualRecords) {
+  const struct {
+    const char* name;
+    const char* text;
+    qint64 count;
+  } cases[] = {
+      {"empty", "", 0},
+      {"with cross-references", "0 HEAD\n0 @I1@ INDI\n1 NAME A\n0 @I2@ INDI\n0 @F1@ FAM\n0 TRLR\n", 2},
+      {"carriage returns, no final line end", "0 @I1@ INDI\r\n0 @I2@ INDI\r0 @I3@ INDI", 3},
+      {"byte order mark and leading blanks", "\xEF\xBB\xBF" "0 @I1@ INDI\n  0 @I2@ INDI\n", 2},
+      {"without cross-reference, trailing blank", "0 INDI \n", 1},
+      {"other levels and tags", "1 INDI\n0 @I1@ INDIVIDUAL\n0 @I1@ FAM\n2 @I1@ INDI\n00 @I1@ INDI\n", 0},
+      {"a note that mentions INDI", "0 @N1@ NOTE 0 @I9@ INDI\n1 CONT 0 @I8@ INDI\n", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gedcom::CountIndividualRecords(QByteArray(c.text)), c.count) << c.name;
+}
+
+TEST_F(GedcomCommands, AFileOfMorePersonsThanADatabaseHoldsIsRefusedBeforeAnythingChanges) {
+  OpenBronte();
+  const QString path = GedcomFile(QStringLiteral("bronte.ged"), nullptr);
+  const QString copy = sources + QStringLiteral("Larger.ged");
+  ASSERT_TRUE(QFile::exists(copy) || QFile::copy(path, copy));
+  const QStringList before = DatabaseFiles();
+  {
+    ScopedPersonCapacity limit(13);  // the sample holds 14 persons
+    Import(copy);
+  }
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_EQ(fake().messages[0].text,
+            "14 persons: a database holds at most 13 (its table of persons is then full).\n\nNothing has been created.");
+  EXPECT_EQ(DatabaseFiles(), before);
+  EXPECT_TRUE(PS.DatabaseOpen);  // the open database was not closed for it
+
+  // At the limit the file is imported.
+  fake().messages.clear();
+  {
+    ScopedPersonCapacity limit(14);
+    Import(copy);
+  }
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Information);
+  EXPECT_TRUE(DatabaseFiles().contains("Larger.kfo"));
+}
+
 TEST_F(GedcomCommands, ExportWritesAValidFileAndKeepsTheCurrentPersonsFilters) {
   OpenBronte();
-  const bool eventsFiltered = DM->Table3.Filtered();
-  const int eventsShown = DM->Table3.RecordCount();
-  const int objectsShown = DM->Table4.Active() ? DM->Table4.RecordCount() : -1;
+  const bool eventsFiltered = DM->Events().Filtered();
+  const int eventsShown = DM->Events().RecordCount();
+  const int objectsShown = DM->Multimedia().Active() ? DM->Multimedia().RecordCount() : -1;
   // While the export runs, the toolbar is disabled and neither command starts again.
   fake().modalAnswers.push_back([](QDialog& d) {
     EXPECT_FALSE(Form1->ToolBar1->isEnabled());
@@ -269,9 +316,9 @@ TEST_F(GedcomCommands, ExportWritesAValidFileAndKeepsTheCurrentPersonsFilters) {
   EXPECT_TRUE(p.DBGrid4->isEnabled());
   EXPECT_TRUE(p.SG1->isEnabled());
   EXPECT_TRUE(Form1->_persons->tabVisible());
-  EXPECT_EQ(DM->Table3.Filtered(), eventsFiltered);
-  EXPECT_EQ(DM->Table3.RecordCount(), eventsShown);
-  EXPECT_EQ(DM->Table4.Active() ? DM->Table4.RecordCount() : -1, objectsShown);
+  EXPECT_EQ(DM->Events().Filtered(), eventsFiltered);
+  EXPECT_EQ(DM->Events().RecordCount(), eventsShown);
+  EXPECT_EQ(DM->Multimedia().Active() ? DM->Multimedia().RecordCount() : -1, objectsShown);
 }
 
 // A letter of the submitter that Windows-1252 lacks is written "?" and counted with the others.
