@@ -1,6 +1,7 @@
 // The person dialog over small databases: what it shows, the parent pickers, the picture choice,
 // "Today", and how Validation and Cancel leave the PERSONS and FAMILIES tables.
 #include <QApplication>
+#include <QCursor>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -135,6 +136,8 @@ TEST_F(PersonDialog, TheDroppedDownListDrawsWhatABoxFilledItemByItemDraws) {
                  {{"Person_id", 10}, {"Given", "Max"}, {"Surname", "Zola"}, {"Sex", "M"}}});
   for (const char language : {'E', 'F'}) {
     PS.LanguageCode = language;
+    // The pointer away from both lists: no row is drawn as hovered.
+    QCursor::setPos(QPoint(5000, 5000));
     StartModify(1);
     PersonPicker* box = Form3->ComboBox3;
     box->setMaxVisibleItems(4);  // fewer rows than items: the list scrolls
