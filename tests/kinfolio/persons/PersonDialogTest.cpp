@@ -155,6 +155,8 @@ TEST_F(PersonDialog, TheDroppedDownListDrawsWhatABoxFilledItemByItemDraws) {
     EXPECT_EQ(box->itemText(7), language == 'F' ? "*** Père inconnu ***    (Id personne = 0)"
                                                 : "*** Father unknown ***    (Person id = 0)");
     const auto grab = [](QComboBox* b, bool end) {
+      // The same row highlighted in both, whichever of them the focus gave a current row.
+      b->view()->setCurrentIndex(b->model()->index(end ? 6 : 1, 0));
       if (end) b->view()->scrollToBottom();
       else b->view()->scrollToTop();
       QCoreApplication::processEvents();
