@@ -69,7 +69,7 @@ void TForm15::FormShow() {
   for (int s = 1; s <= kPhotoTreeSlots; ++s) {
     const PhotoTreeFrame& frame = frames[size_t(s - 1)];
     slotLabels[s]->setPixmap(frame.image.isNull() ? QPixmap() : QPixmap::fromImage(frame.image));
-    slotLabels[s]->setToolTip(frame.hint);
+    slotLabels[s]->setToolTip(PlainToolTip(frame.hint));
   }
 }
 
