@@ -61,13 +61,16 @@ void TForm15::FormShow() {
   }
   setWindowTitle(rootGiven + QStringLiteral("  ") + rootSurname);
   const QString fallback = PS.ProgramDir + QStringLiteral("Crypte.bmp");
-  for (int s = 1; s <= kPhotoTreeSlots; ++s) {
+  std::vector<PhotoTreePerson> persons{{rootPicture, rootGiven, rootSurname, rootBirth}};
+  for (int s = 2; s <= kPhotoTreeSlots; ++s) {
     const AncestorSlot& a = places[s];
-    const PhotoTreeSlot slot = s == 1 ? FillPhotoTreeSlot(rootPicture, fallback, rootGiven, rootSurname, rootBirth)
-                                      : FillPhotoTreeSlot(a.File_objet, fallback, a.Given, a.Surname, a.Birth_date);
-    const QImage shown = PhotoTreeSlotImage(slot.picture, s);
-    slotLabels[s]->setPixmap(shown.isNull() ? QPixmap() : QPixmap::fromImage(shown));
-    slotLabels[s]->setToolTip(PlainToolTip(slot.hint));
+    persons.push_back({a.File_objet, a.Given, a.Surname, a.Birth_date});
+  }
+  const std::vector<PhotoTreeFrame> frames = MakePhotoTreeFrames(persons, fallback);
+  for (int s = 1; s <= kPhotoTreeSlots; ++s) {
+    const PhotoTreeFrame& frame = frames[size_t(s - 1)];
+    slotLabels[s]->setPixmap(frame.image.isNull() ? QPixmap() : QPixmap::fromImage(frame.image));
+    slotLabels[s]->setToolTip(PlainToolTip(frame.hint));
   }
 }
 

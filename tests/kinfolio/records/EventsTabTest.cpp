@@ -164,6 +164,56 @@ TEST_F(EventsTabTest, TypeFiltersShowTheTickedTypesOnly) {
   EXPECT_TRUE(tab->CheckBox1->isHidden());
 }
 
+// The view of all events for combinations of ticked boxes: the grid shows, in file order, the rows
+// whose tag one of the ticked boxes lets through, and the count beside it says how many.
+TEST_F(EventsTabTest, EveryCombinationOfBoxesShowsTheRowsOfItsTickedTags) {
+  // Every tag of every box, then every other one again, then tags that no box lets through.
+  QStringList written;
+  for (const EventTypeBox& box : EventTypeBoxes()) written += box.tags;
+  for (qsizetype i = written.size() - 1; i >= 0; i -= 2) written << written[i];
+  written << "SLGS" << "XYZ" << "zzz" << "" << "Birt";
+  const db::TableSchema& layout = TableLayout(T::Events);
+  QVector<db::Row> events;
+  for (qsizetype i = 0; i < written.size(); ++i) {
+    db::Row r = MakeRow(layout, {{"Person_id", int(1 + i % 3)}, {"Date_ev", QString::number(1800 + i)}});
+    if (!written[i].isEmpty()) r[layout.indexOf("Event")] = written[i];
+    events << r;
+  }
+  QVector<db::Row> persons;
+  for (const Values& v : kCouple) persons << MakeRow(TableLayout(T::Persons), v);
+  const QString name = QStringLiteral("Events%1").arg(serial);
+  const QString path = CreateDatabase(name);
+  AddRows(name, T::Persons, persons);
+  AddRows(name, T::Events, events);
+  OpenDescriptor(path);
+  ASSERT_TRUE(PS.DatabaseOpen);
+  ShowFor(1);
+  AllEventsView();
+
+  std::vector<std::array<bool, kEventTypeBoxCount>> combinations(7);
+  combinations[0].fill(true);  // all ticked
+  combinations[1].fill(false);
+  for (int i = 0; i < kEventTypeBoxCount; ++i) {
+    combinations[2][size_t(i)] = i == 0;
+    combinations[3][size_t(i)] = i % 2 == 1;
+    combinations[4][size_t(i)] = i != 2;  // all but one
+    combinations[5][size_t(i)] = EventTypeBoxes()[size_t(i)].religious;
+    combinations[6][size_t(i)] = (i * 7) % 5 < 2;
+  }
+  const auto boxes = tab->TypeBoxes();
+  for (size_t c = 0; c < combinations.size(); ++c) {
+    // Each box that changes is one click, which makes the filter again from every box.
+    for (int i = 0; i < kEventTypeBoxCount; ++i)
+      if (boxes[size_t(i)]->isChecked() != combinations[c][size_t(i)]) boxes[size_t(i)]->click();
+    const QStringList ticked = TickedEventTags(combinations[c]);
+    QStringList expected;
+    for (const QString& tag : written)
+      if (!tag.isEmpty() && ticked.contains(tag)) expected << tag;  // "Birt" is no BIRT
+    EXPECT_EQ(ShownTags(), expected) << "combination " << c;
+    EXPECT_EQ(tab->Label155->text(), QString::number(expected.size())) << "combination " << c;
+  }
+}
+
 TEST_F(EventsTabTest, AMarriageEnteredFromEitherPartnerMakesOneFamilyWithTheHusbandAndWifeBySex) {
   Open(kCouple, {});
   ShowFor(2);  // Marie
