@@ -9,7 +9,6 @@
 #include "kinfolio/charts/AncestorChartDatabase.h"
 #include "kinfolio/charts/ChartDrawing.h"
 #include "kinfolio/charts/ChartNavigation.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/image/Picture.h"
 #include "platform/print/Print.h"
@@ -103,7 +102,7 @@ void TForm15::BitBtn_P1Click() {
     print::DrawTopLeft(job->Painter(), QPoint(0, 0), image, job->Resolution());
     if (job->End(&error)) return;
   }
-  Dialogs().Error(Tr("L'impression a échoué :\n%1", "Printing failed:\n%1", error));
+  print::ReportPrintFailure(PS.French(), error);
 }
 
 }  // namespace kf

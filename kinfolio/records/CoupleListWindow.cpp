@@ -12,7 +12,6 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/records/RecordsShared.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/print/Print.h"
 
@@ -184,7 +183,7 @@ void TForm7::BitBtn1Click() {
   std::unique_ptr<print::PrintJob> job = print::Printer().Begin({print::Orientation::Portrait, windowTitle()}, &error);
   if (job && PaintCoupleList(*job, CoupleListPrintLayout(rows, PS.DatabaseDisplayName)) && job->End(&error)) return;
   if (job) job->Abort();
-  Dialogs().Error(error.isEmpty() ? Tr("La liste n'a pas pu être imprimée.", "The list could not be printed.") : error);
+  print::ReportPrintFailure(PS.French(), error);
 }
 
 }  // namespace kf
