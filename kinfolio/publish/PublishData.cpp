@@ -31,6 +31,15 @@ db::Query& DatabasePublishData::Fresh(std::unique_ptr<db::Query>& q) {
   return *q;
 }
 
+db::Query& DatabasePublishData::Statement(std::unique_ptr<db::Query>& q, std::initializer_list<QString> sql) {
+  if (!q) {
+    q = std::make_unique<db::Query>(nullptr, session_);
+    q->SetSql(sql);
+  }
+  q->Close();
+  return *q;
+}
+
 QStringList DatabasePublishData::SurnamesOrdered() {
   db::Query& q = Fresh(lookup_);
   q.SetSql({QStringLiteral("select Person_id, Surname from PERSONS"), QStringLiteral("order by Surname, Person_id")});
@@ -99,19 +108,19 @@ void DatabasePublishData::PdfPersons(const std::function<bool(int, int, const Pd
 }
 
 std::optional<PersonName> DatabasePublishData::Person(int personId) {
-  db::Query& q = Fresh(lookup_);
-  q.Reopen({QStringLiteral("select Surname, Given from PERSONS"), QStringLiteral("where Person_id=:param1")},
-           personId);
+  db::Query& q = Statement(person_, {QStringLiteral("select Surname, Given from PERSONS"),
+                                     QStringLiteral("where Person_id=:param1")});
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
+  q.Open();
   if (q.IsEmpty()) return std::nullopt;
   q.First();
   return PersonName{q.Fields(0).AsString(), q.Fields(1).AsString()};
 }
 
 std::vector<MarriageEvent> DatabasePublishData::MarriageEvents(int personId) {
-  db::Query& q = Fresh(events_);
   // No order clause: an events table reads in the order its rows were stored.
-  q.SetSql({QStringLiteral("select * from EVENTS"),
-            QStringLiteral("where (Person_id=:param1 or Spouse=:param1) and (Event=:param2 or Event=:param3)")});
+  db::Query& q = Statement(events_, {QStringLiteral("select * from EVENTS"),
+                                     QStringLiteral("where (Person_id=:param1 or Spouse=:param1) and (Event=:param2 or Event=:param3)")});
   q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
   q.ParamByName(QStringLiteral("param2")).SetAsString(QStringLiteral("MARR"));
   q.ParamByName(QStringLiteral("param3")).SetAsString(QStringLiteral("DIV"));
@@ -123,9 +132,9 @@ std::vector<MarriageEvent> DatabasePublishData::MarriageEvents(int personId) {
 }
 
 std::vector<int> DatabasePublishData::FamiliesOf(int personId) {
-  db::Query& q = Fresh(families_);
-  q.SetSql({QStringLiteral("select Family_id from FAMILIES"), QStringLiteral("where Husband_id=:param1 or Wife_id=:param1"),
-            QStringLiteral("order by Family_id")});
+  db::Query& q = Statement(families_, {QStringLiteral("select Family_id from FAMILIES"),
+                                       QStringLiteral("where Husband_id=:param1 or Wife_id=:param1"),
+                                       QStringLiteral("order by Family_id")});
   q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
   q.Open();
   std::vector<int> out;
@@ -136,13 +145,12 @@ std::vector<int> DatabasePublishData::FamiliesOf(int personId) {
 std::vector<ChildRow> DatabasePublishData::ChildrenOf(const std::vector<int>& familyIds) {
   std::vector<ChildRow> out;
   if (familyIds.empty()) return out;
-  db::Query& q = Fresh(children_);
-  const bool two = familyIds.size() > 1;
-  q.SetSql({QStringLiteral("select Given, Sex, Birth_date, Birth_place from PERSONS"),
-            two ? QStringLiteral("where Famc=:param1 or Famc=:param2") : QStringLiteral("where Famc=:param1"),
-            QStringLiteral("order by Birth_date, Person_id")});
+  // One family is asked for as the same family twice: one statement serves both cases.
+  db::Query& q = Statement(children_, {QStringLiteral("select Given, Sex, Birth_date, Birth_place from PERSONS"),
+                                       QStringLiteral("where Famc=:param1 or Famc=:param2"),
+                                       QStringLiteral("order by Birth_date, Person_id")});
   q.ParamByName(QStringLiteral("param1")).SetAsInteger(familyIds[0]);
-  if (two) q.ParamByName(QStringLiteral("param2")).SetAsInteger(familyIds[1]);
+  q.ParamByName(QStringLiteral("param2")).SetAsInteger(familyIds.size() > 1 ? familyIds[1] : familyIds[0]);
   q.Open();
   for (q.First(); !q.Eof(); q.Next())
     out.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(3).AsString()});

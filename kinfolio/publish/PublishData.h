@@ -84,8 +84,11 @@ class DatabasePublishData : public PublishData {
 
  private:
   db::Query& Fresh(std::unique_ptr<db::Query>& q);
+  // The query of one statement, prepared on its first use and only closed before the next: a page
+  // of the PDF export runs these look-ups without parsing their SQL again.
+  db::Query& Statement(std::unique_ptr<db::Query>& q, std::initializer_list<QString> sql);
   db::Session* session_;
-  std::unique_ptr<db::Query> persons_, lookup_, events_, families_, children_;
+  std::unique_ptr<db::Query> persons_, lookup_, person_, events_, families_, children_;
 };
 
 }  // namespace kf::publish

@@ -298,7 +298,9 @@ TEST_F(PdfPages, TheWalkStopsBeforeOrAfterAPageWhenAsked) {
     EXPECT_EQ(run.aborted, c.stopAt < 8) << c.stopAt;
     EXPECT_EQ(canvas.calls.count("page 595x842"), c.pages);
     EXPECT_EQ(canvas.calls.count("end"), c.pages);
-    if (c.stopAt == 99) EXPECT_EQ(percents, (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87}));
+    if (c.stopAt == 99) {
+      EXPECT_EQ(percents, (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87}));
+    }
   }
 }
 
