@@ -91,6 +91,22 @@ void DatabasePublishData::PdfPersons(const std::function<bool(int, int, const Pd
                 "Change_date", "Description", "Residence", "Resid_date", "Resid_place", "Note", "Source",
                 "Form_objet", "File_objet", "Title_objet", "Father_id", "Mother_id"});
   const int count = q.RecordCount();
+  const int idField = q.FieldIndex(QStringLiteral("Person_id"));
+  surnameField_ = q.FieldIndex(QStringLiteral("Surname"));
+  givenField_ = q.FieldIndex(QStringLiteral("Given"));
+  rowOfId_.clear();
+  if (idField >= 0 && surnameField_ >= 0 && givenField_ >= 0) {
+    rowOfId_.reserve(count);
+    for (int r = 0; r < count; ++r) {
+      const int id = db::ValueAsInteger(q.ValueAt(r, idField));
+      if (!rowOfId_.contains(id)) rowOfId_.insert(id, r);
+    }
+  }
+  // The walk ends however it ends (a stop, an exception): Person() then asks the table again.
+  struct EndOfWalk {
+    QHash<int, int>& rows;
+    ~EndOfWalk() { rows.clear(); }
+  } endOfWalk{rowOfId_};
   int i = 0;
   for (q.First(); !q.Eof(); q.Next(), ++i) {
     PdfPersonValues v;
@@ -108,6 +124,12 @@ void DatabasePublishData::PdfPersons(const std::function<bool(int, int, const Pd
 }
 
 std::optional<PersonName> DatabasePublishData::Person(int personId) {
+  if (!rowOfId_.isEmpty() && persons_ && persons_->Active()) {
+    const auto row = rowOfId_.constFind(personId);
+    if (row == rowOfId_.constEnd()) return std::nullopt;
+    return PersonName{db::ValueAsString(persons_->ValueAt(*row, surnameField_)),
+                      db::ValueAsString(persons_->ValueAt(*row, givenField_))};
+  }
   db::Query& q = Statement(person_, {QStringLiteral("select Surname, Given from PERSONS"),
                                      QStringLiteral("where Person_id=:param1")});
   q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);

@@ -2,6 +2,7 @@
 // commands use DatabasePublishData, which runs its own queries (the windows' queries and their grids
 // stay as they are); tests give rows of their own.
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -89,6 +90,10 @@ class DatabasePublishData : public PublishData {
   db::Query& Statement(std::unique_ptr<db::Query>& q, std::initializer_list<QString> sql);
   db::Session* session_;
   std::unique_ptr<db::Query> persons_, lookup_, person_, events_, families_, children_;
+  // While PdfPersons walks the persons, the rows it holds answer Person(): the row of each id (the
+  // first when an id repeats) and the name columns.
+  QHash<int, int> rowOfId_;
+  int surnameField_ = -1, givenField_ = -1;
 };
 
 }  // namespace kf::publish

@@ -557,7 +557,7 @@ TEST_F(PdfCommand, EachTextStaysInItsColumnAndTheTitleNamesTheDatabase) {
               {"Birth_place", place}, {"Death_place", place}}),
       person({{"Person_id", 2}, {"Surname", surname}, {"Given", given}, {"Sex", "F"}}),
       person({{"Person_id", 3}, {"Surname", "Enfant"}, {"Given", given}, {"Sex", "M"}, {"Famc", 1},
-              {"Birth_date", date}, {"Birth_place", place}}),
+              {"Birth_date", date}, {"Birth_place", place}, {"Father_id", 1}, {"Mother_id", 99}}),
   };
   OpenWith(persons, QStringLiteral("Family"), {{qint64(1), qint64(1), qint64(2), QVariant()}},
            {MakeRow(TableLayout(LogicalTable::Events), {{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", date},
@@ -606,6 +606,12 @@ TEST_F(PdfCommand, EachTextStaysInItsColumnAndTheTitleNamesTheDatabase) {
   const QString text = QString::fromUtf8(RunTool("pdftotext", {"-layout", pdf, "-"}));
   EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8("(Saint-Germain-en-Laye-){2}Saint-[A-Za-z-]*…"))))
       << text.toStdString();
+  // The child's father by his id (the mother's id names nobody: no name); the spouse on each
+  // partner's page.
+  EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8("\nFather +MONTMORENCY-LAVAL-MONTMORENCY-   montmorency-laval-[a-z-]*…\n"))))
+      << text.toStdString();
+  EXPECT_EQ(text.count(QRegularExpression("\nMother +\\.\n")), 1) << text.toStdString();
+  EXPECT_EQ(text.count(QRegularExpression(QString::fromUtf8("\nMARR .* MONTMORENCY-LAVAL-MONTMORENCY-…\n"))), 2) << text.toStdString();
 }
 
 TEST_F(PdfCommand, FrenchClosingTextCountsTheEntries) {
