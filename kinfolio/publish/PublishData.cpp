@@ -1,5 +1,8 @@
 #include "kinfolio/publish/PublishData.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/db/Query.h"
 
 namespace kf::publish {
@@ -96,16 +99,17 @@ void DatabasePublishData::PdfPersons(const std::function<bool(int, int, const Pd
   givenField_ = q.FieldIndex(QStringLiteral("Given"));
   rowOfId_.clear();
   if (idField >= 0 && surnameField_ >= 0 && givenField_ >= 0) {
-    rowOfId_.reserve(count);
-    for (int r = 0; r < count; ++r) {
-      const int id = db::ValueAsInteger(q.ValueAt(r, idField));
-      if (!rowOfId_.contains(id)) rowOfId_.insert(id, r);
-    }
+    rowOfId_.reserve(size_t(count));
+    for (int r = 0; r < count; ++r) rowOfId_.emplace_back(db::ValueAsInteger(q.ValueAt(r, idField)), r);
+    std::sort(rowOfId_.begin(), rowOfId_.end());
   }
   // The walk ends however it ends (a stop, an exception): Person() then asks the table again.
   struct EndOfWalk {
-    QHash<int, int>& rows;
-    ~EndOfWalk() { rows.clear(); }
+    std::vector<std::pair<int, int>>& rows;
+    ~EndOfWalk() {
+      rows.clear();
+      rows.shrink_to_fit();
+    }
   } endOfWalk{rowOfId_};
   int i = 0;
   for (q.First(); !q.Eof(); q.Next(), ++i) {
@@ -124,11 +128,11 @@ void DatabasePublishData::PdfPersons(const std::function<bool(int, int, const Pd
 }
 
 std::optional<PersonName> DatabasePublishData::Person(int personId) {
-  if (!rowOfId_.isEmpty() && persons_ && persons_->Active()) {
-    const auto row = rowOfId_.constFind(personId);
-    if (row == rowOfId_.constEnd()) return std::nullopt;
-    return PersonName{db::ValueAsString(persons_->ValueAt(*row, surnameField_)),
-                      db::ValueAsString(persons_->ValueAt(*row, givenField_))};
+  if (!rowOfId_.empty() && persons_ && persons_->Active()) {
+    const auto it = std::lower_bound(rowOfId_.begin(), rowOfId_.end(), std::pair<int, int>(personId, INT_MIN));
+    if (it == rowOfId_.end() || it->first != personId) return std::nullopt;
+    return PersonName{db::ValueAsString(persons_->ValueAt(it->second, surnameField_)),
+                      db::ValueAsString(persons_->ValueAt(it->second, givenField_))};
   }
   db::Query& q = Statement(person_, {QStringLiteral("select Surname, Given from PERSONS"),
                                      QStringLiteral("where Person_id=:param1")});

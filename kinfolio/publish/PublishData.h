@@ -2,7 +2,6 @@
 // commands use DatabasePublishData, which runs its own queries (the windows' queries and their grids
 // stay as they are); tests give rows of their own.
 #pragma once
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -92,7 +91,7 @@ class DatabasePublishData : public PublishData {
   std::unique_ptr<db::Query> persons_, lookup_, person_, events_, families_, children_;
   // While PdfPersons walks the persons, the rows it holds answer Person(): the row of each id (the
   // first when an id repeats) and the name columns.
-  QHash<int, int> rowOfId_;
+  std::vector<std::pair<int, int>> rowOfId_;  // (id, row), by id then row
   int surnameField_ = -1, givenField_ = -1;
 };
 
