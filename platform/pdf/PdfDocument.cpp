@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -34,18 +35,22 @@ constexpr qsizetype kFlushBytes = 1 << 20;
 // Largest picture file read; a bigger one is no person picture.
 constexpr qint64 kMaxJpegBytes = 64 * 1024 * 1024;
 
+void AppendInt(QByteArray& out, long long value);
+
+// A coordinate or a colour with at most three decimals: "12.5", "12", "0.98".
 void AppendNumber(QByteArray& out, float value) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 3);
-  const char* end = r.ptr;
-  // "12.500" as "12.5", "12.000" as "12".
-  while (end > buf && end[-1] == '0') --end;
-  if (end > buf && end[-1] == '.') --end;
-  if (end == buf || (end == buf + 1 && buf[0] == '-')) {
-    out += '0';
-    return;
+  long long thousandths = std::llround(double(value) * 1000);
+  if (thousandths < 0) {
+    out += '-';
+    thousandths = -thousandths;
   }
-  out.append(buf, end - buf);
+  AppendInt(out, thousandths / 1000);
+  int fraction = int(thousandths % 1000);
+  if (fraction == 0) return;
+  char digits[4] = {'.', char('0' + fraction / 100), char('0' + fraction / 10 % 10), char('0' + fraction % 10)};
+  int length = 4;
+  while (digits[length - 1] == '0') --length;
+  out.append(digits, length);
 }
 
 void AppendInt(QByteArray& out, long long value) {
@@ -115,7 +120,9 @@ bool ReadJpegFrame(const QByteArray& bytes, JpegFrame& frame) {
 // One deflate stream kept for the whole document: a content stream is compressed without setting up
 // the compressor again for every page.
 struct PdfDocument::Deflater {
-  Deflater() { ok = deflateInit(&z, Z_BEST_SPEED) == Z_OK; }
+  // A page's content is a few kilobytes: a 4 KB window and a small hash table do as well as the
+  // defaults, and the table the compressor clears for every page stays small.
+  Deflater() { ok = deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 12, 2, Z_DEFAULT_STRATEGY) == Z_OK; }
   ~Deflater() {
     if (ok) deflateEnd(&z);
   }
@@ -295,15 +302,22 @@ void PdfDocument::ShowXY(const QByteArray& text, float x, float y) {
   c += ' ';
   AppendNumber(c, y);
   c += " Td (";
-  for (char ch : text) {
-    switch (ch) {
-      case '(': case ')': case '\\': c += '\\'; c += ch; break;
+  // Runs of plain bytes are copied whole; only the few bytes a string must escape go one by one.
+  const char* p = text.constData();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* run = p;
+    while (p < end && *p != '(' && *p != ')' && *p != '\\' && *p != '\r' && *p != '\n' && *p != '\0') ++p;
+    c.append(run, p - run);
+    if (p == end) break;
+    switch (*p) {
       case '\r': c += "\\r"; break;
       case '\n': c += "\\n"; break;
       // A stored text has no zero byte, but a blank keeps the rest visible.
       case '\0': c += ' '; break;
-      default: c += ch;
+      default: c += '\\'; c += *p;
     }
+    ++p;
   }
   c += ") Tj ET\n";
 }
