@@ -158,13 +158,27 @@ std::vector<MarriageEvent> DatabasePublishData::MarriageEvents(int personId) {
 }
 
 std::vector<int> DatabasePublishData::FamiliesOf(int personId) {
-  db::Query& q = Statement(families_, {QStringLiteral("select Family_id from FAMILIES"),
-                                       QStringLiteral("where Husband_id=:param1 or Wife_id=:param1"),
-                                       QStringLiteral("order by Family_id")});
-  q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
-  q.Open();
+  if (!familiesOfPerson_) {
+    db::Query& q = Fresh(lookup_);
+    q.SetSql({QStringLiteral("select Family_id, Husband_id, Wife_id from FAMILIES")});
+    q.Open();
+    std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(size_t(q.RecordCount()) * 2);
+    for (q.First(); !q.Eof(); q.Next()) {
+      const int family = q.Fields(0).AsInteger();
+      pairs.emplace_back(q.Fields(1).AsInteger(), family);
+      pairs.emplace_back(q.Fields(2).AsInteger(), family);
+    }
+    q.Close();
+    // By person then family id; a family whose husband is its wife counts once.
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    familiesOfPerson_ = std::move(pairs);
+  }
   std::vector<int> out;
-  for (q.First(); !q.Eof(); q.Next()) out.push_back(q.Fields(0).AsInteger());
+  for (auto it = std::lower_bound(familiesOfPerson_->begin(), familiesOfPerson_->end(), std::pair<int, int>(personId, INT_MIN));
+       it != familiesOfPerson_->end() && it->first == personId; ++it)
+    out.push_back(it->second);
   return out;
 }
 

@@ -92,6 +92,9 @@ class DatabasePublishData : public PublishData {
   // While PdfPersons walks the persons, the rows it holds answer Person(): the row of each id (the
   // first when an id repeats) and the name columns.
   std::vector<std::pair<int, int>> rowOfId_;  // (id, row), by id then row
+  // (person, family) for every husband and wife, read on the first FamiliesOf: the families do not
+  // change while a command reads them.
+  std::optional<std::vector<std::pair<int, int>>> familiesOfPerson_;
   int surnameField_ = -1, givenField_ = -1;
 };
 

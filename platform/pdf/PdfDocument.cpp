@@ -120,9 +120,9 @@ bool ReadJpegFrame(const QByteArray& bytes, JpegFrame& frame) {
 // One deflate stream kept for the whole document: a content stream is compressed without setting up
 // the compressor again for every page.
 struct PdfDocument::Deflater {
-  // A page's content is a few kilobytes: a 4 KB window and a small hash table do as well as the
-  // defaults, and the table the compressor clears for every page stays small.
-  Deflater() { ok = deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 12, 2, Z_DEFAULT_STRATEGY) == Z_OK; }
+  // A page's content is a few kilobytes: a 4 KB window compresses it as well as the default one,
+  // in less time.
+  Deflater() { ok = deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 12, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
   ~Deflater() {
     if (ok) deflateEnd(&z);
   }
