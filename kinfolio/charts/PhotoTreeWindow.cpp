@@ -65,7 +65,7 @@ void TForm15::FormShow() {
                                       : FillPhotoTreeSlot(a.File_objet, fallback, a.Given, a.Surname, a.Birth_date);
     const QImage shown = PhotoTreeSlotImage(slot.picture, s);
     slotLabels[s]->setPixmap(shown.isNull() ? QPixmap() : QPixmap::fromImage(shown));
-    slotLabels[s]->setToolTip(slot.hint);
+    slotLabels[s]->setToolTip(PlainToolTip(slot.hint));
   }
 }
 

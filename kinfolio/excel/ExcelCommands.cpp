@@ -17,6 +17,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/excel/exchange/ExcelExport.h"
 #include "kinfolio/excel/exchange/ExcelImport.h"
 #include "kinfolio/excel/exchange/ExcelTexts.h"
@@ -178,6 +179,12 @@ void ImportExcelCommand(MainWindowPort& window) {
                        "The database \n\n%1\n\ncannot be created because a file with the same name\nalready exist in the "
                        "same directory.\n\nDelete the pre-existing database, or rename your Excel file to be imported.",
                        descriptor));
+    return;
+  }
+
+  // A workbook of more persons than a database holds is refused before the open database is closed.
+  if (const qint64 persons = PersonRowsAboveCapacity(*check.reader)) {
+    Dialogs().Error(PersonCapacityMessage(persons, PS.French()));
     return;
   }
 

@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QScopedValueRollback>
+#include <QRegularExpression>
 #include <QShowEvent>
+#include <QValidator>
 
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonPages.h"
 #include "kinfolio/persons/PersonsTab.h"
@@ -49,6 +52,27 @@ QLineEdit* WhiteOnBlack(QLineEdit* e) {
   e->setStyleSheet(QStringLiteral("background-color: black; color: white;"));
   return e;
 }
+
+// The change date's form: up to two digits, a blank, a month of three letters (the first shown in
+// capitals, the others in small letters), a blank and up to four digits. A day or a year of fewer
+// digits takes no room ("8 Feb 2021"). What is typed must stay a beginning of that form; a stored
+// text of another form is shown as it is.
+class ChangeDateValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    static const QRegularExpression form(QStringLiteral("^[0-9]{0,2}( ([A-Za-z]{0,3}( [0-9]{0,4})?)?)?$"));
+    if (!form.match(input).hasMatch()) return Invalid;
+    const int month = int(input.indexOf(QLatin1Char(' '))) + 1;
+    for (int i = month; month > 0 && i < std::min(int(input.size()), month + 3); ++i) {
+      const char16_t c = input[i].unicode();
+      const bool first = i == month;
+      if (first && c >= u'a' && c <= u'z') input[i] = QChar(char16_t(c - 32));
+      if (!first && c >= u'A' && c <= u'Z') input[i] = QChar(char16_t(c + 32));
+    }
+    return Acceptable;
+  }
+};
 
 bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() >= 1; }
 
@@ -129,6 +153,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   DBComboBox1->setDataField(QStringLiteral("Sex"));
   DBComboBox1->setCurrentIndex(-1);
   DBEdit16->resize(110, 21);
+  DBEdit16->setValidator(new ChangeDateValidator(DBEdit16));
   BitBtn3 = MakeButton(this, "BitBtn3", 238, 10 + 9 * 26 - 1, 62, 23, QStringLiteral("Today"));
 
   // Middle column: note and identity picture.
@@ -240,9 +265,6 @@ void TForm3::FormShow() {
   newPersonId_ = 0;
   BindFields();
   if (PersonsPresent()) {
-    // Up to two digits, a blank, a month of three letters (the first shown in capitals), a blank and
-    // up to four digits; an empty position shows "?".
-    DBEdit16->setInputMask(QStringLiteral("00 >a<aa 0000;?"));
     ShowSexOfRow();
     ShowParent(ComboBox3, "Father_id");
     ShowParent(ComboBox4, "Mother_id");
@@ -355,6 +377,8 @@ void TForm3::BitBtn1Click() {
   if (!DM || saving_ || !DM->PersonList().Active()) return;
   const QScopedValueRollback<bool> guard(saving_, true);
   db::Query& list = DM->PersonList();
+  // A typed text the tables cannot store: nothing is written, the dialog keeps the typed values.
+  if (!CheckStorableText(&list, PS.French(), {{QStringLiteral("File_objet"), Edit1->text()}})) return;
   if (DBComboBox1->currentText().isEmpty()) {
     EditList();
     list.FieldByName(QStringLiteral("Sex")).SetAsString(QStringLiteral("?"));

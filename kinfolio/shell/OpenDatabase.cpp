@@ -76,6 +76,25 @@ void SetChartBookmarkButtons(int last, bool enabled) {
 
 }  // namespace
 
+QString LoadedStatusText(bool french, int persons) {
+  return TrIn(french, "BASE CHARGÉE    (%1 personnes)", "DATABASE LOADED   (%1 persons)", persons);
+}
+
+QString RecordsFoundText(bool french) { return TrIn(french, "Enregistrements : ", "Records found : "); }
+
+std::optional<int> LoadedStatusCount(const QString& shown) {
+  for (const bool french : {true, false}) {
+    const QString form = LoadedStatusText(french, 0);
+    const qsizetype at = form.indexOf(QLatin1Char('0'));
+    const QString head = form.left(at), tail = form.mid(at + 1);
+    if (shown.size() <= head.size() + tail.size() || !shown.startsWith(head) || !shown.endsWith(tail)) continue;
+    bool ok = false;
+    const int count = shown.mid(head.size(), shown.size() - head.size() - tail.size()).toInt(&ok);
+    if (ok && count >= 0) return count;
+  }
+  return std::nullopt;
+}
+
 OpenDatabaseNames DeriveDatabaseNames(const QString& descriptorPath) {
   OpenDatabaseNames n;
   const int slash = descriptorPath.lastIndexOf(QLatin1Char('/'));
@@ -257,7 +276,7 @@ void TForm1::ToolButton2Click() {
     for (QPushButton* b : {_seek->BitBtn5, _pedigree->BitBtn37, _pedigree->BitBtn39, _pedigree->BitBtn73,
                            _pedigree->BitBtn76})
       b->setEnabled(true);
-    const QString found = Tr("Enregistrements : ", "Records found : ");
+    const QString found = RecordsFoundText(PS.French());
     _seek->Label72->setText(found);
     _seek_events->Label146->setText(found);
     PS.DatabaseDisplayName = names.displayName;
@@ -278,7 +297,7 @@ void TForm1::ToolButton2Click() {
     RefreshLetterButtons();
     Shell().Beep(BeepKind::Exclamation);
     const int persons = DM->Persons().RecordCount();
-    _pedigree->Label15->setText(Tr("BASE CHARGÉE    (%1 personnes)", "DATABASE LOADED   (%1 persons)", persons));
+    _pedigree->Label15->setText(LoadedStatusText(PS.French(), persons));
     _pedigree->Label160->setText(QString::number(q4.RecordCount()));
     for (QPushButton* b : {_pedigree->BitBtn79, _pedigree->BitBtn80, _pedigree->BitBtn81}) b->setEnabled(true);
     SetChartBookmarkButtons(3, true);
