@@ -455,8 +455,7 @@ void TForm1::click_print(int tab) {
   try {
     PrintPage(*pages[size_t(tab)].editor->document(), QString::fromLatin1(kPrintJobName));
   } catch (const std::exception& e) {
-    Dialogs().Error(TrIn(french(), "Impossible d'imprimer la page :\n%1", "Cannot print the page:\n%1",
-                         QString::fromUtf8(e.what())));
+    print::ReportPrintFailure(french(), QString::fromUtf8(e.what()));
   }
 }
 

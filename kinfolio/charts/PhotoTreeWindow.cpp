@@ -11,7 +11,6 @@
 #include "kinfolio/charts/ChartDrawing.h"
 #include "kinfolio/charts/ChartNavigation.h"
 #include "platform/dialogs/Connect.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/image/Picture.h"
 #include "platform/print/Print.h"
@@ -108,7 +107,7 @@ void TForm15::BitBtn_P1Click() {
     print::DrawTopLeft(job->Painter(), QPoint(0, 0), image, job->Resolution());
     if (job->End(&error)) return;
   }
-  Dialogs().Error(Tr("L'impression a échoué :\n%1", "Printing failed:\n%1", error));
+  print::ReportPrintFailure(PS.French(), error);
 }
 
 }  // namespace kf

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
-#include <QTemporaryFile>
 
 #include <optional>
 
@@ -121,7 +120,7 @@ QStringList OldPages(const QString& folder) {
 
 QString SummaryText(const QString& folder, const SurnameLetterCounts& c) {
   QString t = Tr("Fichiers html écrits avec succès dans le repertoire\n", "Html files written with success in directory\n");
-  t += folder + QStringLiteral("\\\n\n\n") + QString::number(c.total);
+  t += WithTrailingSlash(folder) + QStringLiteral("\n\n\n") + QString::number(c.total);
   t += Tr("  noms distincts trouvés,\ncommençant par :\n\nA\t=\t", "  distinct surnames found,\nbeginning with :\n\nA\t=\t");
   t += QString::number(c.page[0]);
   for (int i = 1; i < 26; ++i) t += u'\n' + QChar(u'A' + i) + QStringLiteral("\t=\t") + QString::number(c.page[i]);
@@ -330,15 +329,15 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
       !ConfirmOverwrite(ConfirmOperation::PdfOverwrite, Tr("Le fichier PDF :", "The PDF file :"), path))
     return std::nullopt;
 
-  // A folder that takes no file is found before any page is drawn.
-  {
-    QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.kinfolio-pdf-XXXXXX"));
-    if (!probe.open()) {
-      Dialogs().Error(Tr("Le fichier %1\nne peut pas être créè :\n%2", "The file %1\ncannot be created:\n%2", path,
-                         probe.errorString()));
-      return std::nullopt;
-    }
+  // The pages go to a temporary file beside the PDF file as they are drawn: a folder that takes no
+  // file is found before any page is drawn.
+  pdf::PdfDocument document(path);
+  if (!document.ok()) {
+    Dialogs().Error(Tr("Le fichier %1\nne peut pas être créè :\n%2", "The file %1\ncannot be created:\n%2", path,
+                       document.TakeError()));
+    return std::nullopt;
   }
+  document.SetTitle(PS.DatabaseDisplayName);
 
   PS.ExportAbortRequested = false;
   window.ShowPedigreePage();
@@ -354,13 +353,6 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
   SetRed(p.status);
   command.SetStatus(Tr("Exportation en cours vers fichier PDF...", "Exporting to PDF file..."));
 
-  pdf::PdfDocument document;
-  if (!document.ok()) {
-    if (p.progress) p.progress->setStyleSheet(QString());
-    Dialogs().Error(Tr("erreur 1\n\nLa bibliothèque PDF n'a pas pu créer de document.",
-                       "erreur 1\n\nThe PDF library could not make a document."));
-    return std::nullopt;
-  }
   command.SetProgress(0);
   command.Poll();
 
@@ -382,7 +374,8 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
   if (p.progress) p.progress->setStyleSheet(QString());
 
   if (run.aborted) {
-    // The user agreed to replace the old file: an aborted export leaves no file of that name.
+    // The user agreed to replace the old file: an aborted export leaves no file of that name (and the
+    // document's temporary file goes with the document).
     if (FileExists(path)) RemoveFile(path);
     return std::nullopt;
   }

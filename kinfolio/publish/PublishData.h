@@ -84,8 +84,18 @@ class DatabasePublishData : public PublishData {
 
  private:
   db::Query& Fresh(std::unique_ptr<db::Query>& q);
+  // The query of one statement, prepared on its first use and only closed before the next: a page
+  // of the PDF export runs these look-ups without parsing their SQL again.
+  db::Query& Statement(std::unique_ptr<db::Query>& q, std::initializer_list<QString> sql);
   db::Session* session_;
-  std::unique_ptr<db::Query> persons_, lookup_, events_, families_, children_;
+  std::unique_ptr<db::Query> persons_, lookup_, person_, events_, families_, children_;
+  // While PdfPersons walks the persons, the rows it holds answer Person(): the row of each id (the
+  // first when an id repeats) and the name columns.
+  std::vector<std::pair<int, int>> rowOfId_;  // (id, row), by id then row
+  // (person, family) for every husband and wife, read on the first FamiliesOf: the families do not
+  // change while a command reads them.
+  std::optional<std::vector<std::pair<int, int>>> familiesOfPerson_;
+  int surnameField_ = -1, givenField_ = -1;
 };
 
 }  // namespace kf::publish
