@@ -218,8 +218,9 @@ int DateYear(const QString& date) { return YearNumber(DecomposeGedcomDate(date).
 
 ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds& bounds, const ProgressStep& step) {
   ResultRows rows;
-  ScanQuery persons(session, {"select Person_id, Surname, Given, Birth_date, Father_id, Mother_id from PERSONS",
-                              "order by Person_id"});
+  // Without an order clause the keyed table reads in the order of its key, Person_id, as SQLite
+  // gives it through the key's index: no sort of the rows afterwards.
+  ScanQuery persons(session, {"select Person_id, Surname, Given, Birth_date, Father_id, Mother_id from PERSONS"});
   const int fId = persons.Field("Person_id"), fSurname = persons.Field("Surname"), fGiven = persons.Field("Given"),
             fBirth = persons.Field("Birth_date"), fFather = persons.Field("Father_id"),
             fMother = persons.Field("Mother_id");

@@ -244,6 +244,29 @@ TEST(FindAgeOutliers, AgeAtDeathBoundsAndMissingYears) {
   EXPECT_EQ(rows[1], (QStringList{"4", "D", "", "-50"}));
 }
 
+// Persons entered out of id order are listed in id order by each age check.
+TEST(FindAgeOutliers, PersonsComeInIdOrderWhateverTheOrderTheyWereEntered) {
+  ChecksDb db({{{"Person_id", 30}, {"Surname", "C"}, {"Birth_date", "1900"}, {"Father_id", 10}, {"Mother_id", 20}},
+               {{"Person_id", 10}, {"Surname", "A"}, {"Birth_date", "1700"}},
+               {{"Person_id", 20}, {"Surname", "B"}, {"Birth_date", "1690"}}},
+              {{{"Person_id", 30}, {"Event", "BIRT"}, {"Date_ev", "1900"}},
+               {{"Person_id", 30}, {"Event", "DEAT"}, {"Date_ev", "2000"}},
+               {{"Person_id", 30}, {"Event", "MARR"}, {"Date_ev", "1990"}, {"Spouse", 10}},
+               {{"Person_id", 10}, {"Event", "BIRT"}, {"Date_ev", "1700"}},
+               {{"Person_id", 10}, {"Event", "DEAT"}, {"Date_ev", "1800"}},
+               {{"Person_id", 20}, {"Event", "BIRT"}, {"Date_ev", "1690"}},
+               {{"Person_id", 20}, {"Event", "DEAT"}, {"Date_ev", "1790"}},
+               {{"Person_id", 20}, {"Event", "MARR"}, {"Date_ev", "1780"}, {"Spouse", 30}}});
+  const struct {
+    AgeCheck check;
+    QStringList ids;
+  } cases[] = {{AgeCheck::Death, {"10", "20", "30"}},
+               {AgeCheck::Marriage, {"10", "20", "30"}},
+               {AgeCheck::Spouse, {"10", "20", "30"}},
+               {AgeCheck::Parents, {"30"}}};
+  for (const auto& c : cases) EXPECT_EQ(Ids(FindAgeOutliers(db.session, c.check, Bounds("0", "10"))), c.ids) << int(c.check);
+}
+
 TEST(FindAgeOutliers, MarriageFromEitherSideAndWithoutYear) {
   ChecksDb db({{{"Person_id", 1}, {"Surname", "Roux"}}, {{"Person_id", 2}, {"Surname", "Blanc"}},
                {{"Person_id", 3}, {"Surname", "Noir"}}},
