@@ -51,9 +51,9 @@ void SetRed(QWidget* w) {
 ExportRows ReadOpenDatabase() {
   std::array<QString, 6> files;
   const std::pair<db::Table*, LogicalTable> tables[] = {
-      {&DM->Table1, LogicalTable::Persons},    {&DM->Table2, LogicalTable::Families},
-      {&DM->Table3, LogicalTable::Events},     {&DM->Table4, LogicalTable::Multimedia},
-      {&DM->Table5, LogicalTable::Sources},    {&DM->Table6, LogicalTable::Repositories}};
+      {&DM->Persons(), LogicalTable::Persons},    {&DM->Families(), LogicalTable::Families},
+      {&DM->Events(), LogicalTable::Events},     {&DM->Multimedia(), LogicalTable::Multimedia},
+      {&DM->Sources(), LogicalTable::Sources},    {&DM->Repositories(), LogicalTable::Repositories}};
   for (const auto& [table, logical] : tables) files[size_t(logical)] = table->FilePath();
   return ReadExportRows(files);
 }
@@ -103,7 +103,14 @@ void ImportGedcomCommand(MainWindowPort& window) {
   window.ShowPedigreePage();
   if (auto* l = window.Window()->findChild<QLabel*>(QStringLiteral("Label126"))) l->setText(QStringLiteral("0"));
 
-  // A file that cannot be read is refused before anything of the open database is touched.
+  // A file that cannot be read, or that a first look shows too large for a database (its texts, or a
+  // line that no field holds), is refused before anything of the open database is touched, and
+  // before it is read whole.
+  const FileScreen screen = ScreenGedcomFile(chosenPath);
+  if (!screen.ok) {
+    Dialogs().Error(Tr(screen.errorFr, screen.errorEn));
+    return;
+  }
   QByteArray bytes;
   if (!ReadWholeFile(chosenPath, bytes)) {
     Dialogs().Error(Tr("Le fichier Gedcom \"%1\"\nne peut pas être lu.", "The Gedcom file \"%1\"\ncannot be read.",

@@ -13,6 +13,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/records/RecordsShared.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
@@ -45,8 +46,8 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
   BitBtn2 = MakeButton(this, "BitBtn2", 621, 500, 90, 50);
   BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   BitBtn2->setIconSize(QSize(32, 32));
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }
 
 void TForm7::showEvent(QShowEvent* event) {
@@ -87,10 +88,10 @@ void TForm7::FillCoupleList(const std::function<void()>& everyFamily) {
 
   // Every family in key order with the names of its husband and wife, in one pass: a missing
   // person (or an empty id, looked up as 0) gives empty names, as a look-up that finds no one.
-  const QString persons = DM->Table1.LogicalName();
-  db::Query all(nullptr, &DM->Table1.GetSession());
+  const QString persons = DM->Persons().LogicalName();
+  db::Query all(nullptr, &DM->Persons().GetSession());
   all.SQL().Add(QStringLiteral("select F.Family_id, H.Given, H.Surname, W.Given, W.Surname from ") +
-                DM->Table2.LogicalName() + QStringLiteral(" F"));
+                DM->Families().LogicalName() + QStringLiteral(" F"));
   all.SQL().Add(QStringLiteral("left join ") + persons + QStringLiteral(" H on H.Person_id = coalesce(F.Husband_id, 0)"));
   all.SQL().Add(QStringLiteral("left join ") + persons + QStringLiteral(" W on W.Person_id = coalesce(F.Wife_id, 0)"));
   all.SQL().Add(QStringLiteral("order by F.Family_id"));

@@ -28,10 +28,10 @@ class FamiliesTabTest : public RecordsTest {
     tab->BitBtn35Click();
   }
   void ShowFamily(int familyId) {
-    ASSERT_TRUE(DM->Table2.Locate(QStringLiteral("Family_id"), familyId, false));
+    ASSERT_TRUE(DM->Families().Locate(QStringLiteral("Family_id"), familyId, false));
     tab->ShowFamilyDetails();
   }
-  QStringList FamilyIds() { return Values_(DM->Table2, "Family_id"); }
+  QStringList FamilyIds() { return Values_(DM->Families(), "Family_id"); }
   void TearDown() override {
     Form1->PageControl1->setCurrentIndex(0);
     if (Form7) Form7->hide();
@@ -110,7 +110,7 @@ TEST_F(FamiliesTabTest, TheTabOpensOnTheFamilyOfTheCurrentPersonOrStaysWhereItWa
   EXPECT_EQ(tab->Label100->text(), "Anne   Roux");
   EXPECT_TRUE(Form1->_families->property("highlighted").toBool());
   Form1->PageControl1->setCurrentIndex(0);
-  ASSERT_TRUE(DM->Table2.Locate(QStringLiteral("Family_id"), 20, false));
+  ASSERT_TRUE(DM->Families().Locate(QStringLiteral("Family_id"), 20, false));
   SelectPerson(2);  // Famc 40 names no family
   ShowTab();
   EXPECT_EQ(tab->DBText5->text(), "20");
@@ -157,7 +157,7 @@ TEST_F(FamiliesTabTest, CleaningRemovesExactlyTheFamiliesWithoutChildOrCoupleEve
                        {{"Person_id", 11}, {"Event", "MARR"}, {"Spouse", 10}},
                        {{"Person_id", 3}, {"Event", "MARR"}, {"Spouse", 4}}}});
     }
-    const int before = DM->Table2.RecordCount();
+    const int before = DM->Families().RecordCount();
     ShowTab();
     Clean();
     EXPECT_EQ(FamilyIds(), c.kept);
@@ -168,7 +168,7 @@ TEST_F(FamiliesTabTest, CleaningRemovesExactlyTheFamiliesWithoutChildOrCoupleEve
     EXPECT_EQ(tab->Edit2->text(), QString::number(before));
     EXPECT_EQ(tab->Edit6->text(), QString::number(removed));
     // The table stands on the last family, as after a walk through all of them.
-    EXPECT_EQ(DM->Table2.FieldByName("Family_id").AsString(), c.kept.last());
+    EXPECT_EQ(DM->Families().FieldByName("Family_id").AsString(), c.kept.last());
     // The normal display is back and nothing of the run stays disabled.
     EXPECT_FALSE(tab->DBGrid2->isHidden());
     EXPECT_FALSE(tab->BitBtn35->isHidden());
@@ -177,8 +177,8 @@ TEST_F(FamiliesTabTest, CleaningRemovesExactlyTheFamiliesWithoutChildOrCoupleEve
     EXPECT_TRUE(tab->BitBtn36->isEnabled());
     EXPECT_TRUE(Form1->ToolBar1->isEnabled());
     // The families that stay are the ones the file holds.
-    DM->Table2.Close();
-    DM->Table2.Open();
+    DM->Families().Close();
+    DM->Families().Open();
     EXPECT_EQ(FamilyIds(), c.kept);
     Form1->ResetToNoDatabase();
   }
@@ -226,7 +226,7 @@ TEST_F(FamiliesTabTest, TheStopButtonEndsTheRunAfterTheNextFamilyAndNothingReent
   EXPECT_EQ(tab->Edit6->text(), "2");
   EXPECT_EQ(FamilyIds(), (QStringList{"3", "4"}));
   // The table stands on the first family the run did not examine.
-  EXPECT_EQ(DM->Table2.FieldByName("Family_id").AsInteger(), 3);
+  EXPECT_EQ(DM->Families().FieldByName("Family_id").AsInteger(), 3);
   EXPECT_EQ(LastMessage(), "Cleaning completed\n\n2 families kept.\n\n2 families removed.");
   EXPECT_FALSE(PS.FamilyCleanupStop);
   EXPECT_TRUE(tab->BitBtn74->isHidden());
@@ -292,7 +292,7 @@ TEST_F(FamiliesTabTest, TheCouplesListGivesWhatLookingUpEachPersonGives) {
                      {{"Family_id", 12}, {"Husband_id", 2}, {"Wife_id", 1}}}});
   // The rows as one look-up per person gives them, family by family in the table's order.
   QVector<QStringList> expected;
-  db::Table& families = DM->Table2;
+  db::Table& families = DM->Families();
   for (families.First(); !families.Eof(); families.Next()) {
     QStringList row{families.FieldByName("Family_id").AsString()};
     records::LookUpPerson(families.FieldByName("Husband_id").AsInteger());
