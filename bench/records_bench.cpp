@@ -54,12 +54,12 @@ void BM_CleanUnusedFamilies(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     OpenInMainWindow(bench::FreshCopy(db, work.path() + QStringLiteral("/run/")));
-    const int before = DM->Table2.RecordCount();
+    const int before = DM->Families().RecordCount();
     dialogs.fake.messageAnswers.push_back(0);
     state.ResumeTiming();
     Form1->_families->BitBtn35->click();
     state.PauseTiming();
-    removed = before - DM->Table2.RecordCount();
+    removed = before - DM->Families().RecordCount();
     Form1->ResetToNoDatabase();
     state.ResumeTiming();
   }

@@ -17,6 +17,7 @@
 #include "kinquick/KinquickWindowTexts.h"
 #include "platform/db/Session.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/system/FileOps.h"
@@ -95,12 +96,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   DBGrid1->setStyleSheet(QStringLiteral("QTableView { background-color: rgb(192, 220, 192); }"
                                         "QHeaderView::section { background-color: rgb(255, 255, 0); }"));
   DBGrid1->horizontalHeader()->setSectionsMovable(false);
-  connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { DBGrid1MouseUp(); });
+  kf::Connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { DBGrid1MouseUp(); });
 
   for (int i = 0; i < 5; ++i) {
     const QByteArray name = "BitBtn" + QByteArray::number(i + 2);
     BaseButtons[size_t(i)] = MakeButton(central, name.constData(), 12 + 30 * i, 291, 30, 30, QString::number(i + 1));
-    connect(BaseButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { BitBtnBaseClick(i + 1); });
+    kf::Connect(BaseButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { BitBtnBaseClick(i + 1); });
   }
   QFont bold = font();
   bold.setBold(true);
@@ -108,8 +109,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   BitBtn7 = MakeButton(central, "BitBtn7", 282, 291, 88, 30, QStringLiteral("Base 1"));
   BitBtn1->setFont(bold);
   BitBtn7->setFont(bold);
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-  connect(BitBtn7, &QPushButton::clicked, this, &TForm1::BitBtn7Click);
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+  kf::Connect(BitBtn7, &QPushButton::clicked, this, &TForm1::BitBtn7Click);
   Label22 = MakeLabel(central, "Label22", 392, 298, QStringLiteral("Records"));
   Label21 = MakeLabel(central, "Label21", 500, 298, QStringLiteral("0"), 80, 17);
   Label21->setFont(bold);
@@ -117,7 +118,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   Label21->setToolTip(QStringLiteral("Record count"));
   DBNavigator1 = Place(new DBNavigator(central), "DBNavigator1", 765, 294, 240, 25);
   DBNavigator1->setDataSource(QStringLiteral("DataSource1"));
-  connect(DBNavigator1, &DBNavigator::clicked, this, &TForm1::DBNavigator1Click);
+  kf::Connect(DBNavigator1, &DBNavigator::clicked, this, &TForm1::DBNavigator1Click);
 
   Panel1 = Place(new QFrame(central), "Panel1", 10, 324, 995, 403);
   Panel1->setFrameShape(QFrame::StyledPanel);
@@ -146,15 +147,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   DBComboBox1->setMaxVisibleItems(3);
   DBComboBox1->setDataSource(QStringLiteral("DataSource1"));
   DBComboBox1->setDataField(FieldName(Sexe));
-  connect(DBComboBox1, &QComboBox::activated, this, [this] { DBComboBox1Change(); });
+  kf::Connect(DBComboBox1, &QComboBox::activated, this, [this] { DBComboBox1Change(); });
 
   ComboBox3 = Place(new PickerBox(Panel1), "ComboBox3", 130, 38, 330, 21);
   ComboBox3->setEditable(true);
   ComboBox3->setInsertPolicy(QComboBox::NoInsert);
   ComboBox3->lineEdit()->setMaxLength(30);
   ComboBox3->setToolTip(QStringLiteral("30 max"));
-  connect(ComboBox3, &PickerBox::dropDown, this, &TForm1::ComboBox3DropDown);
-  connect(ComboBox3, &PickerBox::exited, this, &TForm1::ComboBox3Exit);
+  kf::Connect(ComboBox3, &PickerBox::dropDown, this, &TForm1::ComboBox3DropDown);
+  kf::Connect(ComboBox3, &PickerBox::exited, this, &TForm1::ComboBox3Exit);
   struct PickerSpec {
     PickerBox** box;
     const char* name;
@@ -171,8 +172,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     box->setMaxVisibleItems(p.lines);
     box->setStyleSheet(QStringLiteral("QComboBox, QComboBox QLineEdit { background-color: black; color: yellow; }"));
     const Picker which = p.picker;
-    connect(box, &PickerBox::dropDown, this, [this, which] { PickerDropDown(which); });
-    connect(box, &QComboBox::activated, this, [this, which](int index) { PickerSelect(which, index); });
+    kf::Connect(box, &PickerBox::dropDown, this, [this, which] { PickerDropDown(which); });
+    kf::Connect(box, &QComboBox::activated, this, [this, which](int index) { PickerSelect(which, index); });
     *p.box = box;
   }
   Bevels[0] = Place(new QFrame(Panel1), "Bevel1", 8, 198, 480, 2);

@@ -11,6 +11,7 @@
 #include "kinfolio/charts/AncestorChartOutput.h"
 #include "kinfolio/charts/ChartNavigation.h"
 #include "kinfolio/charts/AncestorChartWindow.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/image/Picture.h"
@@ -112,9 +113,9 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent) {
   setTabOrder(BitBtn2, RadioGroup3);
   setTabOrder(RadioGroup3, BitBtn3);
   setTabOrder(BitBtn3, RadioGroup1);
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
 }
 
 void TForm11::BitBtn2Click() { hide(); }

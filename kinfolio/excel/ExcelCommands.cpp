@@ -58,9 +58,9 @@ QLineEdit* ImportCounter(const CommandPanel& p, LogicalTable t) {
 TableFiles OpenDatabaseTables() {
   TableFiles files;
   const std::pair<db::Table*, LogicalTable> tables[] = {
-      {&DM->Table1, LogicalTable::Persons}, {&DM->Table2, LogicalTable::Families},
-      {&DM->Table3, LogicalTable::Events},  {&DM->Table4, LogicalTable::Multimedia},
-      {&DM->Table5, LogicalTable::Sources}, {&DM->Table6, LogicalTable::Repositories}};
+      {&DM->Persons(), LogicalTable::Persons}, {&DM->Families(), LogicalTable::Families},
+      {&DM->Events(), LogicalTable::Events},  {&DM->Multimedia(), LogicalTable::Multimedia},
+      {&DM->Sources(), LogicalTable::Sources}, {&DM->Repositories(), LogicalTable::Repositories}};
   for (const auto& [table, logical] : tables) files[int(logical)] = table->FilePath();
   return files;
 }

@@ -48,9 +48,9 @@ void SetRed(QWidget* w) {
 ExportRows ReadOpenDatabase() {
   std::array<QString, 6> files;
   const std::pair<db::Table*, LogicalTable> tables[] = {
-      {&DM->Table1, LogicalTable::Persons},    {&DM->Table2, LogicalTable::Families},
-      {&DM->Table3, LogicalTable::Events},     {&DM->Table4, LogicalTable::Multimedia},
-      {&DM->Table5, LogicalTable::Sources},    {&DM->Table6, LogicalTable::Repositories}};
+      {&DM->Persons(), LogicalTable::Persons},    {&DM->Families(), LogicalTable::Families},
+      {&DM->Events(), LogicalTable::Events},     {&DM->Multimedia(), LogicalTable::Multimedia},
+      {&DM->Sources(), LogicalTable::Sources},    {&DM->Repositories(), LogicalTable::Repositories}};
   for (const auto& [table, logical] : tables) files[size_t(logical)] = table->FilePath();
   return ReadExportRows(files);
 }

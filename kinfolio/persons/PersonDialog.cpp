@@ -17,6 +17,7 @@
 #include "kinfolio/persons/PersonPages.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 
@@ -73,16 +74,16 @@ class ChangeDateValidator : public QValidator {
   }
 };
 
-bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() >= 1; }
+bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() >= 1; }
 
 int RowInteger(const char* field) {
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   if (!list.Active() || (list.IsEmpty() && list.State() != db::DataSetState::Insert)) return 0;
   return list.FieldByName(QLatin1String(field)).AsInteger();
 }
 
 void EditList() {
-  if (DM->Query4.State() == db::DataSetState::Browse) DM->Query4.Edit();
+  if (DM->PersonList().State() == db::DataSetState::Browse) DM->PersonList().Edit();
 }
 
 }  // namespace
@@ -212,14 +213,14 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
 
   ComboBox3->aboutToDrop = [this] { ComboBox3DropDown(); };
   ComboBox4->aboutToDrop = [this] { ComboBox4DropDown(); };
-  connect(ComboBox3, &QComboBox::activated, this, [this](int) { ComboBox3Select(); });
-  connect(ComboBox4, &QComboBox::activated, this, [this](int) { ComboBox4Select(); });
-  connect(DBComboBox1, &QComboBox::activated, this, [this](int) { DBComboBox1Change(); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-  connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-  if (DM) connect(&DM->DataSource4, &db::DataSource::currentChanged, this, [this] { ShowSexOfRow(); });
+  kf::Connect(ComboBox3, &QComboBox::activated, this, [this](int) { ComboBox3Select(); });
+  kf::Connect(ComboBox4, &QComboBox::activated, this, [this](int) { ComboBox4Select(); });
+  kf::Connect(DBComboBox1, &QComboBox::activated, this, [this](int) { DBComboBox1Change(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  kf::Connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+  if (DM) kf::Connect(&DM->DataSource4, &db::DataSource::currentChanged, this, [this] { ShowSexOfRow(); });
 }
 
 void TForm3::showEvent(QShowEvent* event) {
@@ -240,9 +241,9 @@ void TForm3::BindFields() {
 
 // A person without a sex shows an empty box (the box has no empty item to select).
 void TForm3::ShowSexOfRow() {
-  if (!isVisible() || !DM || !DM->Query4.Active()) return;
-  if (DM->Query4.IsEmpty() && DM->Query4.State() != db::DataSetState::Insert) return;
-  const QString sex = DM->Query4.FieldByName(QStringLiteral("Sex")).AsString();
+  if (!isVisible() || !DM || !DM->PersonList().Active()) return;
+  if (DM->PersonList().IsEmpty() && DM->PersonList().State() != db::DataSetState::Insert) return;
+  const QString sex = DM->PersonList().FieldByName(QStringLiteral("Sex")).AsString();
   const int i = DBComboBox1->findText(sex);
   if (DBComboBox1->currentIndex() != i) DBComboBox1->setCurrentIndex(i);
 }
@@ -251,13 +252,13 @@ void TForm3::ShowParent(PersonPicker* box, const char* field) {
   const int id = RowInteger(field);
   box->setEditText(QString());
   if (id < 1) return;
-  DM->Query1.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(),
+  DM->PersonLookup().Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(),
                      QStringLiteral("where Person_id=:param1")},
                     id);
-  if (DM->Query1.IsEmpty() || DM->Query1.Fields(0).IsNull()) return;
-  box->setEditText(PersonPickerText(DM->Query1.FieldByName(QStringLiteral("Surname")).AsString(),
-                                  DM->Query1.FieldByName(QStringLiteral("Given")).AsString(),
-                                  DM->Query1.Fields(0).AsInteger(), PS.French()));
+  if (DM->PersonLookup().IsEmpty() || DM->PersonLookup().Fields(0).IsNull()) return;
+  box->setEditText(PersonPickerText(DM->PersonLookup().FieldByName(QStringLiteral("Surname")).AsString(),
+                                  DM->PersonLookup().FieldByName(QStringLiteral("Given")).AsString(),
+                                  DM->PersonLookup().Fields(0).AsInteger(), PS.French()));
 }
 
 void TForm3::FormShow() {
@@ -269,7 +270,7 @@ void TForm3::FormShow() {
     ShowParent(ComboBox4, "Mother_id");
     RichEdit1->setText(QString::number(PS.PedigreeFatherFamc));
     RichEdit2->setText(QString::number(PS.PedigreeMotherFamc));
-    Edit1->setText(DM->Query4.FieldByName(QStringLiteral("File_objet")).AsString());
+    Edit1->setText(DM->PersonList().FieldByName(QStringLiteral("File_objet")).AsString());
     if (PS.PersonEditMode == 2) newPersonId_ = RowInteger("Person_id");
   }
   BitBtn1->setText(Tr("Valider", "Apply"));
@@ -282,8 +283,8 @@ void TForm3::FormHide() {
 }
 
 void TForm3::FillParentList(PersonPicker* box, bool fathers) {
-  db::Query& q = DM->Query1;
-  q.Reopen({QStringLiteral("select Person_id, Surname, Given, Birth_date from ") + DM->Table1.LogicalName(),
+  db::Query& q = DM->PersonLookup();
+  q.Reopen({QStringLiteral("select Person_id, Surname, Given, Birth_date from ") + DM->Persons().LogicalName(),
             fathers ? QStringLiteral("where Sex <> 'F'") : QStringLiteral("where Sex <> 'M'"),
             QStringLiteral("order by 2, 3, 4")});
   const QString shown = box->currentText();
@@ -315,16 +316,16 @@ void TForm3::PickParent(PersonPicker* box, const char* field, int index) {
   const QVariant id = box->itemData(index);
   if (!id.isValid()) return;
   EditList();
-  DM->Query4.FieldByName(QLatin1String(field)).SetAsInteger(id.toInt());
+  DM->PersonList().FieldByName(QLatin1String(field)).SetAsInteger(id.toInt());
 }
 
 void TForm3::ComboBox3Select() { PickParent(ComboBox3, "Father_id", ComboBox3->currentIndex()); }
 void TForm3::ComboBox4Select() { PickParent(ComboBox4, "Mother_id", ComboBox4->currentIndex()); }
 
 void TForm3::BitBtn3Click() {
-  if (!DM || !DM->Query4.Active()) return;
+  if (!DM || !DM->PersonList().Active()) return;
   EditList();
-  DM->Query4.FieldByName(QStringLiteral("Change_date")).SetAsString(TodayChangeDate(QDate::currentDate()));
+  DM->PersonList().FieldByName(QStringLiteral("Change_date")).SetAsString(TodayChangeDate(QDate::currentDate()));
 }
 
 void TForm3::BitBtn4Click() {
@@ -373,9 +374,9 @@ void TForm3::CloseDialog() {
 }
 
 void TForm3::BitBtn1Click() {
-  if (!DM || saving_ || !DM->Query4.Active()) return;
+  if (!DM || saving_ || !DM->PersonList().Active()) return;
   const QScopedValueRollback<bool> guard(saving_, true);
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   // A typed text the tables cannot store: nothing is written, the dialog keeps the typed values.
   if (!CheckStorableText(&list, PS.French(), {{QStringLiteral("File_objet"), Edit1->text()}})) return;
   if (DBComboBox1->currentText().isEmpty()) {
@@ -388,8 +389,8 @@ void TForm3::BitBtn1Click() {
   // The person points to the family of the chosen father and mother, found or made.
   const int father = RowInteger("Father_id");
   const int mother = RowInteger("Mother_id");
-  db::Query& families = DM->Query8;
-  families.SetSql({QStringLiteral("select * from ") + DM->Table2.LogicalName(),
+  db::Query& families = DM->CoupleFamilies();
+  families.SetSql({QStringLiteral("select * from ") + DM->Families().LogicalName(),
                    QStringLiteral("where Husband_id=:param1 and Wife_id=:param2")});
   families.ParamByName(QStringLiteral("param1")).SetAsInteger(father);
   families.ParamByName(QStringLiteral("param2")).SetAsInteger(mother);
@@ -398,7 +399,7 @@ void TForm3::BitBtn1Click() {
   int family = 0;
   for (families.First(); !families.Eof() && family == 0; families.Next()) family = families.Fields(0).AsInteger();
   if (family == 0) {
-    db::Table& table = DM->Table2;
+    db::Table& table = DM->Families();
     table.Append();
     table.FieldByName(QStringLiteral("Family_id")).SetAsInteger(PS.LastFamilyId + 1);
     table.FieldByName(QStringLiteral("Husband_id")).SetAsInteger(father);
@@ -433,7 +434,7 @@ void TForm3::BitBtn1Click() {
 
 void TForm3::BitBtn2Click() {
   if (!DM || saving_) return;
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   if (list.Active()) list.CancelUpdates();
   if (PS.PersonEditMode == 2 && newPersonId_ > 0 && list.Active()) {
     // Only the person added for this dialog goes, found by its id; the deletion is written by the
@@ -454,7 +455,7 @@ void TForm3::BitBtn2Click() {
   }
   CloseDialog();
   if (PedigreeTab* page = PedigreePage())
-    page->Label160->setText(QString::number(DM->Table1.Active() ? DM->Table1.RecordCount() : 0));
+    page->Label160->setText(QString::number(DM->Persons().Active() ? DM->Persons().RecordCount() : 0));
 }
 
 }  // namespace kf

@@ -12,6 +12,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/records/RecordsShared.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/print/Print.h"
@@ -43,8 +44,8 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
   BitBtn2 = MakeButton(this, "BitBtn2", 621, 500, 90, 50);
   BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   BitBtn2->setIconSize(QSize(32, 32));
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }
 
 void TForm7::showEvent(QShowEvent* event) {
@@ -83,8 +84,8 @@ void TForm7::FillCoupleList(const std::function<void()>& everyFamily) {
     for (int c = 0; c < 3; ++c) SG1->setCell(c, r, QString());
   SG1->setRowCount(2);
 
-  db::Query& all = DM->Query8;
-  all.Reopen({QStringLiteral("select * from ") + DM->Table2.LogicalName()});
+  db::Query& all = DM->CoupleFamilies();
+  all.Reopen({QStringLiteral("select * from ") + DM->Families().LogicalName()});
   const int n = all.RecordCount();
   CoupleListCount = n;
   all.First();

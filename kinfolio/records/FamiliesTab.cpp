@@ -18,6 +18,7 @@
 #include "kinfolio/records/CoupleListWindow.h"
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/MouseHook.h"
@@ -49,14 +50,14 @@ class KeyUpHook : public QObject {
   std::function<void()> released_;
 };
 
-bool FamiliesPresent() { return records::PersonsPresent() && DM->Table2.Active() && DM->Table2.RecordCount() > 0; }
+bool FamiliesPresent() { return records::PersonsPresent() && DM->Families().Active() && DM->Families().RecordCount() > 0; }
 
-int FamilyField(const char* name) { return DM->Table2.FieldByName(QLatin1String(name)).AsInteger(); }
+int FamilyField(const char* name) { return DM->Families().FieldByName(QLatin1String(name)).AsInteger(); }
 
-// The couple-events query of a family on the data module's Query9.
+// The couple-events query of a family on the data module's CoupleEvents().
 void RunCoupleEvents(int husbandId, int wifeId) {
-  db::Query& q = DM->Query9;
-  q.SetSql({QStringLiteral("select * from ") + DM->Table3.LogicalName(),
+  db::Query& q = DM->CoupleEvents();
+  q.SetSql({QStringLiteral("select * from ") + DM->Events().LogicalName(),
             QStringLiteral("where Person_id=:param1 and Spouse=:param2 and (Event=:param3 or Event=:param4)")});
   q.ParamByName(QStringLiteral("param1")).SetAsInteger(husbandId);
   q.ParamByName(QStringLiteral("param2")).SetAsInteger(wifeId);
@@ -152,9 +153,9 @@ FamiliesTab::FamiliesTab(QWidget* parent) : TabSheet(parent), ChildrenQuery(this
   records::OnTabShown(this, [this] { _familiesShow(); });
   new MouseHook(DBGrid2, {}, [this](Qt::MouseButton, QPoint) { DBGrid2MouseUp(); });
   new KeyUpHook(DBGrid2, [this] { DBGrid2KeyUp(); });
-  connect(BitBtn35, &QPushButton::clicked, this, [this] { BitBtn35Click(); });
-  connect(BitBtn74, &QPushButton::clicked, this, [this] { BitBtn74Click(); });
-  connect(BitBtn36, &QPushButton::clicked, this, [this] { BitBtn36Click(); });
+  kf::Connect(BitBtn35, &QPushButton::clicked, this, [this] { BitBtn35Click(); });
+  kf::Connect(BitBtn74, &QPushButton::clicked, this, [this] { BitBtn74Click(); });
+  kf::Connect(BitBtn36, &QPushButton::clicked, this, [this] { BitBtn36Click(); });
 }
 
 void FamiliesTab::Bind() {
@@ -165,8 +166,8 @@ void FamiliesTab::Bind() {
   BindField(DBMemo3, &DM->DataSource2);
   BindGrid(DBGrid12, &DM->DataSource14);
   BindGrid(DBGrid15, &ChildrenSource);
-  connect(DBNavigator2, &DBNavigator::clicked, this, [](DBNavigator::Button b) {
-    db::Table& families = DM->Table2;
+  kf::Connect(DBNavigator2, &DBNavigator::clicked, this, [](DBNavigator::Button b) {
+    db::Table& families = DM->Families();
     if (!families.Active()) return;
     const bool editing = families.State() == db::DataSetState::Edit || families.State() == db::DataSetState::Insert;
     // A typed note the tables cannot store is not written; the note keeps the typed text.
@@ -188,11 +189,11 @@ void FamiliesTab::ShowFamilyDetails() {
   RunCoupleEvents(husbandId, wifeId);
   ChildrenQuery.SetSql({QStringLiteral("select Given, Sex, Birth_date, Birth_place, Note, Person_id, Death_date, "
                                        "Death_place, Father_id, Mother_id from ") +
-                            DM->Table1.LogicalName(),
+                            DM->Persons().LogicalName(),
                         QStringLiteral("where Famc=:param1"), QStringLiteral("order by Birth_date")});
   ChildrenQuery.ParamByName(QStringLiteral("param1")).SetAsInteger(familyId);
   ChildrenQuery.Open();
-  Label126->setText(QString::number(DM->Table2.RecordCount()));
+  Label126->setText(QString::number(DM->Families().RecordCount()));
   const bool emptyFamily = husbandId == 0 && wifeId == 0;
   for (QWidget* w : std::initializer_list<QWidget*>{DBMemo3, DBGrid12, Label92, Label97, Label98, Label103,
                                                     DBNavigator2})
@@ -204,13 +205,13 @@ void FamiliesTab::ShowFamilyDetails() {
 void FamiliesTab::_familiesShow() {
   Bind();
   records::EditorTabShown(this);
-  if (!PS.DatabaseOpen || !DM || !DM->Table2.Active() || DM->Table2.RecordCount() == 0) return;
-  db::Query& list = DM->Query4;
+  if (!PS.DatabaseOpen || !DM || !DM->Families().Active() || DM->Families().RecordCount() == 0) return;
+  db::Query& list = DM->PersonList();
   if (list.Active() && !list.IsEmpty()) {
     const int id = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
     if (!list.Locate(QStringLiteral("Person_id"), id, PS.LocateCaseInsensitive) && id > 0)
       Dialogs().Warning(NotFoundMessage(kPersonNotFound, id, PS.French()));
-    DM->Table2.Locate(QStringLiteral("Family_id"), list.FieldByName(QStringLiteral("Famc")).AsInteger(),
+    DM->Families().Locate(QStringLiteral("Family_id"), list.FieldByName(QStringLiteral("Famc")).AsInteger(),
                       PS.LocateCaseInsensitive);
   }
   records::LookUpPerson(PS.CurrentPersonId);
@@ -231,7 +232,7 @@ void FamiliesTab::BitBtn35Click() {
   std::optional<LongCommand> run;
   run.emplace(MainWindow() ? MainWindow()->Panel() : CommandPanel{});
   if (!run->entered()) return;
-  db::Table& families = DM->Table2;
+  db::Table& families = DM->Families();
   if (families.State() != db::DataSetState::Browse) families.Post();
   run->Hide({DBGrid2, DBGrid12, DBGrid15, DBMemo3, BitBtn35});
   run->Show({Label115, Label125, Edit2, Edit6, BitBtn74});
@@ -240,7 +241,7 @@ void FamiliesTab::BitBtn35Click() {
   Edit2->clear();
   Edit6->clear();
 
-  const FamilyUse use = FamilyUse::Read(DM->Table1.LogicalName(), DM->Table3.LogicalName());
+  const FamilyUse use = FamilyUse::Read(DM->Persons().LogicalName(), DM->Events().LogicalName());
   const bool wasFiltered = families.Filtered();
   families.SetFiltered(false);
   // The deletions reach the table file together at the end of the run (after a stop too); a run

@@ -25,6 +25,7 @@
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/app/common/EventTypes.h"
 #include "kinfolio/app/GedcomDateCheck.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/QtTranslations.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/shell/Forms.h"
@@ -142,7 +143,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
       MakeHiddenList(client, "ListBox_F_Religieux", EventTypeListItems(EventTypeList::FrenchReligious));
 
   ConnectDatabaseCommands();
-  connect(_events->CheckBox30, &QCheckBox::toggled, this, [this] { CheckBox30Click(); });
+  kf::Connect(_events->CheckBox30, &QCheckBox::toggled, this, [this] { CheckBox30Click(); });
   SetMainWindow(this);
   // The event editor's date fields use the strict date check.
   SetGedcomDateValidator([](const QString& text) { ValidateGedcomDate(text); });

@@ -1,20 +1,50 @@
 #include "platform/dialogs/ErrorBoundary.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTimer>
+
 #include <exception>
+#include <utility>
 
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {
 
-void ShowCurrentException() {
+namespace {
+
+// The message of the exception being handled.
+QString CurrentMessage() {
   try {
     throw;
   } catch (const std::exception& e) {
     // The engine's errors carry their message as UTF-8.
-    Dialogs().Error(QString::fromUtf8(e.what()));
+    return QString::fromUtf8(e.what());
   } catch (...) {
-    Dialogs().Error(QStringLiteral("Unexpected error"));
+    return QStringLiteral("Unexpected error");
   }
+}
+
+QStringList& WaitingMessages() {
+  static QStringList messages;
+  return messages;
+}
+
+}  // namespace
+
+void ShowCurrentException() { Dialogs().Error(CurrentMessage()); }
+
+void ShowCurrentExceptionLater() {
+  const QString message = CurrentMessage();
+  QStringList& waiting = WaitingMessages();
+  if (waiting.contains(message)) return;
+  waiting << message;
+  if (waiting.size() > 1 || !QCoreApplication::instance()) return;
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    // Taken before they are shown: a paint during a box may queue new ones.
+    const QStringList messages = std::exchange(WaitingMessages(), {});
+    for (const QString& m : messages) Dialogs().Error(m);
+  });
 }
 
 bool RunGuarded(const std::function<void()>& call) {

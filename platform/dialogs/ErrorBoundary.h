@@ -20,4 +20,9 @@ bool RunGuarded(const std::function<void()>& call);
 // Shows the exception being handled (call it only inside a catch block).
 void ShowCurrentException();
 
+// Keeps the exception being handled and shows it once the message loop is back (call it only inside a
+// catch block). Code that runs inside a paint (a model's data(), a paintEvent) reports this way: a box
+// shown there would paint again inside the paint. A message already waiting is not queued twice.
+void ShowCurrentExceptionLater();
+
 }  // namespace kf

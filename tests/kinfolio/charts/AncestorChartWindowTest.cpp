@@ -41,7 +41,7 @@ class AncestorChartWindow : public DatabaseWindowsTest {
     Add(T::Families, {{{"Family_id", 10}, {"Husband_id", 2}, {"Wife_id", 3}}, {{"Family_id", 20}, {"Husband_id", 4}}});
     OpenDescriptor(path);
     ASSERT_TRUE(PS.DatabaseOpen);
-    ASSERT_TRUE(DM->Query4.Locate(QStringLiteral("Person_id"), 1, false));
+    ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), 1, false));
     Form1->ShowPedigree();
   }
   void Add(T table, std::initializer_list<Values> values) {
@@ -90,7 +90,7 @@ TEST_F(AncestorChartWindow, ShowLoadsTheTreeAndHideGivesTheMainWindowBack) {
 
 TEST_F(AncestorChartWindow, AFailedShowHidesTheChartAndSaysWhy) {
   // The families table goes away under the open database: the walk cannot read it.
-  db::Session& session = DM->Query2.GetSession();
+  db::Session& session = DM->FamilyLookup().GetSession();
   const QString families = session.AttachedPath("FAMILIES");
   ASSERT_FALSE(families.isEmpty());
   session.Detach("FAMILIES");

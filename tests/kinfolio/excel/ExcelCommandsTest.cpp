@@ -72,10 +72,10 @@ class ExcelCommands : public DatabaseWindowsTest {
 TEST_F(ExcelCommands, ExportWritesTheWorkbookAndLeavesTheDataModuleAsItWas) {
   OpenDatabase(QStringLiteral("bronte"), SampleTables());
   Form1->_persons->tabVisible();
-  const bool eventsFiltered = DM->Table3.Filtered();
-  const int eventsShown = DM->Table3.RecordCount();
+  const bool eventsFiltered = DM->Events().Filtered();
+  const int eventsShown = DM->Events().RecordCount();
   const QString found = Form1->_events->Label155->text();
-  const QString query1 = DM->Query1.SQL().Text();
+  const QString query1 = DM->PersonLookup().SQL().Text();
   fake().messageAnswers.push_back(0);
   Form1->ToolButton3Click();
 
@@ -92,10 +92,10 @@ TEST_F(ExcelCommands, ExportWritesTheWorkbookAndLeavesTheDataModuleAsItWas) {
   EXPECT_TRUE(p.Edit13->isHidden());
   ExpectWindowBack();
   EXPECT_TRUE(Form1->_persons->tabVisible());
-  EXPECT_EQ(DM->Table3.Filtered(), eventsFiltered);
-  EXPECT_EQ(DM->Table3.RecordCount(), eventsShown);
+  EXPECT_EQ(DM->Events().Filtered(), eventsFiltered);
+  EXPECT_EQ(DM->Events().RecordCount(), eventsShown);
   EXPECT_EQ(Form1->_events->Label155->text(), found);
-  EXPECT_EQ(DM->Query1.SQL().Text(), query1);
+  EXPECT_EQ(DM->PersonLookup().SQL().Text(), query1);
 
   // In French the count of persons is given.
   PS.LanguageCode = 'F';

@@ -120,7 +120,7 @@ TEST_F(GedcomCommands, ImportCreatesTheDatabaseThatTheOpenCommandThenLists) {
   Open(folder + "bronte.kfo");
   ASSERT_TRUE(PS.DatabaseOpen);
   QStringList given;
-  for (DM->Query4.First(); !DM->Query4.Eof(); DM->Query4.Next()) given << DM->Query4.FieldByName("Given").AsString().trimmed();
+  for (DM->PersonList().First(); !DM->PersonList().Eof(); DM->PersonList().Next()) given << DM->PersonList().FieldByName("Given").AsString().trimmed();
   EXPECT_EQ(given.size(), 14);
   EXPECT_TRUE(given.contains("Patrick")) << given.join(',').toStdString();
   EXPECT_EQ(p.DBGrid4->model()->rowCount(), 14);
@@ -220,9 +220,9 @@ TEST_F(GedcomCommands, AFileWithoutGedcomRecordsGivesAMessageAndNoDatabase) {
 
 TEST_F(GedcomCommands, ExportWritesAValidFileAndKeepsTheCurrentPersonsFilters) {
   OpenBronte();
-  const bool eventsFiltered = DM->Table3.Filtered();
-  const int eventsShown = DM->Table3.RecordCount();
-  const int objectsShown = DM->Table4.Active() ? DM->Table4.RecordCount() : -1;
+  const bool eventsFiltered = DM->Events().Filtered();
+  const int eventsShown = DM->Events().RecordCount();
+  const int objectsShown = DM->Multimedia().Active() ? DM->Multimedia().RecordCount() : -1;
   // While the export runs, the toolbar is disabled and neither command starts again.
   fake().modalAnswers.push_back([](QDialog& d) {
     EXPECT_FALSE(Form1->ToolBar1->isEnabled());
@@ -262,9 +262,9 @@ TEST_F(GedcomCommands, ExportWritesAValidFileAndKeepsTheCurrentPersonsFilters) {
   EXPECT_TRUE(p.DBGrid4->isEnabled());
   EXPECT_TRUE(p.SG1->isEnabled());
   EXPECT_TRUE(Form1->_persons->tabVisible());
-  EXPECT_EQ(DM->Table3.Filtered(), eventsFiltered);
-  EXPECT_EQ(DM->Table3.RecordCount(), eventsShown);
-  EXPECT_EQ(DM->Table4.Active() ? DM->Table4.RecordCount() : -1, objectsShown);
+  EXPECT_EQ(DM->Events().Filtered(), eventsFiltered);
+  EXPECT_EQ(DM->Events().RecordCount(), eventsShown);
+  EXPECT_EQ(DM->Multimedia().Active() ? DM->Multimedia().RecordCount() : -1, objectsShown);
 }
 
 TEST_F(GedcomCommands, AnExistingFileIsKeptUnlessTheExportCompletes) {

@@ -57,7 +57,7 @@ class PedigreePage : public DatabaseWindowsTest {
     ASSERT_TRUE(PS.DatabaseOpen);
   }
   void Select(int id) {
-    ASSERT_TRUE(DM->Query4.Locate(QStringLiteral("Person_id"), id, false));
+    ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), id, false));
     Form1->ShowPedigree();
   }
   QPoint CellCentre(QTableView* grid, int row, int col) {
@@ -119,7 +119,7 @@ TEST_F(PedigreePage, RedrawShowsThePersonRelativesEventsAndChildren) {
   EXPECT_FALSE(tab->Image2->isHidden());
   EXPECT_FALSE(tab->Image5->isHidden());
   EXPECT_FALSE(tab->Image6->isHidden());
-  EXPECT_FALSE(DM->Table3.Filtered());
+  EXPECT_FALSE(DM->Events().Filtered());
 
   EXPECT_EQ(PS.ChildCount, 3);
   EXPECT_EQ(ChildGrid(), (QStringList{"Yves", "Zoe", "Xavier"}));
@@ -319,18 +319,18 @@ TEST_F(PedigreePage, LetterButtonsFilterTheListAndTheRemoveButtonKeepsThePerson)
   tab->LetterClick(0);
   EXPECT_EQ(Letters(false), "A");
   EXPECT_TRUE(tab->BitBtn72->isEnabled());
-  EXPECT_EQ(DM->Query4.RecordCount(), 2);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 2);
   EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QColor(128, 0, 0));
   EXPECT_EQ(PS.CurrentPersonId, 1);  // Émond is not listed: the page follows the list to Adam
 
   tab->LetterClick(1);  // another letter replaces the filter
   EXPECT_EQ(Letters(false), "B");
-  EXPECT_EQ(DM->Query4.RecordCount(), 1);
-  EXPECT_EQ(DM->Query4.FieldByName("Surname").AsString(), "Bern");
+  EXPECT_EQ(DM->PersonList().RecordCount(), 1);
+  EXPECT_EQ(DM->PersonList().FieldByName("Surname").AsString(), "Bern");
 
   tab->BitBtn72Click();
-  EXPECT_FALSE(DM->Query4.Filtered());
-  EXPECT_EQ(DM->Query4.RecordCount(), 4);
+  EXPECT_FALSE(DM->PersonList().Filtered());
+  EXPECT_EQ(DM->PersonList().RecordCount(), 4);
   EXPECT_EQ(PS.CurrentPersonId, 3);
   EXPECT_EQ(Letters(false), "");
   EXPECT_FALSE(tab->BitBtn72->isEnabled());
@@ -343,13 +343,13 @@ TEST_F(PedigreePage, EventsTableStaysFilteredOnlyWhileTheEventsTabShows) {
         {{"Person_id", 2}, {"Event", "DEAT"}}});
   Form1->PageControl1->setCurrentWidget(Form1->_events);
   Select(2);
-  EXPECT_TRUE(DM->Table3.Filtered());
-  EXPECT_EQ(DM->Table3.RecordCount(), 2);
+  EXPECT_TRUE(DM->Events().Filtered());
+  EXPECT_EQ(DM->Events().RecordCount(), 2);
   EXPECT_EQ(Form1->_events->Label155->text(), "2");
   Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
   tab->_pedigreeShow();  // the tab's show handler redraws
-  EXPECT_FALSE(DM->Table3.Filtered());
-  EXPECT_EQ(DM->Table3.RecordCount(), 3);
+  EXPECT_FALSE(DM->Events().Filtered());
+  EXPECT_EQ(DM->Events().RecordCount(), 3);
 }
 
 TEST_F(PedigreePage, HoldingAnEventShowsItsDetailsAndSpouseAndSourceWindows) {
@@ -370,8 +370,8 @@ TEST_F(PedigreePage, HoldingAnEventShowsItsDetailsAndSpouseAndSourceWindows) {
   EXPECT_EQ(Form2->Label8->text(), "Marriage");
   EXPECT_EQ(Form2->Label6->text(), "VERT   anne       (Person id = 2)");
   EXPECT_FALSE(Form2->Label6->isHidden());
-  EXPECT_EQ(DM->Table3.RecordCount(), 1);  // the quote is part of the value
-  EXPECT_EQ(DM->Table3.FieldByName("Date_ev").AsString(), "1890 'quoted'");
+  EXPECT_EQ(DM->Events().RecordCount(), 1);  // the quote is part of the value
+  EXPECT_EQ(DM->Events().FieldByName("Date_ev").AsString(), "1890 'quoted'");
   // The window shows the held event's own row, field by field.
   const std::pair<QLabel*, const char*> shown[] = {{Form2->DBText1, "1890 'quoted'"},
                                                     {Form2->DBText2, "Lyon"},
@@ -396,10 +396,10 @@ TEST_F(PedigreePage, HoldingAnEventShowsItsDetailsAndSpouseAndSourceWindows) {
   tab->SG1MouseDown(Qt::LeftButton, source);
   ASSERT_TRUE(Form5->isVisible());
   EXPECT_EQ(Form5->windowTitle(), "  Source 7");
-  EXPECT_EQ(DM->Table5.RecordCount(), 1);
+  EXPECT_EQ(DM->Sources().RecordCount(), 1);
   tab->SG1MouseUp(Qt::LeftButton, source);
   EXPECT_FALSE(Form5->isVisible());
-  EXPECT_FALSE(DM->Table5.Filtered());
+  EXPECT_FALSE(DM->Sources().Filtered());
 
   PS.CurrentPictureTitle.clear();
   PS.CurrentPicturePath = "/p/x.jpg";
@@ -432,7 +432,7 @@ TEST_F(PedigreePage, EightLevelChartHoldsTheMainWindowUntilItCloses) {
   Open("Chart", {{{"Person_id", 1}, {"Surname", "Adam"}}, {{"Person_id", 2}, {"Surname", "Bern"}}});
   tab->LetterClick(1);
   tab->BitBtn39Click();
-  EXPECT_FALSE(DM->Query4.Filtered());  // the filter is dropped first
+  EXPECT_FALSE(DM->PersonList().Filtered());  // the filter is dropped first
   EXPECT_FALSE(Form1->isEnabled());
   EXPECT_TRUE(Form10->isVisible());
   Form10->hide();
@@ -451,7 +451,7 @@ TEST_F(PedigreePage, HoldingTheNameShowsTheSheetWithTheFirstTenPictures) {
   tab->Label43MouseDown();
   ASSERT_TRUE(Form4->isVisible());
   EXPECT_EQ(Form4->windowTitle(), "  Paul   Roux");
-  EXPECT_EQ(DM->Query6.RecordCount(), 12);
+  EXPECT_EQ(DM->PersonMedia().RecordCount(), 12);
   EXPECT_EQ(BoundSource(Form4->DBGrid1), &DM->DataSource9);
   EXPECT_EQ(PS.SheetPictureFile[0], "/m/1");
   EXPECT_EQ(PS.SheetPictureTitle[9], "t10");
@@ -534,16 +534,16 @@ TEST_F(PedigreePage, FastFindTakesTheTypedTextLiterally) {
   tab->Edit21->setText("R*");
   tab->Edit22->clear();
   tab->BitBtn75Click();
-  EXPECT_EQ(DM->Query4.RecordCount(), 1);
-  EXPECT_EQ(DM->Query4.FieldByName("Given").AsString(), "Luc");
+  EXPECT_EQ(DM->PersonList().RecordCount(), 1);
+  EXPECT_EQ(DM->PersonList().FieldByName("Given").AsString(), "Luc");
   EXPECT_TRUE(tab->BitBtn72->isEnabled());
   EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QColor(0, 128, 0));
   tab->Edit21->setText("R");
   tab->Edit22->setText("P");
   tab->BitBtn75Click();  // replaces the previous filter
-  EXPECT_EQ(DM->Query4.RecordCount(), 2);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 2);
   tab->BitBtn72Click();
-  EXPECT_EQ(DM->Query4.RecordCount(), 3);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 3);
 }
 
 TEST_F(PedigreePage, BookmarksStoreRecallAndClearASlot) {
@@ -574,7 +574,7 @@ TEST_F(PedigreePage, FastFindIgnoresCaseAndMatchesAtTheStartOfEachName) {
                 {{"Person_id", 6}, {"Surname", "ONeil"}, {"Given", "Ann"}}});
   auto listed = [] {
     QList<int> ids;
-    for (DM->Query4.First(); !DM->Query4.Eof(); DM->Query4.Next()) ids << DM->Query4.FieldByName("Person_id").AsInteger();
+    for (DM->PersonList().First(); !DM->PersonList().Eof(); DM->PersonList().Next()) ids << DM->PersonList().FieldByName("Person_id").AsInteger();
     std::sort(ids.begin(), ids.end());
     return ids;
   };
@@ -602,22 +602,22 @@ TEST_F(PedigreePage, LeavingFastFindKeepsThePersonOrDrawsTheWholeListsRowWhenNon
   tab->Edit21->setText("bern");
   tab->BitBtn75Click();
   EXPECT_EQ(PS.CurrentPersonId, 2);  // the page follows the list to its first listed person
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 3, false));
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 3, false));
   tab->BitBtn72Click();
-  EXPECT_EQ(DM->Query4.RecordCount(), 3);
-  EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), 3);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 3);
+  EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 3);
   EXPECT_EQ(PS.CurrentPersonId, 3);
   EXPECT_EQ(tab->Label43->text(), "Cid   Bern");
   EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QApplication::palette(tab->DBGrid4).color(QPalette::Base));
 
   tab->Edit21->setText("zz");
   tab->BitBtn75Click();
-  EXPECT_EQ(DM->Query4.RecordCount(), 0);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 0);
   tab->BitBtn72Click();
   EXPECT_TRUE(fake().messages.isEmpty());
-  EXPECT_EQ(DM->Query4.RecordCount(), 3);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 3);
   EXPECT_GT(PS.CurrentPersonId, 0);
-  EXPECT_EQ(PS.CurrentPersonId, DM->Query4.FieldByName("Person_id").AsInteger());
+  EXPECT_EQ(PS.CurrentPersonId, DM->PersonList().FieldByName("Person_id").AsInteger());
   EXPECT_FALSE(tab->BitBtn72->isEnabled());
 
   // Without a database nothing happens, even with the button on.
@@ -632,12 +632,12 @@ TEST_F(PedigreePage, LeavingFastFindKeepsThePersonOrDrawsTheWholeListsRowWhenNon
 TEST_F(PedigreePage, AFastFindThatCannotBeAppliedLeavesTheListUnfilteredWithoutAMessage) {
   Open("Guard", {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}}});
   // A list without a given-name column cannot take the given-name prefix.
-  DM->Query4.Reopen({"select Person_id, Surname from PERSONS"});
+  DM->PersonList().Reopen({"select Person_id, Surname from PERSONS"});
   tab->Edit22->setText("A");
   tab->Edit21->clear();
   tab->BitBtn75Click();
-  EXPECT_FALSE(DM->Query4.Filtered());
-  EXPECT_EQ(DM->Query4.RecordCount(), 1);
+  EXPECT_FALSE(DM->PersonList().Filtered());
+  EXPECT_EQ(DM->PersonList().RecordCount(), 1);
   EXPECT_FALSE(tab->BitBtn72->isEnabled());
   EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QApplication::palette(tab->DBGrid4).color(QPalette::Base));
   EXPECT_TRUE(fake().messages.isEmpty());
@@ -647,7 +647,7 @@ TEST_F(PedigreePage, BookmarksKeepOnlyPersonsAndWarnForOneDeletedSince) {
   Open("Gone", {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}},
                 {{"Person_id", 2}, {"Surname", "Bern"}, {"Given", "Bob"}}});
   tab->LetterClick(25);  // Z: nobody
-  ASSERT_EQ(DM->Query4.RecordCount(), 0);
+  ASSERT_EQ(DM->PersonList().RecordCount(), 0);
   tab->BookmarkStore(2);
   EXPECT_EQ(PS.BookmarkId2, 0);
   EXPECT_TRUE(tab->BitBtn80->isEnabled());
@@ -665,12 +665,12 @@ TEST_F(PedigreePage, BookmarksKeepOnlyPersonsAndWarnForOneDeletedSince) {
   tab->Edit21->setText("Adam");
   tab->BitBtn75Click();
   tab->BookmarkRecall(2);
-  EXPECT_FALSE(DM->Query4.Filtered());
+  EXPECT_FALSE(DM->PersonList().Filtered());
   EXPECT_EQ(PS.CurrentPersonId, 2);
 
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 2, false));
-  DM->Query4.Delete();
-  DM->Query4.CommitUpdates();
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 2, false));
+  DM->PersonList().Delete();
+  DM->PersonList().CommitUpdates();
   fake().messageAnswers = {0};
   tab->BookmarkRecall(2);
   ASSERT_EQ(fake().messages.size(), 1);
@@ -706,7 +706,7 @@ TEST_F(PedigreePage, FiltersKeepBoxNoteAndEventsOnOnePerson) {
     s.filter();
     const QString given = s.shown == 1 ? "Ann" : s.shown == 2 ? "Bob" : "Cid";
     EXPECT_EQ(PS.CurrentPersonId, s.shown) << s.what;
-    EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), s.shown) << s.what;
+    EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), s.shown) << s.what;
     EXPECT_TRUE(tab->Label43->text().startsWith(given)) << s.what;
     EXPECT_EQ(Form1->_pedigree->DBMemo1->toPlainText(), "note of " + given) << s.what;
     EXPECT_EQ(tab->SG1->cell(2, 1), QString("180%1").arg(s.shown)) << s.what;

@@ -31,10 +31,10 @@ class PersonDialog : public PersonsDatabaseTest {
   // As the Create button opens it: the new row is inserted with the next id and written at once.
   int StartCreate() {
     const int id = ++PS.LastPersonId;
-    DM->Query4.Insert();
-    DM->Query4.FieldByName("Person_id").SetAsInteger(id);
+    DM->PersonList().Insert();
+    DM->PersonList().FieldByName("Person_id").SetAsInteger(id);
     PS.PersonEditMode = 2;
-    DM->Query4.Post();
+    DM->PersonList().Post();
     Form3->ColourForNewPerson();
     Form3->show();
     return id;
@@ -70,7 +70,7 @@ TEST_F(PersonDialog, ShowsTheRowItsParentsAndTheirFamilies) {
   EXPECT_EQ(Form3->DBComboBox1->currentText(), "M");
   EXPECT_EQ(Form3->ComboBox3->currentText(), "ROUX   jean       (Person id = 2)");
   EXPECT_EQ(Form3->ComboBox4->currentText(), "");  // the mother's id names nobody; it stays in the row
-  EXPECT_EQ(DM->Query4.FieldByName("Mother_id").AsInteger(), 9);
+  EXPECT_EQ(DM->PersonList().FieldByName("Mother_id").AsInteger(), 9);
   EXPECT_EQ(Form3->RichEdit1->text(), "7");
   EXPECT_EQ(Form3->RichEdit2->text(), "0");
   EXPECT_EQ(Form3->Edit1->text(), "/p/paul.jpg");
@@ -110,12 +110,12 @@ TEST_F(PersonDialog, PickersListTheRightSexInOrderAndPickByIdNotByText) {
 
   // A name holding "=" and ")" still gives its own id.
   Pick(Form3->ComboBox3, "DUP=NT (ID = 3)   o'hara \"j\"       (Person id = 17)");
-  EXPECT_EQ(DM->Query4.FieldByName("Father_id").AsInteger(), 17);
+  EXPECT_EQ(DM->PersonList().FieldByName("Father_id").AsInteger(), 17);
   EXPECT_EQ(Form3->DBEdit24->text(), "17");
   Pick(Form3->ComboBox4, "ADAM   eve       (Person id = 4)");
-  EXPECT_EQ(DM->Query4.FieldByName("Mother_id").AsInteger(), 4);
+  EXPECT_EQ(DM->PersonList().FieldByName("Mother_id").AsInteger(), 4);
   Pick(Form3->ComboBox4, "*** Mother unknown ***    (Person id = 0)");
-  EXPECT_EQ(DM->Query4.FieldByName("Mother_id").AsInteger(), 0);
+  EXPECT_EQ(DM->PersonList().FieldByName("Mother_id").AsInteger(), 0);
   EXPECT_TRUE(Stored(1, "Father_id").isNull());  // nothing written before Validation
 }
 
@@ -172,13 +172,13 @@ TEST_F(PersonDialog, CancelOfACreationRemovesOnlyTheNewPersonAndGivesItsIdBack) 
   EXPECT_EQ(Count("PERSONS"), 3);  // the new person exists from the start
   Type(Form3->DBEdit1, "Temp");
   // Even with the list moved off the new row, only that row goes.
-  DM->Query4.Cancel();
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 1, false));
+  DM->PersonList().Cancel();
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 1, false));
   Form3->BitBtn2Click();
   EXPECT_FALSE(Form3->isVisible());
   EXPECT_EQ(Count("PERSONS"), 2);
   EXPECT_EQ(Count("PERSONS", "where Person_id in (1, 2)"), 2);
-  EXPECT_EQ(DM->Query4.RecordCount(), 2);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 2);
   EXPECT_EQ(PS.LastPersonId, 2);
   EXPECT_EQ(PS.PersonEditMode, 3);
   EXPECT_EQ(Form1->_pedigree->Label160->text(), "2");
@@ -200,9 +200,9 @@ TEST_F(PersonDialog, CancelOfAModificationPutsEveryFieldBack) {
   Form3->BitBtn4Click();
   EXPECT_EQ(Form3->Edit1->text(), "/pictures/b.jpg");
   Form3->BitBtn2Click();
-  EXPECT_EQ(DM->Query4.FieldByName("Given").AsString(), "Ann");
-  EXPECT_EQ(DM->Query4.FieldByName("Father_id").AsInteger(), 0);
-  EXPECT_TRUE(DM->Query4.FieldByName("Change_date").AsString().isEmpty());
+  EXPECT_EQ(DM->PersonList().FieldByName("Given").AsString(), "Ann");
+  EXPECT_EQ(DM->PersonList().FieldByName("Father_id").AsInteger(), 0);
+  EXPECT_TRUE(DM->PersonList().FieldByName("Change_date").AsString().isEmpty());
   EXPECT_EQ(Stored(1, "Given").toString(), "Ann");
   EXPECT_EQ(Count("PERSONS"), 2);
   StartModify(1);
@@ -337,11 +337,11 @@ TEST_F(PersonDialog, TodayAndTheSexBox) {
   Open("Today", {{{"Person_id", 1}, {"Given", "Ann"}, {"Sex", "F"}}});
   StartModify(1);
   Form3->BitBtn3Click();
-  EXPECT_EQ(DM->Query4.FieldByName("Change_date").AsString(), TodayChangeDate(QDate::currentDate()));
-  EXPECT_FALSE(DM->Query4.FieldByName("Change_date").AsString().startsWith('0'));
+  EXPECT_EQ(DM->PersonList().FieldByName("Change_date").AsString(), TodayChangeDate(QDate::currentDate()));
+  EXPECT_FALSE(DM->PersonList().FieldByName("Change_date").AsString().startsWith('0'));
   // The change date box shows digits, a month with its first letter in capitals, and digits.
   QString shown = Form3->DBEdit16->text();
-  EXPECT_EQ(shown.remove(' ').toUpper(), DM->Query4.FieldByName("Change_date").AsString().remove(' '));
+  EXPECT_EQ(shown.remove(' ').toUpper(), DM->PersonList().FieldByName("Change_date").AsString().remove(' '));
   EXPECT_TRUE(Form3->DBEdit16->displayText().contains(QRegularExpression("^[1-9][0-9]? [A-Z][a-z]{2} [0-9]{4}$")))
       << Form3->DBEdit16->displayText().toStdString();
   const struct {
@@ -353,7 +353,7 @@ TEST_F(PersonDialog, TodayAndTheSexBox) {
     emit Form3->DBComboBox1->activated(s.index);
     EXPECT_EQ(Form3->DBComboBox1->property("kfColour").value<QColor>(), s.colour) << s.index;
   }
-  EXPECT_EQ(DM->Query4.FieldByName("Sex").AsString(), "?");
+  EXPECT_EQ(DM->PersonList().FieldByName("Sex").AsString(), "?");
   Form3->ColourSexBox("x");  // any other text keeps the colour
   EXPECT_EQ(Form3->DBComboBox1->property("kfColour").value<QColor>(), QColor(160, 240, 160));
   Form3->BitBtn1Click();

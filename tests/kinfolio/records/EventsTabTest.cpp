@@ -62,7 +62,7 @@ class EventsTabTest : public DatabaseWindowsTest {
   }
   // Makes a person current as a click in the person list does, and shows the tab.
   void ShowFor(int id) {
-    ASSERT_TRUE(DM->Query4.Locate(QStringLiteral("Person_id"), id, false));
+    ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), id, false));
     Form1->ShowPedigree();
     tab->_eventsShow();
   }
@@ -92,7 +92,7 @@ class EventsTabTest : public DatabaseWindowsTest {
   }
   // Puts the tab's current row on the event of that tag and date, as the arrow keys do.
   void SelectEvent(const QString& tag, const QString& date = QString()) {
-    db::Table& ev = DM->Table3;
+    db::Table& ev = DM->Events();
     for (ev.First(); !ev.Eof(); ev.Next())
       if (ev.FieldByName("Event").AsString() == tag && (date.isEmpty() || ev.FieldByName("Date_ev").AsString() == date))
         break;
@@ -199,7 +199,7 @@ TEST_F(EventsTabTest, TheCoupleFollowsThePersonOnThePersonLineNotTheListsPerson)
   AllEventsView();
   SelectEvent("BIRT");  // Marie's birth, reached with the keys: the list does not move
   EXPECT_EQ(tab->Label95->text(), "ROUX   marie       (Person id = 2)");
-  EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), 1);
+  EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 1);
   tab->BitBtn12Click();
   PickCivil("Marriage");
   PickSpouse(3);  // the spouse list offers men to her
@@ -224,9 +224,9 @@ TEST_F(EventsTabTest, EditingABirthUpdatesTheOwnersBirthAndNobodyElses) {
             QStringList({"1|1850|", "2|3 MAY 1853|Lyon", "3||"}));
   EXPECT_EQ(TableRows("select Person_id, Date_ev from EVENTS"), QStringList({"2|3 MAY 1853", "1|1850"}));
   // The person list shows the new date and still stands on Jean.
-  EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), 1);
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 2, false));
-  EXPECT_EQ(DM->Query4.FieldByName("Birth_date").AsString(), "3 MAY 1853");
+  EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 1);
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 2, false));
+  EXPECT_EQ(DM->PersonList().FieldByName("Birth_date").AsString(), "3 MAY 1853");
 
   // A birth created without a date keeps the person's date and takes the place it has.
   tab->_eventsHide();

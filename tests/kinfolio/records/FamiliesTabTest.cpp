@@ -27,10 +27,10 @@ class FamiliesTabTest : public RecordsTest {
     tab->BitBtn35Click();
   }
   void ShowFamily(int familyId) {
-    ASSERT_TRUE(DM->Table2.Locate(QStringLiteral("Family_id"), familyId, false));
+    ASSERT_TRUE(DM->Families().Locate(QStringLiteral("Family_id"), familyId, false));
     tab->ShowFamilyDetails();
   }
-  QStringList FamilyIds() { return Values_(DM->Table2, "Family_id"); }
+  QStringList FamilyIds() { return Values_(DM->Families(), "Family_id"); }
   void TearDown() override {
     Form1->PageControl1->setCurrentIndex(0);
     if (Form7) Form7->hide();
@@ -109,7 +109,7 @@ TEST_F(FamiliesTabTest, TheTabOpensOnTheFamilyOfTheCurrentPersonOrStaysWhereItWa
   EXPECT_EQ(tab->Label100->text(), "Anne   Roux");
   EXPECT_TRUE(Form1->_families->property("highlighted").toBool());
   Form1->PageControl1->setCurrentIndex(0);
-  ASSERT_TRUE(DM->Table2.Locate(QStringLiteral("Family_id"), 20, false));
+  ASSERT_TRUE(DM->Families().Locate(QStringLiteral("Family_id"), 20, false));
   SelectPerson(2);  // Famc 40 names no family
   ShowTab();
   EXPECT_EQ(tab->DBText5->text(), "20");
@@ -156,7 +156,7 @@ TEST_F(FamiliesTabTest, CleaningRemovesExactlyTheFamiliesWithoutChildOrCoupleEve
                        {{"Person_id", 11}, {"Event", "MARR"}, {"Spouse", 10}},
                        {{"Person_id", 3}, {"Event", "MARR"}, {"Spouse", 4}}}});
     }
-    const int before = DM->Table2.RecordCount();
+    const int before = DM->Families().RecordCount();
     ShowTab();
     Clean();
     EXPECT_EQ(FamilyIds(), c.kept);
@@ -173,8 +173,8 @@ TEST_F(FamiliesTabTest, CleaningRemovesExactlyTheFamiliesWithoutChildOrCoupleEve
     EXPECT_TRUE(tab->BitBtn36->isEnabled());
     EXPECT_TRUE(Form1->ToolBar1->isEnabled());
     // The families that stay are the ones the file holds.
-    DM->Table2.Close();
-    DM->Table2.Open();
+    DM->Families().Close();
+    DM->Families().Open();
     EXPECT_EQ(FamilyIds(), c.kept);
     Form1->ResetToNoDatabase();
   }

@@ -34,7 +34,7 @@ const RecordTab kSources{
     "sources",
     [] { return static_cast<TabSheet*>(Form1->_sources); },
     [] { Form1->_sources->_sourcesShow(); },
-    []() -> db::Table& { return DM->Table5; },
+    []() -> db::Table& { return DM->Sources(); },
     "Source_id",
     &ProgramState::LastSourceId,
     [] { return Form1->_sources->BitBtn18; },
@@ -51,7 +51,7 @@ const RecordTab kRepositories{
     "repositories",
     [] { return static_cast<TabSheet*>(Form1->_repositories); },
     [] { Form1->_repositories->_repositoriesShow(); },
-    []() -> db::Table& { return DM->Table6; },
+    []() -> db::Table& { return DM->Repositories(); },
     "Repository_id",
     &ProgramState::LastRepositoryId,
     [] { return Form1->_repositories->BitBtn21; },
@@ -230,7 +230,7 @@ using SourcesTabTest = RecordTabsTest;
 TEST_F(SourcesTabTest, ShowingTheTabListsTheSourcesThePopupHid) {
   OpenWith({{{"Source_id", 1}, {"Author", "A"}, {"Repository", "R-12x"}}, {{"Source_id", 7}, {"Author", "B"}}},
            {});
-  db::Table& sources = DM->Table5;
+  db::Table& sources = DM->Sources();
   sources.SetFilter(db::Filter::Equals(QStringLiteral("Source_id"), QStringLiteral("7")));
   sources.SetFiltered(true);
   Form5->show();

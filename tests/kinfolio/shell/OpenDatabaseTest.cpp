@@ -88,7 +88,7 @@ TEST_F(OpenDatabase, OpensMyFamilyWithItsNamesIdsAndStates) {
   EXPECT_EQ(Form1->_seek->Label72->text(), "Records found : ");
   EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Exclamation});
   // The person list is sorted by surname then given name, accents and case aside.
-  db::Query& q4 = DM->Query4;
+  db::Query& q4 = DM->PersonList();
   QStringList order;
   for (q4.First(); !q4.Eof(); q4.Next()) order << q4.FieldByName("Given").AsString();
   EXPECT_EQ(order, (QStringList{"Jean", "Marie", QString("Paul"), "Luc"}));
@@ -181,7 +181,7 @@ TEST_F(OpenDatabase, AMissingTableLeavesNoHalfOpenDatabase) {
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
   EXPECT_TRUE(fake().messages[0].text.contains("Broken_M")) << fake().messages[0].text.toStdString();
-  for (db::Table* t : {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6})
+  for (db::Table* t : DM->AllTables())
     EXPECT_FALSE(t->Active());
   EXPECT_EQ(Form1->windowTitle(), MainCaption());
   EXPECT_TRUE(Form1->_pedigree->Label15->text().isEmpty());
@@ -205,8 +205,8 @@ TEST_F(OpenDatabase, ResetReturnsToTheNoDatabaseState) {
   EXPECT_TRUE(Form1->_pedigree->SG1->cell(2, 1).isEmpty());
   EXPECT_EQ(Form1->_pedigree->Label160->text(), "0");
   EXPECT_FALSE(Form1->_pedigree->BitBtn79->isEnabled());
-  EXPECT_FALSE(DM->Table1.Active());
-  EXPECT_FALSE(DM->Query4.Active());
+  EXPECT_FALSE(DM->Persons().Active());
+  EXPECT_FALSE(DM->PersonList().Active());
   for (QPushButton* b : Form1->LetterButtons()) EXPECT_FALSE(b->isHidden());
   EXPECT_FALSE(Form1->_events->tabVisible());
   EXPECT_TRUE(Form1->ToolButton17->isEnabled());
