@@ -220,7 +220,7 @@ void FamiliesTab::_familiesShow() {
 void FamiliesTab::DBGrid2MouseUp() { ShowFamilyDetails(); }
 void FamiliesTab::DBGrid2KeyUp() { ShowFamilyDetails(); }
 
-void FamiliesTab::BitBtn74Click() { PS.FamilyCleanupStop = true; }
+void FamiliesTab::BitBtn74Click() { LongCommand::RequestAbort(); }
 
 void FamiliesTab::BitBtn35Click() {
   Bind();
@@ -235,7 +235,7 @@ void FamiliesTab::BitBtn35Click() {
   run->Hide({DBGrid2, DBGrid12, DBGrid15, DBMemo3, BitBtn35});
   run->Show({Label115, Label125, Edit2, Edit6, BitBtn74});
   run->Disable({BitBtn36, Form7 ? Form7->BitBtn1 : nullptr});
-  PS.FamilyCleanupStop = false;
+  run->KeepLive(BitBtn74);
   Edit2->clear();
   Edit6->clear();
 
@@ -258,10 +258,7 @@ void FamiliesTab::BitBtn35Click() {
     }
     Edit2->setText(QString::number(i));
     Edit6->setText(QString::number(removed));
-    if (PS.FamilyCleanupStop) {
-      PS.FamilyCleanupStop = false;
-      break;
-    }
+    if (run->AbortPending()) break;
     poll();
   }
   batch.Commit();
