@@ -63,6 +63,7 @@ class PageFiles {
     ::unlink(path.constData());
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return Failed(name);
+    made_ << name;
     const bool written = WriteAll(fd, bytes);
     if (::close(fd) != 0 || !written) Failed(name);
   }
@@ -80,6 +81,12 @@ class PageFiles {
 
   int failures() const { return failures_; }
   const QString& firstFailure() const { return first_; }
+
+  // An aborted site: the pages of this run go again, as an aborted export leaves no file.
+  void RemoveMade() {
+    for (const QString& name : std::as_const(made_)) ::unlink(Native(JoinPath(folder_, name)).constData());
+    made_.clear();
+  }
 
  private:
   static bool WriteAll(int fd, const QByteArray& bytes) {
@@ -103,6 +110,7 @@ class PageFiles {
   QString folder_;
   int failures_ = 0;
   QString first_;
+  QStringList made_;  // the pages this run created
 };
 
 // The ".htm" entries of the folder that a run replaces: regular files and links, any letter case,
@@ -194,11 +202,14 @@ void WebSiteCommand(MainWindowPort& window) {
   const QString topics = Tr("Création des rubriques html", "Creating topics for html");
   if (caption) caption->setText(topics);
   command.ShowProgress();
+  command.ShowAbort();
   SetRed(p.status);
   command.Hide({p.personList});
   command.Show({p.status, caption, counter});
   command.SetStatus(topics);
   command.Poll();
+  // A click on the abort button before the pages have begun is not taken for an abort.
+  command.ClearAbort();
 
   // The pictures of an earlier run stay; the pages are fresh copies.
   for (const WebTemplateFile& f : WebTemplateFiles(PS.French()))
@@ -216,7 +227,10 @@ void WebSiteCommand(MainWindowPort& window) {
     for (int page = 0; page < kLetterPageCount; ++page) files.Write(LetterPageFileName(page), letters.page[page]);
     if (counter) counter->setText(QString::number(qMax(0, int(surnames.size()) - 1)));
     command.SetProgress(0);
-    command.Poll();
+    if (command.AbortRequested()) {
+      files.RemoveMade();
+      return;
+    }
 
     files.Write(QStringLiteral("tesk98.htm"), CaptionPage(PS.French(), PS.DatabaseDisplayName));
     files.Write(QStringLiteral("tesk99.htm"), HomePage(PS.French(), data.PersonCount(), data.FamilyCount(), counts.total));
@@ -257,9 +271,14 @@ void WebSiteCommand(MainWindowPort& window) {
       if (index % 256 == 0 || index + 1 == count) {
         if (counter) counter->setText(QString::number(index));
         command.SetProgress(count > 0 ? int(qint64(index) * 100 / count) : 0);
-        command.Poll();
+        if (command.AbortRequested()) return false;
       }
+      return true;
     });
+    if (command.AbortPending()) {
+      files.RemoveMade();
+      return;
+    }
     finish();
   } catch (const db::DbError& e) {
     Dialogs().Error(e.message());
@@ -297,7 +316,7 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window);
 void PdfCommand(MainWindowPort& window) {
   std::optional<QString> closing;
   {
-    LongCommand command(window.Panel(), &PS.ExportAbortRequested);
+    LongCommand command(window.Panel());
     if (!command.entered()) return;
     closing = ExportPdf(command, window);
   }
@@ -339,7 +358,7 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
   }
   document.SetTitle(PS.DatabaseDisplayName);
 
-  PS.ExportAbortRequested = false;
+  command.ClearAbort();
   window.ShowPedigreePage();
   command.Disable(p.page);
   command.HideOtherTabs();
@@ -348,7 +367,7 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
   command.Show({p.status});
   command.Poll();
   // A click on the abort button before the export has begun is not taken for an abort.
-  PS.ExportAbortRequested = false;
+  command.ClearAbort();
   if (p.progress) p.progress->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: rgb(255, 0, 0); }"));
   SetRed(p.status);
   command.SetStatus(Tr("Exportation en cours vers fichier PDF...", "Exporting to PDF file..."));

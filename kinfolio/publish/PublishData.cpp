@@ -55,7 +55,7 @@ QStringList DatabasePublishData::SurnamesOrdered() {
   return out;
 }
 
-void DatabasePublishData::PersonsBySurname(const std::function<void(int, int, const SurnamePerson&)>& visit) {
+void DatabasePublishData::PersonsBySurname(const std::function<bool(int, int, const SurnamePerson&)>& visit) {
   db::Query& q = Fresh(persons_);
   q.SetSql({QStringLiteral("select * from PERSONS"), QStringLiteral("order by Surname, Given, Person_id")});
   q.Open();
@@ -63,7 +63,8 @@ void DatabasePublishData::PersonsBySurname(const std::function<void(int, int, co
   const int count = q.RecordCount();
   int i = 0;
   for (q.First(); !q.Eof(); q.Next(), ++i)
-    visit(i, count, SurnamePerson{c.Text(0), c.Text(1), c.Text(2), c.Text(3), c.Text(4), c.Text(5), c.Text(6)});
+    if (!visit(i, count, SurnamePerson{c.Text(0), c.Text(1), c.Text(2), c.Text(3), c.Text(4), c.Text(5), c.Text(6)}))
+      break;
   q.Close();
 }
 

@@ -49,8 +49,9 @@ class PublishData {
 
   // The surnames of every person in surname order (equal texts next to each other).
   virtual QStringList SurnamesOrdered() = 0;
-  // Every person in surname, given name and id order; `visit` gets the row's index and the count.
-  virtual void PersonsBySurname(const std::function<void(int index, int count, const SurnamePerson&)>& visit) = 0;
+  // Every person in surname, given name and id order; `visit` gets the row's index and the count and
+  // returns false to stop the walk there.
+  virtual void PersonsBySurname(const std::function<bool(int index, int count, const SurnamePerson&)>& visit) = 0;
   virtual qint64 PersonCount() = 0;
   virtual qint64 FamilyCount() = 0;  // every row, the empty family included
 
@@ -73,7 +74,7 @@ class DatabasePublishData : public PublishData {
   ~DatabasePublishData() override;
 
   QStringList SurnamesOrdered() override;
-  void PersonsBySurname(const std::function<void(int, int, const SurnamePerson&)>& visit) override;
+  void PersonsBySurname(const std::function<bool(int, int, const SurnamePerson&)>& visit) override;
   qint64 PersonCount() override;
   qint64 FamilyCount() override;
   void PdfPersons(const std::function<bool(int, int, const PdfPersonValues&)>& visit) override;
