@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/app/common/DatabaseStaging.h"
 #include "platform/db/DataSet.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "platform/system/FileOps.h"
@@ -190,30 +191,38 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
   }
   const ConvertedTables tables = ConvertQuickEntryRows(base);
 
-  DatabaseFileSet files;
-  const CreateResult created = CreateDatabaseFiles(programDir, databasesDir, r.name, files);
-  if (!created.ok()) {
-    r.status = ConversionResult::NotCreated;
-    r.detail = created.file;
-    return r;
-  }
-  try {
-    struct Target {
-      const char* suffix;
-      const QVector<db::Row>* rows;
-    };
-    const Target targets[] = {{"_P.db", &tables.persons}, {"_E.db", &tables.events}, {"_F.db", &tables.families}};
-    for (const Target& t : targets) {
-      auto file = db::OpenParadoxTable(r.basePath + QLatin1String(t.suffix));
-      auto loader = file->replaceRows();
-      for (const db::Row& row : *t.rows) loader->append(row);
-      loader->commit();
+  // Built out of sight and put in place whole: a killed conversion leaves no database that can be opened.
+  CreateResult created;
+  const StagedBuild staged = BuildStagedDatabase(databasesDir, r.name, [&](const QString& staging) {
+    DatabaseFileSet files;
+    created = CreateDatabaseFiles(programDir, staging, r.name, files);
+    if (!created.ok()) return false;
+    try {
+      struct Target {
+        const char* suffix;
+        const QVector<db::Row>* rows;
+      };
+      const Target targets[] = {{"_P.db", &tables.persons}, {"_E.db", &tables.events}, {"_F.db", &tables.families}};
+      for (const Target& t : targets) {
+        auto file = db::OpenParadoxTable(staging + r.name + QLatin1String(t.suffix));
+        auto loader = file->replaceRows();
+        for (const db::Row& row : *t.rows) loader->append(row);
+        loader->commit();
+      }
+    } catch (const db::DbError& e) {
+      r.status = ConversionResult::WriteFailed;
+      r.detail = e.message();
+      return false;
     }
-  } catch (const db::DbError& e) {
-    RemoveFile(files.descriptor);
-    for (const QString& f : files.tableFiles) RemoveFile(f);
-    r.status = ConversionResult::WriteFailed;
-    r.detail = e.message();
+    return true;
+  });
+  if (!staged.built && r.status == ConversionResult::WriteFailed) return r;
+  if (!staged.ok()) {
+    r.status = ConversionResult::NotCreated;
+    // The file concerned is the final one, not its staging copy.
+    r.detail = !staged.placing.ok() ? staged.placing.file
+                                    : created.failure == CreateFailure::TemplateMissing ? created.file
+                                                                                         : r.basePath;
     return r;
   }
   r.status = ConversionResult::Created;

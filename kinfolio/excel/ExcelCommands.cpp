@@ -17,6 +17,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/app/common/DatabaseStaging.h"
 #include "kinfolio/excel/exchange/ExcelExport.h"
 #include "kinfolio/excel/exchange/ExcelImport.h"
 #include "kinfolio/excel/exchange/ExcelTexts.h"
@@ -216,7 +217,16 @@ void ImportExcelCommand(MainWindowPort& window) {
     }
   };
   callbacks.abortRequested = [] { return PS.ImportAbortRequested; };
-  const ImportResult result = ImportWorkbook(*check.reader, PS.ProgramDir, PS.DatabasesDir, newName, callbacks);
+  // Built out of sight and put in place whole: a killed import leaves no database that can be opened.
+  ImportResult result;
+  const StagedBuild staged = BuildStagedDatabase(PS.DatabasesDir, newName, [&](const QString& staging) {
+    result = ImportWorkbook(*check.reader, PS.ProgramDir, staging, newName, callbacks);
+    return result.outcome == ImportResult::Outcome::Imported;
+  });
+  if (!staged.placing.ok()) {
+    result.outcome = ImportResult::Outcome::CreateFailed;
+    result.creation = staged.placing;
+  }
   check.reader.reset();
 
   switch (result.outcome) {

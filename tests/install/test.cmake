@@ -1,6 +1,6 @@
 # The tests run the first-settings tool and `cmake --install` of this build tree into temporary folders.
 find_program(KF_DESKTOP_FILE_VALIDATE desktop-file-validate)
-add_dependencies(${KF_TEST_TARGET} kf_first_settings Kinfolio Kinquick Jotbook table_templates)
+add_dependencies(${KF_TEST_TARGET} kf_first_settings Kinfolio Kinquick Jotbook kf_xlsreader table_templates)
 target_compile_definitions(${KF_TEST_TARGET} PRIVATE
   KF_FIRST_SETTINGS_TOOL="$<TARGET_FILE:kf_first_settings>"
   KF_CMAKE_COMMAND="${CMAKE_COMMAND}"
