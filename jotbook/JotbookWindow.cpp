@@ -22,7 +22,7 @@
 #include <stdexcept>
 
 #include "jotbook/JotbookWindowTexts.h"
-#include "kinfolio/app/common/RegistryEntry.h"
+#include "kinfolio/app/common/windows/RegistryEntry.h"
 #include "kinfolio/app/common/Texts.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"

@@ -54,7 +54,7 @@ TForm21::TForm21(QWidget* parent)
 void TForm21::BuildModel() {
   model = DescendantModel();
   if (!PS.DatabaseOpen || !DM) return;
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   if (!list.Active() || list.IsEmpty()) return;
   DescendantRoot root;
   root.surname = Text(list, "Surname");
@@ -68,7 +68,7 @@ void TForm21::BuildModel() {
   root.fatherId = Integer(list, "Father_id");
   root.motherId = Integer(list, "Mother_id");
   QVector<DescendantChildRow> children;
-  db::Query& q5 = DM->Query5;
+  db::Query& q5 = DM->Children();
   if (q5.Active()) {
     q5.First();
     // One row more than the boxes tells whether there are more than ten.
@@ -78,7 +78,7 @@ void TForm21::BuildModel() {
       q5.Next();
     }
   }
-  DescendantDatabase lookups(DM->Query1, DM->Query12);
+  DescendantDatabase lookups(DM->PersonLookup(), DM->GeneralQuery());
   model = BuildDescendantModel(root, Integer(list, "Person_id"), children, PS.French(), lookups);
 }
 

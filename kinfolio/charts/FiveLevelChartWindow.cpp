@@ -28,7 +28,7 @@ TForm16::TForm16(QWidget* parent)
 void TForm16::FormShow() {
   places = AncestorSlots();
   if (PS.DatabaseOpen && DM) {
-    AncestorChartDatabase lookups(DM->Query1, DM->Query2);
+    AncestorChartDatabase lookups(DM->PersonLookup(), DM->FamilyLookup());
     LoadAncestors(lookups, PS.CurrentPersonFamc, places, 7);
   }
   DarkBackground = true;
@@ -44,7 +44,7 @@ FiveLevelFrame TForm16::CurrentFrame() const {
   FiveLevelFrame f;
   if (!PS.DatabaseOpen || !DM) return f;
   f.sex = PS.CurrentPersonSex;
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   if (list.Active() && !list.IsEmpty()) {
     f.surname = Text(list, "Surname");
     f.given = Text(list, "Given");
@@ -53,7 +53,7 @@ FiveLevelFrame TForm16::CurrentFrame() const {
     f.deathDate = Text(list, "Death_date");
     f.deathPlace = Text(list, "Death_place");
   }
-  f.children = ReadChartFrame(DM->Query4, DM->Query5, PS.CurrentPersonSex, PS.ChildCount).children;
+  f.children = ReadChartFrame(DM->PersonList(), DM->Children(), PS.CurrentPersonSex, PS.ChildCount).children;
   return f;
 }
 

@@ -169,8 +169,8 @@ class CheckRun {
       w_->BitBtn4->hide();
     }
     // The person list keeps its new order but comes back to the pedigree page's person.
-    if (spec_.reloadsPersonList && DM && DM->Query4.Active()) {
-      DM->Query4.Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false);
+    if (spec_.reloadsPersonList && DM && DM->PersonList().Active()) {
+      DM->PersonList().Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false);
       if (MainWindow()) MainWindow()->PersonListReloaded();
     }
     SetGridColour(w_->SG2, w_->palette().color(QPalette::Base));
@@ -190,12 +190,12 @@ class CheckRun {
 
   // The person list in the criterion's order, as the duplicate and isolated scans read it.
   db::Query& ReloadPersonList(int criterion) {
-    db::Query& list = DM->Query4;
+    db::Query& list = DM->PersonList();
     const QString order = DuplicateOrderClause(criterion);
     if (order.isEmpty())
-      list.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName()});
+      list.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName()});
     else
-      list.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), order});
+      list.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), order});
     list.First();
     return list;
   }
@@ -427,7 +427,7 @@ void TForm12::SG2MouseUp(Qt::MouseButton, QPoint pos) {
   const int id = SG2->cell(1, cell.row()).toInt(&ok);
   if (!ok || id <= 0 || !MainWindow() || !DM) return;
   MainWindow()->JumpToPerson(id, false, JumpLocate::NoOptions, kPersonNotFound, JumpForm::FoundOnly);
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   if (!list.Active() || list.IsEmpty() || list.FieldByName(QStringLiteral("Person_id")).AsInteger() != id) return;
   Label3->setText(Tr("Personne séléctionnée : %1 %2 (id %3)", "Selected person : %1 %2 (id %3)",
                      list.FieldByName(QStringLiteral("Surname")).AsString(),

@@ -60,8 +60,8 @@ class ListRun {
     tab_->ProgressBar4->hide();
     tab_->BitBtn78->hide();
     SetGridColour(tab_->SG4, tab_->palette().color(QPalette::Base));
-    if (reloaded_ && DM && DM->Query4.Active()) {
-      DM->Query4.Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false);
+    if (reloaded_ && DM && DM->PersonList().Active()) {
+      DM->PersonList().Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false);
       if (MainWindow()) MainWindow()->PersonListReloaded();
     }
     frame_.reset();
@@ -81,8 +81,8 @@ class ListRun {
   }
   db::Query& ReloadPersonList() {
     if (MainWindow()) MainWindow()->PersonListReloading();
-    db::Query& list = DM->Query4;
-    list.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), QStringLiteral("order by Surname, Given")});
+    db::Query& list = DM->PersonList();
+    list.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), QStringLiteral("order by Surname, Given")});
     reloaded_ = true;
     list.First();
     return list;
@@ -360,7 +360,7 @@ void StatsTab::SG4MouseUp(Qt::MouseButton button, QPoint pos) {
   const int id = row >= 1 ? SG4->cell(1, row).toInt(&ok) : 0;
   if (ok && id > 0 && MainWindow() && DM) {
     MainWindow()->JumpToPerson(id, false, JumpLocate::NoOptions, kPersonNotFound, JumpForm::FoundOnly);
-    db::Query& list = DM->Query4;
+    db::Query& list = DM->PersonList();
     if (list.Active() && !list.IsEmpty() && list.FieldByName(QStringLiteral("Person_id")).AsInteger() == id) {
       Label164->setText(Tr("Personne séléctionnée : %1 %2 (id %3)", "Selected person : %1 %2 (id %3)",
                            list.FieldByName(QStringLiteral("Surname")).AsString(),

@@ -32,7 +32,7 @@ QColor OwnerColour(const QString& sex) {
   return QColor(160, 240, 160);
 }
 
-db::Table& Media() { return DM->Table4; }
+db::Table& Media() { return DM->Multimedia(); }
 
 bool MediaRowPresent() { return Media().Active() && !Media().IsEmpty(); }
 
@@ -43,7 +43,7 @@ QString MediaText(const char* field) {
 int MediaOwner() { return MediaRowPresent() ? Media().FieldByName(QStringLiteral("Person_id")).AsInteger() : 0; }
 
 QString ListText(const char* field) {
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   return list.Active() && !list.IsEmpty() ? list.FieldByName(QLatin1String(field)).AsString() : QString();
 }
 
@@ -203,7 +203,7 @@ void MultimediaTab::FilterMultimediaList() {
     SetHeader(QString(), QString(), 0);
     return;
   }
-  db::Query& q = DM->Query1;
+  db::Query& q = DM->PersonLookup();
   const QString surname = q.FieldByName(QStringLiteral("Surname")).AsString();
   const QString given = q.FieldByName(QStringLiteral("Given")).AsString();
   const int id = q.FieldByName(QStringLiteral("Person_id")).AsInteger();
@@ -253,7 +253,7 @@ void MultimediaTab::DBGrid3MouseUp() {
   FilterMultimediaList();
   const int owner = MediaOwner();
   if (owner <= 0) return;
-  if (!DM->Query4.Locate(QStringLiteral("Person_id"), owner, PS.LocateCaseInsensitive))
+  if (!DM->PersonList().Locate(QStringLiteral("Person_id"), owner, PS.LocateCaseInsensitive))
     Dialogs().Warning(NotFoundMessage(kPersonNotFound, owner, PS.French()));
   if (MainWindow()) MainWindow()->ShowPedigree();
 }

@@ -80,7 +80,7 @@ void SourcesTab::BitBtn18Click() {
   if (!DM) return;
   BindField(DBMemo2, &DM->DataSource11);
   Editor->Create();
-  if (DM->Table5.State() == db::DataSetState::Insert) DBMemo2->setStyleSheet(QString());
+  if (DM->Sources().State() == db::DataSetState::Insert) DBMemo2->setStyleSheet(QString());
 }
 
 void SourcesTab::_sourcesShow() {
@@ -89,7 +89,7 @@ void SourcesTab::_sourcesShow() {
   if (!DM) return;
   BindField(DBMemo2, &DM->DataSource11);
   if (BoundSource(DBGrid10) != &DM->DataSource11) BindGrid(DBGrid10, &DM->DataSource11);
-  DM->Table5.SetFiltered(false);
+  DM->Sources().SetFiltered(false);
   Editor->ShowCount();
 }
 

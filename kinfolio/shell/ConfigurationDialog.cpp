@@ -115,10 +115,9 @@ void TForm9::BitBtn2Click() {
   if (Form10) Form10->setWindowTitle(AncestorChartCaption());
   // While a database is open the datasets keep pointing at its folder.
   if (!PS.DatabaseOpen && DM) {
-    for (db::Table* t : {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6})
+    for (db::Table* t : DM->AllTables())
       t->SetDatabaseName(PS.DatabasesDir);
-    for (db::Query* q : {&DM->Query1, &DM->Query2, &DM->Query3, &DM->Query4, &DM->Query5, &DM->Query6, &DM->Query7,
-                         &DM->Query8, &DM->Query9, &DM->Query10, &DM->Query11, &DM->Query12})
+    for (db::Query* q : DM->AllQueries())
       q->SetDatabaseName(PS.DatabasesDir);
   }
 }

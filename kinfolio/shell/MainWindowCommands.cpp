@@ -75,7 +75,7 @@ void MainCommandWindow::ResetForDestroy() {
   if (Form1) Form1->ResetToNoDatabase(TForm1::ResetKind::Destroy);
 }
 
-bool MainCommandWindow::PersonsTableHasRows() { return DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0; }
+bool MainCommandWindow::PersonsTableHasRows() { return DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0; }
 
 void ConnectToolbarCommands(TForm1& f) {
   const std::pair<QToolButton*, void (TForm1::*)()> buttons[] = {

@@ -111,7 +111,7 @@ void TForm1::PersonListSorted(int titleColumn) {
 void TForm1::PersonListReloading() { _pedigree->DBGrid4->setColumnTitleColor(2, kRed); }
 
 void TForm1::PersonListReloaded() {
-  if (DM && DM->Query4.Active()) _pedigree->Label160->setText(QString::number(DM->Query4.RecordCount()));
+  if (DM && DM->PersonList().Active()) _pedigree->Label160->setText(QString::number(DM->PersonList().RecordCount()));
   _pedigree->DBGrid4->setColumnTitleColor(2, kLime);
   _pedigree->DBGrid4->setColumnTitleColor(1, _pedigree->palette().color(QPalette::Button));
   PersonListSorted(2);
