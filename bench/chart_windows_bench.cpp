@@ -214,7 +214,8 @@ void BM_PhotoTreeShow(benchmark::State& st) {
   for (int s = 1; s <= kPhotoTreeSlots; ++s) pictures += !Form15->slotLabels[s]->pixmap().isNull();
   st.counters["pictures"] = pictures;
 }
-BENCHMARK(BM_PhotoTreeShow)->Unit(benchmark::kMillisecond)->Iterations(10);
+// The pictures are read on threads: the time is the wall clock's.
+BENCHMARK(BM_PhotoTreeShow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -285,6 +287,9 @@ void TForm1::ApplyCaptions() {
 }
 
 void TForm1::Show_FP() {
+  // The notepad opens in the middle of the screen's work area.
+  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+    move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   SkinData1.setActive(SkinActive == 'Y');
   ApplyCaptions();
   for (int t = 0; t < kPageCount; ++t) {
@@ -455,8 +460,7 @@ void TForm1::click_print(int tab) {
   try {
     PrintPage(*pages[size_t(tab)].editor->document(), QString::fromLatin1(kPrintJobName));
   } catch (const std::exception& e) {
-    Dialogs().Error(TrIn(french(), "Impossible d'imprimer la page :\n%1", "Cannot print the page:\n%1",
-                         QString::fromUtf8(e.what())));
+    print::ReportPrintFailure(french(), QString::fromUtf8(e.what()));
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/app/common/windows/RegistryEntry.h"
 #include "kinfolio/app/common/Texts.h"
 #include "kinquick/ConversionWindow.h"
@@ -298,19 +300,20 @@ void TForm1::FormShow() {
 }
 
 void TForm1::BitBtnBaseClick(int base) {
-  PostPendingRow();
+  if (!PostPendingRow()) return;
   OpenBase(base);
   RefreshCurrentRow();
 }
 
 void TForm1::BitBtn1Click() {
-  PostPendingRow();
+  if (!PostPendingRow()) return;
+  Form2->ShowTexts(french());
   Form2->show();
   Form2->raise();
 }
 
 void TForm1::BitBtn7Click() {
-  PostPendingRow();
+  if (!PostPendingRow()) return;
   Form3->setWindowTitle(QString(30, QLatin1Char(' ')) + QStringLiteral("*** Base %1 ***").arg(CurrentBase));
   Form3->Label_01->setText(TrIn(french(), "ATTENTION !!! Tous les enregistrements seront définitivement effacés",
                                 "WARNING !!! All records will definitly be lost"));
@@ -344,25 +347,30 @@ void TForm1::AssignNextId() {
   Table1->FieldByName(QStringLiteral("Id_perso")).SetAsInteger(MaxId() + 1);
 }
 
-void TForm1::PostCurrentRow() {
-  if (!baseOpen_ || !Table1->Active()) return;
+bool TForm1::PostCurrentRow() {
+  if (!baseOpen_ || !Table1->Active()) return true;
+  // A typed text the base cannot store: nothing is written, the row stays in edit with its values.
+  if (!CheckStorableText(Table1, french())) return false;
   if (Table1->State() == db::DataSetState::Browse) {
-    if (Table1->RecordCount() == 0) return;
+    if (Table1->RecordCount() == 0) return true;
     Table1->Edit();
   }
   // A row is never written without its id: the first row of an empty base is 1.
   if (Table1->FieldByName(QStringLiteral("Id_perso")).IsNull()) AssignNextId();
   Table1->Post();
+  return true;
 }
 
-void TForm1::PostPendingRow() {
-  if (!baseOpen_ || !Table1->Active()) return;
-  if (Table1->State() == db::DataSetState::Browse) return;
+bool TForm1::PostPendingRow() {
+  if (!baseOpen_ || !Table1->Active()) return true;
+  if (Table1->State() == db::DataSetState::Browse) return true;
+  bool written = true;
   if (Table1->Modified() || Table1->State() == db::DataSetState::Edit)
-    PostCurrentRow();
+    written = PostCurrentRow();
   else
     Table1->Cancel();
   UpdateCount();
+  return written;
 }
 
 void TForm1::ShowSexColour() {
@@ -427,15 +435,16 @@ void TForm1::DBGrid1MouseUp() { RefreshCurrentRow(); }
 
 void TForm1::DBNavigator1Click(DBNavigator::Button button) {
   if (!baseOpen_ || !Table1->Active()) return;
-  if (button != DBNavigator::Insert && button != DBNavigator::Delete && button != DBNavigator::Cancel)
-    PostPendingRow();
+  if (button != DBNavigator::Insert && button != DBNavigator::Delete && button != DBNavigator::Cancel &&
+      !PostPendingRow())
+    return;
   switch (button) {
     case DBNavigator::First: Table1->First(); break;
     case DBNavigator::Prior: Table1->Prior(); break;
     case DBNavigator::Next: Table1->Next(); break;
     case DBNavigator::Last: Table1->Last(); break;
     case DBNavigator::Insert:
-      PostPendingRow();
+      if (!PostPendingRow()) return;
       Table1->Insert();
       // In a base that holds rows the new row takes the next id and is written at once.
       if (Table1->RecordCount() > 0) AssignNextId();
@@ -499,9 +508,17 @@ void TForm1::PickerDropDown(Picker picker) {
     Query1->Close();
     Query1->SQL() = sql;
     Query1->Open();
+    // Nobody is offered as his own father or mother.
+    const bool parent = picker == Picker::Father || picker == Picker::Mother;
+    const db::Field own = Table1->Fields(Id_perso);
+    const qint64 self = parent && Table1->RecordCount() + (Table1->State() == db::DataSetState::Insert ? 1 : 0) > 0 &&
+                                !own.IsNull()
+                            ? own.AsInteger()
+                            : -1;
     for (Query1->First(); !Query1->Eof(); Query1->Next()) {
       if (Query1->Fields(0).IsNull()) continue;
       const qint64 id = Query1->Fields(0).AsInteger();
+      if (id == self) continue;
       // The id travels with the item, whatever the names hold.
       box->addItem(PersonItemText(Query1->Fields(1).AsString(), Query1->Fields(2).AsString(), id, french()), id);
     }
@@ -568,7 +585,7 @@ void TForm1::Ecrit_baseClick() {
     Form2->hide();
     return;
   }
-  PostPendingRow();
+  if (!PostPendingRow()) return;
   if (!baseOpen_) return;
   const ConversionResult r = ConvertBaseToDatabase(BaseRows(), typed, ProgramDir, DatabasesDir);
   switch (r.status) {
@@ -595,6 +612,9 @@ void TForm1::Ecrit_baseClick() {
                            lines.join(QLatin1Char('\n'))));
       return;
     }
+    case ConversionResult::TooManyPersons:
+      Dialogs().Error(PersonCapacityMessage(r.persons, french()));
+      return;
     case ConversionResult::NotCreated:
       Form2->hide();
       Dialogs().Error(TrIn(french(),
@@ -628,7 +648,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  PostPendingRow();
+  if (!PostPendingRow()) {
+    event->ignore();  // the typed row stays to be corrected
+    return;
+  }
   Table1->Close();
   lock_.Release();
   baseOpen_ = false;

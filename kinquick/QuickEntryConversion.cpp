@@ -4,8 +4,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/app/common/PersonCapacity.h"
 #include "platform/db/DataSet.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "platform/system/FileOps.h"
@@ -183,6 +187,11 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
     r.status = ConversionResult::UnusableName;
     return r;
   }
+  for (const db::Row& row : base) r.persons += row.size() >= kQuickEntryFieldCount ? 1 : 0;
+  if (ExceedsPersonCapacity(r.persons)) {
+    r.status = ConversionResult::TooManyPersons;
+    return r;
+  }
   r.problems = FindBadLinks(base);
   if (!r.problems.isEmpty()) {
     r.status = ConversionResult::BadLinks;
@@ -197,23 +206,38 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
     r.detail = created.file;
     return r;
   }
-  try {
-    struct Target {
-      const char* suffix;
-      const QVector<db::Row>* rows;
-    };
-    const Target targets[] = {{"_P.db", &tables.persons}, {"_E.db", &tables.events}, {"_F.db", &tables.families}};
-    for (const Target& t : targets) {
+  // The three tables are written side by side, each into its own files; a failure of any of them
+  // removes them all.
+  struct Target {
+    const char* suffix;
+    const QVector<db::Row>* rows;
+    QString error;
+  };
+  Target targets[] = {{"_P.db", &tables.persons, {}}, {"_E.db", &tables.events, {}}, {"_F.db", &tables.families, {}}};
+  auto write = [&r](Target& t) {
+    try {
       auto file = db::OpenParadoxTable(r.basePath + QLatin1String(t.suffix));
       auto loader = file->replaceRows();
       for (const db::Row& row : *t.rows) loader->append(row);
       loader->commit();
+    } catch (const db::DbError& e) {
+      t.error = e.message();
+    } catch (const std::exception& e) {
+      t.error = QString::fromLocal8Bit(e.what());
     }
-  } catch (const db::DbError& e) {
+  };
+  {
+    std::vector<std::thread> others;
+    for (size_t i = 1; i < std::size(targets); ++i) others.emplace_back(write, std::ref(targets[i]));
+    write(targets[0]);
+    for (std::thread& t : others) t.join();
+  }
+  for (const Target& t : targets) {
+    if (t.error.isEmpty()) continue;
     RemoveFile(files.descriptor);
     for (const QString& f : files.tableFiles) RemoveFile(f);
     r.status = ConversionResult::WriteFailed;
-    r.detail = e.message();
+    r.detail = t.error;
     return r;
   }
   r.status = ConversionResult::Created;

@@ -50,7 +50,7 @@ QFrame* Bevel(QWidget* parent, const char* name, int y) {
 }
 
 void ShowFailure(const QString& error) {
-  Dialogs().Error(Tr("L'impression a échoué :\n%1", "Printing failed:\n%1", error));
+  print::ReportPrintFailure(PS.French(), error);
 }
 
 QString FolderPart(const QString& path) {
@@ -149,6 +149,12 @@ void TForm11::PrintCurrentWindow() {
 
 void TForm11::PrintWholeTree() {
   ChartBusyScope busy(Form10);
+  // However the run ends (every page declined, a failed job), the chart is centred again.
+  struct Recentre {
+    ~Recentre() {
+      if (Form10) Form10->SetPosition(CentredChartScroll(Form10->ClientWidth()));
+    }
+  } recentre;
   const AncestorChartFrame frame = Form10->CurrentFrame();
   const QVector<int> positions = WholeTreeSlicePositions();
   for (int i = 0; i < positions.size(); ++i) {

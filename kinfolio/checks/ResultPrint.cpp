@@ -5,7 +5,6 @@
 
 #include "kinfolio/app/Texts.h"
 #include "platform/dbaware/StringGrid.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/print/Print.h"
 
 namespace kf {
@@ -93,7 +92,7 @@ void PrintResultGrid(const StringGrid& grid) {
   std::unique_ptr<print::PrintJob> job = print::Printer().Begin({}, &error);
   if (job && PaintResultPrintout(*job, printout) && job->End(&error)) return;
   if (job) job->Abort();
-  Dialogs().Error(error.isEmpty() ? Tr("L'impression a échoué.", "Printing failed.") : error);
+  print::ReportPrintFailure(PS.French(), error);
 }
 
 }  // namespace kf

@@ -18,6 +18,7 @@
 #include "kinfolio/persons/PersonSheet.h"
 #include "kinfolio/persons/SourceDetailsWindow.h"
 #include "platform/dialogs/Connect.h"
+#include "platform/forms/FormBuilder.h"
 #include "platform/forms/MouseHook.h"
 #include "kinfolio/persons/PedigreeBuilder.h"
 #include "kinfolio/persons/PedigreeDatabase.h"
@@ -76,7 +77,7 @@ void ShowLargePicture(const QImage& image) {
     screen.frame = Form14->frameGeometry().size() - Form14->geometry().size();
     if (const auto client = LargePictureClientSize(image.size(), screen)) Form14->resize(*client);
   }
-  ShowPicture(Form14->Image7, image);
+  Form14->SetPicture(image);
 }
 
 // Only the letters A to Z and a to z change case.
@@ -259,7 +260,7 @@ void PedigreeTab::FillPedigree(const PedigreeView& v) {
   DBGrid14->setTitleColors(kYellow, Qt::black);
 
   ShowPicture(Image1, v.picture.image);
-  Image1->setToolTip(v.picture.hint);
+  Image1->setToolTip(PlainToolTip(v.picture.hint));
 
   struct BoxLabels {
     const PedigreeBox& box;
@@ -391,7 +392,7 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
                      db::Filter::Equals(QStringLiteral("Date_ev"), SG1->cell(2, row)));
     events.SetFiltered(true);
     if (events.Active() && MainWindow()) MainWindow()->SetEventCount(events.RecordCount());
-    BindField(Form2->DBMemo1, &DM->DataSource3);
+    Form2->BindFields();
     LookUpPerson(PS.CurrentPersonId);
     Form2->setWindowTitle(QStringLiteral("  ") +
                           PedigreeNameLine(Text(DM->PersonLookup(), "Given"), Text(DM->PersonLookup(), "Surname")));
@@ -554,7 +555,7 @@ void PedigreeTab::BookmarkStore(int slot) {
     b.store(slot)->setEnabled(false);
     b.recall(slot)->setEnabled(true);
     b.clear(slot)->setEnabled(true);
-    b.recall(slot)->setToolTip(name);
+    b.recall(slot)->setToolTip(PlainToolTip(name));
   }
 }
 

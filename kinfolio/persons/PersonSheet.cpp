@@ -173,7 +173,7 @@ void TForm4::FormShow() {
     const PersonPicture picture = LoadPersonPicture(PS.SheetPictureFile[k]);
     if (picture.failed()) {
       Shell().Beep(BeepKind::Default);  // the slot keeps what it showed
-      place->setToolTip(PS.SheetPictureTitle[k]);
+      place->setToolTip(PlainToolTip(PS.SheetPictureTitle[k]));
       continue;
     }
     if (picture.image.isNull()) {
@@ -182,7 +182,7 @@ void TForm4::FormShow() {
     }
     place->setPixmap(
         QPixmap::fromImage(picture.image).scaled(place->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    place->setToolTip(PS.SheetPictureTitle[k]);
+    place->setToolTip(PlainToolTip(PS.SheetPictureTitle[k]));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/records/EventsTab.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Connect.h"
@@ -406,6 +407,14 @@ void EventsTab::BitBtn25Click() {
     Dialogs().Error(Tr("Aucune personne n'est choisie pour cet événement.", "No person is chosen for this event."));
     return;
   }
+  // A typed text the tables cannot store: nothing is written, the editor keeps the typed values.
+  const bool storable =
+      creating ? CheckStorableText(nullptr, PS.French(),
+                                   {{QStringLiteral("Date_ev"), Edit3->text()}, {QStringLiteral("Place"), Edit4->text()},
+                                    {QStringLiteral("Source"), Edit5->text()}, {QStringLiteral("Libelle"), Edit1->text()},
+                                    {QStringLiteral("Note"), Memo1->toPlainText()}})
+               : CheckStorableText(&events, PS.French());
+  if (!storable) return;
   QString copyTag, copyDate, copyPlace;
   if (creating) {
     const QString picked = ComboBox1->currentText().isEmpty() ? ComboBox3->currentText() : ComboBox1->currentText();

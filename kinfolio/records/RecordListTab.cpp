@@ -4,6 +4,7 @@
 
 #include "kinfolio/app/LocalizedMessageBox.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
@@ -114,6 +115,8 @@ void RecordEditor::Validate() {
   db::Table& t = table();
   if (t.Active()) {
     const db::DataSetState state = t.State();
+    // A typed text the tables cannot store: nothing is written, the editor keeps the typed values.
+    if (!CheckStorableText(&t, PS.French())) return;
     if (state == db::DataSetState::Insert || state == db::DataSetState::Edit) {
       t.Post();
     } else if (!t.IsEmpty()) {

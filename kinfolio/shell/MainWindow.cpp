@@ -32,6 +32,7 @@
 #include "kinfolio/app/LanguageChooser.h"
 #include "kinfolio/shell/ConfigurationDialog.h"
 #include "kinfolio/shell/LanguageTexts.h"
+#include "kinfolio/shell/OpenDatabase.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Settings.h"
 #include "kinfolio/app/SkinRule.h"
@@ -262,6 +263,14 @@ void TForm1::ApplyLanguage() {
            (row.component == QLatin1String("Label15") || row.component == QLatin1String("Label72") ||
             row.component == QLatin1String("Label146"));
   });
+  // Those of them that show the open database's state say it again in the new language; a long
+  // command's status is left as it is.
+  if (keepRuntimeLabels) {
+    QLabel* status = _pedigree->Label15;
+    if (const auto persons = LoadedStatusCount(status->text())) status->setText(LoadedStatusText(french, *persons));
+    for (QLabel* count : {_seek->Label72, _seek_events->Label146})
+      if (count->text() == RecordsFoundText(!french)) count->setText(RecordsFoundText(french));
+  }
 }
 
 }  // namespace kf

@@ -28,6 +28,7 @@
 #include "kinfolio/shell/DatabaseCommandFlows.h"
 #include "kinfolio/app/ChartCaption.h"
 #include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/LongCommand.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/shell/MainWindowCommands.h"
 #include "kinfolio/shell/OpenDatabase.h"
@@ -75,6 +76,25 @@ void SetChartBookmarkButtons(int last, bool enabled) {
 }
 
 }  // namespace
+
+QString LoadedStatusText(bool french, int persons) {
+  return TrIn(french, "BASE CHARGÉE    (%1 personnes)", "DATABASE LOADED   (%1 persons)", persons);
+}
+
+QString RecordsFoundText(bool french) { return TrIn(french, "Enregistrements : ", "Records found : "); }
+
+std::optional<int> LoadedStatusCount(const QString& shown) {
+  for (const bool french : {true, false}) {
+    const QString form = LoadedStatusText(french, 0);
+    const qsizetype at = form.indexOf(QLatin1Char('0'));
+    const QString head = form.left(at), tail = form.mid(at + 1);
+    if (shown.size() <= head.size() + tail.size() || !shown.startsWith(head) || !shown.endsWith(tail)) continue;
+    bool ok = false;
+    const int count = shown.mid(head.size(), shown.size() - head.size() - tail.size()).toInt(&ok);
+    if (ok && count >= 0) return count;
+  }
+  return std::nullopt;
+}
 
 OpenDatabaseNames DeriveDatabaseNames(const QString& descriptorPath) {
   OpenDatabaseNames n;
@@ -196,6 +216,9 @@ void TForm1::OpenCommandLineDatabase() {
 
 void TForm1::ToolButton2Click() {
   if (!DM) return;
+  // The open turns the message loop while it reads: nothing else may start or take clicks meanwhile.
+  LongCommand command(Panel().BarsOnly());
+  if (!command.entered()) return;
   FileRequest dlg = DM->OpenDialog2;
   dlg.initialDir = PS.DatabasesDir;
   dlg.fileName.clear();
@@ -257,7 +280,7 @@ void TForm1::ToolButton2Click() {
     for (QPushButton* b : {_seek->BitBtn5, _pedigree->BitBtn37, _pedigree->BitBtn39, _pedigree->BitBtn73,
                            _pedigree->BitBtn76})
       b->setEnabled(true);
-    const QString found = Tr("Enregistrements : ", "Records found : ");
+    const QString found = RecordsFoundText(PS.French());
     _seek->Label72->setText(found);
     _seek_events->Label146->setText(found);
     PS.DatabaseDisplayName = names.displayName;
@@ -278,7 +301,7 @@ void TForm1::ToolButton2Click() {
     RefreshLetterButtons();
     Shell().Beep(BeepKind::Exclamation);
     const int persons = DM->Persons().RecordCount();
-    _pedigree->Label15->setText(Tr("BASE CHARGÉE    (%1 personnes)", "DATABASE LOADED   (%1 persons)", persons));
+    _pedigree->Label15->setText(LoadedStatusText(PS.French(), persons));
     _pedigree->Label160->setText(QString::number(q4.RecordCount()));
     for (QPushButton* b : {_pedigree->BitBtn79, _pedigree->BitBtn80, _pedigree->BitBtn81}) b->setEnabled(true);
     SetChartBookmarkButtons(3, true);
@@ -328,6 +351,12 @@ void TForm1::FormClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // A long command reads the tables that the close takes away: it is asked to stop, and the window
+  // closes once it has ended.
+  if (LongCommand::CloseWhenDone(this)) {
+    event->ignore();
+    return;
+  }
   try {
     FormClose();
   } catch (const db::DbError& e) {

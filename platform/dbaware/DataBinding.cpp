@@ -70,7 +70,11 @@ void SelectCurrentRow(DBGrid* grid, db::DataSet* ds) {
   } else {
     const QModelIndex idx = grid->model()->index(row, 0);
     sel->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    grid->scrollTo(idx);
+    // The view scrolls only to a cell it shows: the row's first shown column (a grid often hides
+    // its key column).
+    int column = 0;
+    while (column < grid->model()->columnCount() && grid->isColumnHidden(column)) ++column;
+    if (column < grid->model()->columnCount()) grid->scrollTo(grid->model()->index(row, column));
   }
   grid->viewport()->update();
 }

@@ -685,6 +685,34 @@ class XlsxReader final : public WorkbookReader {
     return true;
   }
 
+  int DeclaredRowCount(int index) override {
+    if (index < 0 || index >= sheetParts_.size()) return -1;
+    EntryStream in(zip_, sheetParts_[index], limits_.maxEntryBytes);
+    if (!in.ok()) return -1;
+    // The dimension comes before the rows; the head of the part is enough.
+    QByteArray head;
+    char buf[1 << 14];
+    while (head.size() < (1 << 18) && !head.contains("<sheetData") && !head.contains(":sheetData")) {
+      const qint64 n = in.read(buf, sizeof buf);
+      if (n <= 0) break;
+      head.append(buf, n);
+    }
+    qsizetype at = head.indexOf("dimension");
+    if (at < 0) return -1;
+    at = head.indexOf("ref=", at);
+    if (at < 0 || at + 5 > head.size()) return -1;
+    const char quote = head[at + 4];
+    const qsizetype end = head.indexOf(quote, at + 5);
+    if (end < 0) return -1;
+    QByteArray ref = head.mid(at + 5, end - at - 5);
+    ref = ref.mid(ref.lastIndexOf(':') + 1);
+    qsizetype digits = ref.size();
+    while (digits > 0 && ref[digits - 1] >= '0' && ref[digits - 1] <= '9') --digits;
+    bool ok = false;
+    const int row = ref.mid(digits).toInt(&ok);
+    return ok ? row : -1;
+  }
+
   bool ReadRows(int index, int columns, const RowVisitor& visit, QString* error) override {
     progress_ = 0;
     if (index < 0 || index >= sheetParts_.size()) {
@@ -1210,6 +1238,15 @@ class XlsReader final : public WorkbookReader {
       sheets_.push_back({QString::fromUtf8(name ? name : ""), false});
     }
     return true;
+  }
+
+  int DeclaredRowCount(int index) override {
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (index < 0 || index >= sheets_.size() || freexl_select_active_worksheet(handle_, (unsigned short)index) != FREEXL_OK ||
+        freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
+      return -1;
+    return int(rows);
   }
 
   bool ReadRows(int index, int columns, const RowVisitor& visit, QString* error) override {

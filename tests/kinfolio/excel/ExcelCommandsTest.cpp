@@ -9,6 +9,8 @@
 #include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/excel/exchange/ExcelExport.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
@@ -201,7 +203,7 @@ TEST_F(ExcelCommands, ImportMakesADatabaseThatTheOpenCommandOpens) {
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Information);
   EXPECT_EQ(fake().messages[0].text,
             "The EXCEL file\n" + path + "\nhas been imported successfully.\n\nIt made reference to : \n- 2 families,\n- 3 "
-            "individuals,\n- 4 events,\n- 1 sources,\n- 1 repositories. \n\nYou can now open the database  "
+            "individuals,\n- 4 events,\n- 1 source,\n- 1 repository. \n\nYou can now open the database  "
             "\"North_West_tree.kfo\"");
   EXPECT_TRUE(statuses.contains("Importing persons from \"North-West tree.xlsx\"")) << statuses.join('|').toStdString();
   PedigreeTab& p = *Form1->_pedigree;
@@ -281,6 +283,24 @@ TEST_F(ExcelCommands, BadWorkbooksAreRefusedWhileTheOpenDatabaseStaysOpen) {
     EXPECT_TRUE(PS.DatabaseOpen);
   }
   EXPECT_EQ(FilesIn(folder), before);
+  ExpectWindowBack();
+}
+
+TEST_F(ExcelCommands, AWorkbookOfMorePersonsThanADatabaseHoldsIsRefusedWhileTheOpenDatabaseStaysOpen) {
+  OpenDatabase(QStringLiteral("base"), SampleTables());  // 3 persons
+  const QString path = books + QStringLiteral("export.xlsx");
+  ASSERT_TRUE(excel::ExportWorkbook(path, TablePaths(folder, QStringLiteral("base"))).ok());
+  const QStringList before = FilesIn(folder);
+  {
+    ScopedPersonCapacity limit(2);
+    Import(path);
+  }
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_EQ(fake().messages[0].text,
+            "3 persons: a database holds at most 2 (its table of persons is then full).\n\nNothing has been created.");
+  EXPECT_EQ(FilesIn(folder), before);
+  EXPECT_TRUE(PS.DatabaseOpen);
   ExpectWindowBack();
 }
 

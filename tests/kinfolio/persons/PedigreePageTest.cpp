@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <functional>
 
+#include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QTextDocument>
 #include <QImage>
 
 #include "kinfolio/charts/AncestorChartWindow.h"
@@ -163,6 +166,40 @@ TEST_F(PedigreePage, ASecondDatabaseWithOnePersonShowsNothingStale) {
   EXPECT_TRUE(shell.beeps.count(BeepKind::Default) == 0);
 }
 
+TEST_F(PedigreePage, TheLargePictureFillsItsWindowWithItsProportionsAtEveryShowAndResize) {
+  QTemporaryDir pics;
+  const QString jpg = pics.filePath("wide.jpg");
+  QImage img(640, 480, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  ASSERT_TRUE(img.save(jpg, "JPG"));
+  Open("Large", {{{"Person_id", 1}, {"Given", "Paul"}, {"File_objet", jpg}}});
+  Select(1);
+  tab->Image1DblClick();
+  ASSERT_TRUE(Form14->isVisible());
+  QCoreApplication::processEvents();
+  const auto fitted = [](QSize client) { return QSize(640, 480).scaled(client, Qt::KeepAspectRatio); };
+  const QSize shown = Form14->Image7->pixmap().size();
+  EXPECT_EQ(shown, fitted(Form14->size()));
+  EXPECT_GT(shown.width(), 400);  // the window's own size, not the design size
+  // Every resize fits the picture again; the picture's colour reaches the client area's edge on the
+  // side that limits it.
+  const QSize sizes[] = {{300, 300}, {900, 300}, {640, 480}, {200, 500}};
+  for (const QSize& client : sizes) {
+    Form14->resize(client);
+    QCoreApplication::processEvents();
+    const QSize expected = fitted(client);
+    EXPECT_EQ(Form14->Image7->pixmap().size(), expected) << client.width() << "x" << client.height();
+    const QImage grabbed = Form14->grab().toImage();
+    ASSERT_EQ(grabbed.size(), client);
+    const bool byWidth = expected.width() == client.width();
+    const QPoint edge = byWidth ? QPoint(1, client.height() / 2) : QPoint(client.width() / 2, 1);
+    const QColor c = grabbed.pixelColor(edge);
+    EXPECT_GT(c.red(), 200) << client.width() << "x" << client.height();
+    EXPECT_LT(c.green(), 60) << client.width() << "x" << client.height();
+  }
+  Form14->hide();
+}
+
 TEST_F(PedigreePage, UnreadablePictureBeepsAndShowsNone) {
   const QString bad = folder + "bad.jpg";
   ASSERT_TRUE(home->writeFile(bad.mid(home->path().size()), "no jpeg here"));
@@ -170,6 +207,52 @@ TEST_F(PedigreePage, UnreadablePictureBeepsAndShowsNone) {
   EXPECT_EQ(shell.beeps.count(BeepKind::Default), 1);
   EXPECT_TRUE(tab->Image1->pixmap().isNull());
   EXPECT_EQ(PS.CurrentPictureExtension, "jpg");
+}
+
+TEST_F(PedigreePage, ThePersonListScrollsToThePersonAMoveReaches) {
+  // The list is seen only in the shown main window.
+  const QString programDir = PS.ProgramDir;
+  UseSettingsFile(SettingsBytes('E'));
+  PS.Config.DateFormatWarningByte = 'Y';
+  Form1->show();
+  PS.ProgramDir = programDir;
+  // Eighty persons listed in id order; each father link jumps far down or back up the list.
+  const QString path = CreateDatabase("Long");
+  QVector<db::Row> persons;
+  const int fathers[][2] = {{1, 80}, {80, 40}, {40, 2}, {2, 79}};
+  for (int id = 1; id <= 80; ++id) {
+    int famc = 0;
+    for (int f = 0; f < 4; ++f)
+      if (fathers[f][0] == id) famc = f + 1;
+    persons << MakeRow(TableLayout(T::Persons), {{"Person_id", id},
+                                                 {"Surname", QStringLiteral("P%1").arg(id, 2, 10, QLatin1Char('0'))},
+                                                 {"Given", "G"},
+                                                 {"Famc", famc}});
+  }
+  AddRows("Long", T::Persons, persons);
+  QVector<db::Row> families;
+  for (int f = 0; f < 4; ++f)
+    families << MakeRow(TableLayout(T::Families), {{"Family_id", f + 1}, {"Husband_id", fathers[f][1]}});
+  AddRows("Long", T::Families, families);
+  OpenDescriptor(path);
+  ASSERT_TRUE(PS.DatabaseOpen);
+  Form1->PageControl1->setCurrentWidget(tab);
+  Select(1);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(tab->DBGrid4->isVisible());
+  for (const auto& link : fathers) {
+    ASSERT_EQ(PS.CurrentPersonId, link[0]);
+    tab->Label37Click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(PS.CurrentPersonId, link[1]);
+    const QModelIndex current = tab->DBGrid4->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(current.row() + 1, link[1]);
+    const QRect row = tab->DBGrid4->visualRect(current.siblingAtColumn(1));  // the surname column
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_TRUE(tab->DBGrid4->viewport()->rect().contains(row)) << link[1] << " at y " << row.y();
+  }
+  Form1->hide();
 }
 
 TEST_F(PedigreePage, RelativeLinksJumpOrWarnInTheUsersLanguage) {
@@ -274,8 +357,9 @@ TEST_F(PedigreePage, HoldingAnEventShowsItsDetailsAndSpouseAndSourceWindows) {
        {{{"Person_id", 1}, {"Given", "Paul"}, {"Surname", "Roux"}, {"Sex", "M"}},
         {{"Person_id", 2}, {"Given", "Anne"}, {"Surname", "Vert"}}},
        {},
-       {{{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1890 'quoted'"}, {"Spouse", 2}, {"Source", "7"}},
-        {{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1891"}, {"Spouse", 2}}},
+       {{{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1890 'quoted'"}, {"Spouse", 2}, {"Source", "7"},
+         {"Place", "Lyon"}, {"Libelle", "Church wedding"}, {"Note", "Two witnesses"}},
+        {{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1891"}, {"Spouse", 2}, {"Place", "Nantes"}}},
        {{{"Source_id", 7}, {"Title", "Parish book"}}, {{"Source_id", 8}, {"Title", "Other"}}});
   Select(1);
   tab->show();
@@ -288,7 +372,24 @@ TEST_F(PedigreePage, HoldingAnEventShowsItsDetailsAndSpouseAndSourceWindows) {
   EXPECT_FALSE(Form2->Label6->isHidden());
   EXPECT_EQ(DM->Events().RecordCount(), 1);  // the quote is part of the value
   EXPECT_EQ(DM->Events().FieldByName("Date_ev").AsString(), "1890 'quoted'");
+  // The window shows the held event's own row, field by field.
+  const std::pair<QLabel*, const char*> shown[] = {{Form2->DBText1, "1890 'quoted'"},
+                                                    {Form2->DBText2, "Lyon"},
+                                                    {Form2->DBText3, "7"},
+                                                    {Form2->DBText4, "Church wedding"}};
+  for (const auto& [label, text] : shown) {
+    EXPECT_EQ(label->text(), text) << label->objectName().toStdString();
+    EXPECT_TRUE(label->isVisibleTo(Form2)) << label->objectName().toStdString();
+  }
+  EXPECT_EQ(Form2->DBMemo1->toPlainText(), "Two witnesses");
   tab->SG1MouseUp(Qt::LeftButton, marriage);
+  // The second marriage shows its own place, not the first one's.
+  const QPoint second = CellCentre(tab->SG1, 2, 0);
+  tab->SG1MouseDown(Qt::LeftButton, second);
+  EXPECT_EQ(Form2->DBText1->text(), "1891");
+  EXPECT_EQ(Form2->DBText2->text(), "Nantes");
+  EXPECT_EQ(Form2->DBText4->text(), "");
+  tab->SG1MouseUp(Qt::LeftButton, second);
   EXPECT_FALSE(Form2->isVisible());
 
   const QPoint source = CellCentre(tab->SG1, 1, 5);
@@ -361,6 +462,69 @@ TEST_F(PedigreePage, HoldingTheNameShowsTheSheetWithTheFirstTenPictures) {
   tab->Label43MouseDown();
   tab->Label43MouseUp();
   for (int k = 0; k < 10; ++k) EXPECT_TRUE(PS.SheetPictureFile[k].isEmpty()) << k;
+}
+
+// Every label under a window that holds one of these texts, with whether it shows it as written.
+struct MarkupLabel {
+  QString name;
+  bool plain;
+  bool wideEnough;  // the label asks for the width of the text drawn as written
+};
+QVector<MarkupLabel> LabelsShowing(QWidget* window, const QStringList& texts) {
+  QVector<MarkupLabel> out;
+  for (QLabel* l : window->findChildren<QLabel*>()) {
+    for (const QString& t : texts) {
+      if (!l->text().contains(t)) continue;
+      l->ensurePolished();
+      out.push_back({window->objectName() + "." + l->objectName(), l->textFormat() == Qt::PlainText,
+                     l->sizeHint().width() >= QFontMetrics(l->font()).horizontalAdvance(t)});
+      break;
+    }
+  }
+  return out;
+}
+
+TEST_F(PedigreePage, StoredMarkupShowsAsWrittenInLabelsAndTooltips) {
+  QTemporaryDir pics;
+  ASSERT_TRUE(QDir(pics.path()).mkdir("a<b>c"));
+  const QString jpg = pics.filePath("a<b>c/p.jpg");
+  QImage img(30, 60, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  ASSERT_TRUE(img.save(jpg, "JPG"));
+  const QString script = "<script>x</script>", bold = "Place <b>2</b>", italic = "<i>Roux</i>";
+  Open("Markup",
+       {{{"Person_id", 1}, {"Given", "Paul"}, {"Surname", script}, {"Famc", 1}, {"Birth_place", bold},
+         {"Birth_date", "1850"}, {"File_objet", jpg}},
+        {{"Person_id", 2}, {"Given", "Jean"}, {"Surname", italic}}},
+       {{{"Family_id", 1}, {"Husband_id", 2}}},
+       {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}, {"Place", bold}, {"Libelle", italic}}});
+  Select(1);
+  tab->show();
+  EXPECT_TRUE(tab->Label43->text().contains(script));
+  EXPECT_TRUE(tab->Label44->text().contains(bold));
+  EXPECT_TRUE(tab->Label37->text().contains("<i>Roux</i>", Qt::CaseInsensitive));
+  // The picture's tooltip, as the tooltip window renders it, is the path as written.
+  QTextDocument tip;
+  tip.setHtml(tab->Image1->toolTip());
+  EXPECT_EQ(tip.toPlainText().replace(QChar::LineSeparator, u'\n').toStdString(),
+            (jpg + "\n\n[Double-click = Large]").toStdString());
+
+  const QStringList texts{script, bold, italic, "<i>ROUX</i>"};
+  QVector<MarkupLabel> labels = LabelsShowing(Form1, texts);
+  // The event details window and the person sheet show the same rows.
+  tab->SG1MouseDown(Qt::LeftButton, CellCentre(tab->SG1, 1, 0));
+  ASSERT_TRUE(Form2->isVisible());
+  labels += LabelsShowing(Form2, texts);
+  tab->SG1MouseUp(Qt::LeftButton, CellCentre(tab->SG1, 1, 0));
+  tab->Label43MouseDown();
+  ASSERT_TRUE(Form4->isVisible());
+  labels += LabelsShowing(Form4, texts);
+  tab->Label43MouseUp();
+  EXPECT_GE(labels.size(), 6);
+  for (const MarkupLabel& l : labels) {
+    EXPECT_TRUE(l.plain) << l.name.toStdString();
+    EXPECT_TRUE(l.wideEnough) << l.name.toStdString();
+  }
 }
 
 TEST_F(PedigreePage, FastFindTakesTheTypedTextLiterally) {

@@ -1,9 +1,11 @@
 // The person dialog over small databases: what it shows, the parent pickers, the picture choice,
 // "Today", and how Validation and Cancel leave the PERSONS and FAMILIES tables.
 #include <QApplication>
+#include <QCursor>
 #include <QRegularExpression>
 #include <QTest>
 
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/persons/PersonDialog.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
@@ -118,6 +120,99 @@ TEST_F(PersonDialog, PickersListTheRightSexInOrderAndPickByIdNotByText) {
   EXPECT_TRUE(Stored(1, "Father_id").isNull());  // nothing written before Validation
 }
 
+// The dropped-down list draws what a box filled item by item with the same texts draws: the same rows
+// on screen, in both languages, from its first items and from its last after a scroll; a pick
+// afterwards still gives the picked person's id.
+TEST_F(PersonDialog, TheDroppedDownListDrawsWhatABoxFilledItemByItemDraws) {
+  Open("Drawn", {{{"Person_id", 1}, {"Given", "Kid"}, {"Surname", "Zed"}, {"Sex", "M"}},
+                 {{"Person_id", 2}, {"Given", "Bob"}, {"Surname", "Adam"}, {"Sex", "M"}},
+                 {{"Person_id", 3}, {"Given", "Élise"}, {"Surname", "Ému"}, {"Sex", "?"}},
+                 {{"Person_id", 4}, {"Given", "Eve"}, {"Surname", "Adam"}, {"Sex", "F"}},
+                 {{"Person_id", 5}, {"Given", "Noé"}, {"Surname", "Bee"}},
+                 {{"Person_id", 6}, {"Given", "Luc"}, {"Surname", "Roux"}, {"Sex", "M"}},
+                 {{"Person_id", 7}, {"Given", "Jean Marie Joseph Alphonse"}, {"Surname", "de la Grande Maison"},
+                  {"Sex", "M"}},
+                 {{"Person_id", 8}, {"Given", "Paul"}, {"Surname", "Dupont"}, {"Sex", "M"}},
+                 {{"Person_id", 9}, {"Given", "Anne"}, {"Surname", "Vert"}, {"Sex", "F"}},
+                 {{"Person_id", 10}, {"Given", "Max"}, {"Surname", "Zola"}, {"Sex", "M"}}});
+  for (const char language : {'E', 'F'}) {
+    PS.LanguageCode = language;
+    // The pointer away from both lists: no row is drawn as hovered.
+    QCursor::setPos(QPoint(5000, 5000));
+    StartModify(1);
+    PersonPicker* box = Form3->ComboBox3;
+    box->setMaxVisibleItems(4);  // fewer rows than items: the list scrolls
+    QComboBox plain(Form3);
+    plain.setEditable(true);
+    plain.lineEdit()->setReadOnly(true);
+    plain.setMaxVisibleItems(4);
+    plain.setGeometry(box->geometry());
+    plain.show();
+    box->showPopup();
+    ASSERT_TRUE(box->view()->isVisible());
+    for (int i = 0; i < box->count(); ++i) plain.addItem(box->itemText(i), box->itemData(i));
+    plain.setCurrentIndex(-1);  // as the picker leaves it after each filling
+    ASSERT_EQ(plain.count(), 8);
+    EXPECT_EQ(box->itemText(7), language == 'F' ? "*** Père inconnu ***    (Id personne = 0)"
+                                                : "*** Father unknown ***    (Person id = 0)");
+    const auto grab = [](QComboBox* b, bool end) {
+      // The same row highlighted in both, whichever of them the focus gave a current row.
+      b->view()->setCurrentIndex(b->model()->index(end ? 6 : 1, 0));
+      if (end) b->view()->scrollToBottom();
+      else b->view()->scrollToTop();
+      QCoreApplication::processEvents();
+      return b->view()->viewport()->grab().toImage();
+    };
+    const QImage pickerTop = grab(box, false), pickerEnd = grab(box, true);
+    box->hidePopup();
+    plain.showPopup();
+    const QImage plainTop = grab(&plain, false), plainEnd = grab(&plain, true);
+    plain.hidePopup();
+    EXPECT_FALSE(pickerTop.isNull());
+    EXPECT_EQ(pickerTop, plainTop) << language;
+    EXPECT_EQ(pickerEnd, plainEnd) << language;
+    EXPECT_NE(pickerTop, pickerEnd) << language;  // the scroll showed other rows
+    box->setMaxVisibleItems(24);
+    Pick(box, language == 'F' ? "DE LA GRANDE MAISON   jean marie joseph alphonse       (Id personne = 7)"
+                              : "DE LA GRANDE MAISON   jean marie joseph alphonse       (Person id = 7)");
+    EXPECT_EQ(DM->PersonList().FieldByName("Father_id").AsInteger(), 7);
+    Form3->BitBtn2Click();
+  }
+}
+
+// A list read once stays while the persons are unchanged: another drop-down in the other language
+// shows the same persons in that language, and a person changed elsewhere shows at the next one.
+TEST_F(PersonDialog, TheListFollowsTheLanguageAndTheChangedPersons) {
+  Open("Again", {{{"Person_id", 1}, {"Given", "Kid"}, {"Surname", "Zed"}, {"Sex", "M"}},
+                 {{"Person_id", 2}, {"Given", "Bob"}, {"Surname", "Bee"}, {"Sex", "M"}},
+                 {{"Person_id", 3}, {"Given", "Eve"}, {"Surname", "Adam"}, {"Sex", "F"}}});
+  StartModify(1);
+  Form3->ComboBox3DropDown();
+  EXPECT_EQ(Items(Form3->ComboBox3), (QStringList{"BEE   bob       (Person id = 2)", "ZED   kid       (Person id = 1)",
+                                                  "*** Father unknown ***    (Person id = 0)"}));
+  PS.LanguageCode = 'F';
+  Form3->ComboBox3DropDown();
+  EXPECT_EQ(Items(Form3->ComboBox3),
+            (QStringList{"BEE   bob       (Id personne = 2)", "ZED   kid       (Id personne = 1)",
+                         "*** Père inconnu ***    (Id personne = 0)"}));
+  EXPECT_EQ(Form3->ComboBox3->currentIndex(), -1);
+  Form3->BitBtn2Click();
+
+  db::Table& persons = DM->Persons();
+  ASSERT_TRUE(persons.Locate("Person_id", 3, false));
+  persons.Edit();
+  persons.FieldByName("Sex").SetAsString("M");
+  persons.FieldByName("Surname").SetAsString("Cole");
+  persons.Post();
+  StartModify(1);
+  Form3->ComboBox3DropDown();
+  EXPECT_EQ(Items(Form3->ComboBox3),
+            (QStringList{"BEE   bob       (Id personne = 2)", "COLE   eve       (Id personne = 3)",
+                         "ZED   kid       (Id personne = 1)", "*** Père inconnu ***    (Id personne = 0)"}));
+  Pick(Form3->ComboBox3, "COLE   eve       (Id personne = 3)");
+  EXPECT_EQ(DM->PersonList().FieldByName("Father_id").AsInteger(), 3);
+}
+
 TEST_F(PersonDialog, ValidationFindsOrCreatesTheFamilyOfTheParents) {
   Open("Save",
        {{{"Person_id", 1}, {"Given", "Jean"}, {"Surname", "Roux"}, {"Sex", "M"}},
@@ -230,6 +325,52 @@ TEST_F(PersonDialog, AFailedWriteKeepsTheDialogOpenWithTheTypedValues) {
   EXPECT_EQ(Count("FAMILIES"), 1);
 }
 
+TEST_F(PersonDialog, ATextTheTablesCannotHoldIsNamedAndTheDialogKeepsTheTypedValues) {
+  Open("Polish", {{{"Person_id", 1}, {"Given", "Ann"}, {"Surname", "Adam"}}});
+  struct Case {
+    char language;
+    QLineEdit* (*edit)();
+    const char* typed;
+    const char* field;
+    const char* character;
+  };
+  const Case cases[] = {
+      {'E', [] { return static_cast<QLineEdit*>(Form3->DBEdit2); }, "Łukasz", "Surname", "Ł"},
+      {'F', [] { return static_cast<QLineEdit*>(Form3->DBEdit17); }, "Née à Łódź", "Description", "Ł"},
+      {'E', [] { return static_cast<QLineEdit*>(Form3->DBEdit1); }, "Ann 😀", "Given", "😀"},
+  };
+  for (const Case& c : cases) {
+    PS.LanguageCode = c.language;
+    StartModify(1);
+    QLineEdit* edit = c.edit();
+    const QString typed = QString::fromUtf8(c.typed);
+    edit->setText(typed);
+    emit edit->textEdited(typed);
+    fake().messageAnswers = {0};
+    Form3->BitBtn1Click();
+    ASSERT_EQ(fake().messages.size(), 1) << c.typed;
+    const QString text = fake().messages[0].text;
+    EXPECT_EQ(text, UnstorableTextMessage({QLatin1String(c.field), QString::fromUtf8(c.character)}, c.language == 'F'));
+    EXPECT_TRUE(text.contains(QLatin1String(c.field)) && text.contains(QString::fromUtf8(c.character))) << c.typed;
+    fake().messages.clear();
+    EXPECT_TRUE(Form3->isVisible());
+    EXPECT_EQ(edit->text(), typed);
+    EXPECT_EQ(Stored(1, "Surname").toString(), "Adam");
+    EXPECT_EQ(Count("FAMILIES"), 0);  // nothing at all was written
+    Form3->BitBtn2Click();
+  }
+  // The chosen picture's path is checked as well.
+  StartModify(1);
+  fake().fileAnswers = {QString::fromUtf8("/photos/Łódź.jpg")};
+  Form3->BitBtn4Click();
+  fake().messageAnswers = {0};
+  Form3->BitBtn1Click();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_TRUE(fake().messages[0].text.contains("File_objet"));
+  EXPECT_TRUE(Form3->isVisible());
+  Form3->BitBtn2Click();
+}
+
 TEST_F(PersonDialog, PicturePathLongerThanItsFieldIsRefused) {
   Open("Pics", {{{"Person_id", 1}, {"Given", "Ann"}, {"File_objet", "/old.jpg"}}});
   StartModify(1);
@@ -254,6 +395,36 @@ TEST_F(PersonDialog, PicturePathLongerThanItsFieldIsRefused) {
   EXPECT_EQ(Stored(1, "File_objet").toString(), sixty);
 }
 
+TEST_F(PersonDialog, TheChangeDateShowsAsStoredWithItsMonthInCapitalAndSmallLetters) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  };
+  const Case cases[] = {{"8 FEB 2021", "8 Feb 2021"},   {"12 MAR 1999", "12 Mar 1999"}, {"08 feb 2021", "08 Feb 2021"},
+                        {"FEB 2021", "FEB 2021"},       {"ABT 1850", "ABT 1850"},       {"", ""},
+                        {"1 JAN 5", "1 Jan 5"}};
+  Open("Changed", {{{"Person_id", 1}, {"Change_date", cases[0].stored}}, {{"Person_id", 2}, {"Change_date", cases[1].stored}},
+                   {{"Person_id", 3}, {"Change_date", cases[2].stored}}, {{"Person_id", 4}, {"Change_date", cases[3].stored}},
+                   {{"Person_id", 5}, {"Change_date", cases[4].stored}}, {{"Person_id", 6}, {"Change_date", cases[5].stored}},
+                   {{"Person_id", 7}, {"Change_date", cases[6].stored}}});
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    StartModify(i + 1);
+    EXPECT_EQ(Form3->DBEdit16->displayText(), cases[i].shown) << cases[i].stored;
+    Form3->BitBtn2Click();
+    EXPECT_EQ(Stored(i + 1, "Change_date").toString(), cases[i].stored);
+  }
+  // Typing follows the form: a day of one digit, the month's letters in their case, no letter where
+  // a digit goes.
+  StartModify(1);
+  Form3->DBEdit16->setFocus();
+  Type(Form3->DBEdit16, "3 dEC 2020");
+  EXPECT_EQ(Form3->DBEdit16->displayText(), "3 Dec 2020");
+  Type(Form3->DBEdit16, "x5 mar");
+  EXPECT_EQ(Form3->DBEdit16->displayText(), "5 Mar");
+  Form3->BitBtn1Click();
+  EXPECT_EQ(Stored(1, "Change_date").toString(), "5 Mar");
+}
+
 TEST_F(PersonDialog, TodayAndTheSexBox) {
   EXPECT_EQ(TodayChangeDate(QDate(2006, 1, 5)), "5 JAN 2006");
   EXPECT_EQ(TodayChangeDate(QDate(2006, 12, 25)), "25 DEC 2006");
@@ -265,7 +436,7 @@ TEST_F(PersonDialog, TodayAndTheSexBox) {
   // The change date box shows digits, a month with its first letter in capitals, and digits.
   QString shown = Form3->DBEdit16->text();
   EXPECT_EQ(shown.remove(' ').toUpper(), DM->PersonList().FieldByName("Change_date").AsString().remove(' '));
-  EXPECT_TRUE(Form3->DBEdit16->displayText().contains(QRegularExpression("^[0-9?]{2} [A-Z][a-z]{2} [0-9]{4}$")))
+  EXPECT_TRUE(Form3->DBEdit16->displayText().contains(QRegularExpression("^[1-9][0-9]? [A-Z][a-z]{2} [0-9]{4}$")))
       << Form3->DBEdit16->displayText().toStdString();
   const struct {
     int index;

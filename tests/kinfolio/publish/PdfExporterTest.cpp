@@ -55,7 +55,7 @@ class RecordingCanvas : public pdf::PdfCanvas {
 class FakeData : public PublishData {
  public:
   QStringList SurnamesOrdered() override { return {}; }
-  void PersonsBySurname(const std::function<void(int, int, const SurnamePerson&)>&) override {}
+  void PersonsBySurname(const std::function<bool(int, int, const SurnamePerson&)>&) override {}
   qint64 PersonCount() override { return qint64(persons.size()); }
   qint64 FamilyCount() override { return 0; }
   void PdfPersons(const std::function<bool(int, int, const PdfPersonValues&)>& visit) override {

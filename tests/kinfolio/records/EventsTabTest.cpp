@@ -1,11 +1,14 @@
 // The events tab in the real main window, offscreen, over small databases opened by the open command:
 // the type filters, the details of the selected event, the editor with its family and person copies,
 // the date warning and its setting.
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "QtPrinters.h"
 #include "kinfolio/app/GedcomDateCheck.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/shell/MainWindow.h"
@@ -161,6 +164,56 @@ TEST_F(EventsTabTest, TypeFiltersShowTheTickedTypesOnly) {
   EXPECT_TRUE(tab->CheckBox1->isHidden());
 }
 
+// The view of all events for combinations of ticked boxes: the grid shows, in file order, the rows
+// whose tag one of the ticked boxes lets through, and the count beside it says how many.
+TEST_F(EventsTabTest, EveryCombinationOfBoxesShowsTheRowsOfItsTickedTags) {
+  // Every tag of every box, then every other one again, then tags that no box lets through.
+  QStringList written;
+  for (const EventTypeBox& box : EventTypeBoxes()) written += box.tags;
+  for (qsizetype i = written.size() - 1; i >= 0; i -= 2) written << written[i];
+  written << "SLGS" << "XYZ" << "zzz" << "" << "Birt";
+  const db::TableSchema& layout = TableLayout(T::Events);
+  QVector<db::Row> events;
+  for (qsizetype i = 0; i < written.size(); ++i) {
+    db::Row r = MakeRow(layout, {{"Person_id", int(1 + i % 3)}, {"Date_ev", QString::number(1800 + i)}});
+    if (!written[i].isEmpty()) r[layout.indexOf("Event")] = written[i];
+    events << r;
+  }
+  QVector<db::Row> persons;
+  for (const Values& v : kCouple) persons << MakeRow(TableLayout(T::Persons), v);
+  const QString name = QStringLiteral("Events%1").arg(serial);
+  const QString path = CreateDatabase(name);
+  AddRows(name, T::Persons, persons);
+  AddRows(name, T::Events, events);
+  OpenDescriptor(path);
+  ASSERT_TRUE(PS.DatabaseOpen);
+  ShowFor(1);
+  AllEventsView();
+
+  std::vector<std::array<bool, kEventTypeBoxCount>> combinations(7);
+  combinations[0].fill(true);  // all ticked
+  combinations[1].fill(false);
+  for (int i = 0; i < kEventTypeBoxCount; ++i) {
+    combinations[2][size_t(i)] = i == 0;
+    combinations[3][size_t(i)] = i % 2 == 1;
+    combinations[4][size_t(i)] = i != 2;  // all but one
+    combinations[5][size_t(i)] = EventTypeBoxes()[size_t(i)].religious;
+    combinations[6][size_t(i)] = (i * 7) % 5 < 2;
+  }
+  const auto boxes = tab->TypeBoxes();
+  for (size_t c = 0; c < combinations.size(); ++c) {
+    // Each box that changes is one click, which makes the filter again from every box.
+    for (int i = 0; i < kEventTypeBoxCount; ++i)
+      if (boxes[size_t(i)]->isChecked() != combinations[c][size_t(i)]) boxes[size_t(i)]->click();
+    const QStringList ticked = TickedEventTags(combinations[c]);
+    QStringList expected;
+    for (const QString& tag : written)
+      if (!tag.isEmpty() && ticked.contains(tag)) expected << tag;  // "Birt" is no BIRT
+    EXPECT_EQ(ShownTags(), expected) << "combination " << c;
+    EXPECT_EQ(tab->Label155->text(), QString::number(expected.size())) << "combination " << c;
+  }
+}
+
 TEST_F(EventsTabTest, AMarriageEnteredFromEitherPartnerMakesOneFamilyWithTheHusbandAndWifeBySex) {
   Open(kCouple, {});
   ShowFor(2);  // Marie
@@ -233,6 +286,104 @@ TEST_F(EventsTabTest, EditingABirthUpdatesTheOwnersBirthAndNobodyElses) {
   tab->Edit4->setText("Paris");
   tab->BitBtn25Click();
   EXPECT_EQ(TableRows("select Birth_date, Birth_place from PERSONS where Person_id = 1"), QStringList({"1850|Paris"}));
+}
+
+// Types a text key by key, letters outside ASCII too.
+void TypeKeys(QWidget* edit, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+    QApplication::sendEvent(edit, &release);
+  }
+}
+
+TEST_F(EventsTabTest, TypedDatesAreUpperCasedInTheEditTheEventAndThePersonsBirth) {
+  struct Case {
+    int person;
+    const char* typed;
+    const char* stored;
+    const char* retyped;  // into the bound edit of the same event afterwards
+    const char* restored;
+  };
+  const Case cases[] = {{1, "05 jan 1850", "05 JAN 1850", "abt 1851", "ABT 1851"},
+                        {2, "abt 1790", "ABT 1790", "8 feb 1791", "8 FEB 1791"},
+                        {3, "bet 1 feb 1800 and 1801", "BET 1 FEB 1800 AND 1801", "Déc 1802", "DÉC 1802"}};
+  Open(kCouple, {});
+  for (const Case& c : cases) {
+    const QString where = QStringLiteral(" where Person_id = %1").arg(c.person);
+    ShowFor(c.person);
+    tab->BitBtn12Click();
+    PickCivil("Birth");
+    tab->Edit3->setFocus();
+    TypeKeys(tab->Edit3, QString::fromUtf8(c.typed));
+    EXPECT_EQ(tab->Edit3->text(), QString::fromUtf8(c.stored));
+    tab->BitBtn25Click();
+    EXPECT_EQ(TableRows("select Date_ev from EVENTS" + where), QStringList({QString::fromUtf8(c.stored)}));
+    EXPECT_EQ(TableRows("select Birth_date from PERSONS" + where), QStringList({QString::fromUtf8(c.stored)}));
+
+    SelectEvent("BIRT", QString::fromUtf8(c.stored));
+    tab->BitBtn10Click();
+    ASSERT_FALSE(tab->DBEdit6->isHidden());
+    QTest::keyClick(tab->DBEdit6, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(tab->DBEdit6, QString::fromUtf8(c.retyped));
+    EXPECT_EQ(tab->DBEdit6->text(), QString::fromUtf8(c.restored));
+    tab->BitBtn25Click();
+    EXPECT_EQ(TableRows("select Date_ev from EVENTS" + where), QStringList({QString::fromUtf8(c.restored)}));
+    EXPECT_EQ(TableRows("select Birth_date from PERSONS" + where), QStringList({QString::fromUtf8(c.restored)}));
+    tab->_eventsHide();
+  }
+}
+
+TEST_F(EventsTabTest, ATextTheTablesCannotHoldIsNamedAndTheEditorKeepsTheTypedValues) {
+  Open(kCouple, {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}, {"Place", "Lyon"}}});
+  // A new event: its place, then its text.
+  ShowFor(1);
+  tab->BitBtn12Click();
+  PickCivil("Death");
+  tab->Edit3->setText("1900");
+  tab->Edit4->setText(QString::fromUtf8("Łódź"));
+  fake().messageAnswers = {0};
+  tab->BitBtn25Click();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, UnstorableTextMessage({"Place", QString::fromUtf8("Ł")}, false));
+  EXPECT_FALSE(tab->BitBtn25->isHidden());
+  EXPECT_EQ(tab->Edit4->text(), QString::fromUtf8("Łódź"));
+  EXPECT_EQ(TableRows("select Event from EVENTS"), QStringList({"BIRT"}));
+  EXPECT_EQ(TableRows("select Death_date from PERSONS where Person_id = 1"), QStringList({""}));
+  tab->Edit4->setText("Lodz");
+  tab->Edit1->setText(QString::fromUtf8("Pół"));
+  fake().messageAnswers = {0};
+  tab->BitBtn25Click();
+  ASSERT_EQ(fake().messages.size(), 2);
+  EXPECT_EQ(fake().messages[1].text, UnstorableTextMessage({"Libelle", QString::fromUtf8("ł")}, false));
+  tab->Edit1->setText("Half");
+  tab->BitBtn25Click();
+  EXPECT_EQ(fake().messages.size(), 2);
+  EXPECT_EQ(TableRows("select Event, Place, Libelle from EVENTS"), QStringList({"BIRT|Lyon|", "DEAT|Lodz|Half"}));
+
+  // The bound edits of an event being modified, in French.
+  PS.LanguageCode = 'F';
+  tab->_eventsHide();
+  ShowFor(1);
+  SelectEvent("BIRT");
+  tab->BitBtn10Click();
+  tab->DBEdit7->setText(QString::fromUtf8("Kraków Ő"));
+  emit tab->DBEdit7->textEdited(tab->DBEdit7->text());
+  fake().messageAnswers = {0};
+  tab->BitBtn25Click();
+  ASSERT_EQ(fake().messages.size(), 3);
+  EXPECT_EQ(fake().messages[2].text, UnstorableTextMessage({"Place", QString::fromUtf8("Ő")}, true));
+  EXPECT_FALSE(tab->DBEdit7->isHidden());
+  EXPECT_EQ(tab->DBEdit7->text(), QString::fromUtf8("Kraków Ő"));
+  EXPECT_EQ(TableRows("select Birth_place from PERSONS where Person_id = 1"), QStringList({""}));
+  // Corrected, the same validation writes the event and the person's birth place.
+  tab->DBEdit7->setText(QString::fromUtf8("Kraków"));
+  emit tab->DBEdit7->textEdited(tab->DBEdit7->text());
+  tab->BitBtn25Click();
+  EXPECT_EQ(fake().messages.size(), 3);
+  EXPECT_EQ(TableRows("select Birth_place from PERSONS where Person_id = 1"), QStringList({QString::fromUtf8("Kraków")}));
+  tab->_eventsHide();
 }
 
 TEST_F(EventsTabTest, AnEventWithoutATypeOrWithoutAPersonIsRefused) {

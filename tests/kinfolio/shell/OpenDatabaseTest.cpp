@@ -107,6 +107,40 @@ TEST_F(OpenDatabase, OpensMyFamilyWithItsNamesIdsAndStates) {
   EXPECT_EQ(shown, "DM");
 }
 
+// The pixels of a label's text as drawn, counted by colour.
+struct TextColours {
+  int red = 0, green = 0;
+};
+TextColours DrawnColours(QLabel* label) {
+  const QImage image = label->grab().toImage();
+  TextColours c;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor p = image.pixelColor(x, y);
+      if (p.red() > 150 && p.green() < 90 && p.blue() < 90) ++c.red;
+      if (p.green() > 70 && p.red() < 70 && p.blue() < 70) ++c.green;
+    }
+  return c;
+}
+
+TEST_F(OpenDatabase, TheStatusLineIsDrawnRedWhileLoadingAndGreenOnceLoaded) {
+  QLabel* status = Form1->_pedigree->Label15;
+  for (const char language : {'E', 'F'}) {
+    PS.LanguageCode = language;
+    Form1->ResetToNoDatabase(TForm1::ResetKind::Open);
+    ASSERT_FALSE(status->text().isEmpty());
+    TextColours drawn = DrawnColours(status);
+    EXPECT_GT(drawn.red, 20) << language;
+    EXPECT_EQ(drawn.green, 0) << language;
+    Open(MakeDatabase(QStringLiteral("Green%1").arg(language), {{1, "Roux", "Paul"}}));
+    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_FALSE(status->text().isEmpty());
+    drawn = DrawnColours(status);
+    EXPECT_GT(drawn.green, 20) << language;
+    EXPECT_EQ(drawn.red, 0) << language;
+  }
+}
+
 TEST_F(OpenDatabase, FrenchStatusAndAnEmptyDatabase) {
   PS.LanguageCode = 'F';
   Open(MakeDatabase("Vide", {}));
