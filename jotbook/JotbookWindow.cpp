@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -312,7 +313,18 @@ void TForm1::LoadPage(int tab) {
   Page& p = pages[size_t(tab)];
   const QString& path = PagePaths[size_t(tab)];
   QByteArray bytes;
-  if (!FileExists(path) || !ReadWholeFile(path, bytes)) {
+  if (!FileExists(path)) {
+    Dialogs().Plain(QStringLiteral("Cannot load %1 file").arg(path));
+    return;
+  }
+  // What no page can hold is refused by its size, before it is read or copied to the backup.
+  if (const qint64 size = QFileInfo(path).size(); size > rtf::kMaxPageFileBytes) {
+    Dialogs().Plain(TrIn(french(), "La page %1 est trop grande pour être ouverte : %2 octets, une page en contient au plus %3.",
+                         "The page %1 is too large to open: %2 bytes, a page holds at most %3.", path, size,
+                         rtf::kMaxPageFileBytes));
+    return;
+  }
+  if (!ReadWholeFile(path, bytes)) {
     Dialogs().Plain(QStringLiteral("Cannot load %1 file").arg(path));
     return;
   }

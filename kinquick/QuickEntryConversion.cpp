@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/app/common/DatabaseStaging.h"
+#include "platform/system/Threads.h"
 #include "platform/db/DataSet.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "platform/system/FileOps.h"
@@ -199,45 +200,45 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
   }
   const ConvertedTables tables = ConvertQuickEntryRows(base);
 
-  DatabaseFileSet files;
-  const CreateResult created = CreateDatabaseFiles(programDir, databasesDir, r.name, files);
-  if (!created.ok()) {
-    r.status = ConversionResult::NotCreated;
-    r.detail = created.file;
-    return r;
-  }
-  // The three tables are written side by side, each into its own files; a failure of any of them
-  // removes them all.
-  struct Target {
-    const char* suffix;
-    const QVector<db::Row>* rows;
-    QString error;
-  };
-  Target targets[] = {{"_P.db", &tables.persons, {}}, {"_E.db", &tables.events, {}}, {"_F.db", &tables.families, {}}};
-  auto write = [&r](Target& t) {
-    try {
-      auto file = db::OpenParadoxTable(r.basePath + QLatin1String(t.suffix));
-      auto loader = file->replaceRows();
-      for (const db::Row& row : *t.rows) loader->append(row);
-      loader->commit();
-    } catch (const db::DbError& e) {
-      t.error = e.message();
-    } catch (const std::exception& e) {
-      t.error = QString::fromLocal8Bit(e.what());
+  // Built out of sight and put in place whole: a killed conversion leaves no database that can be opened.
+  CreateResult created;
+  const StagedBuild staged = BuildStagedDatabase(databasesDir, r.name, [&](const QString& staging) {
+    DatabaseFileSet files;
+    created = CreateDatabaseFiles(programDir, staging, r.name, files);
+    if (!created.ok()) return false;
+    // The three tables are written side by side, each into its own files.
+    struct Target {
+      const char* suffix;
+      const QVector<db::Row>* rows;
+      QString error;
+    };
+    Target targets[] = {{"_P.db", &tables.persons, {}}, {"_E.db", &tables.events, {}}, {"_F.db", &tables.families, {}}};
+    ForkJoin(int(std::size(targets)), [&](int i) {
+      Target& t = targets[i];
+      try {
+        auto file = db::OpenParadoxTable(staging + r.name + QLatin1String(t.suffix));
+        auto loader = file->replaceRows();
+        for (const db::Row& row : *t.rows) loader->append(row);
+        loader->commit();
+      } catch (const db::DbError& e) {
+        t.error = e.message();
+      }
+    });
+    for (const Target& t : targets) {
+      if (t.error.isEmpty()) continue;
+      r.status = ConversionResult::WriteFailed;
+      r.detail = t.error;
+      return false;
     }
-  };
-  {
-    std::vector<std::thread> others;
-    for (size_t i = 1; i < std::size(targets); ++i) others.emplace_back(write, std::ref(targets[i]));
-    write(targets[0]);
-    for (std::thread& t : others) t.join();
-  }
-  for (const Target& t : targets) {
-    if (t.error.isEmpty()) continue;
-    RemoveFile(files.descriptor);
-    for (const QString& f : files.tableFiles) RemoveFile(f);
-    r.status = ConversionResult::WriteFailed;
-    r.detail = t.error;
+    return true;
+  });
+  if (!staged.built && r.status == ConversionResult::WriteFailed) return r;
+  if (!staged.ok()) {
+    r.status = ConversionResult::NotCreated;
+    // The file concerned is the final one, not its staging copy.
+    r.detail = !staged.placing.ok() ? staged.placing.file
+                                    : created.failure == CreateFailure::TemplateMissing ? created.file
+                                                                                         : r.basePath;
     return r;
   }
   r.status = ConversionResult::Created;

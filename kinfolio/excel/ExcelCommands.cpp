@@ -18,6 +18,7 @@
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/app/common/DatabaseStaging.h"
 #include "kinfolio/excel/exchange/ExcelExport.h"
 #include "kinfolio/excel/exchange/ExcelImport.h"
 #include "kinfolio/excel/exchange/ExcelTexts.h"
@@ -223,7 +224,16 @@ void ImportExcelCommand(MainWindowPort& window) {
     }
   };
   callbacks.abortRequested = [&] { return command.AbortPending(); };
-  const ImportResult result = ImportWorkbook(*check.reader, PS.ProgramDir, PS.DatabasesDir, newName, callbacks);
+  // Built out of sight and put in place whole: a killed import leaves no database that can be opened.
+  ImportResult result;
+  const StagedBuild staged = BuildStagedDatabase(PS.DatabasesDir, newName, [&](const QString& staging) {
+    result = ImportWorkbook(*check.reader, PS.ProgramDir, staging, newName, callbacks);
+    return result.outcome == ImportResult::Outcome::Imported;
+  });
+  if (!staged.placing.ok()) {
+    result.outcome = ImportResult::Outcome::CreateFailed;
+    result.creation = staged.placing;
+  }
   check.reader.reset();
 
   switch (result.outcome) {

@@ -21,6 +21,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/app/common/DatabaseStaging.h"
 #include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/gedcom/format/GedcomImport.h"
 #include "kinfolio/gedcom/format/GedcomWriter.h"
@@ -166,7 +167,16 @@ void ImportGedcomCommand(MainWindowPort& window) {
     // Repainting after every row would cost more than the import itself.
     if (count % 64 == 0) command.Poll();
   };
-  const NewDatabaseImport result = ImportGedcomIntoNewDatabase(bytes, PS.ProgramDir, PS.DatabasesDir, fileName, progress);
+  // Built out of sight and put in place whole: a killed import leaves no database that can be opened.
+  NewDatabaseImport result;
+  const StagedBuild staged = BuildStagedDatabase(PS.DatabasesDir, fileName, [&](const QString& staging) {
+    result = ImportGedcomIntoNewDatabase(bytes, PS.ProgramDir, staging, fileName, progress);
+    return result.ok;
+  });
+  if (!staged.placing.ok()) {
+    result.ok = false;
+    result.creation = staged.placing;
+  }
 
   if (result.ok) {
     Shell().Beep(BeepKind::Exclamation);

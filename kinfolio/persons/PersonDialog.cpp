@@ -467,6 +467,9 @@ void TForm3::BitBtn1Click() {
   // A family numbered 0 (as the quick-entry tool writes the one without parents) is never taken.
   int family = 0;
   for (families.First(); !families.Eof() && family == 0; families.Next()) family = families.Fields(0).AsInteger();
+  // The new family and the person are written together: a failure of either leaves neither.
+  db::Session::BatchScope batch(DM->Families().GetSession());
+  const int lastFamilyBefore = PS.LastFamilyId;
   if (family == 0) {
     db::Table& table = DM->Families();
     table.Append();
@@ -489,9 +492,12 @@ void TForm3::BitBtn1Click() {
     PS.PersonEditMode = 1;
     EditList();
     list.Post();
+    batch.Commit();
     if (PedigreeTab* page = PedigreePage()) page->Label160->setText(QString::number(list.RecordCount()));
   } catch (const db::DbError&) {
-    // The edits stay in the dialog: the user may try again or cancel them.
+    // The edits stay in the dialog: the user may try again or cancel them. The family made for
+    // them is undone with the batch.
+    PS.LastFamilyId = lastFamilyBefore;
     Dialogs().Plain(QStringLiteral("Post Error, update person"));
     return;
   }

@@ -25,6 +25,7 @@
 #include "platform/db/RowArena.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
+#include "platform/system/Threads.h"
 
 namespace kf::db {
 
@@ -327,7 +328,8 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
   static std::atomic<quint64> serial{0};
   for (const auto& [logical, path] : tables) {
     if (logical.isEmpty() || tables_.count(TableKey(logical)) || int(jobs.size()) >= room) continue;
-    if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return TableKey(j.t->logical) == TableKey(logical); }))
+    const QString key = TableKey(logical);
+    if (std::any_of(jobs.begin(), jobs.end(), [&key](const Job& j) { return TableKey(j.t->logical) == key; }))
       continue;
     Job job;
     job.t = std::make_unique<Loaded>();
@@ -401,10 +403,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
   };
   // Files opened through another opener (tests) are loaded one after the other on this thread.
   if (defaultOpener_ && jobs.size() > 1) {
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < jobs.size(); ++i) threads.emplace_back(load, std::ref(jobs[i]));
-    if (!jobs.empty()) load(jobs[0]);
-    for (std::thread& th : threads) th.join();
+    ForkJoin(int(jobs.size()), [&](int i) { load(jobs[size_t(i)]); });
   } else {
     for (Job& job : jobs) load(job);
   }
@@ -553,7 +552,7 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
   std::deque<Batch> ready, spare;
   bool done = false, stop = false;
   std::exception_ptr failure;
-  std::thread reader([&] {
+  BackgroundTask reader([&] {
     Batch batch;
     const auto hand = [&] {
       std::unique_lock lock(mutex);
@@ -582,14 +581,19 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
     done = true;
     wake.notify_all();
   });
+  // Without a thread of its own, the file is read on this one.
+  if (!reader.started()) {
+    file.scanAll(visit);
+    return;
+  }
   const auto stopReader = [&] {
-    if (!reader.joinable()) return;
+    if (!reader.started()) return;
     {
       std::lock_guard lock(mutex);
       stop = true;
     }
     wake.notify_all();
-    reader.join();
+    reader.wait();
   };
   // A failed insert throws out of visit: the reader is stopped and joined on every way out.
   struct AtExit {

@@ -243,7 +243,9 @@ QMap<QString, QStringList> MimeGlobs(const QByteArray& xml) {
 }
 
 TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
-  const QStringList programs = {QStringLiteral("Kinfolio"), QStringLiteral("Kinquick"), QStringLiteral("Jotbook")};
+  // The three programs and the helper process that reads legacy workbooks.
+  const QStringList programs = {QStringLiteral("Kinfolio"), QStringLiteral("Kinquick"), QStringLiteral("Jotbook"),
+                                QStringLiteral("kf_xlsreader")};
   const QStringList templates = {
       QStringLiteral("KFO.ref"),         QStringLiteral("FAMILIES_DB.ref"), QStringLiteral("FAMILIES_PX.ref"),
       QStringLiteral("FAMILIES_MB.ref"), QStringLiteral("PERSONS_DB.ref"),  QStringLiteral("PERSONS_PX.ref"),

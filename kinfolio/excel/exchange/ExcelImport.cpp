@@ -339,6 +339,7 @@ ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& pro
       out.sheets[int(t)] = ReadImportSheet(reader, SheetFor(t), *tables[int(t)], callbacks);
     }
     for (auto& t : tables) t.reset();
+    out.datesAsNumbers = reader.stylesUnreadable();
     out.outcome = ImportResult::Outcome::Imported;
     return out;
   } catch (const SheetFailure& f) {

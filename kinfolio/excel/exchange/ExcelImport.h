@@ -92,6 +92,7 @@ struct ImportResult {
   SheetFailure failure;
   DatabaseFileSet files;
   std::array<SheetReport, 6> sheets;  // by LogicalTable
+  bool datesAsNumbers = false;        // the workbook's styles could not be read: no cell was a date
   const SheetReport& of(LogicalTable t) const { return sheets[int(t)]; }
 };
 

@@ -4,6 +4,8 @@
 #include <exception>
 #include <thread>
 
+#include "platform/system/Threads.h"
+
 namespace kf::gedcom {
 namespace {
 
@@ -188,22 +190,7 @@ GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(u
   if (pieces.empty()) return;  // no text
   // Each piece on a thread of its own (the first on this one); a failure (no memory) is thrown here
   // once all are joined.
-  const auto run = [&](auto&& f) {
-    std::vector<std::exception_ptr> failures(pieces.size());
-    const auto guarded = [&](size_t k) {
-      try {
-        f(k);
-      } catch (...) {
-        failures[k] = std::current_exception();
-      }
-    };
-    std::vector<std::thread> workers;
-    for (size_t k = 1; k < pieces.size(); ++k) workers.emplace_back(guarded, k);
-    guarded(0);
-    for (std::thread& w : workers) w.join();
-    for (const std::exception_ptr& e : failures)
-      if (e) std::rethrow_exception(e);
-  };
+  const auto run = [&](auto&& f) { ForkJoin(int(pieces.size()), [&](int k) { f(size_t(k)); }); };
   std::vector<Scan> scans(pieces.size());
   run([&](size_t k) { scans[k] = ScanPiece(p, pieces[k].from, pieces[k].to); });
   std::vector<qsizetype> bounds(pieces.size());

@@ -14,10 +14,12 @@
 #include <deque>
 #include <exception>
 #include <future>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "kinfolio/gedcom/format/GedcomDocument.h"
+#include "platform/system/Threads.h"
 
 namespace kf::gedcom {
 namespace {
@@ -1236,9 +1238,10 @@ void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, cons
     done[size_t(pass)] = true;
     changed.notify_all();
   };
-  std::vector<std::thread> workers;
-  for (size_t g = 0; g < n; ++g)
-    workers.emplace_back([&, g] {
+  // A group whose thread cannot start runs here at once; the progress below then only catches up.
+  std::vector<BackgroundTask> workers;
+  for (size_t g = 0; g < n; ++g) {
+    std::function<void()> group = [&, g] {
       Importer importer(shared, reports[g], sink);
       try {
         for (ImportPass pass : groups[g]) {
@@ -1252,7 +1255,10 @@ void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, cons
         shared.stop = true;
         for (ImportPass pass : groups[g]) finish(pass);
       }
-    });
+    };
+    workers.emplace_back(group);
+    if (!workers.back().started()) group();
+  }
   std::exception_ptr shown;
   if (progress) {
     try {
@@ -1277,7 +1283,7 @@ void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, cons
       shared.stop = true;
     }
   }
-  for (std::thread& w : workers) w.join();
+  for (BackgroundTask& w : workers) w.wait();
   if (shown) std::rethrow_exception(shown);
   // A pass stopped because another failed says nothing of its own; the failure that stopped it is
   // the one to report.

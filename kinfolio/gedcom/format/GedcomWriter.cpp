@@ -15,6 +15,7 @@
 #include "kinfolio/app/common/ProjectInfo.h"
 #include "kinfolio/gedcom/format/GedcomDocument.h"
 #include "platform/system/Cp1252.h"
+#include "platform/system/Threads.h"
 
 namespace kf::gedcom {
 
@@ -202,11 +203,8 @@ ExportRows ReadExportRows(const std::array<QString, 6>& tableFiles) {
       failure[i] = std::current_exception();
     }
   };
-  std::vector<std::thread> threads;
-  for (LogicalTable t : kAllTables)
-    if (t != LogicalTable::Persons) threads.emplace_back(read, t);
-  read(LogicalTable::Persons);
-  for (std::thread& th : threads) th.join();
+  static_assert(kAllTables[0] == LogicalTable::Persons);  // the largest, on this thread
+  ForkJoin(int(std::size(kAllTables)), [&](int k) { read(kAllTables[k]); });
   for (const std::exception_ptr& e : failure)
     if (e) std::rethrow_exception(e);
   for (int r : replaced) rows.charsReplaced += r;

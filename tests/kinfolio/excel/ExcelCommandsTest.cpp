@@ -266,6 +266,17 @@ TEST_F(ExcelCommands, BadWorkbooksAreRefusedWhileTheOpenDatabaseStaysOpen) {
       << fake().messages[0].text.toStdString();
   EXPECT_TRUE(PS.DatabaseOpen);
 
+  // A legacy workbook that makes its reader crash is this file's error; the program goes on.
+  const QString crasher = books + QStringLiteral("crasher.xls");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KF_SOURCE_DIR "/tests/platform/workbook/fixtures/legacy-crashes-freexl.xls"), crasher));
+  Import(crasher);
+  ASSERT_EQ(fake().messages.size(), 2);
+  EXPECT_EQ(fake().messages[1].icon, MsgIcon::Error);
+  EXPECT_EQ(fake().messages[1].text, "The Excel file :\n\n" + crasher +
+                                         "\n\ncannot be read: the legacy workbook is damaged: its reader stopped on it");
+  EXPECT_TRUE(PS.DatabaseOpen);
+  fake().messages.removeLast();
+
   if (HavePython("openpyxl")) {
     const QString five = books + QStringLiteral("five.xlsx");
     ASSERT_TRUE(WriteWithOpenpyxl(five, QStringLiteral("{}")));

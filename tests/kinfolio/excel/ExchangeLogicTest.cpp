@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <zip.h>
+
 #include "ExchangeTestSupport.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/common/PersonCapacity.h"
@@ -213,6 +215,35 @@ TEST_F(ExchangeFiles, ExportThenImportGivesTheSameSixTables) {
                       "None, None, None, None, None, None, 2, None, None, None, None, None, 'First line_x000D_\\nSecond line "
                       "& <more> \"quoted\" \\'single\\'', '0012', None, None, None, 3, 4]");
   EXPECT_EQ(lines[2], "['Family id', 'Husband id', 'Wife id', 'Note']");
+}
+
+// A workbook whose styles cannot be read is imported, its dates as the numbers the cells hold, and
+// the summary says so in both languages.
+TEST_F(ExchangeFiles, UnreadableStylesAreARemarkOfTheSummary) {
+  WriteDatabase(folder, QStringLiteral("bronte"), SampleTables());
+  const QString path = books + QStringLiteral("bronte.xlsx");
+  ASSERT_TRUE(ExportWorkbook(path, TablePaths(folder, QStringLiteral("bronte"))).ok());
+  const ImportResult sound = Import(path, QStringLiteral("sound"));
+  ASSERT_EQ(sound.outcome, ImportResult::Outcome::Imported) << sound.failure.detail.toStdString();
+  EXPECT_FALSE(sound.datesAsNumbers);
+  EXPECT_FALSE(ImportSummaryText(sound, path, QStringLiteral("sound"), false).contains(QStringLiteral("styles")));
+  {
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), 0, &code);
+    ASSERT_NE(za, nullptr);
+    const zip_int64_t styles = zip_name_locate(za, "xl/styles.xml", 0);
+    ASSERT_GE(styles, 0);
+    ASSERT_EQ(zip_delete(za, zip_uint64_t(styles)), 0);
+    ASSERT_EQ(zip_close(za), 0);
+  }
+  const ImportResult r = Import(path, QStringLiteral("plain"));
+  ASSERT_EQ(r.outcome, ImportResult::Outcome::Imported) << r.failure.detail.toStdString();
+  EXPECT_TRUE(r.datesAsNumbers);
+  EXPECT_TRUE(ImportSummaryText(r, path, QStringLiteral("plain"), false)
+                  .contains("\n- the styles of the workbook could not be read: dates were imported as numbers."));
+  EXPECT_TRUE(ImportSummaryText(r, path, QStringLiteral("plain"), true)
+                  .contains("\n- les styles du classeur n'ont pas pu être lus : les dates ont été importées "
+                            "comme des nombres."));
 }
 
 TEST_F(ExchangeFiles, RowsPastTheLegacyLimitAreRead) {

@@ -311,12 +311,16 @@ TEST_F(PersonDialog, AFailedWriteKeepsTheDialogOpenWithTheTypedValues) {
   DM->UpdateSQL1.ModifySQL().Clear();
   DM->UpdateSQL1.ModifySQL().Add("update PERSONS set No_such_field = 1 where Person_id = :OLD_Person_id");
   fake().messageAnswers = {0};
+  const int lastFamily = PS.LastFamilyId;
   Form3->BitBtn1Click();
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].text, "Post Error, update person");
   EXPECT_TRUE(Form3->isVisible());
   EXPECT_EQ(Form3->DBEdit2->text(), "Newname");
   EXPECT_EQ(Stored(1, "Surname").toString(), "Adam");
+  // The family made for the person was written with it, so it went with the failed write.
+  EXPECT_EQ(Count("FAMILIES"), 0);
+  EXPECT_EQ(PS.LastFamilyId, lastFamily);
 
   SetPersonListUpdateStatements(DM->UpdateSQL1, "PERSONS");
   Form3->BitBtn1Click();  // tried again: written, one family made

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <thread>
 
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "platform/db/TableFile.h"
 #include "platform/db/paradox/ParadoxTesting.h"
 #include "platform/system/Cp1252.h"
+#include "platform/system/Threads.h"
 
 namespace kf::db {
 namespace {
@@ -971,6 +973,30 @@ TEST(TableTemplates, PxlibReadsEveryTemplate) {
     EXPECT_EQ(px.primaryKeyFields, s.keyFieldCount);
     EXPECT_TRUE(px.rows.isEmpty());
     EXPECT_EQ(QFile::exists(base + QStringLiteral("_PX.ref")), s.keyFieldCount > 0);
+  }
+}
+
+
+// A large table is read by several threads; threads the system refuses change nothing but time: the
+// same rows come back, and no refusal ends the program.
+TEST_F(ParadoxTableTest, ReadAllGivesTheSameRowsWhenThreadsCannotStart) {
+  const TableSchema& s = TableLayout(LogicalTable::Repositories);
+  const QString p = path(QStringLiteral("Big"));
+  CreateParadoxTable(p, s);
+  {
+    auto table = OpenParadoxTable(p);
+    table->beginBatch();
+    for (int i = 0; i < 6000; ++i) table->insertRow(SampleRow(s, i + 1, i % 2 ? 2 : 5));
+    table->commitBatch();
+  }
+  const QVector<Row> expected = OpenParadoxTable(p)->readAll();
+  ASSERT_EQ(expected.size(), 6000);
+  for (int allowed : {0, 1, 3}) {
+    ScopedThreadStartLimit limit(allowed);
+    EXPECT_EQ(OpenParadoxTable(p)->readAll(), expected) << allowed;
+    if (std::thread::hardware_concurrency() > unsigned(allowed + 1)) {
+      EXPECT_GT(limit.refused(), 0) << allowed;
+    }
   }
 }
 
