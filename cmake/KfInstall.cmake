@@ -18,7 +18,7 @@ set(KF_DESKTOP_PREFIX "/usr/local" CACHE PATH
 
 # The program folder: what the build lays out in build/program, except the settings file, which
 # belongs to whoever runs the program (see tools/firstsettings).
-install(TARGETS Kinfolio Kinquick Jotbook RUNTIME DESTINATION ".")
+install(TARGETS Kinfolio Kinquick Jotbook kf_xlsreader RUNTIME DESTINATION ".")
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/resources/program/" DESTINATION ".")
 
 string(REGEX REPLACE "/+$" "" KF_DESKTOP_SHARE_DIR "${KF_DESKTOP_PREFIX}")

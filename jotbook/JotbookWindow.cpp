@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -24,7 +25,7 @@
 #include <stdexcept>
 
 #include "jotbook/JotbookWindowTexts.h"
-#include "kinfolio/app/common/RegistryEntry.h"
+#include "kinfolio/app/common/windows/RegistryEntry.h"
 #include "kinfolio/app/common/Texts.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
@@ -46,6 +47,17 @@ const std::array<PageFileName, kPageCount> kPageFileNames = {{
 }};
 
 namespace {
+
+// The plain character format of the pages: 10 points, black, neither bold, italic, underlined nor
+// struck out; the font family is left as it is.
+void SetPlain(QTextCharFormat& f) {
+  f.setFontPointSize(10);
+  f.setForeground(QColor(0, 0, 0));
+  f.setFontWeight(QFont::Normal);
+  f.setFontItalic(false);
+  f.setFontUnderline(false);
+  f.setFontStrikeOut(false);
+}
 
 constexpr char kSelectFirstHint[] = "Select text first / Selectionner le texte au préalable";
 constexpr char kPrintJobName[] = "*** SCRATCH PAD ***";
@@ -291,12 +303,7 @@ void TForm1::Show_FP() {
   for (int t = 0; t < kPageCount; ++t) {
     QTextCharFormat f;
     f.setFontFamilies({QStringLiteral("Verdana")});
-    f.setFontPointSize(10);
-    f.setForeground(QColor(0, 0, 0));
-    f.setFontWeight(QFont::Normal);
-    f.setFontItalic(false);
-    f.setFontUnderline(false);
-    f.setFontStrikeOut(false);
+    SetPlain(f);
     pages[size_t(t)].editor->setCurrentCharFormat(f);
   }
   PageModified.fill(0);
@@ -306,7 +313,18 @@ void TForm1::LoadPage(int tab) {
   Page& p = pages[size_t(tab)];
   const QString& path = PagePaths[size_t(tab)];
   QByteArray bytes;
-  if (!FileExists(path) || !ReadWholeFile(path, bytes)) {
+  if (!FileExists(path)) {
+    Dialogs().Plain(QStringLiteral("Cannot load %1 file").arg(path));
+    return;
+  }
+  // What no page can hold is refused by its size, before it is read or copied to the backup.
+  if (const qint64 size = QFileInfo(path).size(); size > rtf::kMaxPageFileBytes) {
+    Dialogs().Plain(TrIn(french(), "La page %1 est trop grande pour être ouverte : %2 octets, une page en contient au plus %3.",
+                         "The page %1 is too large to open: %2 bytes, a page holds at most %3.", path, size,
+                         rtf::kMaxPageFileBytes));
+    return;
+  }
+  if (!ReadWholeFile(path, bytes)) {
     Dialogs().Plain(QStringLiteral("Cannot load %1 file").arg(path));
     return;
   }
@@ -416,12 +434,7 @@ void TForm1::click_date(int tab) {
   QTextCursor c(e->document());
   c.movePosition(QTextCursor::End);
   QTextCharFormat f = c.charFormat();
-  f.setFontPointSize(10);
-  f.setForeground(QColor(0, 0, 0));
-  f.setFontWeight(QFont::Normal);
-  f.setFontItalic(false);
-  f.setFontUnderline(false);
-  f.setFontStrikeOut(false);
+  SetPlain(f);
   // Appended as the page's new last line; the user's selection and typing format stay as they are.
   c.beginEditBlock();
   if (!c.block().text().isEmpty()) c.insertBlock();
@@ -435,12 +448,7 @@ void TForm1::click_format(int tab, PageFormat format) {
   QTextCharFormat f;
   switch (format) {
     case PageFormat::Normal:
-      f.setFontPointSize(10);
-      f.setForeground(QColor(0, 0, 0));
-      f.setFontWeight(QFont::Normal);
-      f.setFontItalic(false);
-      f.setFontUnderline(false);
-      f.setFontStrikeOut(false);
+      SetPlain(f);
       break;
     case PageFormat::Bold: f.setFontWeight(QFont::Bold); break;
     case PageFormat::Red: f.setForeground(QColor(255, 0, 0)); break;
@@ -464,8 +472,7 @@ void TForm1::click_print(int tab) {
   try {
     PrintPage(*pages[size_t(tab)].editor->document(), QString::fromLatin1(kPrintJobName));
   } catch (const std::exception& e) {
-    Dialogs().Error(TrIn(french(), "Impossible d'imprimer la page :\n%1", "Cannot print the page:\n%1",
-                         QString::fromUtf8(e.what())));
+    print::ReportPrintFailure(french(), QString::fromUtf8(e.what()));
   }
 }
 

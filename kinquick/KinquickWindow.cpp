@@ -9,8 +9,9 @@
 
 #include <cmath>
 
-#include "kinfolio/app/common/RegistryEntry.h"
+#include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/app/common/StorableText.h"
+#include "kinfolio/app/common/windows/RegistryEntry.h"
 #include "kinfolio/app/common/Texts.h"
 #include "kinquick/ConversionWindow.h"
 #include "kinquick/EraseConfirmation.h"
@@ -611,6 +612,9 @@ void TForm1::Ecrit_baseClick() {
                            lines.join(QLatin1Char('\n'))));
       return;
     }
+    case ConversionResult::TooManyPersons:
+      Dialogs().Error(PersonCapacityMessage(r.persons, french()));
+      return;
     case ConversionResult::NotCreated:
       Form2->hide();
       Dialogs().Error(TrIn(french(),

@@ -4,8 +4,13 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/app/common/DatabaseStaging.h"
+#include "platform/system/Threads.h"
 #include "platform/db/DataSet.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "platform/system/FileOps.h"
@@ -183,6 +188,11 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
     r.status = ConversionResult::UnusableName;
     return r;
   }
+  for (const db::Row& row : base) r.persons += row.size() >= kQuickEntryFieldCount ? 1 : 0;
+  if (ExceedsPersonCapacity(r.persons)) {
+    r.status = ConversionResult::TooManyPersons;
+    return r;
+  }
   r.problems = FindBadLinks(base);
   if (!r.problems.isEmpty()) {
     r.status = ConversionResult::BadLinks;
@@ -190,30 +200,45 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
   }
   const ConvertedTables tables = ConvertQuickEntryRows(base);
 
-  DatabaseFileSet files;
-  const CreateResult created = CreateDatabaseFiles(programDir, databasesDir, r.name, files);
-  if (!created.ok()) {
-    r.status = ConversionResult::NotCreated;
-    r.detail = created.file;
-    return r;
-  }
-  try {
+  // Built out of sight and put in place whole: a killed conversion leaves no database that can be opened.
+  CreateResult created;
+  const StagedBuild staged = BuildStagedDatabase(databasesDir, r.name, [&](const QString& staging) {
+    DatabaseFileSet files;
+    created = CreateDatabaseFiles(programDir, staging, r.name, files);
+    if (!created.ok()) return false;
+    // The three tables are written side by side, each into its own files.
     struct Target {
       const char* suffix;
       const QVector<db::Row>* rows;
+      QString error;
     };
-    const Target targets[] = {{"_P.db", &tables.persons}, {"_E.db", &tables.events}, {"_F.db", &tables.families}};
+    Target targets[] = {{"_P.db", &tables.persons, {}}, {"_E.db", &tables.events, {}}, {"_F.db", &tables.families, {}}};
+    ForkJoin(int(std::size(targets)), [&](int i) {
+      Target& t = targets[i];
+      try {
+        auto file = db::OpenParadoxTable(staging + r.name + QLatin1String(t.suffix));
+        auto loader = file->replaceRows();
+        for (const db::Row& row : *t.rows) loader->append(row);
+        loader->commit();
+      } catch (const db::DbError& e) {
+        t.error = e.message();
+      }
+    });
     for (const Target& t : targets) {
-      auto file = db::OpenParadoxTable(r.basePath + QLatin1String(t.suffix));
-      auto loader = file->replaceRows();
-      for (const db::Row& row : *t.rows) loader->append(row);
-      loader->commit();
+      if (t.error.isEmpty()) continue;
+      r.status = ConversionResult::WriteFailed;
+      r.detail = t.error;
+      return false;
     }
-  } catch (const db::DbError& e) {
-    RemoveFile(files.descriptor);
-    for (const QString& f : files.tableFiles) RemoveFile(f);
-    r.status = ConversionResult::WriteFailed;
-    r.detail = e.message();
+    return true;
+  });
+  if (!staged.built && r.status == ConversionResult::WriteFailed) return r;
+  if (!staged.ok()) {
+    r.status = ConversionResult::NotCreated;
+    // The file concerned is the final one, not its staging copy.
+    r.detail = !staged.placing.ok() ? staged.placing.file
+                                    : created.failure == CreateFailure::TemplateMissing ? created.file
+                                                                                         : r.basePath;
     return r;
   }
   r.status = ConversionResult::Created;

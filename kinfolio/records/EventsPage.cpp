@@ -415,6 +415,10 @@ void EventsTab::BitBtn25Click() {
                                     {QStringLiteral("Note"), Memo1->toPlainText()}})
                : CheckStorableText(&events, PS.French());
   if (!storable) return;
+  // The event, its couple's family and the owner's date fields are written together: a failure of
+  // any of them leaves none.
+  db::Session::BatchScope batch(events.GetSession());
+  const int lastFamilyBefore = PS.LastFamilyId;
   QString copyTag, copyDate, copyPlace;
   if (creating) {
     const QString picked = ComboBox1->currentText().isEmpty() ? ComboBox3->currentText() : ComboBox1->currentText();
@@ -478,9 +482,11 @@ void EventsTab::BitBtn25Click() {
     copyPlace = events.FieldByName(QStringLiteral("Place")).AsString();
   }
 
+  bool personWritten = true;
   try {
     CopyEventToPerson(DM->PersonList(), owner, copyTag, copyDate, copyPlace);
   } catch (const db::DbError&) {
+    personWritten = false;
     Dialogs().Plain(QStringLiteral("Post Error 2, update person"));
   }
 
@@ -493,6 +499,11 @@ void EventsTab::BitBtn25Click() {
   EventModifyActive = false;
   for (QPushButton* b : {BitBtn10, BitBtn11, BitBtn12}) b->setEnabled(true);
   if (events.State() == db::DataSetState::Edit) events.Post();
+  if (personWritten) {
+    batch.Commit();
+  } else {
+    PS.LastFamilyId = lastFamilyBefore;  // the family goes with the batch
+  }
   DBGrid9->setEnabled(true);
 }
 

@@ -4,7 +4,10 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <array>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LongCommand.h"
@@ -222,7 +225,7 @@ void FamiliesTab::_familiesShow() {
 void FamiliesTab::DBGrid2MouseUp() { ShowFamilyDetails(); }
 void FamiliesTab::DBGrid2KeyUp() { ShowFamilyDetails(); }
 
-void FamiliesTab::BitBtn74Click() { PS.FamilyCleanupStop = true; }
+void FamiliesTab::BitBtn74Click() { LongCommand::RequestAbort(); }
 
 void FamiliesTab::BitBtn35Click() {
   Bind();
@@ -237,36 +240,58 @@ void FamiliesTab::BitBtn35Click() {
   run->Hide({DBGrid2, DBGrid12, DBGrid15, DBMemo3, BitBtn35});
   run->Show({Label115, Label125, Edit2, Edit6, BitBtn74});
   run->Disable({BitBtn36, Form7 ? Form7->BitBtn1 : nullptr});
-  PS.FamilyCleanupStop = false;
+  run->KeepLive(BitBtn74);
   Edit2->clear();
   Edit6->clear();
 
   const FamilyUse use = FamilyUse::Read(DM->Persons().LogicalName(), DM->Events().LogicalName());
   const bool wasFiltered = families.Filtered();
   families.SetFiltered(false);
-  // The deletions reach the table file together at the end of the run (after a stop too); a run
+  // The families are examined in file order from the session's rows, without moving the table's
+  // cursor (each move would redraw the widgets bound to it); the unused ones are deleted together at
+  // the end of the run (after a stop too), and the cursor then stands where the run stopped. A run
   // that fails midway changes nothing.
-  db::Session::BatchScope batch(families.GetSession());
-  families.First();
-  records::ThrottledPoll poll([&run] { run->Poll(); });
-  int removed = 0;
-  const int count = families.RecordCount();
-  for (int i = 1; i <= count && !families.Eof(); ++i) {
-    if (use.Used(FamilyField("Family_id"), FamilyField("Husband_id"), FamilyField("Wife_id"))) {
-      families.Next();
-    } else {
-      families.Delete();
-      ++removed;
-    }
-    Edit2->setText(QString::number(i));
-    Edit6->setText(QString::number(removed));
-    if (PS.FamilyCleanupStop) {
-      PS.FamilyCleanupStop = false;
-      break;
-    }
+  db::Session& session = families.GetSession();
+  const QString table = families.LogicalName();
+  const std::vector<qint64> order = session.RowIds(table);
+  const db::TableSchema& schema = session.Schema(table);
+  const QVector<int> fields{schema.indexOf(QStringLiteral("Family_id")), schema.indexOf(QStringLiteral("Husband_id")),
+                            schema.indexOf(QStringLiteral("Wife_id"))};
+  std::unordered_map<qint64, std::array<int, 3>> couples;
+  couples.reserve(order.size());
+  session.ScanRows(table, fields, [&couples](qint64 rowId, const db::Row& v) {
+    couples[rowId] = {db::ValueAsInteger(v[0]), db::ValueAsInteger(v[1]), db::ValueAsInteger(v[2])};
+  });
+  std::vector<qint64> unused;
+  int examined = 0;
+  // The counters are written when the window is about to be repainted, and once at the end.
+  const auto showCounters = [&] {
+    Edit2->setText(QString::number(examined));
+    Edit6->setText(QString::number(unused.size()));
+  };
+  records::ThrottledPoll poll([&] {
+    showCounters();
+    run->Poll();
+  });
+  const int count = int(order.size());
+  for (int i = 1; i <= count; ++i) {
+    const qint64 rowId = order[size_t(i - 1)];
+    const std::array<int, 3>& f = couples[rowId];
+    if (!use.Used(f[0], f[1], f[2])) unused.push_back(rowId);
+    examined = i;
+    if (run->AbortPending()) break;
     poll();
   }
+  if (examined > 0) showCounters();
+  db::Session::BatchScope batch(session);
+  session.DeleteRows(table, unused);
   batch.Commit();
+  // The row after the last one examined, or the last row when every family was.
+  const int kept = examined - int(unused.size());
+  if (examined < count)
+    families.SetRecNo(kept + 1);
+  else
+    families.Last();
   families.SetFiltered(wasFiltered);
   const QString removedText = Edit6->text().isEmpty() ? QStringLiteral("0") : Edit6->text();
   // The display comes back before the summary.

@@ -13,6 +13,7 @@
 #include "platform/db/RowArena.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
+#include "platform/system/Threads.h"
 
 namespace kf::db {
 
@@ -195,17 +196,14 @@ int Workers(size_t rows) {
   return int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
-// Runs work(begin, end) over [0, n) split among the workers.
+// Runs work(begin, end) over [0, n) split among the workers; what a worker throws comes back here.
 void InParallel(size_t n, const std::function<void(size_t, size_t, int)>& work) {
   const int workers = Workers(n);
   if (workers == 1) {
     work(0, n, 0);
     return;
   }
-  std::vector<std::thread> pool;
-  for (int w = 1; w < workers; ++w) pool.emplace_back(work, n * size_t(w) / size_t(workers), n * size_t(w + 1) / size_t(workers), w);
-  work(0, n / size_t(workers), 0);
-  for (std::thread& t : pool) t.join();
+  ForkJoin(workers, [&](int w) { work(n * size_t(w) / size_t(workers), n * size_t(w + 1) / size_t(workers), w); });
 }
 
 }  // namespace

@@ -18,11 +18,14 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/db/RowArena.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
+#include "platform/system/Threads.h"
 
 namespace kf::db {
 
@@ -48,6 +51,12 @@ struct Session::Loaded {
   // The rows as the load read them (Preload's keepRowsOf), while the table stays at that version.
   std::unique_ptr<TableRows> wholeRows;
   quint64 wholeRowsVersion = 0;
+  // Distinct values of fields, by field, each for the version it was read at (null: too many).
+  struct DistinctOf {
+    quint64 version = 0;
+    std::unique_ptr<DistinctColumn> column;
+  };
+  std::map<int, DistinctOf> distinct;
 };
 
 Statement::~Statement() {
@@ -319,7 +328,8 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
   static std::atomic<quint64> serial{0};
   for (const auto& [logical, path] : tables) {
     if (logical.isEmpty() || tables_.count(TableKey(logical)) || int(jobs.size()) >= room) continue;
-    if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return TableKey(j.t->logical) == TableKey(logical); }))
+    const QString key = TableKey(logical);
+    if (std::any_of(jobs.begin(), jobs.end(), [&key](const Job& j) { return TableKey(j.t->logical) == key; }))
       continue;
     Job job;
     job.t = std::make_unique<Loaded>();
@@ -393,10 +403,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
   };
   // Files opened through another opener (tests) are loaded one after the other on this thread.
   if (defaultOpener_ && jobs.size() > 1) {
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < jobs.size(); ++i) threads.emplace_back(load, std::ref(jobs[i]));
-    if (!jobs.empty()) load(jobs[0]);
-    for (std::thread& th : threads) th.join();
+    ForkJoin(int(jobs.size()), [&](int i) { load(jobs[size_t(i)]); });
   } else {
     for (Job& job : jobs) load(job);
   }
@@ -545,7 +552,7 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
   std::deque<Batch> ready, spare;
   bool done = false, stop = false;
   std::exception_ptr failure;
-  std::thread reader([&] {
+  BackgroundTask reader([&] {
     Batch batch;
     const auto hand = [&] {
       std::unique_lock lock(mutex);
@@ -574,14 +581,19 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
     done = true;
     wake.notify_all();
   });
+  // Without a thread of its own, the file is read on this one.
+  if (!reader.started()) {
+    file.scanAll(visit);
+    return;
+  }
   const auto stopReader = [&] {
-    if (!reader.joinable()) return;
+    if (!reader.started()) return;
     {
       std::lock_guard lock(mutex);
       stop = true;
     }
     wake.notify_all();
-    reader.join();
+    reader.wait();
   };
   // A failed insert throws out of visit: the reader is stopped and joined on every way out.
   struct AtExit {
@@ -803,6 +815,38 @@ void Session::DeleteRow(const QString& logicalName, qint64 rowId) {
   ExecuteChange(s);
 }
 
+void Session::DeleteRows(const QString& logicalName, const std::vector<qint64>& rowIds) {
+  if (rowIds.empty()) return;
+  Loaded& t = Get(logicalName);
+  BatchScope batch(*this);
+  Touch(t);
+  const std::unordered_set<qint64> gone(rowIds.begin(), rowIds.end());
+  std::vector<int> positions;
+  positions.reserve(gone.size());
+  for (size_t i = 0; i < t.order.size(); ++i)
+    if (gone.count(t.order[i])) positions.push_back(int(i));
+  if (positions.size() != rowIds.size())
+    throw DbError(QStringLiteral("Some rows of %1 to delete are not in the file").arg(t.logical));
+  sqlite3_stmt* s = t.deleteRow.get();
+  const bool was = capturing_;
+  capturing_ = false;
+  for (qint64 rowId : rowIds) {
+    sqlite3_bind_int64(s, 1, rowId);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) {
+      capturing_ = was;
+      ThrowSqlite(QStringLiteral("Cannot delete a row of %1").arg(t.logical));
+    }
+  }
+  capturing_ = was;
+  for (auto at = positions.rbegin(); at != positions.rend(); ++at) t.file->deleteRow(*at);
+  t.order.erase(std::remove_if(t.order.begin(), t.order.end(), [&gone](qint64 id) { return gone.count(id) > 0; }),
+                t.order.end());
+  Changed(t);
+  batch.Commit();
+}
+
 void Session::EmptyTable(const QString& logicalName) {
   Loaded& t = Get(logicalName);
   Touch(t);
@@ -870,6 +914,72 @@ std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,
   for (qint64 id : t.order)
     if (set.count(id)) out.push_back(id);
   return out;
+}
+
+const DistinctColumn* Session::Distinct(const QString& logicalName, int field) {
+  Loaded& t = Get(logicalName);
+  if (field < 0 || field >= t.schema.fields.size()) throw DbError(QStringLiteral("No field %1 in %2").arg(field).arg(logicalName));
+  Loaded::DistinctOf& kept = t.distinct[field];
+  if (kept.version == t.version) return kept.column.get();
+  kept.version = t.version;
+  kept.column.reset();
+  auto column = std::make_unique<DistinctColumn>();
+  // Values are told apart by their stored kind and bytes: equal keys give equal values.
+  std::unordered_map<std::string, quint16> known;
+  std::vector<quint16> byRowId;  // codes in rowid order
+  byRowId.reserve(t.order.size());
+  std::vector<qint64> rowIds;
+  rowIds.reserve(t.order.size());
+  Statement s = Prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                            .arg(QuoteIdentifier(t.schema.fields.at(field).name), t.sqlName));
+  std::string key;
+  int rc;
+  while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    key.clear();
+    switch (sqlite3_column_type(s.get(), 1)) {
+      case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(s.get(), 1);
+        key.push_back('I');
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        break;
+      }
+      case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(s.get(), 1);
+        key.push_back('R');
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        break;
+      }
+      case SQLITE_NULL: key.push_back('N'); break;
+      default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
+        key.push_back('T');
+        key.append(text, size_t(sqlite3_column_bytes(s.get(), 1)));
+      }
+    }
+    auto it = known.find(key);
+    if (it == known.end()) {
+      if (int(known.size()) >= kDistinctLimit) return nullptr;  // remembered as too many for this version
+      it = known.emplace(key, quint16(column->values.size())).first;
+      column->values.push_back(ColumnValue(s.get(), 1));
+    }
+    byRowId.push_back(it->second);
+    rowIds.push_back(sqlite3_column_int64(s.get(), 0));
+  }
+  if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot read %1").arg(logicalName));
+  if (rowIds.size() != t.order.size()) return nullptr;
+  if (rowIds == t.order) {
+    column->codes = std::move(byRowId);
+  } else {
+    // Rows moved by their key: the codes follow the file order.
+    column->codes.reserve(t.order.size());
+    for (qint64 id : t.order) {
+      const auto at = std::lower_bound(rowIds.begin(), rowIds.end(), id);
+      if (at == rowIds.end() || *at != id) return nullptr;
+      column->codes.push_back(byRowId[size_t(at - rowIds.begin())]);
+    }
+  }
+  kept.column = std::move(column);
+  return kept.column.get();
 }
 
 // ---------------------------------------------------------------------------------------------

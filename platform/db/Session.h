@@ -36,6 +36,13 @@ namespace kf::db {
 struct SqlShape;
 struct TableRows;
 
+// One field of every row of a table, in file order, as the number of its value among the field's
+// distinct values: a filter on that field alone is then tested once per distinct value.
+struct DistinctColumn {
+  std::vector<QVariant> values;  // each distinct value, as ColumnValue gives it
+  std::vector<quint16> codes;    // per row in file order: the index of its value
+};
+
 using TableOpener = std::function<std::unique_ptr<TableFile>(const QString& path)>;
 
 // An owned prepared statement.
@@ -97,6 +104,9 @@ class Session : public QObject {
   qint64 InsertRow(const QString& logicalName, const Row& row);  // returns the new row's id
   void UpdateRow(const QString& logicalName, qint64 rowId, const Row& row);
   void DeleteRow(const QString& logicalName, qint64 rowId);
+  // Deletes the rows (rowids of the table, each once) in one change: one pass over the file order,
+  // the file's rows from the last to the first. Inside a batch a failure undoes the whole batch.
+  void DeleteRows(const QString& logicalName, const std::vector<qint64>& rowIds);
   void EmptyTable(const QString& logicalName);
   // Calls `visit` with the values of `fields` (indexes in the schema) of every row, in no set order.
   void ScanRows(const QString& logicalName, const QVector<int>& fields,
@@ -105,6 +115,11 @@ class Session : public QObject {
   // Rowids of the rows where any of the number fields (indexes in the schema) holds its value, in
   // file order; answered through indexes on those fields.
   std::vector<qint64> RowsWhereAnyEquals(const QString& logicalName, const QVector<std::pair<int, qint64>>& terms);
+
+  // The field (index in the schema) of every row as numbers of its distinct values, kept while the
+  // table is unchanged; null when the field holds more than kDistinctLimit distinct values.
+  static constexpr int kDistinctLimit = 4096;
+  const DistinctColumn* Distinct(const QString& logicalName, int field);
 
   // Statements in the logical names. A select gets the order clause of its table when it has none.
   Statement Prepare(const QString& sql);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/Shell.h"
 
 namespace kf {
 
@@ -55,6 +56,10 @@ bool RunGuarded(const std::function<void()>& call) {
     ShowCurrentException();
     return false;
   }
+}
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  SetDesktopBeep(&QApplication::beep);
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {

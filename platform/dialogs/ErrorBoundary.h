@@ -7,10 +7,11 @@
 
 namespace kf {
 
-// The application object of the three programs: its notify() is the boundary.
+// The application object of the three programs: its notify() is the boundary. It gives the shell
+// service the desktop's beep.
 class GuardedApplication : public QApplication {
  public:
-  GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  GuardedApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -53,6 +53,10 @@ struct RtfReadResult {
   bool complete = true;   // false when the input ended inside a group or held damage
 };
 
+// The largest page file read: a page is a notepad's text, and a file past this size (a \bin of a
+// gigabyte) is refused by its size before any of it is read.
+inline constexpr qint64 kMaxPageFileBytes = qint64(64) << 20;
+
 // Reads RTF bytes; bytes that do not begin with "{\rtf" (after blanks) are plain text, decoded as
 // UTF-8 when they are valid UTF-8 and as Windows-1252 otherwise.
 RtfReadResult ReadRtf(const QByteArray& bytes);

@@ -1,6 +1,11 @@
 #include "platform/workbook/WorkbookReader.h"
 
+#include <QCoreApplication>
+#include <QDataStream>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -18,6 +23,10 @@
 
 #include <freexl.h>
 #include <zip.h>
+
+#include <sys/resource.h>
+
+#include "platform/system/Threads.h"
 
 namespace kf::workbook {
 
@@ -140,17 +149,22 @@ class EntryStream {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) total_ = qint64(st.size);
+    // A part that says it is larger than the cap is refused before any of it is inflated.
+    if (total_ > cap_) {
+      error_ = QStringLiteral("the part %1 is larger than %2 bytes: it inflates to %3").arg(name).arg(cap_).arg(total_);
+      return;
+    }
     file_ = zip_fopen_index(zip, zip_uint64_t(index), 0);
     if (!file_) error_ = QStringLiteral("the part %1 cannot be opened: %2").arg(name, QString::fromUtf8(zip_strerror(zip)));
   }
   ~EntryStream() {
-    if (worker_.joinable()) {
+    if (worker_.started()) {
       {
         std::lock_guard lock(mutex_);
         stop_ = true;
       }
       wake_.notify_all();
-      worker_.join();
+      worker_.wait();
     }
     if (file_) zip_fclose(file_);
   }
@@ -159,9 +173,10 @@ class EntryStream {
 
   // Inflates on a thread of its own, a few chunks ahead of read(), so that a large part is parsed
   // while its next bytes are inflated. Nothing else may use the archive until this stream is gone.
+  // Without a thread, read() inflates as it goes.
   void readAhead() {
-    if (!file_ || worker_.joinable()) return;
-    worker_ = std::thread([this] {
+    if (!file_ || worker_.started()) return;
+    worker_ = BackgroundTask([this] {
       for (;;) {
         qint64 n = -1;
         std::string chunk;
@@ -190,7 +205,7 @@ class EntryStream {
 
   // Bytes read into buf; 0 at the end; -1 on an error (see error()).
   qint64 read(char* buf, qint64 size) {
-    if (!worker_.joinable()) {
+    if (!worker_.started()) {
       const qint64 n = readDirect(buf, size);
       if (n > 0) consumed_ += n;
       return n;
@@ -245,7 +260,7 @@ class EntryStream {
   zip_file_t* file_ = nullptr;
   qint64 total_ = 0, done_ = 0, consumed_ = 0;
   // The read-ahead: chunks inflated and not yet read, the read position in the first one.
-  std::thread worker_;
+  BackgroundTask worker_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::string> ready_;
@@ -353,11 +368,24 @@ class SheetScanner {
         continue;
       }
       if (buf_[pos_] != '<') {
-        const size_t lt = buf_.find('<', pos_);
+        // A text is searched for its end once: what was searched before the last Fill is not again.
+        const size_t lt = buf_.find('<', pos_ + textSearched_);
         if (lt == std::string::npos && !eof_) {
+          const std::string_view fresh = std::string_view(buf_).substr(pos_ + textSearched_);
+          textBlank_ = textBlank_ && fresh.find_first_not_of(" \t\r\n") == std::string_view::npos;
+          textSearched_ = buf_.size() - pos_;
+          if (textSearched_ > kLongestText) {
+            // Blanks longer than any cell's text stand between elements: they are dropped as they
+            // come rather than held. Anything else that long is no sheet.
+            if (!textBlank_) return Fail(LineError(QStringLiteral("a text longer than any cell holds")));
+            pos_ = buf_.size();
+            textSearched_ = 0;
+          }
           Fill();
           continue;
         }
+        textSearched_ = 0;
+        textBlank_ = true;
         const size_t end = lt == std::string::npos ? buf_.size() : lt;
         text_ = std::string_view(buf_).substr(pos_, end - pos_);
         textIsRaw_ = false;
@@ -369,6 +397,7 @@ class SheetScanner {
       const Token t = Markup();
       if (t == kNeedMore) {
         if (eof_) return Fail(QStringLiteral("the part ends too early"));
+        if (buf_.size() - pos_ > kLongestText) return Fail(LineError(QStringLiteral("a tag longer than any cell holds")));
         Fill();
         continue;
       }
@@ -419,6 +448,11 @@ class SheetScanner {
 
  private:
   static constexpr Token kNeedMore = Token(100);
+
+  // The longest text run held whole: far more than the 32,767 characters of a cell, entities and all.
+  static constexpr size_t kLongestText = size_t(4) << 20;
+  size_t textSearched_ = 0;  // bytes of the text at pos_ already searched for its end
+  bool textBlank_ = true;    // and they are all blanks
 
   void Fill() {
     if (pos_ > 0) {
@@ -683,6 +717,34 @@ class XlsxReader final : public WorkbookReader {
       return false;
     }
     return true;
+  }
+
+  int DeclaredRowCount(int index) override {
+    if (index < 0 || index >= sheetParts_.size()) return -1;
+    EntryStream in(zip_, sheetParts_[index], limits_.maxEntryBytes);
+    if (!in.ok()) return -1;
+    // The dimension comes before the rows; the head of the part is enough.
+    QByteArray head;
+    char buf[1 << 14];
+    while (head.size() < (1 << 18) && !head.contains("<sheetData") && !head.contains(":sheetData")) {
+      const qint64 n = in.read(buf, sizeof buf);
+      if (n <= 0) break;
+      head.append(buf, n);
+    }
+    qsizetype at = head.indexOf("dimension");
+    if (at < 0) return -1;
+    at = head.indexOf("ref=", at);
+    if (at < 0 || at + 5 > head.size()) return -1;
+    const char quote = head[at + 4];
+    const qsizetype end = head.indexOf(quote, at + 5);
+    if (end < 0) return -1;
+    QByteArray ref = head.mid(at + 5, end - at - 5);
+    ref = ref.mid(ref.lastIndexOf(':') + 1);
+    qsizetype digits = ref.size();
+    while (digits > 0 && ref[digits - 1] >= '0' && ref[digits - 1] <= '9') --digits;
+    bool ok = false;
+    const int row = ref.mid(digits).toInt(&ok);
+    return ok ? row : -1;
   }
 
   bool ReadRows(int index, int columns, const RowVisitor& visit, QString* error) override {
@@ -1107,7 +1169,12 @@ class XlsxReader final : public WorkbookReader {
     stylesLoaded_ = true;
     if (stylesPart_.isEmpty()) return true;
     QByteArray bytes;
-    if (!ReadPart(stylesPart_, bytes, why)) return true;  // no styles: no date cells
+    if (!ReadPart(stylesPart_, bytes, why)) {
+      // The rows can still be read, but no cell is known as a date: the caller says so.
+      stylesUnreadable_ = true;
+      why.clear();
+      return true;
+    }
     XmlPump pump(bytes);
     QHash<int, bool> customDate;
     bool inCellXfs = false, inNumFmts = false;
@@ -1188,79 +1255,154 @@ class XlsxReader final : public WorkbookReader {
   QVector<bool> dateStyles_;
 };
 
-// Legacy .xls (BIFF) workbooks through FreeXL, which holds the whole file while it is open.
+constexpr quint32 kLegacyMagic = 0x4B46584C;  // "KFXL"
+constexpr int kLegacyColumns = 256;            // the widest sheet of the format
+
+QString& LegacyReaderProgramPath() {
+  static QString path;
+  return path;
+}
+
+// Legacy .xls (BIFF) workbooks. FreeXL, which reads them, is not safe on damaged files: it runs in
+// a child process of its own (WriteLegacyWorkbookCells in kf_xlsreader) under limits of memory and
+// time, and its cells come back as data. A crash or a limit is this file's error, never the
+// program's end.
 class XlsReader final : public WorkbookReader {
  public:
-  explicit XlsReader(const void* handle) : handle_(handle) {}
-  ~XlsReader() override { freexl_close(handle_); }
   Format format() const override { return Format::Xls; }
 
-  bool Load(QString* error) {
-    unsigned int count = 0;
-    if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
-      *error = QStringLiteral("not a workbook: its sheets cannot be listed");
+  bool Load(const QString& path, const ReadLimits& limits, QString* error) {
+    const QString program = LegacyReaderProgram();
+    if (!QFileInfo(program).isExecutable()) {
+      *error = QStringLiteral("the reader of legacy workbooks %1 is missing").arg(program);
       return false;
     }
-    for (unsigned int i = 0; i < count; ++i) {
-      const char* name = nullptr;
-      if (freexl_get_worksheet_name(handle_, (unsigned short)i, &name) != FREEXL_OK) {
-        *error = QStringLiteral("not a workbook: sheet %1 has no name").arg(i + 1);
-        return false;
-      }
-      sheets_.push_back({QString::fromUtf8(name ? name : ""), false});
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setStandardErrorFile(QProcess::nullDevice());
+    const qint64 memory = limits.maxLegacyReaderMemory;
+    const int seconds = int(qMax<qint64>(1, limits.maxLegacyReaderMs / 1000));
+    child.setChildProcessModifier([memory, seconds] {
+      const rlimit as{rlim_t(memory), rlim_t(memory)};
+      setrlimit(RLIMIT_AS, &as);
+      const rlimit cpu{rlim_t(seconds), rlim_t(seconds)};
+      setrlimit(RLIMIT_CPU, &cpu);
+      const rlimit none{0, 0};
+      setrlimit(RLIMIT_CORE, &none);
+      setrlimit(RLIMIT_FSIZE, &none);
+    });
+    child.start(program, {path});
+    if (!child.waitForStarted(10000)) {
+      *error = QStringLiteral("the reader of legacy workbooks cannot start: %1").arg(child.errorString());
+      return false;
     }
-    return true;
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    bool overLimit = false;
+    for (;;) {
+      const bool running = child.state() == QProcess::Running;
+      out += child.readAllStandardOutput();
+      if (out.size() > limits.maxLegacyOutputBytes) {
+        overLimit = true;
+        break;
+      }
+      if (!running) break;
+      if (clock.elapsed() > limits.maxLegacyReaderMs) {
+        overLimit = true;
+        break;
+      }
+      child.waitForReadyRead(100);
+    }
+    if (overLimit) {
+      child.kill();
+      child.waitForFinished(10000);
+      *error = QStringLiteral("the legacy workbook is damaged: reading it went past the limits of time and size");
+      return false;
+    }
+    child.waitForFinished(10000);
+    out += child.readAllStandardOutput();
+    if (child.exitStatus() != QProcess::NormalExit) {
+      *error = QStringLiteral("the legacy workbook is damaged: its reader stopped on it");
+      return false;
+    }
+    return Parse(out, error);
+  }
+
+  int DeclaredRowCount(int index) override {
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (index < 0 || index >= sheets_.size() || freexl_select_active_worksheet(handle_, (unsigned short)index) != FREEXL_OK ||
+        freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
+      return -1;
+    return int(rows);
   }
 
   bool ReadRows(int index, int columns, const RowVisitor& visit, QString* error) override {
     progress_ = 0;
-    if (index < 0 || index >= sheets_.size() || freexl_select_active_worksheet(handle_, (unsigned short)index) != FREEXL_OK) {
+    if (index < 0 || index >= sheets_.size()) {
       *error = QStringLiteral("the workbook has no sheet %1").arg(index + 1);
       return false;
     }
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK) {
-      *error = QStringLiteral("sheet \"%1\" cannot be read").arg(sheets_[index].name);
-      return false;
-    }
+    const std::vector<std::pair<int, QStringList>>& rows = rows_[size_t(index)];
     QStringList cells(columns);
-    for (unsigned int r = 0; r < rows; ++r) {
-      bool any = false;
-      for (int c = 0; c < columns; ++c) {
-        cells[c].clear();
-        if (c >= cols) continue;
-        FreeXL_CellValue v;
-        if (freexl_get_cell_value(handle_, r, (unsigned short)c, &v) != FREEXL_OK) {
-          *error = QStringLiteral("sheet \"%1\", cell %2%3 cannot be read").arg(sheets_[index].name, ColumnLetters(c)).arg(r + 1);
-          return false;
-        }
-        switch (v.type) {
-          case FREEXL_CELL_INT: cells[c] = QString::number(v.value.int_value); break;
-          case FREEXL_CELL_DOUBLE: cells[c] = NumberText(v.value.double_value); break;
-          case FREEXL_CELL_TEXT:
-          case FREEXL_CELL_SST_TEXT: cells[c] = QString::fromUtf8(v.value.text_value ? v.value.text_value : ""); break;
-          case FREEXL_CELL_DATE:
-          case FREEXL_CELL_DATETIME: {
-            const QDate d = QDate::fromString(QString::fromLatin1(v.value.text_value).left(10), Qt::ISODate);
-            cells[c] = d.isValid() ? DateCellText(d.year(), d.month(), d.day()) : QString::fromUtf8(v.value.text_value);
-            break;
-          }
-          case FREEXL_CELL_TIME: cells[c] = QString::fromUtf8(v.value.text_value ? v.value.text_value : ""); break;
-          default: break;
-        }
-        any = any || v.type != FREEXL_CELL_NULL;
-      }
-      progress_ = rows ? int(qint64(r) * 100 / rows) : 0;
-      if (any && !visit(int(r) + 1, cells)) return true;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      for (int c = 0; c < columns; ++c) cells[c] = rows[i].second.value(c);
+      progress_ = int(qint64(i) * 100 / qint64(rows.size()));
+      if (!visit(rows[i].first, cells)) return true;
     }
     progress_ = 100;
     return true;
   }
 
  private:
-  const void* handle_;
+  bool Parse(const QByteArray& bytes, QString* error) {
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    qint32 status = 0;
+    in >> magic >> status;
+    if (magic != kLegacyMagic) {
+      *error = QStringLiteral("the legacy workbook is damaged: its reader gave no cells");
+      return false;
+    }
+    if (status != 0) {
+      QString why;
+      in >> why;
+      *error = why;
+      return false;
+    }
+    qint32 sheets = 0;
+    in >> sheets;
+    for (qint32 s = 0; s < sheets && in.status() == QDataStream::Ok; ++s) {
+      QString name;
+      qint32 rows = 0;
+      in >> name >> rows;
+      sheets_.push_back({name, false});
+      std::vector<std::pair<int, QStringList>> sheet;
+      for (qint32 r = 0; r < rows && in.status() == QDataStream::Ok; ++r) {
+        qint32 number = 0;
+        QStringList cells;
+        in >> number >> cells;
+        sheet.emplace_back(number, cells);
+      }
+      rows_.push_back(std::move(sheet));
+    }
+    if (in.status() != QDataStream::Ok) {
+      *error = QStringLiteral("the legacy workbook is damaged: its reader gave incomplete cells");
+      return false;
+    }
+    return true;
+  }
+
+  std::vector<std::vector<std::pair<int, QStringList>>> rows_;  // by sheet: row number, texts
 };
+
+// The limits of a workbook file of `fileSize` bytes: its parts may not inflate past what its size allows.
+ReadLimits ForFileOf(qint64 fileSize, ReadLimits limits) {
+  limits.maxEntryBytes = qMin(limits.maxEntryBytes, limits.inflationFloorBytes + limits.maxInflation * qMax<qint64>(fileSize, 0));
+  return limits;
+}
 
 std::unique_ptr<WorkbookReader> OpenZip(zip_t* zip, QString* error, const ReadLimits& limits) {
   auto reader = std::make_unique<XlsxReader>(zip, limits);
@@ -1289,22 +1431,15 @@ std::unique_ptr<WorkbookReader> WorkbookReader::Open(const QString& path, QStrin
       zip_error_fini(&e);
       return nullptr;
     }
-    return OpenZip(zip, error, limits);
+    return OpenZip(zip, error, ForFileOf(size, limits));
   }
   if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
     if (size > limits.maxLegacyFileBytes) {
       *error = QStringLiteral("the file is larger than %1 bytes").arg(limits.maxLegacyFileBytes);
       return nullptr;
     }
-    const void* handle = nullptr;
-    const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
-    if (rc != FREEXL_OK || !handle) {
-      if (handle) freexl_close(handle);
-      *error = QStringLiteral("not a workbook: the legacy file cannot be read (code %1)").arg(rc);
-      return nullptr;
-    }
-    auto reader = std::make_unique<XlsReader>(handle);
-    if (!reader->Load(error)) return nullptr;
+    auto reader = std::make_unique<XlsReader>();
+    if (!reader->Load(path, limits, error)) return nullptr;
     return reader;
   }
   *error = QStringLiteral("not a workbook: the file is neither an .xlsx nor an .xls workbook");
@@ -1313,7 +1448,7 @@ std::unique_ptr<WorkbookReader> WorkbookReader::Open(const QString& path, QStrin
 
 std::unique_ptr<WorkbookReader> WorkbookReader::OpenXlsx(const QByteArray& bytes, QString* error,
                                                          const ReadLimits& limits) {
-  auto reader = std::make_unique<XlsxReader>(nullptr, limits);
+  auto reader = std::make_unique<XlsxReader>(nullptr, ForFileOf(bytes.size(), limits));
   // The zip source reads the reader's own copy of the bytes, which lives as long as the reader.
   reader->owned = bytes;
   zip_error_t e;
@@ -1330,6 +1465,89 @@ std::unique_ptr<WorkbookReader> WorkbookReader::OpenXlsx(const QByteArray& bytes
   reader->SetZip(zip);
   if (!reader->Load(error)) return nullptr;
   return reader;
+}
+
+void SetLegacyReaderProgram(const QString& path) { LegacyReaderProgramPath() = path; }
+
+QString LegacyReaderProgram() {
+  if (!LegacyReaderProgramPath().isEmpty()) return LegacyReaderProgramPath();
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/kf_xlsreader");
+}
+
+int WriteLegacyWorkbookCells(const QString& path, QIODevice& out) {
+  QDataStream stream(&out);
+  stream.setVersion(QDataStream::Qt_6_0);
+  stream << kLegacyMagic;
+  const auto fail = [&](const QString& why) {
+    stream << qint32(1) << why;
+    return 1;
+  };
+  const void* handle = nullptr;
+  const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
+  if (rc != FREEXL_OK || !handle) {
+    if (handle) freexl_close(handle);
+    return fail(QStringLiteral("not a workbook: the legacy file cannot be read (code %1)").arg(rc));
+  }
+  struct Closer {
+    const void* h;
+    ~Closer() { freexl_close(h); }
+  } closer{handle};
+  unsigned int count = 0;
+  if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+    return fail(QStringLiteral("not a workbook: its sheets cannot be listed"));
+  QStringList names;
+  for (unsigned int i = 0; i < count; ++i) {
+    const char* name = nullptr;
+    if (freexl_get_worksheet_name(handle, (unsigned short)i, &name) != FREEXL_OK)
+      return fail(QStringLiteral("not a workbook: sheet %1 has no name").arg(i + 1));
+    names << QString::fromUtf8(name ? name : "");
+  }
+  // Every sheet's cells are gathered before the first byte goes out, so that a failure midway gives
+  // its message rather than half a workbook.
+  std::vector<std::vector<std::pair<qint32, QStringList>>> sheets(count);
+  for (unsigned int s = 0; s < count; ++s) {
+    if (freexl_select_active_worksheet(handle, (unsigned short)s) != FREEXL_OK)
+      return fail(QStringLiteral("the workbook has no sheet %1").arg(s + 1));
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
+      return fail(QStringLiteral("sheet \"%1\" cannot be read").arg(names[int(s)]));
+    const int columns = qMin(int(cols), kLegacyColumns);
+    for (unsigned int r = 0; r < rows; ++r) {
+      QStringList cells;
+      bool any = false;
+      for (int c = 0; c < columns; ++c) {
+        FreeXL_CellValue v;
+        if (freexl_get_cell_value(handle, r, (unsigned short)c, &v) != FREEXL_OK)
+          return fail(QStringLiteral("sheet \"%1\", cell %2%3 cannot be read").arg(names[int(s)], ColumnLetters(c)).arg(r + 1));
+        QString text;
+        switch (v.type) {
+          case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
+          case FREEXL_CELL_DOUBLE: text = NumberText(v.value.double_value); break;
+          case FREEXL_CELL_TEXT:
+          case FREEXL_CELL_SST_TEXT: text = QString::fromUtf8(v.value.text_value ? v.value.text_value : ""); break;
+          case FREEXL_CELL_DATE:
+          case FREEXL_CELL_DATETIME: {
+            const QDate d = QDate::fromString(QString::fromLatin1(v.value.text_value).left(10), Qt::ISODate);
+            text = d.isValid() ? DateCellText(d.year(), d.month(), d.day()) : QString::fromUtf8(v.value.text_value);
+            break;
+          }
+          case FREEXL_CELL_TIME: text = QString::fromUtf8(v.value.text_value ? v.value.text_value : ""); break;
+          default: break;
+        }
+        any = any || v.type != FREEXL_CELL_NULL;
+        cells << text;
+      }
+      while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
+      if (any) sheets[s].emplace_back(qint32(r + 1), cells);
+    }
+  }
+  stream << qint32(0) << qint32(count);
+  for (unsigned int s = 0; s < count; ++s) {
+    stream << names[int(s)] << qint32(sheets[s].size());
+    for (const auto& [row, cells] : sheets[s]) stream << row << cells;
+  }
+  return stream.status() == QDataStream::Ok ? 0 : 1;
 }
 
 }  // namespace kf::workbook

@@ -6,6 +6,7 @@
 // ("12 MAR 1920"), a truth value as "TRUE" or "FALSE", an empty cell as the empty text.
 #pragma once
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -23,10 +24,17 @@ struct SheetInfo {
 // Caps that a damaged or hostile file meets before it can exhaust the machine.
 struct ReadLimits {
   qint64 maxEntryBytes = qint64(2) << 30;      // uncompressed bytes of one part of an .xlsx
+  // What one part may inflate to besides: inflationFloorBytes plus maxInflation times the size of
+  // the workbook file, so that a small file cannot unfold into gigabytes of XML.
+  qint64 inflationFloorBytes = qint64(64) << 20;
+  qint64 maxInflation = 100;
   qint64 maxCells = 120'000'000;               // cells of one sheet
   qint64 maxSharedStrings = 20'000'000;        // entries of the shared-string table
   qint64 maxSharedText = qint64(1) << 30;      // characters of the shared-string table
   qint64 maxLegacyFileBytes = qint64(512) << 20;  // size of an .xls file
+  qint64 maxLegacyReaderMemory = qint64(2) << 30;  // address space of the process that reads an .xls
+  qint64 maxLegacyReaderMs = 120'000;              // its time
+  qint64 maxLegacyOutputBytes = qint64(1) << 30;   // the cells it gives back
 };
 
 // Called with a row number (from 1) and the texts of the first `columns` columns of that row.
@@ -52,12 +60,20 @@ class WorkbookReader {
   // texts of its first `columns` columns. False with `error` set when the sheet is damaged; the rows
   // visited before the damage were visited.
   virtual bool ReadRows(int index, int columns, const RowVisitor& visit, QString* error) = 0;
+  // The number of the last row that sheet `index` declares (an .xlsx sheet's dimension, an .xls
+  // sheet's size), read without reading the rows; -1 when the file does not say. A hint only: a
+  // damaged file may hold other rows.
+  virtual int DeclaredRowCount(int index) = 0;
   // How far the current ReadRows has come, 0 to 100.
   int progress() const { return progress_; }
+  // True once a ReadRows found the styles part unreadable: its rows were read, but date cells came
+  // as their serial numbers.
+  bool stylesUnreadable() const { return stylesUnreadable_; }
 
  protected:
   QVector<SheetInfo> sheets_;
   int progress_ = 0;
+  bool stylesUnreadable_ = false;
 };
 
 // The letters of a column from 0 ("A", ..., "Z", "AA", ...) and back (-1 when not letters).
@@ -66,5 +82,13 @@ int ColumnIndex(const QString& letters);
 
 // A date as the reader shows a date cell: "12 MAR 1920".
 QString DateCellText(int year, int month, int day);
+
+// Legacy .xls workbooks are read by a process of their own, kf_xlsreader beside the running program
+// unless another program was set (tests set the build's).
+void SetLegacyReaderProgram(const QString& path);
+QString LegacyReaderProgram();
+// What kf_xlsreader does: reads the .xls with FreeXL and writes its sheets and cells to `out` in the
+// form the reader takes back. Gives the process's exit code (0 when the cells were written).
+int WriteLegacyWorkbookCells(const QString& path, QIODevice& out);
 
 }  // namespace kf::workbook

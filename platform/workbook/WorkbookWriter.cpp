@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include "platform/system/Threads.h"
 #include "platform/workbook/WorkbookTheme.h"
 
 namespace kf::workbook {
@@ -78,8 +79,13 @@ Block DeflateBlock(const std::string& text, bool last) {
 
 class DeflatePool {
  public:
+  // The threads the system lets start; with none, blocks are deflated as they are handed over.
   explicit DeflatePool(int threads) {
-    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Run(); });
+    for (int i = 0; i < threads; ++i) {
+      BackgroundTask worker([this] { Run(); });
+      if (!worker.started()) break;
+      workers_.push_back(std::move(worker));
+    }
   }
   ~DeflatePool() {
     {
@@ -88,7 +94,7 @@ class DeflatePool {
       queue_.clear();  // the futures of dropped blocks are abandoned with their sheets
     }
     wake_.notify_all();
-    for (std::thread& t : workers_) t.join();
+    for (BackgroundTask& t : workers_) t.wait();
   }
   int threads() const { return int(workers_.size()); }
 
@@ -117,6 +123,10 @@ class DeflatePool {
       return b;
     });
     std::future<Block> done = task->get_future();
+    if (workers_.empty()) {
+      (*task)();
+      return done;
+    }
     {
       std::lock_guard lock(mutex_);
       queue_.push_back([task] { (*task)(); });
@@ -143,7 +153,7 @@ class DeflatePool {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
-  std::vector<std::thread> workers_;
+  std::vector<BackgroundTask> workers_;
   std::vector<std::string> spare_;
   bool stop_ = false;
 };

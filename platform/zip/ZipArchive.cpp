@@ -16,6 +16,7 @@
 
 #include "platform/system/FileOps.h"
 #include "platform/system/Paths.h"
+#include "platform/system/WorkFiles.h"
 
 namespace kf::zip {
 
@@ -142,11 +143,13 @@ QString UnusedName(const QString& dir, const char* prefix) {
   }
 }
 
-// A new file in the folder that nobody else opens; its name starts with "." so it stays out of the way.
+const QString kStagingPrefix = QStringLiteral(".kf-extract-");
+
+// A new file in the folder that nobody else opens; its name starts with "." so it stays out of the
+// way, and carries this process's id so that the next extraction removes it if this one is killed.
 int CreateStagingFile(const QString& dir, QString& path) {
   for (int attempt = 0; attempt < 16; ++attempt) {
-    path = dir + QStringLiteral(".kf-extract-%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                                       QLatin1Char('0'));
+    path = UnusedWorkName(dir, kStagingPrefix);
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -335,6 +338,7 @@ ExtractResult ExtractAll(const QString& zipPath, const QString& folder, const QS
   zip_t* za = OpenArchive(zipPath, ZIP_RDONLY | ZIP_CHECKCONS, &result.error);
   if (!za) return result;
   const QString dir = WithTrailingSlash(folder);
+  RemoveWorkFilesOfEndedProcesses(dir, kStagingPrefix);
   const ExtractPlan plan = PlanOpen(za, dir, onlyNames);
   result.refused = plan.refused;
   if (!plan.ok()) {

@@ -34,8 +34,8 @@ kf::db::Row SampleRow(const kf::db::TableSchema& s, qint64 id) {
     } else if (f.type == kf::db::FieldType::Alpha) {
       row << QVariant(QStringLiteral("Émile %1").arg(id).left(f.size));
     } else {
-      const int lengths[] = {0, 5, 300, 2049, 6000};
-      const int len = lengths[id % 5];
+      const int lengths[] = {0, 5, 300, 2049};
+      const int len = lengths[id % 4];
       row << (len ? QVariant(QStringLiteral("Note é€ %1 ").arg(id).repeated(len / 8 + 1).left(len)) : QVariant());
     }
   }
@@ -46,7 +46,7 @@ void ParadoxSeeds(const QString& out) {
   QTemporaryDir tmp;
   int n = 0;
   for (kf::LogicalTable t : kf::kAllTables) {
-    for (int rows : {0, 40}) {
+    for (int rows : {0, 3, 25}) {
       const QString base = tmp.path() + QStringLiteral("/T%1").arg(n);
       kf::db::CreateParadoxTable(base, kf::TableLayout(t));
       {
@@ -54,7 +54,7 @@ void ParadoxSeeds(const QString& out) {
         table->beginBatch();
         for (int id = 1; id <= rows; ++id) table->insertRow(SampleRow(kf::TableLayout(t), id * 3));
         table->commitBatch();
-        if (rows) table->deleteRow(5);  // a freed memo
+        if (rows) table->deleteRow(rows / 2);  // a freed memo
       }
       const QByteArray seed = kf::fuzz::JoinInput({Read(base + QStringLiteral(".db")), Read(base + QStringLiteral(".mb")),
                                                    Read(base + QStringLiteral(".px"))});

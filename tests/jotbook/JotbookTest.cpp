@@ -143,6 +143,32 @@ TEST_F(JotbookTest, EachPageIsCopiedToItsBackupBeforeItIsRead) {
   EXPECT_EQ(Editor(4)->toPlainText(), QStringLiteral("page 5"));
 }
 
+// A page file that no page can hold (a \bin of a gigabyte) is refused by its size: nothing of it is
+// read, its backup keeps the last good copy, and the other pages load.
+TEST_F(JotbookTest, APageLargerThanAnyPageIsRefusedUnread) {
+  WriteAllPages();
+  ASSERT_TRUE(home->writeFile(QStringLiteral("program/Jotbook_E.rtf.bak"), "{\\rtf1 good copy}"));
+  const QString huge = programDir + kPageFileNames[1].page;
+  for (const qint64 size : {rtf::kMaxPageFileBytes + 1, qint64(1) << 30}) {
+    {
+      QFile f(huge);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write("{\\rtf1\\ansi \\bin1073741800 ");
+      ASSERT_TRUE(f.resize(size));  // sparse: the test does not write the gigabyte
+    }
+    form.reset();
+    dialogs.fake.messages.clear();
+    Start();
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("The page %1 is too large to open: %2 bytes, a page holds at most %3.")
+                                              .arg(huge)
+                                              .arg(size)
+                                              .arg(rtf::kMaxPageFileBytes)});
+    EXPECT_TRUE(Editor(1)->toPlainText().isEmpty());
+    EXPECT_EQ(ReadProgramFile("Jotbook_E.rtf.bak"), QByteArray("{\\rtf1 good copy}"));
+    EXPECT_EQ(Editor(0)->toPlainText(), QStringLiteral("page 1"));
+  }
+}
+
 TEST_F(JotbookTest, ClosingAsksAboutEachPageNotSaved) {
   WriteAllPages();
   Start();

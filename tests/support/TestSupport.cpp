@@ -1,8 +1,12 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace kf::test {
 
@@ -41,5 +45,38 @@ QByteArray TempHome::readFile(const QString& relPath) const {
 }
 
 bool HaveCommand(const QString& name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
+
+ChildRun RunChild(const QString& program, const QStringList& args, qint64 killAfterUs) {
+  ChildRun run;
+  QProcess child;
+  child.setProcessChannelMode(QProcess::SeparateChannels);
+  QElapsedTimer clock;
+  clock.start();
+  child.start(program, args);
+  run.started = child.waitForStarted(10000);
+  if (!run.started) return run;
+  if (killAfterUs < 0) {
+    child.waitForFinished(120000);
+  } else {
+    // Slept in short steps so that a child that ends early is seen without waiting for the rest.
+    while (child.state() == QProcess::Running && clock.nsecsElapsed() / 1000 < killAfterUs) {
+      const qint64 left = killAfterUs - clock.nsecsElapsed() / 1000;
+      if (left > 2000) {
+        child.waitForFinished(1);
+      } else if (left > 0) {
+        ::usleep(useconds_t(left));
+      }
+    }
+    if (child.state() == QProcess::Running) {
+      run.killed = true;
+      child.kill();
+    }
+    child.waitForFinished(60000);
+  }
+  run.elapsedUs = clock.nsecsElapsed() / 1000;
+  run.errorOutput = child.readAllStandardError();
+  if (!run.killed && child.exitStatus() == QProcess::NormalExit) run.exitCode = child.exitCode();
+  return run;
+}
 
 }  // namespace kf::test

@@ -2,6 +2,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace kf::test {
@@ -32,5 +33,17 @@ class TempHome {
 
 // True when a command is found on PATH.
 bool HaveCommand(const QString& name);
+
+// One run of a child process for the kill tests.
+struct ChildRun {
+  bool started = false;
+  bool killed = false;  // still running when its time was up, and killed (SIGKILL)
+  int exitCode = -1;    // when it ended by itself
+  qint64 elapsedUs = 0;
+  QByteArray errorOutput;
+};
+// Runs `program args`; with killAfterUs >= 0 it is killed that many microseconds after its start
+// unless it ended before.
+ChildRun RunChild(const QString& program, const QStringList& args, qint64 killAfterUs = -1);
 
 }  // namespace kf::test

@@ -137,6 +137,9 @@ QString ImportSummaryText(const ImportResult& r, const QString& path, const QStr
                               "\n- sheet %1: %2 characters that the database cannot hold were replaced by \"?\"."),
                       s.name, n);
   }
+  if (r.datesAsNumbers)
+    remarks += TrIn(french, "\n- les styles du classeur n'ont pas pu être lus : les dates ont été importées comme des nombres.",
+                    "\n- the styles of the workbook could not be read: dates were imported as numbers.");
   if (!remarks.isEmpty()) text += TrIn(french, "\n\nRemarques :", "\n\nRemarks:") + remarks;
   return text;
 }

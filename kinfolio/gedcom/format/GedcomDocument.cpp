@@ -4,6 +4,8 @@
 #include <exception>
 #include <thread>
 
+#include "platform/system/Threads.h"
+
 namespace kf::gedcom {
 namespace {
 
@@ -188,22 +190,7 @@ GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(u
   if (pieces.empty()) return;  // no text
   // Each piece on a thread of its own (the first on this one); a failure (no memory) is thrown here
   // once all are joined.
-  const auto run = [&](auto&& f) {
-    std::vector<std::exception_ptr> failures(pieces.size());
-    const auto guarded = [&](size_t k) {
-      try {
-        f(k);
-      } catch (...) {
-        failures[k] = std::current_exception();
-      }
-    };
-    std::vector<std::thread> workers;
-    for (size_t k = 1; k < pieces.size(); ++k) workers.emplace_back(guarded, k);
-    guarded(0);
-    for (std::thread& w : workers) w.join();
-    for (const std::exception_ptr& e : failures)
-      if (e) std::rethrow_exception(e);
-  };
+  const auto run = [&](auto&& f) { ForkJoin(int(pieces.size()), [&](int k) { f(size_t(k)); }); };
   std::vector<Scan> scans(pieces.size());
   run([&](size_t k) { scans[k] = ScanPiece(p, pieces[k].from, pieces[k].to); });
   std::vector<qsizetype> bounds(pieces.size());
@@ -245,6 +232,14 @@ GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(u
 
 QString GedcomDocument::value(int i) const { return UnescapeAt(valueBytes(i)); }
 
+qint64 GedcomDocument::fileLine(int i) const {
+  const char* p = text_.constData();
+  qint64 line = 1;
+  for (qsizetype k = 0; k < lines_[i].tagPos; ++k)
+    line += p[k] == '\n' ? (k == 0 || p[k - 1] != '\r') : p[k] == '\r';
+  return line;
+}
+
 bool GedcomDocument::isPointer(int i) const {
   const QByteArrayView v = valueBytes(i);
   return v.size() >= 3 && v.front() == '@' && v.back() == '@' && v[1] != '@' && v[1] != '#';
@@ -263,7 +258,11 @@ int GedcomDocument::child(int i, quint32 code) const {
 }
 
 QString GedcomDocument::joined(int i, bool lineBreaks, qsizetype maxChars) const {
-  QString s = value(i);
+  // A huge value is decoded no further than the characters asked for (four bytes at most each).
+  QByteArrayView v = valueBytes(i);
+  if (maxChars < v.size() / 4) v = v.first((maxChars + 1) * 4);
+  QString s = UnescapeAt(v);
+  if (s.size() > maxChars + 1) s.truncate(maxChars + 1);
   const int n = count_;
   const quint8 lv = lines_[i].level;
   for (int c = i + 1; c < n && lines_[c].level > lv && s.size() <= maxChars; ++c) {

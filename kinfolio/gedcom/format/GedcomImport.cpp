@@ -11,6 +11,7 @@
 
 #include "platform/db/TableFile.h"
 #include "platform/system/FileOps.h"
+#include "platform/system/Threads.h"
 
 namespace kf::gedcom {
 namespace {
@@ -31,11 +32,12 @@ void RemoveDatabaseFiles(const DatabaseFileSet& files) {
 class TableWriter {
  public:
   explicit TableWriter(db::RowLoader& loader) : loader_(loader), thread_([this] { run(); }) {
+    if (!thread_.started()) throw db::DbError(QStringLiteral("no thread could be started to write the table"));
     batch_.reserve(kBatch);
   }
   ~TableWriter() {
     close(false);
-    if (thread_.joinable()) thread_.join();
+    thread_.wait();
   }
 
   // On the reader's thread.
@@ -59,11 +61,10 @@ class TableWriter {
   // asked).
   std::exception_ptr wait() {
     close(false);
-    thread_.join();
-    thread_ = std::thread();
+    thread_.wait();
     return failure_;
   }
-  bool joined() const { return !thread_.joinable(); }
+  bool joined() const { return !thread_.started(); }
 
  private:
   static constexpr size_t kBatch = 256;
@@ -131,7 +132,7 @@ class TableWriter {
   std::deque<std::vector<db::Row>> spent_;  // written, to be freed by the reader
   bool closed_ = false, commit_ = false;
   std::exception_ptr failure_;
-  std::thread thread_;  // last: it starts once the rest is ready
+  BackgroundTask thread_;  // last: it starts once the rest is ready
 };
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/db/paradox/ParadoxTesting.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
+#include "platform/system/Threads.h"
 
 namespace kf::db {
 namespace {
@@ -528,28 +529,19 @@ QVector<Row> ParadoxTable::readAll() {
   const int blocks = int(chain_.size());
   std::vector<int> startRow(size_t(blocks) + 1, 0);
   for (int i = 0; i < blocks; ++i) startRow[i + 1] = startRow[i] + counts_[i];
-  std::vector<QString> errors(static_cast<size_t>(threads));
   auto work = [&](int t) {
-    try {
-      WindowReader mb(mb_);
-      forBlocks(blocks * t / threads, blocks * (t + 1) / threads, [&](int ci, const char* block) {
-        const char* b = block + 6;
-        for (int r = 0; r < counts_[ci]; ++r) decodeRecord(b + r * recordSize_, mb, rows[startRow[ci] + r]);
-      });
-    } catch (const DbError& e) {
-      errors[t] = e.message();
-    }
+    WindowReader mb(mb_);
+    forBlocks(blocks * t / threads, blocks * (t + 1) / threads, [&](int ci, const char* block) {
+      const char* b = block + 6;
+      for (int r = 0; r < counts_[ci]; ++r) decodeRecord(b + r * recordSize_, mb, rows[startRow[ci] + r]);
+    });
   };
+  // Whatever a range throws (a damaged block, no memory) comes back here once all have ended.
   if (rowCount_ < 5000 || threads == 1) {
     for (int t = 0; t < threads; ++t) work(t);
   } else {
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
-    work(0);
-    for (auto& th : pool) th.join();
+    ForkJoin(threads, work);
   }
-  for (const QString& e : errors)
-    if (!e.isEmpty()) throw DbError(e);
   return rows;
 }
 

@@ -9,6 +9,8 @@
 #include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/excel/exchange/ExcelExport.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
@@ -264,6 +266,17 @@ TEST_F(ExcelCommands, BadWorkbooksAreRefusedWhileTheOpenDatabaseStaysOpen) {
       << fake().messages[0].text.toStdString();
   EXPECT_TRUE(PS.DatabaseOpen);
 
+  // A legacy workbook that makes its reader crash is this file's error; the program goes on.
+  const QString crasher = books + QStringLiteral("crasher.xls");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KF_SOURCE_DIR "/tests/platform/workbook/fixtures/legacy-crashes-freexl.xls"), crasher));
+  Import(crasher);
+  ASSERT_EQ(fake().messages.size(), 2);
+  EXPECT_EQ(fake().messages[1].icon, MsgIcon::Error);
+  EXPECT_EQ(fake().messages[1].text, "The Excel file :\n\n" + crasher +
+                                         "\n\ncannot be read: the legacy workbook is damaged: its reader stopped on it");
+  EXPECT_TRUE(PS.DatabaseOpen);
+  fake().messages.removeLast();
+
   if (HavePython("openpyxl")) {
     const QString five = books + QStringLiteral("five.xlsx");
     ASSERT_TRUE(WriteWithOpenpyxl(five, QStringLiteral("{}")));
@@ -281,6 +294,24 @@ TEST_F(ExcelCommands, BadWorkbooksAreRefusedWhileTheOpenDatabaseStaysOpen) {
     EXPECT_TRUE(PS.DatabaseOpen);
   }
   EXPECT_EQ(FilesIn(folder), before);
+  ExpectWindowBack();
+}
+
+TEST_F(ExcelCommands, AWorkbookOfMorePersonsThanADatabaseHoldsIsRefusedWhileTheOpenDatabaseStaysOpen) {
+  OpenDatabase(QStringLiteral("base"), SampleTables());  // 3 persons
+  const QString path = books + QStringLiteral("export.xlsx");
+  ASSERT_TRUE(excel::ExportWorkbook(path, TablePaths(folder, QStringLiteral("base"))).ok());
+  const QStringList before = FilesIn(folder);
+  {
+    ScopedPersonCapacity limit(2);
+    Import(path);
+  }
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_EQ(fake().messages[0].text,
+            "3 persons: a database holds at most 2 (its table of persons is then full).\n\nNothing has been created.");
+  EXPECT_EQ(FilesIn(folder), before);
+  EXPECT_TRUE(PS.DatabaseOpen);
   ExpectWindowBack();
 }
 

@@ -78,6 +78,70 @@ TEST(WorkbookReader, EveryKindOfCellReadsAsText) {
   EXPECT_EQ(r->progress(), 100);
 }
 
+// Blanks between elements are dropped as they come however long the run (a sheet padded to a
+// gigabyte reads in bounded memory and time); a text or a tag longer than any cell is refused.
+TEST(WorkbookReader, LongRunsOfBlanksAreSkippedAndOverlongTextsRefused) {
+  const QByteArray pad(8 << 20, ' ');
+  const QByteArray longText(5 << 20, 'x');
+  struct Case {
+    const char* what;
+    QByteArray sheetData;
+    QVector<QStringList> rows;  // empty when refused
+    const char* message;
+  };
+  const Case cases[] = {
+      {"blanks between rows", "<row r=\"1\"><c><v>1</v></c></row>" + pad + "<row r=\"2\"><c><v>2</v></c></row>" + pad,
+       {{"1"}, {"2"}}, ""},
+      {"a text longer than any cell", "<row r=\"1\"><c t=\"inlineStr\"><is><t>" + longText + "</t></is></c></row>", {},
+       "a text longer than any cell holds"},
+      {"a tag longer than any cell", "<row r=\"1\"><c a=\"" + longText + "\"><v>1</v></c></row>", {},
+       "a tag longer than any cell holds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString error;
+    auto r = Open(WorkbookParts({{"S", c.sheetData, ""}}), &error);
+    ASSERT_TRUE(r) << error.toStdString();
+    Rows rows;
+    const bool read = ReadAll(*r, 0, 1, rows, &error);
+    EXPECT_EQ(read, !c.rows.isEmpty()) << error.toStdString();
+    if (read) {
+      EXPECT_EQ(rows.cells, c.rows);
+    } else {
+      EXPECT_TRUE(error.contains(QLatin1String(c.message))) << error.toStdString();
+    }
+  }
+}
+
+// A styles part that cannot be read still lets the rows be read, but no cell is then a date: the
+// reader says so, so that the import can tell the user.
+TEST(WorkbookReader, UnreadableStylesAreSaidAndDatesComeAsNumbers) {
+  const int serial = int(QDate(1899, 12, 30).daysTo(QDate(1920, 3, 12)));
+  const QByteArray styles = "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>";
+  const QByteArray data = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>" + QByteArray::number(serial) + "</v></c></row>";
+  struct Case {
+    const char* what;
+    bool dropStyles;  // the relationships name the styles part, which the archive does not hold
+    QString cell;
+    bool unreadable;
+  };
+  const Case cases[] = {{"styles read", false, QStringLiteral("12 MAR 1920"), false},
+                        {"styles part missing", true, QString::number(serial), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parts parts = WorkbookParts({{"S", data, ""}}, {}, styles);
+    if (c.dropStyles) parts.removeIf([](const auto& p) { return p.first.endsWith(QLatin1String("styles.xml")); });
+    QString error;
+    auto r = Open(parts, &error);
+    ASSERT_TRUE(r) << error.toStdString();
+    Rows rows;
+    ASSERT_TRUE(ReadAll(*r, 0, 1, rows, &error)) << error.toStdString();
+    ASSERT_EQ(rows.cells.size(), 1);
+    EXPECT_EQ(rows.cells[0][0], c.cell);
+    EXPECT_EQ(r->stylesUnreadable(), c.unreadable);
+  }
+}
+
 // The same sheet part as UTF-16, which the reader reads with the general XML reader instead of its
 // UTF-8 byte scanner.
 Parts AsUtf16(Parts parts) {
@@ -220,6 +284,11 @@ TEST(WorkbookReader, DamagedOrHostileFilesAreRefusedWithAMessage) {
   smallEntry.maxEntryBytes = 10000;
   ReadLimits fewCells;
   fewCells.maxCells = 100;
+  // A small file whose sheet unfolds into blanks far past what its size allows.
+  const QByteArray blanks = "<row r=\"1\"><c><v>1</v></c></row>" + QByteArray(8 << 20, ' ');
+  ReadLimits bySize;
+  bySize.inflationFloorBytes = 1 << 20;
+  bySize.maxInflation = 50;
   Parts withEntity = WorkbookParts({{"S", "<row r=\"1\"><c t=\"inlineStr\"><is><t>&xxe;</t></is></c></row>", ""}});
   for (auto& [name, bytes] : withEntity)
     if (name.endsWith(QLatin1String("sheet1.xml")))
@@ -238,6 +307,7 @@ TEST(WorkbookReader, DamagedOrHostileFilesAreRefusedWithAMessage) {
       {"external entity", ZipOf(withEntity), "document type", {}},
       {"part too large (zip bomb)", whole, "larger than", smallEntry},
       {"too many cells", whole, "more than 100 cells", fewCells},
+      {"blanks far past the file's size", sheet(blanks), "larger than", bySize},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

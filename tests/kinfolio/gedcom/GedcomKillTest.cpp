@@ -1,0 +1,86 @@
+// A GEDCOM import killed at any moment: the folder then shows no database or the whole one, and
+// what the killed import left out of sight goes at the next import into the folder.
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include "kinfolio/app/common/DatabaseStaging.h"
+#include "support/TestSupport.h"
+#include "support/kinfolio/KillCheck.h"
+
+namespace kf::gedcom {
+namespace {
+
+// Persons in couples with children, events with places and notes: enough rows that an import takes
+// a moment, so that kills land in every part of it.
+QByteArray Family(int couples) {
+  QByteArray b = "0 HEAD\n1 CHAR UTF-8\n";
+  for (int c = 1; c <= couples; ++c) {
+    for (int k = 0; k < 3; ++k) {
+      const int id = c * 3 + k;
+      b += "0 @I" + QByteArray::number(id) + "@ INDI\n1 NAME Émile" + QByteArray::number(id) + " /Dupré/\n1 SEX " +
+           (k == 1 ? "F" : "M") + "\n1 BIRT\n2 DATE 3 MAR " + QByteArray::number(1800 + c % 150) +
+           "\n2 PLAC Zürich\n1 NOTE " + QByteArray("note ").repeated(20) + "\n";
+      b += k < 2 ? "1 FAMS @F" + QByteArray::number(c) + "@\n" : "1 FAMC @F" + QByteArray::number(c) + "@\n";
+    }
+    b += "0 @F" + QByteArray::number(c) + "@ FAM\n1 HUSB @I" + QByteArray::number(c * 3) + "@\n1 WIFE @I" +
+         QByteArray::number(c * 3 + 1) + "@\n1 CHIL @I" + QByteArray::number(c * 3 + 2) + "@\n1 MARR\n2 DATE 1850\n";
+  }
+  return b + "0 TRLR\n";
+}
+
+TEST(GedcomImportKilled, LeavesNoDatabaseOrTheWholeOne) {
+  kf::test::TempHome home;
+  const QString ged = home.path() + QStringLiteral("family.ged");
+  ASSERT_TRUE(home.writeFile(QStringLiteral("family.ged"), Family(1500)));
+  const QString name = QStringLiteral("Dupre");
+  const auto args = [&](const QString& folder) {
+    return QStringList{QStringLiteral("gedcom"), kf::test::BuildProgramDir(), folder, name, ged};
+  };
+  // A run to its end gives the rows and the time that the kills fall within.
+  const QString first = home.sub(QStringLiteral("whole"));
+  const kf::test::ChildRun full = kf::test::RunChild(KF_KILL_CHILD, args(first));
+  ASSERT_EQ(full.exitCode, 0) << full.errorOutput.toStdString();
+  const auto whole = kf::test::ReadDatabaseTables(first, name);
+  ASSERT_EQ(whole[1].size(), 4500);
+  EXPECT_TRUE(kf::test::HiddenEntries(first).isEmpty());
+
+  int nothing = 0, complete = 0;
+  QRandomGenerator random(20240611);
+  for (int kill = 0; kill < 30; ++kill) {
+    const QString folder = home.sub(QStringLiteral("k%1").arg(kill));
+    const qint64 after = qint64(random.bounded(double(full.elapsedUs) * 1.1));
+    const kf::test::ChildRun run = kf::test::RunChild(KF_KILL_CHILD, args(folder), after);
+    ASSERT_TRUE(run.started);
+    if (!run.killed) {
+      ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+    }
+    // A descriptor that can be listed belongs to a whole database, at once.
+    if (QFile::exists(folder + name + QStringLiteral(".kfo"))) {
+      const kf::test::KillState listed = kf::test::StateAfterKill(folder, name, whole);
+      ASSERT_EQ(listed.outcome, kf::test::KillOutcome::Whole) << "killed after " << after << " us: " << listed.detail.toStdString();
+    }
+    // The next import into the folder removes what the killed one left.
+    RemoveStagingLeftovers(folder);
+    EXPECT_TRUE(kf::test::HiddenEntries(folder).isEmpty()) << kf::test::HiddenEntries(folder).join(u' ').toStdString();
+    const kf::test::KillState state = kf::test::StateAfterKill(folder, name, whole);
+    ASSERT_NE(state.outcome, kf::test::KillOutcome::Damaged)
+        << "killed after " << after << " us: " << state.detail.toStdString();
+    (state.outcome == kf::test::KillOutcome::Whole ? complete : nothing)++;
+    // The name is free again when nothing was placed.
+    if (state.outcome == kf::test::KillOutcome::Nothing) {
+      const kf::test::ChildRun again = kf::test::RunChild(KF_KILL_CHILD, args(folder));
+      ASSERT_EQ(again.exitCode, 0) << again.errorOutput.toStdString();
+      EXPECT_EQ(kf::test::StateAfterKill(folder, name, whole).outcome, kf::test::KillOutcome::Whole);
+      EXPECT_TRUE(kf::test::HiddenEntries(folder).isEmpty());
+    }
+  }
+  // The kills fell before the end of the import as well as after it.
+  EXPECT_GT(nothing, 5);
+  EXPECT_GT(complete, 0);
+}
+
+}  // namespace
+}  // namespace kf::gedcom

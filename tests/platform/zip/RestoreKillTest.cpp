@@ -1,0 +1,89 @@
+// A restore killed at any moment: every file holds its old bytes or every file its restored ones,
+// and the work files the killed restore left go at the next restore into the folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include "platform/zip/ZipArchive.h"
+#include "support/TestSupport.h"
+
+namespace kf::zip {
+namespace {
+
+const QStringList kNames = {QStringLiteral("Smith_P.db"), QStringLiteral("Smith_E.db"), QStringLiteral("Smith_F.db"),
+                            QStringLiteral("Smith_P.mb"), QStringLiteral("Smith.kfo")};
+
+// Bytes that do not compress, so that the restore takes a moment over each file.
+QByteArray Noise(quint32 seed, int size) {
+  QRandomGenerator random(seed);
+  QByteArray b(size, Qt::Uninitialized);
+  random.fillRange(reinterpret_cast<quint32*>(b.data()), size / 4);
+  return b;
+}
+
+QStringList ExtractWorkFiles(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral(".kf-extract-*")}, QDir::Files | QDir::Hidden);
+}
+
+TEST(RestoreKilled, LeavesTheOldFilesOrTheRestoredOnes) {
+  kf::test::TempHome home;
+  std::vector<QByteArray> before, restored;
+  const QString source = home.sub(QStringLiteral("source"));
+  QStringList sourceFiles;
+  for (int i = 0; i < kNames.size(); ++i) {
+    before.push_back(Noise(100 + i, 1 << 20));
+    restored.push_back(Noise(200 + i, 1 << 20));
+    ASSERT_TRUE(home.writeFile(QStringLiteral("source/") + kNames[i], restored.back()));
+    sourceFiles << source + kNames[i];
+  }
+  const QString backup = home.path() + QStringLiteral("Smith.zip");
+  ASSERT_TRUE(AddFiles(backup, sourceFiles, AddMode::Replace).ok());
+  const auto contents = [&](const QString& folder) {
+    std::vector<QByteArray> out;
+    for (const QString& n : kNames) {
+      QFile f(folder + n);
+      out.push_back(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>"));
+    }
+    return out;
+  };
+  const auto prepare = [&](const QString& sub) {
+    const QString folder = home.sub(sub);
+    for (int i = 0; i < kNames.size(); ++i) EXPECT_TRUE(home.writeFile(sub + u'/' + kNames[i], before[size_t(i)]));
+    return folder;
+  };
+  const auto args = [&](const QString& folder) { return QStringList{QStringLiteral("restore"), backup, folder} + kNames; };
+
+  const QString first = prepare(QStringLiteral("whole"));
+  const kf::test::ChildRun full = kf::test::RunChild(KF_KILL_CHILD, args(first));
+  ASSERT_EQ(full.exitCode, 0) << full.errorOutput.toStdString();
+  ASSERT_EQ(contents(first), restored);
+
+  int old = 0, fresh = 0, leftOver = 0;
+  QRandomGenerator random(20240613);
+  for (int kill = 0; kill < 30; ++kill) {
+    const QString folder = prepare(QStringLiteral("k%1").arg(kill));
+    const qint64 after = qint64(random.bounded(double(full.elapsedUs) * 1.1));
+    const kf::test::ChildRun run = kf::test::RunChild(KF_KILL_CHILD, args(folder), after);
+    ASSERT_TRUE(run.started);
+    if (!run.killed) {
+      ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+    }
+    const std::vector<QByteArray> now = contents(folder);
+    ASSERT_TRUE(now == before || now == restored) << "killed after " << after << " us: old and restored files mixed";
+    (now == before ? old : fresh)++;
+    leftOver += !ExtractWorkFiles(folder).isEmpty();
+    // The next restore into the folder removes the killed one's work files, and restores.
+    const ExtractResult again = ExtractAll(backup, folder, kNames);
+    ASSERT_TRUE(again.ok()) << again.error.toStdString();
+    EXPECT_EQ(contents(folder), restored);
+    EXPECT_TRUE(ExtractWorkFiles(folder).isEmpty()) << ExtractWorkFiles(folder).join(u' ').toStdString();
+  }
+  EXPECT_GT(old, 5);
+  EXPECT_GT(fresh, 0);
+  EXPECT_GT(leftOver, 0);  // some kills did leave work files for the next restore to remove
+}
+
+}  // namespace
+}  // namespace kf::zip
