@@ -19,5 +19,8 @@ struct CardLook {
 // `name` that fills the window; call it before creating the other components so that the card lies
 // under them. Returns the label.
 QLabel* MakeCardBackground(QWidget* window, const char* name, const CardLook& look);
+// Draws the card again on its label after the window took another size; the card keeps its margins
+// to the window's edges.
+void ResizeCardBackground(QLabel* label, QWidget* window, CardLook look, QSize designSize);
 
 }  // namespace kf

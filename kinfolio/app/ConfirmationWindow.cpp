@@ -1,5 +1,6 @@
 #include "kinfolio/app/ConfirmationWindow.h"
 
+#include <QScreen>
 #include <QStyle>
 
 #include "kinfolio/app/CardBackground.h"
@@ -13,6 +14,14 @@
 namespace kf {
 
 TForm18* Form18 = nullptr;
+
+namespace {
+
+const QSize kDesignSize(458, 230);
+const CardLook kCard{QRectF(3, 3, 452, 224), 24, QColor(160, 30, 30), 3, QColor(255, 250, 230)};
+constexpr int kTextLeft = 105, kRightMargin = 14;
+
+}  // namespace
 
 bool& CancelFlag(ConfirmOperation op) {
   switch (op) {
@@ -28,9 +37,9 @@ bool& CancelFlag(ConfirmOperation op) {
 }
 
 TForm18::TForm18(QWidget* parent) : QDialog(parent) {
-  SetupWindow(this, "Form18", QString(), 458, 230, Qt::Dialog | Qt::FramelessWindowHint);
+  SetupWindow(this, "Form18", QString(), kDesignSize.width(), kDesignSize.height(), Qt::Dialog | Qt::FramelessWindowHint);
   // A rounded cream card with a red frame.
-  Image1 = MakeCardBackground(this, "Image1", {QRectF(3, 3, 452, 224), 24, QColor(160, 30, 30), 3, QColor(255, 250, 230)});
+  Image1 = MakeCardBackground(this, "Image1", kCard);
   BitBtn_01 = MakeButton(this, "BitBtn_01", 104, 141, 100, 25);
   BitBtn_02 = MakeButton(this, "BitBtn_02", 225, 141, 100, 25);
   const char* const names[6] = {"Label_01", "Label_02", "Label_03", "Label_04", "Label_05", "Label_06"};
@@ -61,6 +70,44 @@ TForm18::TForm18(QWidget* parent) : QDialog(parent) {
   kf::Connect(BitBtn_06, &QPushButton::clicked, this, &TForm18::BitBtn_06Click);
   kf::Connect(BitBtn_07, &QPushButton::clicked, this, &TForm18::BitBtn_07Click);
   kf::Connect(BitBtn_08, &QPushButton::clicked, this, &TForm18::BitBtn_08Click);
+}
+
+void TForm18::LayOutTexts() {
+  const auto fit = [](QPushButton* b) {
+    b->ensurePolished();
+    b->resize(std::max(100, b->sizeHint().width()), 25);
+  };
+  fit(BitBtn_01);
+  for (int i = 0; i < 7; ++i) fit(CancelButton(ConfirmOperation(i)));
+  // The window widens, up to the screen's width, to the longest line and the row of buttons.
+  const QString name = Label_02->property("kfWholeText").toString();
+  int need = 0;
+  for (QLabel* l : {Label_01, Label_03, Label_05}) {
+    l->ensurePolished();
+    need = std::max(need, l->fontMetrics().horizontalAdvance(l->text()));
+  }
+  Label_02->ensurePolished();
+  need = std::max(need, Label_02->fontMetrics().horizontalAdvance(name));
+  int cancelWidth = 0;
+  for (int i = 0; i < 7; ++i) cancelWidth = std::max(cancelWidth, CancelButton(ConfirmOperation(i))->width());
+  int width = std::max({kDesignSize.width(), kTextLeft + need + kRightMargin,
+                        104 + BitBtn_01->width() + 5 + cancelWidth + kRightMargin});
+  if (const QScreen* s = screen()) width = std::min(width, s->availableGeometry().width() - 20);
+  width = std::max(width, kDesignSize.width());
+  if (width != this->width()) {
+    resize(width, kDesignSize.height());
+    ResizeCardBackground(Image1, this, kCard, kDesignSize);
+  }
+  const int lineWidth = width - kTextLeft - kRightMargin;
+  for (QLabel* l : {Label_01, Label_02, Label_03, Label_04, Label_05, Label_06}) l->resize(lineWidth, l->height());
+  // A name longer than even the widest window is shortened in its middle, whole in its tooltip.
+  Label_02->setText(Label_02->fontMetrics().elidedText(name, Qt::ElideMiddle, lineWidth));
+  Label_02->setToolTip(Label_02->text() == name ? QString() : PlainToolTip(name));
+  // Each cancel button keeps its place unless the confirm button grew into it.
+  const int designLeft[7] = {225, 232, 240, 248, 256, 264, 273};
+  BitBtn_01->move(104, BitBtn_01->y());
+  for (int i = 0; i < 7; ++i)
+    CancelButton(ConfirmOperation(i))->move(std::max(designLeft[i], BitBtn_01->geometry().right() + 6), BitBtn_01->y());
 }
 
 QPushButton* TForm18::CancelButton(ConfirmOperation op) const {
@@ -96,7 +143,7 @@ bool ConfirmWithForm18(ConfirmOperation op, const ConfirmTexts& texts) {
   TForm18& f = *Form18;
   QPushButton* cancel = f.CancelButton(op);
   f.Label_01->setText(texts.headline);
-  f.Label_02->setText(texts.object);
+  f.Label_02->setProperty("kfWholeText", texts.object);
   f.Label_03->setText(texts.state);
   f.Label_05->setText(texts.question);
   f.BitBtn_01->setText(texts.confirmCaption);
@@ -108,6 +155,7 @@ bool ConfirmWithForm18(ConfirmOperation op, const ConfirmTexts& texts) {
     b->setDefault(false);
   }
   f.BitBtn_01->setVisible(true);
+  f.LayOutTexts();
   CancelFlag(op) = false;
   Shell().Beep(BeepKind::Hand);
   f.clearConfirmed();

@@ -33,6 +33,11 @@ class TForm18 : public QDialog {
   // Whether the last showing ended with the confirm button.
   bool confirmed() const { return confirmed_; }
   void clearConfirmed() { confirmed_ = false; }
+  // Places the texts given for one confirmation so that each shows whole: the buttons widen to their
+  // captions, the window widens (up to the screen's width) to the longest line and the row of
+  // buttons, and a file or folder name longer than that is shortened in its middle (whole in its
+  // tooltip).
+  void LayOutTexts();
 
   void FormShow();
   void BitBtn_02Click();

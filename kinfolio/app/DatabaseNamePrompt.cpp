@@ -45,9 +45,23 @@ void TForm19::FormShow() {
   setWindowTitle(Tr("Importation d'un fichier externe", "Import an external file"));
   Label1->setText(Tr("Le premier caractère du nom de la  nouvelle base doit être alphabétique",
                      "The first character of the new database must be alphabetic"));
-  FitLabel(Label1);
   Label2->setText(Tr("Veuillez modifier le nom ci-dessous :", "Please modify the name indicated below :"));
-  FitLabel(Label2);
+  // Each line shows whole inside the window: a line longer than the room beside the icon wraps, and
+  // the line below it moves down.
+  Label1->move(90, 27);
+  Label2->move(93, 57);
+  const int room = width() - Label1->x() - 12;
+  int below = 0;
+  for (QLabel* l : {Label1, Label2}) {
+    l->setWordWrap(false);
+    FitLabel(l);
+    if (l->width() > room) {
+      l->setWordWrap(true);
+      l->setGeometry(l->x(), l->y(), room, l->heightForWidth(room));
+    }
+    if (below > 0 && l->y() < below) l->move(l->x(), below);
+    below = l->geometry().bottom() + 6;
+  }
   BitBtn1->setEnabled(false);
 }
 

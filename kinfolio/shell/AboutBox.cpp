@@ -80,6 +80,9 @@ void TForm20::FormShow() {
   Label2->setText(DownloadPageAddress());
   Label4->setText(FeedbackAddress());
   for (QLabel* l : {Label1, Label2, Label3, Label4}) l->adjustSize();
+  // The addresses stand beside the longer of the two captions, never over it.
+  const int column = std::max(180, std::max(Label1->geometry().right(), Label3->geometry().right()) + 8);
+  for (QLabel* l : {Label2, Label4}) l->move(column, l->y());
 }
 
 void TForm20::BitBtn1Click() { hide(); }

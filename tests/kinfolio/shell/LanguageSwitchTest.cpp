@@ -2,6 +2,8 @@
 // French, English, French sequence shows each row's text on screen.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
@@ -13,6 +15,9 @@
 #include "kinfolio/persons/SeekTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/records/SeekEventsTab.h"
+#include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/DatabaseNamePrompt.h"
+#include "kinfolio/shell/AboutBox.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/shell/LanguageTexts.h"
 #include "platform/dbaware/CommaText.h"
@@ -218,6 +223,100 @@ TEST_F(LanguageTableTest, CaptionsFitWhereTheyStand) {
       }
     }
   }
+}
+
+// What of the shown texts of a window does not fit: a caption wider than its widget, a widget out of
+// the window, two texts over one another. Pictures (labels without text) are left aside.
+QStringList TextsThatDoNotFit(QWidget* window) {
+  QStringList out;
+  QVector<QWidget*> shown;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window)) continue;
+    auto* label = qobject_cast<QLabel*>(w);
+    auto* button = qobject_cast<QPushButton*>(w);
+    if ((!label && !button) || (label && label->text().isEmpty())) continue;
+    w->ensurePolished();
+    const QString text = label ? label->text() : button->text();
+    const QString name = w->objectName() + " \"" + text + "\"";
+    const QFontMetrics fm(w->font());
+    if (label && label->wordWrap()) {
+      if (label->heightForWidth(w->width()) > w->height()) out << name + " needs more lines";
+    } else {
+      int widest = 0;
+      for (const QString& line : text.split(u'\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+      if (widest + (button ? 8 : 0) > w->width()) out << name + QStringLiteral(" needs %1, has %2").arg(widest).arg(w->width());
+    }
+    if (!window->rect().contains(w->geometry())) out << name + " stands out of the window";
+    for (QWidget* other : shown)
+      if (other->geometry().intersects(w->geometry())) out << name + " runs over " + other->objectName();
+    shown << w;
+  }
+  return out;
+}
+
+// The confirmation window, the name prompt and the about box with every text the program gives them
+// while it runs, in both languages.
+TEST_F(LanguageTableTest, RunTimeCaptionsFitWhereTheyStand) {
+  struct Confirmation {
+    ConfirmOperation op;
+    const char* headline[2];  // French, English
+    const char* question[2];
+    const char* confirm[2];
+    const char* state[2];
+  };
+  const Confirmation confirmations[] = {
+      {ConfirmOperation::WebSite, {"Le repertoire :", "The directory :"},
+       {"Voulez vous supprimer les fichiers html de ce repertoire ?",
+        "Do you want to delete the html files existing in this directory?"},
+       {"Supprimer fichiers", "Delete html files"}, {"existe déja.", "already exists."}},
+      {ConfirmOperation::Restore, {"ATTENTION !!! La base de données :", "WARNING !!! The database :"},
+       {"Voulez vous l'écraser ?", "Do you want to overwrite it ?"}, {"Ecraser cette base", "Overwrite database"},
+       {"existe déja.", "already exist."}},
+      {ConfirmOperation::Restore, {"ATTENTION !!! Le fichier :", "WARNING !!! The file :"},
+       {"Voulez vous l'écraser ?", "Do you want to overwrite it ?"}, {"Ecraser ce fichier", "Overwrite this file"},
+       {"existe déja.", "already exist."}},
+      {ConfirmOperation::PdfOverwrite, {"Le fichier PDF :", "The PDF file :"},
+       {"Voulez vous écraser ce fichier préexistant.", "Do you want to overwrite the pre-existing file."},
+       {"Ecraser ce fichier", "Overwrite this file"}, {"existe déja.", "already exists."}},
+      {ConfirmOperation::GedcomOverwrite, {"Le fichier Gedcom :", "The Gedcom file :"},
+       {"Voulez vous écraser ce fichier préexistant.", "Do you want to overwrite the pre-existing file."},
+       {"Ecraser ce fichier", "Overwrite this file"}, {"existe déja.", "already exists."}},
+  };
+  const QString paths[] = {QStringLiteral("/home/ann/Généalogie/My_Family.kfo"),
+                           QStringLiteral("/home/ann/a/very/deep/folder/of/family/trees/and/their/backups/of/"
+                                          "many/years/North_West_tree_backup_2026.zip")};
+  for (const int french : {1, 0}) {
+    PS.LanguageCode = french ? 'F' : 'E';
+    for (const Confirmation& c : confirmations)
+      for (const QString& path : paths) {
+        QStringList bad{QStringLiteral("not shown")};
+        QString shownPath;
+        fake().modalAnswers.push_back([&](QDialog& d) {
+          bad = TextsThatDoNotFit(&d);
+          shownPath = d.findChild<QLabel*>("Label_02")->text();
+          return 0;
+        });
+        ConfirmTexts texts{QString::fromUtf8(c.headline[1 - french]), path, QString::fromUtf8(c.state[1 - french]),
+                           QString::fromUtf8(c.question[1 - french]), QString::fromUtf8(c.confirm[1 - french])};
+        ConfirmWithForm18(c.op, texts);
+        EXPECT_TRUE(bad.isEmpty()) << bad.join(" | ").toStdString();
+        // A name that fits the screen is shown whole.
+        if (path.size() < 60) EXPECT_EQ(shownPath, path);
+      }
+    // The name prompt of the imports, with its own texts.
+    fake().modalAnswers.push_back([](QDialog& d) {
+      const QStringList bad = TextsThatDoNotFit(&d);
+      EXPECT_TRUE(bad.isEmpty()) << bad.join(" | ").toStdString();
+      return 0;
+    });
+    AskDatabaseName(QStringLiteral("1850_census"));
+    // The about box.
+    Form20->show();
+    const QStringList bad = TextsThatDoNotFit(Form20);
+    EXPECT_TRUE(bad.isEmpty()) << bad.join(" | ").toStdString();
+    Form20->hide();
+  }
+  EXPECT_TRUE(fake().modals.size() >= 22);
 }
 
 }  // namespace
