@@ -129,7 +129,7 @@ void Draw(QWidget* window) {
 }
 
 void MoveTo(int id) {
-  DM->Query4.Locate(QStringLiteral("Person_id"), id, false);
+  DM->PersonList().Locate(QStringLiteral("Person_id"), id, false);
   Form1->ShowPedigree();
 }
 

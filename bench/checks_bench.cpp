@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "bench/support/BigDatabase.h"
+#include "bench/support/PeakMemory.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/checks/ChecksWindow.h"
 #include "kinfolio/checks/StatsTab.h"
@@ -51,11 +52,14 @@ void BM_CheckRun(benchmark::State& state) {
   };
   const auto& run = runs[state.range(0)];
   state.SetLabel(run.first);
+  kf::bench::ResetPeakMemory();
   for (auto _ : state) {
     (w->*run.second)();
+    w->SG2->repaint();
     Settle();
   }
   state.counters["findings"] = w->Label2->text().toDouble();
+  kf::bench::ReportPeakMemory(state);
 }
 BENCHMARK(BM_CheckRun)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -74,13 +78,16 @@ BENCHMARK(BM_ChildrenList)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_TimelineBuild(benchmark::State& state) {
   OpenBigDatabase();
   StatsTab* tab = Form1->_stats;
+  kf::bench::ResetPeakMemory();
   for (auto _ : state) {
     tab->BitBtn88Click();
+    tab->SG4->repaint();
     Settle();
   }
   state.counters["rows"] = tab->Label163->text().toDouble();
+  kf::bench::ReportPeakMemory(state);
 }
-BENCHMARK(BM_TimelineBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TimelineBuild)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TimelinePaint(benchmark::State& state) {
   OpenBigDatabase();

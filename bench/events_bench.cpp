@@ -47,7 +47,7 @@ void BM_EventSearchByPlace(benchmark::State& state) {
     tab->BitBtn41Click();
     Draw(tab->DBGrid6);
   }
-  state.counters["rows"] = DM->Query3.RecordCount();
+  state.counters["rows"] = DM->EventSearch().RecordCount();
 }
 
 // FIND Events: a right click on the "Date" title re-sorts the whole result of the range.
@@ -61,7 +61,7 @@ void BM_EventSearchResortByDate(benchmark::State& state) {
     tab->DBGrid6MouseUp(Qt::RightButton, true, 2);
     Draw(tab->DBGrid6);
   }
-  state.counters["rows"] = DM->Query3.RecordCount();
+  state.counters["rows"] = DM->EventSearch().RecordCount();
 }
 
 // EVENTS: the view of all events chosen, the type filter applied and the grid drawn.
@@ -76,7 +76,7 @@ void BM_EventsTabAllEventsView(benchmark::State& state) {
     tab->RadioGroup1->setItemIndex(0);
     tab->RadioGroup1Click();
   }
-  state.counters["rows"] = DM->Table3.RecordCount();
+  state.counters["rows"] = DM->Events().RecordCount();
 }
 
 // EVENTS: one box unticked in the view of all events (the filter rebuilt and applied, grid drawn).

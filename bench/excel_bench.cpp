@@ -14,6 +14,7 @@
 #include <map>
 
 #include "bench/support/BigDatabase.h"
+#include "bench/support/PeakMemory.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "kinfolio/excel/exchange/ExcelExport.h"
 #include "kinfolio/excel/exchange/ExcelImport.h"
@@ -66,9 +67,13 @@ void BM_ExcelExport(benchmark::State& state) {
   state.counters["file_MB"] = double(QFileInfo(out).size()) / 1e6;
 }
 
+// The import as the command runs it: the workbook opened and checked, the persons counted against
+// the capacity, the new database made; the inflating runs on a thread of its own, so wall time.
 void BM_ExcelImport(benchmark::State& state) {
   Fixture& f = FixtureFor(int(state.range(0)));
+  WorkbookFor(f);
   int run = 0;
+  kf::bench::ResetPeakMemory();
   for (auto _ : state) {
     const QString folder = f.dir.filePath(QStringLiteral("import%1/").arg(++run));
     QDir().mkpath(folder);
@@ -77,12 +82,14 @@ void BM_ExcelImport(benchmark::State& state) {
       state.SkipWithError("workbook refused");
       break;
     }
+    if (kf::excel::PersonRowsAboveCapacity(*check.reader) != 0) state.SkipWithError("above the capacity");
     const auto r = kf::excel::ImportWorkbook(*check.reader, ProgramDir(), folder, QStringLiteral("Back"));
     if (r.outcome != kf::excel::ImportResult::Outcome::Imported) state.SkipWithError("import failed");
     state.PauseTiming();
     QDir(folder).removeRecursively();
     state.ResumeTiming();
   }
+  kf::bench::ReportPeakMemory(state);
 }
 
 // openpyxl on the same workbook: every cell of the six sheets read (read-only mode), then the same
@@ -126,7 +133,7 @@ void BM_OpenpyxlPeer(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ExcelExport)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExcelImport)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExcelImport)->Arg(10000)->Arg(200000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenpyxlPeer)->Arg(200000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 // GEDCOM import and export on generated files of 10,000, 50,000 and 200,000 persons: the whole
 // import (file to the table files of a new database), the whole export (table files to the GEDCOM
-// file), the parse alone, and a hostile file (one long note pointed at by thousands of persons).
+// file), the reading that the import runs without its table files, and a hostile file (one long
+// note pointed at by thousands of persons).
 // With the environment variable KF_WRITE_GEDCOM=path it also writes the 50,000-person file (to time
 // another program on the same input).
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <map>
 
 #include "bench/support/GedcomGenerator.h"
@@ -89,26 +91,18 @@ void BM_GedcomExportFromDatabase(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 
+// The reading that the import runs (file bytes to the rows of the six tables), without the table
+// files: the rows are dropped as they come.
 void BM_GedcomParse(benchmark::State& state) {
   const QByteArray& bytes = File(int(state.range(0)));
   for (auto _ : state) {
-    const auto result = kf::gedcom::ReadGedcom(bytes);
-    benchmark::DoNotOptimize(result.tables.persons.size());
+    std::atomic<qint64> rows{0};
+    const auto report = kf::gedcom::ReadGedcomRows(
+        bytes, [&](LogicalTable, kf::db::Row&&) { rows.fetch_add(1, std::memory_order_relaxed); });
+    if (!report.ok) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(rows.load());
   }
   state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
-}
-
-void BM_GedcomWrite(benchmark::State& state) {
-  const auto imported = kf::gedcom::ReadGedcom(File(int(state.range(0))));
-  kf::gedcom::ExportOptions options;
-  options.databaseBaseName = QStringLiteral("Bench");
-  qint64 bytes = 0;
-  for (auto _ : state) {
-    const auto result = kf::gedcom::WriteGedcom(imported.tables, options);
-    bytes += result.bytes.size();
-    benchmark::DoNotOptimize(result.bytes.data());
-  }
-  state.SetBytesProcessed(bytes);
 }
 
 // One note of 150 KB pointed at by 6,000 persons (a file of about 320 KB): refused by the text cap
@@ -131,11 +125,11 @@ void BM_GedcomHostileSharedNote(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GedcomImportToDatabase)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GedcomExportFromDatabase)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GedcomParse)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GedcomWrite)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GedcomHostileSharedNote)->Unit(benchmark::kMillisecond);
+// The work runs on several threads: times and rates are of the wall clock.
+BENCHMARK(BM_GedcomImportToDatabase)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GedcomExportFromDatabase)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GedcomParse)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GedcomHostileSharedNote)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   if (const char* path = std::getenv("KF_WRITE_GEDCOM")) {

@@ -1,5 +1,6 @@
-// Kinquick's conversion at scale: a base of 200,000 rows on disk becomes a new Kinfolio database
-// (the base read from its file, the persons, events and families made and written).
+// Kinquick's conversion at scale, as the conversion button runs it: a base of 200,000 rows open in
+// the program's session is read, and becomes a new Kinfolio database (the persons, events and
+// families made and written into its files); with the peak resident memory of the runs.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -7,9 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/support/PeakMemory.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinquick/QuickEntryConversion.h"
 #include "kinquick/QuickEntryTable.h"
+#include "platform/db/Session.h"
 #include "platform/db/TableFile.h"
 
 namespace {
@@ -47,11 +50,20 @@ void BM_ConvertBase(benchmark::State& state) {
   const QString base = MakeBase(folder, int(state.range(0)));
   const QString programDir = QStringLiteral(KF_PROGRAM_DIR "/");
   int serial = 0;
+  kf::db::Session session;
+  session.Attach(QStringLiteral("Kinqik1"), base);
+  QVector<int> all;
+  for (int i = 0; i < kQuickEntryFieldCount; ++i) all << i;
+  kf::bench::ResetPeakMemory();
   for (auto _ : state) {
     const QString name = QStringLiteral("Converted%1").arg(++serial);
-    const QVector<kf::db::Row> rows = kf::db::OpenParadoxTable(base)->readAll();
+    QVector<kf::db::Row> rows;
+    session.ScanRows(QStringLiteral("Kinqik1"), all, [&](qint64, const kf::db::Row& values) { rows.push_back(values); });
     const ConversionResult r = ConvertBaseToDatabase(rows, name, programDir, folder);
-    if (r.status != ConversionResult::Created) state.SkipWithError(qPrintable(r.detail));
+    if (r.status != ConversionResult::Created) {
+      state.SkipWithError(qPrintable(QStringLiteral("status %1: %2").arg(int(r.status)).arg(r.detail)));
+      break;
+    }
     state.PauseTiming();
     const kf::DatabaseFileSet files = kf::MakeDatabaseFileSet(folder, name);
     QFile::remove(files.descriptor);
@@ -59,8 +71,9 @@ void BM_ConvertBase(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["rows"] = double(state.range(0));
+  kf::bench::ReportPeakMemory(state);
 }
-BENCHMARK(BM_ConvertBase)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConvertBase)->Arg(200000)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

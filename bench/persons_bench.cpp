@@ -57,7 +57,7 @@ void BM_SearchClick(benchmark::State& state) {
     tab->BitBtn5Click();
     benchmark::DoNotOptimize(tab->DBGrid1->model()->rowCount());
   }
-  state.counters["found"] = DM->Query1.RecordCount();
+  state.counters["found"] = DM->PersonSearch().RecordCount();
 }
 BENCHMARK(BM_SearchClick)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
@@ -91,8 +91,8 @@ void BM_PersonDialogSave(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     tab->BitBtn2Click();
-    DM->Query4.Edit();
-    DM->Query4.FieldByName(QStringLiteral("Nickname")).SetAsString(QStringLiteral("n%1").arg(++n));
+    DM->PersonList().Edit();
+    DM->PersonList().FieldByName(QStringLiteral("Nickname")).SetAsString(QStringLiteral("n%1").arg(++n));
     Form3->BitBtn1Click();
   }
 }

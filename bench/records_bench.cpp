@@ -1,7 +1,7 @@
 // The long commands of the Families tab in the real main window (offscreen) on generated databases
-// of 10,000 and 200,000 persons: a click on the cleaning button to the summary box (every family
-// examined, the unused ones deleted from the table file), and a click on the couples-list button to
-// the filled list.
+// of 10,000 and 200,000 persons: a click on the cleaning button to the summary box and the window
+// drawn again (every family examined, the unused ones deleted from the table file), and a click on
+// the couples-list button to the filled list drawn; each with its peak resident memory.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "bench/support/BigDatabase.h"
+#include "bench/support/PeakMemory.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/records/FamiliesTab.h"
@@ -26,17 +27,14 @@ namespace {
 
 using namespace kf;
 
-// One generated database of each size, kept as the pristine copy that each run starts from.
-const bench::BigDatabase& Big(int persons) {
-  static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, bench::BigDatabase>> cache;
-  auto it = cache.find(persons);
-  if (it == cache.end()) {
-    auto dir = std::make_unique<QTemporaryDir>();
-    const QString name = QStringLiteral("Big%1").arg(persons);
-    bench::BigDatabase db = bench::MakeBigDatabase(dir->path() + u'/', name, persons);
-    it = cache.emplace(persons, std::make_pair(std::move(dir), db)).first;
-  }
-  return it->second.second;
+// The shared generated database of each size (KF_BENCH_DIR keeps it between runs), copied before a
+// run that changes it.
+const bench::BigDatabase& Big(int persons) { return bench::SharedBigDatabase(persons); }
+
+// The window drawn as the user sees it after the click.
+void Draw(QWidget* w) {
+  w->repaint();
+  QCoreApplication::processEvents();
 }
 
 void OpenInMainWindow(const QString& descriptor) {
@@ -50,21 +48,25 @@ void BM_CleanUnusedFamilies(benchmark::State& state) {
   const bench::BigDatabase& db = Big(int(state.range(0)));
   QTemporaryDir work;
   ScopedFakeDialogs dialogs;
-  int removed = 0;
+  int removed = 0, families = 0;
+  bench::ResetPeakMemory();
   for (auto _ : state) {
     state.PauseTiming();
     OpenInMainWindow(bench::FreshCopy(db, work.path() + QStringLiteral("/run/")));
-    const int before = DM->Table2.RecordCount();
+    const int before = DM->Families().RecordCount();
     dialogs.fake.messageAnswers.push_back(0);
     state.ResumeTiming();
     Form1->_families->BitBtn35->click();
+    Draw(Form1);
     state.PauseTiming();
-    removed = before - DM->Table2.RecordCount();
+    removed = before - DM->Families().RecordCount();
+    families = before;
     Form1->ResetToNoDatabase();
     state.ResumeTiming();
   }
-  state.counters["families"] = db.families;
+  state.counters["families"] = families;
   state.counters["removed"] = removed;
+  bench::ReportPeakMemory(state);
 }
 
 void BM_CouplesList(benchmark::State& state) {
@@ -72,14 +74,19 @@ void BM_CouplesList(benchmark::State& state) {
   QTemporaryDir work;
   ScopedFakeDialogs dialogs;
   OpenInMainWindow(bench::FreshCopy(db, work.path() + QStringLiteral("/run/")));
-  for (auto _ : state) Form1->_families->BitBtn36->click();
+  bench::ResetPeakMemory();
+  for (auto _ : state) {
+    Form1->_families->BitBtn36->click();
+    Draw(Form7);
+  }
   state.counters["families"] = Form7->CoupleListCount;
+  bench::ReportPeakMemory(state);
   Form7->hide();
   Form1->ResetToNoDatabase();
 }
 
-BENCHMARK(BM_CleanUnusedFamilies)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_CouplesList)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CleanUnusedFamilies)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CouplesList)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

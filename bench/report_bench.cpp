@@ -108,7 +108,7 @@ void BM_PersonsReportLayout(benchmark::State& state) {
   tab->BitBtn5Click();
   int pages = 0;
   for (auto _ : state) pages = Form_Print_1->LayOutReport().PageCount();
-  state.counters["rows"] = DM->Query1.RecordCount();
+  state.counters["rows"] = DM->PersonSearch().RecordCount();
   state.counters["pages"] = pages;
 }
 
@@ -130,7 +130,7 @@ void BM_EventsReportPreview(benchmark::State& state) {
     dialogs.fake.modalAnswers.push_back(ShowPreview(&run));
     Form1->_seek_events->BitBtn42->click();
   }
-  state.counters["rows"] = DM->Query3.RecordCount();
+  state.counters["rows"] = DM->EventSearch().RecordCount();
   state.counters["pages"] = run.pages;
 }
 
@@ -146,7 +146,7 @@ void BM_EventsReportPreviewAndPdf(benchmark::State& state) {
     dialogs.fake.modalAnswers.push_back(ShowPreview(&run));
     Form1->_seek_events->BitBtn42->click();
   }
-  state.counters["rows"] = DM->Query3.RecordCount();
+  state.counters["rows"] = DM->EventSearch().RecordCount();
   state.counters["pages"] = run.pages;
   state.counters["pdf_kB"] = double(QFile(run.pdf).size()) / 1024;
 }
@@ -155,7 +155,7 @@ void BM_EventsReportPreviewAndPdf(benchmark::State& state) {
 // PDF file at 300 dpi.
 void BM_PersonSheetOf1000Events(benchmark::State& state) {
   OpenInMainWindow(SheetDescriptor());
-  DM->Query4.Locate(QStringLiteral("Person_id"), 1, false);
+  DM->PersonList().Locate(QStringLiteral("Person_id"), 1, false);
   Form1->ShowPedigree();
   QTemporaryDir out;
   print::ScopedPrintTarget<print::PdfFileTarget> pdf(out.path(), QStringLiteral("sheet"));

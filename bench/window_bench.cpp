@@ -76,7 +76,7 @@ void BM_OpenDatabaseWindow(benchmark::State& state) {
   }
   state.counters["resident_MB"] = StatusMegabytes("VmRSS:");
   state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
-  state.counters["persons"] = DM->Query4.RecordCount();
+  state.counters["persons"] = DM->PersonList().RecordCount();
 }
 
 // A click on the father (or the mother; a person without parents is left for another by a jump),
@@ -113,7 +113,7 @@ void BM_EventsTabOfPerson(benchmark::State& state) {
     tab->_eventsShow();
     Draw(tab);
   }
-  state.counters["events"] = DM->Table3.RecordCount();
+  state.counters["events"] = DM->Events().RecordCount();
 }
 
 // A letter button, then another: the person list filtered on the initial and the page drawn.
@@ -125,7 +125,7 @@ void BM_LetterButton(benchmark::State& state) {
     tab->LetterClick((n++ % 2) ? 1 : 12);  // B, M
     Draw(tab);
   }
-  state.counters["rows"] = DM->Query4.RecordCount();
+  state.counters["rows"] = DM->PersonList().RecordCount();
   tab->BitBtn72Click();
 }
 
@@ -140,7 +140,7 @@ void BM_FastFind(benchmark::State& state) {
     tab->BitBtn75Click();
     Draw(tab);
   }
-  state.counters["rows"] = DM->Query4.RecordCount();
+  state.counters["rows"] = DM->PersonList().RecordCount();
   tab->Edit21->clear();
   tab->BitBtn72Click();
 }
@@ -168,8 +168,8 @@ void BM_PersonDialogOK(benchmark::State& state) {
     state.PauseTiming();
     tab->JumpToPerson(1 + (++n * 7919) % persons, false, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
     Form1->_persons->BitBtn2Click();
-    DM->Query4.Edit();
-    DM->Query4.FieldByName(QStringLiteral("Given")).SetAsString(QStringLiteral("Edited %1").arg(n));
+    DM->PersonList().Edit();
+    DM->PersonList().FieldByName(QStringLiteral("Given")).SetAsString(QStringLiteral("Edited %1").arg(n));
     // The repaints the typing queued are done before the click, as the event loop does while the user
     // moves to the button.
     QCoreApplication::processEvents();

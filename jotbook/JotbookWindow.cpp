@@ -23,8 +23,9 @@
 #include <stdexcept>
 
 #include "jotbook/JotbookWindowTexts.h"
-#include "kinfolio/app/common/RegistryEntry.h"
+#include "kinfolio/app/common/windows/RegistryEntry.h"
 #include "kinfolio/app/common/Texts.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/LanguageText.h"
@@ -133,7 +134,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &TForm1::affiche_heure);
+  kf::Connect(Timer1, &QTimer::timeout, this, &TForm1::affiche_heure);
   Timer1->start();
 }
 
@@ -211,19 +212,19 @@ void TForm1::BuildPage(int tab) {
   ep.setColor(QPalette::Inactive, QPalette::HighlightedText, ep.color(QPalette::Active, QPalette::HighlightedText));
   p.editor->setPalette(ep);
 
-  connect(p.editor, &QTextEdit::textChanged, this, [this, tab] { changed_memo(tab); });
-  connect(p.date, &QPushButton::clicked, this, [this, tab] { click_date(tab); });
-  connect(p.normal, &QPushButton::clicked, this, [this, tab] { click_format(tab, PageFormat::Normal); });
-  connect(p.bold, &QPushButton::clicked, this, [this, tab] { click_format(tab, PageFormat::Bold); });
-  connect(p.red, &QPushButton::clicked, this, [this, tab] { click_format(tab, PageFormat::Red); });
-  connect(p.blue, &QPushButton::clicked, this, [this, tab] { click_format(tab, PageFormat::Blue); });
-  connect(p.underline, &QPushButton::clicked, this, [this, tab] { click_format(tab, PageFormat::Underline); });
-  connect(p.cancel, &QPushButton::clicked, this, [this, tab] { click_cancel(tab); });
-  connect(p.erase, &QPushButton::clicked, this, [this, tab] { click_erase(tab); });
-  connect(p.print, &QPushButton::clicked, this, [this, tab] { click_print(tab); });
-  connect(p.save, &QPushButton::clicked, this, [this, tab] { click_save(tab); });
-  connect(p.minimise, &QPushButton::clicked, this, &TForm1::click_reduce);
-  connect(p.close, &QPushButton::clicked, this, &TForm1::Close_Click);
+  kf::Connect(p.editor, &QTextEdit::textChanged, this, [this, tab] { changed_memo(tab); });
+  kf::Connect(p.date, &QPushButton::clicked, this, [this, tab] { click_date(tab); });
+  kf::Connect(p.normal, &QPushButton::clicked, this, [this, tab] { click_format(tab, PageFormat::Normal); });
+  kf::Connect(p.bold, &QPushButton::clicked, this, [this, tab] { click_format(tab, PageFormat::Bold); });
+  kf::Connect(p.red, &QPushButton::clicked, this, [this, tab] { click_format(tab, PageFormat::Red); });
+  kf::Connect(p.blue, &QPushButton::clicked, this, [this, tab] { click_format(tab, PageFormat::Blue); });
+  kf::Connect(p.underline, &QPushButton::clicked, this, [this, tab] { click_format(tab, PageFormat::Underline); });
+  kf::Connect(p.cancel, &QPushButton::clicked, this, [this, tab] { click_cancel(tab); });
+  kf::Connect(p.erase, &QPushButton::clicked, this, [this, tab] { click_erase(tab); });
+  kf::Connect(p.print, &QPushButton::clicked, this, [this, tab] { click_print(tab); });
+  kf::Connect(p.save, &QPushButton::clicked, this, [this, tab] { click_save(tab); });
+  kf::Connect(p.minimise, &QPushButton::clicked, this, &TForm1::click_reduce);
+  kf::Connect(p.close, &QPushButton::clicked, this, &TForm1::Close_Click);
 }
 
 void TForm1::FormCreate() {

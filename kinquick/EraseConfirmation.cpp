@@ -1,5 +1,6 @@
 #include "kinquick/EraseConfirmation.h"
 
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf::kinquick {
@@ -19,8 +20,8 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   Label_02->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
   BitBtn_01 = MakeButton(this, "BitBtn_01", 120, 140, 100, 25);
   BitBtn_02 = MakeButton(this, "BitBtn_02", 275, 140, 100, 25);
-  connect(BitBtn_01, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtn_02, &QPushButton::clicked, this, &TForm3::reject);
+  kf::Connect(BitBtn_01, &QPushButton::clicked, this, &QDialog::accept);
+  kf::Connect(BitBtn_02, &QPushButton::clicked, this, &TForm3::reject);
 }
 
 void TForm3::reject() {

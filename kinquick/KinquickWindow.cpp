@@ -9,13 +9,16 @@
 
 #include <cmath>
 
-#include "kinfolio/app/common/RegistryEntry.h"
+#include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/app/common/StorableText.h"
+#include "kinfolio/app/common/windows/RegistryEntry.h"
 #include "kinfolio/app/common/Texts.h"
 #include "kinquick/ConversionWindow.h"
 #include "kinquick/EraseConfirmation.h"
 #include "kinquick/KinquickWindowTexts.h"
 #include "platform/db/Session.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/system/FileOps.h"
@@ -94,12 +97,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   DBGrid1->setStyleSheet(QStringLiteral("QTableView { background-color: rgb(192, 220, 192); }"
                                         "QHeaderView::section { background-color: rgb(255, 255, 0); }"));
   DBGrid1->horizontalHeader()->setSectionsMovable(false);
-  connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { DBGrid1MouseUp(); });
+  kf::Connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { DBGrid1MouseUp(); });
 
   for (int i = 0; i < 5; ++i) {
     const QByteArray name = "BitBtn" + QByteArray::number(i + 2);
     BaseButtons[size_t(i)] = MakeButton(central, name.constData(), 12 + 30 * i, 291, 30, 30, QString::number(i + 1));
-    connect(BaseButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { BitBtnBaseClick(i + 1); });
+    kf::Connect(BaseButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { BitBtnBaseClick(i + 1); });
   }
   QFont bold = font();
   bold.setBold(true);
@@ -107,8 +110,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   BitBtn7 = MakeButton(central, "BitBtn7", 282, 291, 88, 30, QStringLiteral("Base 1"));
   BitBtn1->setFont(bold);
   BitBtn7->setFont(bold);
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-  connect(BitBtn7, &QPushButton::clicked, this, &TForm1::BitBtn7Click);
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+  kf::Connect(BitBtn7, &QPushButton::clicked, this, &TForm1::BitBtn7Click);
   Label22 = MakeLabel(central, "Label22", 392, 298, QStringLiteral("Records"));
   Label21 = MakeLabel(central, "Label21", 500, 298, QStringLiteral("0"), 80, 17);
   Label21->setFont(bold);
@@ -116,7 +119,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   Label21->setToolTip(QStringLiteral("Record count"));
   DBNavigator1 = Place(new DBNavigator(central), "DBNavigator1", 765, 294, 240, 25);
   DBNavigator1->setDataSource(QStringLiteral("DataSource1"));
-  connect(DBNavigator1, &DBNavigator::clicked, this, &TForm1::DBNavigator1Click);
+  kf::Connect(DBNavigator1, &DBNavigator::clicked, this, &TForm1::DBNavigator1Click);
 
   Panel1 = Place(new QFrame(central), "Panel1", 10, 324, 995, 403);
   Panel1->setFrameShape(QFrame::StyledPanel);
@@ -145,15 +148,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   DBComboBox1->setMaxVisibleItems(3);
   DBComboBox1->setDataSource(QStringLiteral("DataSource1"));
   DBComboBox1->setDataField(FieldName(Sexe));
-  connect(DBComboBox1, &QComboBox::activated, this, [this] { DBComboBox1Change(); });
+  kf::Connect(DBComboBox1, &QComboBox::activated, this, [this] { DBComboBox1Change(); });
 
   ComboBox3 = Place(new PickerBox(Panel1), "ComboBox3", 130, 38, 330, 21);
   ComboBox3->setEditable(true);
   ComboBox3->setInsertPolicy(QComboBox::NoInsert);
   ComboBox3->lineEdit()->setMaxLength(30);
   ComboBox3->setToolTip(QStringLiteral("30 max"));
-  connect(ComboBox3, &PickerBox::dropDown, this, &TForm1::ComboBox3DropDown);
-  connect(ComboBox3, &PickerBox::exited, this, &TForm1::ComboBox3Exit);
+  kf::Connect(ComboBox3, &PickerBox::dropDown, this, &TForm1::ComboBox3DropDown);
+  kf::Connect(ComboBox3, &PickerBox::exited, this, &TForm1::ComboBox3Exit);
   struct PickerSpec {
     PickerBox** box;
     const char* name;
@@ -170,8 +173,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     box->setMaxVisibleItems(p.lines);
     box->setStyleSheet(QStringLiteral("QComboBox, QComboBox QLineEdit { background-color: black; color: yellow; }"));
     const Picker which = p.picker;
-    connect(box, &PickerBox::dropDown, this, [this, which] { PickerDropDown(which); });
-    connect(box, &QComboBox::activated, this, [this, which](int index) { PickerSelect(which, index); });
+    kf::Connect(box, &PickerBox::dropDown, this, [this, which] { PickerDropDown(which); });
+    kf::Connect(box, &QComboBox::activated, this, [this, which](int index) { PickerSelect(which, index); });
     *p.box = box;
   }
   Bevels[0] = Place(new QFrame(Panel1), "Bevel1", 8, 198, 480, 2);
@@ -297,19 +300,19 @@ void TForm1::FormShow() {
 }
 
 void TForm1::BitBtnBaseClick(int base) {
-  PostPendingRow();
+  if (!PostPendingRow()) return;
   OpenBase(base);
   RefreshCurrentRow();
 }
 
 void TForm1::BitBtn1Click() {
-  PostPendingRow();
+  if (!PostPendingRow()) return;
   Form2->show();
   Form2->raise();
 }
 
 void TForm1::BitBtn7Click() {
-  PostPendingRow();
+  if (!PostPendingRow()) return;
   Form3->setWindowTitle(QString(30, QLatin1Char(' ')) + QStringLiteral("*** Base %1 ***").arg(CurrentBase));
   Form3->Label_01->setText(TrIn(french(), "ATTENTION !!! Tous les enregistrements seront définitivement effacés",
                                 "WARNING !!! All records will definitly be lost"));
@@ -343,25 +346,30 @@ void TForm1::AssignNextId() {
   Table1->FieldByName(QStringLiteral("Id_perso")).SetAsInteger(MaxId() + 1);
 }
 
-void TForm1::PostCurrentRow() {
-  if (!baseOpen_ || !Table1->Active()) return;
+bool TForm1::PostCurrentRow() {
+  if (!baseOpen_ || !Table1->Active()) return true;
+  // A typed text the base cannot store: nothing is written, the row stays in edit with its values.
+  if (!CheckStorableText(Table1, french())) return false;
   if (Table1->State() == db::DataSetState::Browse) {
-    if (Table1->RecordCount() == 0) return;
+    if (Table1->RecordCount() == 0) return true;
     Table1->Edit();
   }
   // A row is never written without its id: the first row of an empty base is 1.
   if (Table1->FieldByName(QStringLiteral("Id_perso")).IsNull()) AssignNextId();
   Table1->Post();
+  return true;
 }
 
-void TForm1::PostPendingRow() {
-  if (!baseOpen_ || !Table1->Active()) return;
-  if (Table1->State() == db::DataSetState::Browse) return;
+bool TForm1::PostPendingRow() {
+  if (!baseOpen_ || !Table1->Active()) return true;
+  if (Table1->State() == db::DataSetState::Browse) return true;
+  bool written = true;
   if (Table1->Modified() || Table1->State() == db::DataSetState::Edit)
-    PostCurrentRow();
+    written = PostCurrentRow();
   else
     Table1->Cancel();
   UpdateCount();
+  return written;
 }
 
 void TForm1::ShowSexColour() {
@@ -426,15 +434,16 @@ void TForm1::DBGrid1MouseUp() { RefreshCurrentRow(); }
 
 void TForm1::DBNavigator1Click(DBNavigator::Button button) {
   if (!baseOpen_ || !Table1->Active()) return;
-  if (button != DBNavigator::Insert && button != DBNavigator::Delete && button != DBNavigator::Cancel)
-    PostPendingRow();
+  if (button != DBNavigator::Insert && button != DBNavigator::Delete && button != DBNavigator::Cancel &&
+      !PostPendingRow())
+    return;
   switch (button) {
     case DBNavigator::First: Table1->First(); break;
     case DBNavigator::Prior: Table1->Prior(); break;
     case DBNavigator::Next: Table1->Next(); break;
     case DBNavigator::Last: Table1->Last(); break;
     case DBNavigator::Insert:
-      PostPendingRow();
+      if (!PostPendingRow()) return;
       Table1->Insert();
       // In a base that holds rows the new row takes the next id and is written at once.
       if (Table1->RecordCount() > 0) AssignNextId();
@@ -567,7 +576,7 @@ void TForm1::Ecrit_baseClick() {
     Form2->hide();
     return;
   }
-  PostPendingRow();
+  if (!PostPendingRow()) return;
   if (!baseOpen_) return;
   const ConversionResult r = ConvertBaseToDatabase(BaseRows(), typed, ProgramDir, DatabasesDir);
   switch (r.status) {
@@ -594,6 +603,9 @@ void TForm1::Ecrit_baseClick() {
                            lines.join(QLatin1Char('\n'))));
       return;
     }
+    case ConversionResult::TooManyPersons:
+      Dialogs().Error(PersonCapacityMessage(r.persons, french()));
+      return;
     case ConversionResult::NotCreated:
       Form2->hide();
       Dialogs().Error(TrIn(french(),
@@ -627,7 +639,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  PostPendingRow();
+  if (!PostPendingRow()) {
+    event->ignore();  // the typed row stays to be corrected
+    return;
+  }
   Table1->Close();
   lock_.Release();
   baseOpen_ = false;

@@ -66,8 +66,9 @@ class TForm1 : public QMainWindow {
   void ComboBox3DropDown();
   void ComboBox3Exit();
   // Writes the current row when it holds a change (a row without id takes the next one) and drops
-  // a new row that holds none.
-  void PostPendingRow();
+  // a new row that holds none. False when a typed text cannot be stored: the user was told, nothing
+  // was written and the row stays in edit.
+  bool PostPendingRow();
 
   bool french() const { return LanguageCode == 'F'; }
   QString BaseTableName() const { return QuickEntryTableName(CurrentBase); }
@@ -109,7 +110,7 @@ class TForm1 : public QMainWindow {
   void AssignNextId();
   qint64 MaxId();
   bool HasWrittenRows();
-  void PostCurrentRow();
+  bool PostCurrentRow();
   void DeleteCurrentRow();
   PickerBox* PickerOf(Picker picker);
   QVector<db::Row> BaseRows();

@@ -4,12 +4,16 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/common/DatabaseStaging.h"
+#include "kinfolio/app/common/PersonCapacity.h"
 #include "platform/db/DataSet.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "platform/system/FileOps.h"
+#include "platform/system/Threads.h"
 
 namespace kf::kinquick {
 namespace {
@@ -184,6 +188,11 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
     r.status = ConversionResult::UnusableName;
     return r;
   }
+  for (const db::Row& row : base) r.persons += row.size() >= kQuickEntryFieldCount ? 1 : 0;
+  if (ExceedsPersonCapacity(r.persons)) {
+    r.status = ConversionResult::TooManyPersons;
+    return r;
+  }
   r.problems = FindBadLinks(base);
   if (!r.problems.isEmpty()) {
     r.status = ConversionResult::BadLinks;
@@ -197,21 +206,32 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
     DatabaseFileSet files;
     created = CreateDatabaseFiles(programDir, staging, r.name, files);
     if (!created.ok()) return false;
-    try {
-      struct Target {
-        const char* suffix;
-        const QVector<db::Row>* rows;
-      };
-      const Target targets[] = {{"_P.db", &tables.persons}, {"_E.db", &tables.events}, {"_F.db", &tables.families}};
-      for (const Target& t : targets) {
-        auto file = db::OpenParadoxTable(staging + r.name + QLatin1String(t.suffix));
+    // The three tables are written side by side, each into its own files; a failure of any of them
+    // leaves no database.
+    struct Target {
+      const char* suffix;
+      const QVector<db::Row>* rows;
+      QString error;
+    };
+    Target targets[] = {{"_P.db", &tables.persons, {}}, {"_E.db", &tables.events, {}}, {"_F.db", &tables.families, {}}};
+    const QString base = staging + r.name;
+    ForkJoin(int(std::size(targets)), [&](int i) {
+      Target& t = targets[i];
+      try {
+        auto file = db::OpenParadoxTable(base + QLatin1String(t.suffix));
         auto loader = file->replaceRows();
         for (const db::Row& row : *t.rows) loader->append(row);
         loader->commit();
+      } catch (const db::DbError& e) {
+        t.error = e.message();
+      } catch (const std::exception& e) {
+        t.error = QString::fromLocal8Bit(e.what());
       }
-    } catch (const db::DbError& e) {
+    });
+    for (const Target& t : targets) {
+      if (t.error.isEmpty()) continue;
       r.status = ConversionResult::WriteFailed;
-      r.detail = e.message();
+      r.detail = t.error;
       return false;
     }
     return true;

@@ -34,6 +34,7 @@ struct ConversionResult {
     BadFirstLetter,
     UnusableName,  // not a file name (control characters, too long)
     BadLinks,      // nothing created: `problems` lists the links
+    TooManyPersons,  // more persons than a database holds (PersonCapacity): nothing created
     NotCreated,    // a template is missing or a file of that name exists: nothing created
     WriteFailed,   // the tables could not be written: the files made were removed
   };
@@ -42,11 +43,13 @@ struct ConversionResult {
   QString basePath;  // databasesDir + name
   QString detail;    // the engine's message, or the file concerned
   QVector<LinkProblem> problems;
+  qint64 persons = 0;  // the persons the base would give
 };
 
 // The whole conversion: the name as typed is normalised (the part after the last "/" or "\",
 // blanks and hyphens made underscores) and checked, the files are copied from the templates of
-// programDir, and the tables are filled. A failure leaves no file of the new database behind.
+// programDir, and the tables are filled. A base of more persons than a database holds is refused
+// before anything is made. A failure leaves no file of the new database behind.
 ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QString& typedName,
                                        const QString& programDir, const QString& databasesDir);
 

@@ -3,6 +3,7 @@
 #include <QStyle>
 
 #include "kinfolio/app/CardBackground.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
@@ -49,17 +50,17 @@ TForm18::TForm18(QWidget* parent) : QDialog(parent) {
   QWidget* order[8] = {BitBtn_01, BitBtn_02, BitBtn_03, BitBtn_04, BitBtn_05, BitBtn_06, BitBtn_07, BitBtn_08};
   for (int i = 0; i + 1 < 8; ++i) setTabOrder(order[i], order[i + 1]);
 
-  connect(BitBtn_01, &QPushButton::clicked, this, [this] {
+  kf::Connect(BitBtn_01, &QPushButton::clicked, this, [this] {
     confirmed_ = true;
     done(1);
   });
-  connect(BitBtn_02, &QPushButton::clicked, this, &TForm18::BitBtn_02Click);
-  connect(BitBtn_03, &QPushButton::clicked, this, &TForm18::BitBtn_03Click);
-  connect(BitBtn_04, &QPushButton::clicked, this, &TForm18::BitBtn_04Click);
-  connect(BitBtn_05, &QPushButton::clicked, this, &TForm18::BitBtn_05Click);
-  connect(BitBtn_06, &QPushButton::clicked, this, &TForm18::BitBtn_06Click);
-  connect(BitBtn_07, &QPushButton::clicked, this, &TForm18::BitBtn_07Click);
-  connect(BitBtn_08, &QPushButton::clicked, this, &TForm18::BitBtn_08Click);
+  kf::Connect(BitBtn_02, &QPushButton::clicked, this, &TForm18::BitBtn_02Click);
+  kf::Connect(BitBtn_03, &QPushButton::clicked, this, &TForm18::BitBtn_03Click);
+  kf::Connect(BitBtn_04, &QPushButton::clicked, this, &TForm18::BitBtn_04Click);
+  kf::Connect(BitBtn_05, &QPushButton::clicked, this, &TForm18::BitBtn_05Click);
+  kf::Connect(BitBtn_06, &QPushButton::clicked, this, &TForm18::BitBtn_06Click);
+  kf::Connect(BitBtn_07, &QPushButton::clicked, this, &TForm18::BitBtn_07Click);
+  kf::Connect(BitBtn_08, &QPushButton::clicked, this, &TForm18::BitBtn_08Click);
 }
 
 QPushButton* TForm18::CancelButton(ConfirmOperation op) const {

@@ -1,13 +1,15 @@
 // Data module of Kinfolio: every table, query, update object, data source and file dialog of the program.
 //
-// Windows reach the database only through DM's components, by their names:
-//   DM->Table1.Open();  DM->Query4.Locate("Person_id", id, PS.LocateCaseInsensitive);
+// The components keep their design names (Table1, Query4, DataSource4...), by which the windows bind
+// their grids and fields. Code reaches them by what they hold:
+//   DM->Persons().Open();  DM->PersonList().Locate("Person_id", id, PS.LocateCaseInsensitive);
 //   kf::Dialogs().ChooseFile(DM->OpenDialog2);
-// SQL text names tables by their logical names ("select * from " + DM->Table1.LogicalName() gives
+// SQL text names tables by their logical names ("select * from " + DM->Persons().LogicalName() gives
 // "select * from PERSONS"); the folder and file name of each table are set at run time
 // (SetDatabaseName, SetTableName) and never enter SQL text.
 #pragma once
 #include <QObject>
+#include <array>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
@@ -30,6 +32,36 @@ class TDM : public QObject {
   db::DataSource DataSource1, DataSource2, DataSource3, DataSource4, DataSource5, DataSource6, DataSource7,
       DataSource8, DataSource9, DataSource10, DataSource11, DataSource12, DataSource13, DataSource14, DataSource15,
       DataSource16;
+
+  // The tables by what they hold.
+  db::Table& Persons() { return Table1; }
+  db::Table& Families() { return Table2; }
+  db::Table& Events() { return Table3; }
+  db::Table& Multimedia() { return Table4; }
+  db::Table& Sources() { return Table5; }
+  db::Table& Repositories() { return Table6; }
+
+  // The queries by the role the code gives them. PersonSearch and PersonLookup are the same query:
+  // a one-row look-up replaces the search's result (the grid of the search tab shows it).
+  db::Query& PersonSearch() { return Query1; }    // the person search's result (search tab, persons report)
+  db::Query& PersonLookup() { return Query1; }    // one person, read by id or by name
+  db::Query& FamilyLookup() { return Query2; }    // one family, read by id
+  db::Query& EventSearch() { return Query3; }     // the event search's result (events report)
+  db::Query& PersonList() { return Query4; }      // the live person list of the pedigree and persons pages
+  db::Query& Children() { return Query5; }        // the children of the current person (pedigree grid)
+  db::Query& PersonMedia() { return Query6; }     // the multimedia of the current person (person sheet)
+  db::Query& SourceQuery() { return Query7; }     // over the sources table: highest id, every source
+  db::Query& CoupleFamilies() { return Query8; }  // the families of couples: one couple's, every one, highest id
+  db::Query& CoupleEvents() { return Query9; }    // marriage and divorce events of a couple
+  db::Query& RepositoryQuery() { return Query10; }  // over the repositories table: highest id, every one
+  db::Query& PersonScan() { return Query11; }     // every person in one order
+  db::Query& GeneralQuery() { return Query12; }   // short look-ups: letter probes, grandchildren
+
+  std::array<db::Table*, 6> AllTables() { return {&Table1, &Table2, &Table3, &Table4, &Table5, &Table6}; }
+  std::array<db::Query*, 12> AllQueries() {
+    return {&Query1, &Query2, &Query3, &Query4, &Query5, &Query6,
+            &Query7, &Query8, &Query9, &Query10, &Query11, &Query12};
+  }
 
   FileRequest OpenDialog1, OpenDialog2, OpenDialog3, OpenDialog4, OpenDialog5;
   FileRequest SaveDialog1, SaveDialog2;

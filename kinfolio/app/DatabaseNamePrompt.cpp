@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
@@ -32,7 +33,7 @@ TForm19::TForm19(QWidget* parent) : QDialog(parent) {
   BitBtn1->setEnabled(false);
   Image1 = Place(new QLabel(this), "Image1", 27, 33, 32, 32);
   Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm19::BitBtn1Click);
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, &TForm19::BitBtn1Click);
 }
 
 void TForm19::showEvent(QShowEvent* event) {

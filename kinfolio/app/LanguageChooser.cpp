@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "kinfolio/app/CardBackground.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Settings.h"
@@ -34,8 +35,8 @@ TForm17::TForm17(QWidget* parent) : QDialog(parent) {
       "background-color: rgb(248, 249, 145); font-weight: bold; text-decoration: underline; color: blue;"));
 
   for (QLabel* l : {Label_Langue, Label_Langue2, Label_Langue3}) FitLabel(l);
-  connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &TForm17::ComboBox1Select);
-  connect(BitBtn_Langue, &QPushButton::clicked, this, &TForm17::BitBtn_LangueClick);
+  kf::Connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &TForm17::ComboBox1Select);
+  kf::Connect(BitBtn_Langue, &QPushButton::clicked, this, &TForm17::BitBtn_LangueClick);
 }
 
 void TForm17::ComboBox1Select() { BitBtn_Langue->setEnabled(true); }

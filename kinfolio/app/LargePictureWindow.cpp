@@ -1,5 +1,7 @@
 #include "kinfolio/app/LargePictureWindow.h"
 
+#include <QPixmap>
+
 #include "platform/forms/MouseHook.h"
 #include "platform/forms/FormBuilder.h"
 
@@ -21,9 +23,29 @@ void TForm14::HideForEditorTab() {
   hide();
 }
 
+void TForm14::SetPicture(const QImage& image) {
+  picture_ = image;
+  FitPicture();
+}
+
+void TForm14::FitPicture() {
+  Image7->setGeometry(rect());
+  if (picture_.isNull()) {
+    Image7->clear();
+    return;
+  }
+  Image7->setPixmap(
+      QPixmap::fromImage(picture_).scaled(Image7->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
 void TForm14::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  Image7->setGeometry(rect());
+  FitPicture();
+}
+
+void TForm14::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FitPicture();
 }
 
 }  // namespace kf

@@ -1,6 +1,7 @@
 // Large picture of the current person, shown by the pedigree page and hidden by the editor tabs.
 #pragma once
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 
 namespace kf {
@@ -14,11 +15,19 @@ class TForm14 : public QDialog {
   // What the editor tabs do when they are shown: the caption emptied, the window hidden (the
   // picture stays for the next time the pedigree page shows it).
   void HideForEditorTab();
+  // The picture shown: it fills the client area with its proportions kept, at every show and resize
+  // (a null image empties the window).
+  void SetPicture(const QImage& image);
 
   QLabel* Image7;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FitPicture();
+  QImage picture_;
 };
 
 extern TForm14* Form14;

@@ -1,7 +1,7 @@
 #include "kinfolio/app/Settings.h"
 
 #include "kinfolio/app/ProgramState.h"
-#include "kinfolio/app/common/RegistryEntry.h"
+#include "kinfolio/app/common/windows/RegistryEntry.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {

@@ -12,7 +12,7 @@ namespace kf {
 
 class AncestorChartDatabase : public AncestorLookups {
  public:
-  // personLookup and familyLookup: the shared look-up queries (Query1, Query2).
+  // personLookup and familyLookup: the shared look-up queries (PersonLookup(), FamilyLookup()).
   AncestorChartDatabase(db::Query& personLookup, db::Query& familyLookup);
   std::pair<int, int> Family(int familyId) override;
   AncestorPersonRecord Person(int personId) override;

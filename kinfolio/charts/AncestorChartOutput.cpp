@@ -188,11 +188,10 @@ QVector<int> WholeTreeSlicePositions() {
 }
 
 QStringList BmpSeriesNames(const QString& chosen, int count) {
-  const int slash = chosen.lastIndexOf(QLatin1Char('/'));
-  const QString name = chosen.mid(slash + 1);
-  const int dot = name.lastIndexOf(QLatin1Char('.'));
-  const bool cut = dot >= 0 && name.size() >= 4 && dot >= name.size() - 5;
-  const QString base = cut ? chosen.left(chosen.size() - 4) : chosen;
+  const QString name = chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 1);
+  const QLatin1String extension(".bmp");
+  const bool cut = name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive);
+  const QString base = cut ? chosen.left(chosen.size() - extension.size()) : chosen;
   QStringList names;
   for (int i = 0; i < count; ++i) names << base + QString::number(i) + QStringLiteral(".bmp");
   return names;

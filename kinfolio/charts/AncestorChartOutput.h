@@ -27,9 +27,9 @@ QVector<int> WholeTreeSlicePositions();
 // The footer's database name: a to z raised, every other character as it is.
 QString RaiseAsciiLetters(const QString& text);
 
-// Names of the BMP series for a chosen file name, in its folder: the name less its last four
-// characters when they end an extension (a dot among them or just before them: tree.bmp gives tree0.bmp,
-// tree.jpeg tree.0.bmp), else the whole name (ab gives ab0.bmp); then 0..count-1 and ".bmp".
+// Names of the BMP series for a chosen file name, in its folder: the name less its ".bmp" extension
+// (any case: tree.bmp gives tree0.bmp), else the whole name (ab gives ab0.bmp, tree.gz tree.gz0.bmp);
+// then 0..count-1 and ".bmp".
 QStringList BmpSeriesNames(const QString& chosen, int count = 12);
 
 // Writes the first `columns` columns of the picture as a 24-bit BMP file the picture's size, white

@@ -11,6 +11,7 @@
 #include "kinfolio/charts/AncestorChartOutput.h"
 #include "kinfolio/charts/ChartNavigation.h"
 #include "kinfolio/charts/AncestorChartWindow.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/image/Picture.h"
@@ -112,9 +113,9 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent) {
   setTabOrder(BitBtn2, RadioGroup3);
   setTabOrder(RadioGroup3, BitBtn3);
   setTabOrder(BitBtn3, RadioGroup1);
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
 }
 
 void TForm11::BitBtn2Click() { hide(); }
@@ -148,6 +149,12 @@ void TForm11::PrintCurrentWindow() {
 
 void TForm11::PrintWholeTree() {
   ChartBusyScope busy(Form10);
+  // However the run ends (every page declined, a failed job), the chart is centred again.
+  struct Recentre {
+    ~Recentre() {
+      if (Form10) Form10->SetPosition(CentredChartScroll(Form10->ClientWidth()));
+    }
+  } recentre;
   const AncestorChartFrame frame = Form10->CurrentFrame();
   const QVector<int> positions = WholeTreeSlicePositions();
   for (int i = 0; i < positions.size(); ++i) {

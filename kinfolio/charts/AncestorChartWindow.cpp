@@ -10,6 +10,7 @@
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/charts/AncestorChartDatabase.h"
 #include "kinfolio/charts/AncestorChartPrintDialog.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 
@@ -56,9 +57,9 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
   HorzScrollBar->setObjectName(QStringLiteral("HorzScrollBar"));
   HorzScrollBar->setSingleStep(10);
   HorzScrollBar->setTracking(true);
-  connect(HorzScrollBar, &QScrollBar::valueChanged, Canvas, [this] { Canvas->update(); });
+  kf::Connect(HorzScrollBar, &QScrollBar::valueChanged, Canvas, [this] { Canvas->update(); });
   // The strip stays centred while the window settles to its size, until the user moves it.
-  connect(HorzScrollBar, &QScrollBar::actionTriggered, this, [this] { centrePending_ = false; });
+  kf::Connect(HorzScrollBar, &QScrollBar::actionTriggered, this, [this] { centrePending_ = false; });
   LayOut();
 }
 
@@ -87,19 +88,19 @@ void TForm10::FormShow() {
   centrePending_ = true;
   state.ancestors[1] = AncestorSlot();
   state.ChartRootId = 0;
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   if (list.Active() && !list.IsEmpty()) {
     state.ancestors[1].File_objet = list.FieldByName(QStringLiteral("File_objet")).AsString();
     state.ChartRootId = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
   }
-  AncestorChartDatabase lookups(DM->Query1, DM->Query2);
+  AncestorChartDatabase lookups(DM->PersonLookup(), DM->FamilyLookup());
   LoadAncestors(lookups, PS.CurrentPersonFamc, state);
   state.DarkBackground = true;
 }
 
 AncestorChartFrame TForm10::CurrentFrame(int limit) const {
   const int count = limit < 0 ? PS.ChildCount : std::min(limit, PS.ChildCount);
-  return ReadChartFrame(DM->Query4, DM->Query5, PS.CurrentPersonSex, count);
+  return ReadChartFrame(DM->PersonList(), DM->Children(), PS.CurrentPersonSex, count);
 }
 
 void TForm10::FormPaint(QPainter& painter, const QRect& area) {

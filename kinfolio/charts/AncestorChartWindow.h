@@ -36,7 +36,12 @@ class TForm10 : public QDialog, public NavigableChart {
   void FormMouseUp(Qt::MouseButton button, int x, int y);
 
   // NavigableChart
-  void RebuildChart() override { FormShow(); }
+  // The chart of the new person, drawn at once: the canvas paints over the whole client area, so
+  // an update of the window alone would leave the old chart on the screen.
+  void RebuildChart() override {
+    FormShow();
+    Canvas->update();
+  }
   QWidget* ChartWidget() override { return this; }
 
  protected:

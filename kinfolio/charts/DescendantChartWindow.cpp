@@ -6,6 +6,7 @@
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/print/Print.h"
 
@@ -47,13 +48,13 @@ TForm21::TForm21(QWidget* parent)
     : PrintableChartWindow(parent, {"Form21", "BitBtn_PrintDesc", {990, 742}, {934, 73}, {915, 3}}),
       BitBtn_PrintDesc(printButton) {
   setWindowTitle(QStringLiteral("Form21"));
-  connect(BitBtn_PrintDesc, &QPushButton::clicked, this, [this] { BitBtn_PrintDescClick(); });
+  kf::Connect(BitBtn_PrintDesc, &QPushButton::clicked, this, [this] { BitBtn_PrintDescClick(); });
 }
 
 void TForm21::BuildModel() {
   model = DescendantModel();
   if (!PS.DatabaseOpen || !DM) return;
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   if (!list.Active() || list.IsEmpty()) return;
   DescendantRoot root;
   root.surname = Text(list, "Surname");
@@ -67,7 +68,7 @@ void TForm21::BuildModel() {
   root.fatherId = Integer(list, "Father_id");
   root.motherId = Integer(list, "Mother_id");
   QVector<DescendantChildRow> children;
-  db::Query& q5 = DM->Query5;
+  db::Query& q5 = DM->Children();
   if (q5.Active()) {
     q5.First();
     // One row more than the boxes tells whether there are more than ten.
@@ -77,7 +78,7 @@ void TForm21::BuildModel() {
       q5.Next();
     }
   }
-  DescendantDatabase lookups(DM->Query1, DM->Query12);
+  DescendantDatabase lookups(DM->PersonLookup(), DM->GeneralQuery());
   model = BuildDescendantModel(root, Integer(list, "Person_id"), children, PS.French(), lookups);
 }
 

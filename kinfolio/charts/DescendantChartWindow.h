@@ -10,7 +10,7 @@ class Query;
 namespace kf {
 
 // The descendant chart's reads through the data module's queries: the other parent on the person
-// look-up (Query1), the grandchildren on the general query (Query12).
+// look-up (PersonLookup()), the grandchildren on the general query (GeneralQuery()).
 class DescendantDatabase : public DescendantLookups {
  public:
   DescendantDatabase(db::Query& personLookup, db::Query& general);

@@ -6,6 +6,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/charts/AncestorChartDatabase.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/print/Print.h"
 
@@ -21,13 +22,13 @@ TForm16::TForm16(QWidget* parent)
     : PrintableChartWindow(parent, {"Form16", "BitBtn_Print5niv", {800, 600}, {744, 465}, {726, 501}}),
       BitBtn_Print5niv(printButton) {
   setWindowTitle(QStringLiteral("Form16"));
-  connect(BitBtn_Print5niv, &QPushButton::clicked, this, [this] { BitBtn_Print5nivClick(); });
+  kf::Connect(BitBtn_Print5niv, &QPushButton::clicked, this, [this] { BitBtn_Print5nivClick(); });
 }
 
 void TForm16::FormShow() {
   places = AncestorSlots();
   if (PS.DatabaseOpen && DM) {
-    AncestorChartDatabase lookups(DM->Query1, DM->Query2);
+    AncestorChartDatabase lookups(DM->PersonLookup(), DM->FamilyLookup());
     LoadAncestors(lookups, PS.CurrentPersonFamc, places, 7);
   }
   DarkBackground = true;
@@ -43,7 +44,7 @@ FiveLevelFrame TForm16::CurrentFrame() const {
   FiveLevelFrame f;
   if (!PS.DatabaseOpen || !DM) return f;
   f.sex = PS.CurrentPersonSex;
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   if (list.Active() && !list.IsEmpty()) {
     f.surname = Text(list, "Surname");
     f.given = Text(list, "Given");
@@ -52,7 +53,7 @@ FiveLevelFrame TForm16::CurrentFrame() const {
     f.deathDate = Text(list, "Death_date");
     f.deathPlace = Text(list, "Death_place");
   }
-  f.children = ReadChartFrame(DM->Query4, DM->Query5, PS.CurrentPersonSex, PS.ChildCount).children;
+  f.children = ReadChartFrame(DM->PersonList(), DM->Children(), PS.CurrentPersonSex, PS.ChildCount).children;
   return f;
 }
 

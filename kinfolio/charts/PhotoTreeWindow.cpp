@@ -9,6 +9,7 @@
 #include "kinfolio/charts/AncestorChartDatabase.h"
 #include "kinfolio/charts/ChartDrawing.h"
 #include "kinfolio/charts/ChartNavigation.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/image/Picture.h"
@@ -36,7 +37,7 @@ TForm15::TForm15(QWidget* parent) : QDialog(parent) {
   BitBtn_P1->setIcon(PrinterGlyph());
   BitBtn_P1->setIconSize(QSize(17, 17));
   BitBtn_P1->setToolTip(QStringLiteral("Print this tree"));
-  connect(BitBtn_P1, &QPushButton::clicked, this, [this] { BitBtn_P1Click(); });
+  kf::Connect(BitBtn_P1, &QPushButton::clicked, this, [this] { BitBtn_P1Click(); });
 }
 
 void TForm15::FormShow() {
@@ -47,14 +48,14 @@ void TForm15::FormShow() {
   QString rootGiven, rootSurname, rootBirth, rootPicture;
   places = AncestorSlots();
   if (PS.DatabaseOpen && DM) {
-    db::Query& list = DM->Query4;
+    db::Query& list = DM->PersonList();
     if (list.Active() && !list.IsEmpty()) {
       rootGiven = Text(list, "Given");
       rootSurname = Text(list, "Surname");
       rootBirth = Text(list, "Birth_date");
       rootPicture = Text(list, "File_objet");
     }
-    AncestorChartDatabase lookups(DM->Query1, DM->Query2);
+    AncestorChartDatabase lookups(DM->PersonLookup(), DM->FamilyLookup());
     LoadAncestors(lookups, PS.CurrentPersonFamc, places, 15);
   }
   setWindowTitle(rootGiven + QStringLiteral("  ") + rootSurname);
@@ -65,7 +66,7 @@ void TForm15::FormShow() {
                                       : FillPhotoTreeSlot(a.File_objet, fallback, a.Given, a.Surname, a.Birth_date);
     const QImage shown = PhotoTreeSlotImage(slot.picture, s);
     slotLabels[s]->setPixmap(shown.isNull() ? QPixmap() : QPixmap::fromImage(shown));
-    slotLabels[s]->setToolTip(slot.hint);
+    slotLabels[s]->setToolTip(PlainToolTip(slot.hint));
   }
 }
 

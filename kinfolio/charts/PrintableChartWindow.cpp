@@ -7,6 +7,7 @@
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/charts/ChartBookmarks.h"
 #include "kinfolio/charts/ChartDrawing.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -22,9 +23,9 @@ PrintableChartWindow::PrintableChartWindow(QWidget* parent, const ChartWindowLay
   printButton->setIcon(PrinterGlyph());
   printButton->setIconSize(QSize(17, 17));
   for (int slot = 1; slot <= 3; ++slot) {
-    connect(bookmarks.store(slot), &QPushButton::clicked, this, [this, slot] { BookmarkStore(slot); });
-    connect(bookmarks.recall(slot), &QPushButton::clicked, this, [this, slot] { BookmarkRecall(slot); });
-    connect(bookmarks.clear(slot), &QPushButton::clicked, this, [this, slot] { BookmarkClear(slot); });
+    kf::Connect(bookmarks.store(slot), &QPushButton::clicked, this, [this, slot] { BookmarkStore(slot); });
+    kf::Connect(bookmarks.recall(slot), &QPushButton::clicked, this, [this, slot] { BookmarkRecall(slot); });
+    kf::Connect(bookmarks.clear(slot), &QPushButton::clicked, this, [this, slot] { BookmarkClear(slot); });
   }
 }
 

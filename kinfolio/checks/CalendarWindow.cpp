@@ -9,6 +9,7 @@
 
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/checks/CalendarMath.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 
@@ -137,11 +138,11 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent) {
   setTabOrder(BitBtn5, Edit4);
   setTabOrder(Edit4, Edit5);
 
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm13::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, &TForm13::BitBtn2Click);
-  connect(BitBtn3, &QPushButton::clicked, this, &TForm13::BitBtn3Click);
-  connect(BitBtn4, &QPushButton::clicked, this, &TForm13::BitBtn4Click);
-  connect(BitBtn5, &QPushButton::clicked, this, &TForm13::BitBtn5Click);
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, &TForm13::BitBtn1Click);
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, &TForm13::BitBtn2Click);
+  kf::Connect(BitBtn3, &QPushButton::clicked, this, &TForm13::BitBtn3Click);
+  kf::Connect(BitBtn4, &QPushButton::clicked, this, &TForm13::BitBtn4Click);
+  kf::Connect(BitBtn5, &QPushButton::clicked, this, &TForm13::BitBtn5Click);
 }
 
 void TForm13::showEvent(QShowEvent* event) {

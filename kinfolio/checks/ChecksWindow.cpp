@@ -16,6 +16,7 @@
 #include "kinfolio/checks/ResultPrint.h"
 #include "kinfolio/checks/ToolRun.h"
 #include "platform/db/Session.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 
@@ -167,8 +168,8 @@ class CheckRun {
       w_->BitBtn4->hide();
     }
     // The person list keeps its new order but comes back to the pedigree page's person.
-    if (spec_.reloadsPersonList && DM && DM->Query4.Active()) {
-      DM->Query4.Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false);
+    if (spec_.reloadsPersonList && DM && DM->PersonList().Active()) {
+      DM->PersonList().Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false);
       if (MainWindow()) MainWindow()->PersonListReloaded();
     }
     SetGridColour(w_->SG2, w_->palette().color(QPalette::Base));
@@ -188,12 +189,12 @@ class CheckRun {
 
   // The person list in the criterion's order, as the duplicate and isolated scans read it.
   db::Query& ReloadPersonList(int criterion) {
-    db::Query& list = DM->Query4;
+    db::Query& list = DM->PersonList();
     const QString order = DuplicateOrderClause(criterion);
     if (order.isEmpty())
-      list.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName()});
+      list.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName()});
     else
-      list.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), order});
+      list.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), order});
     list.First();
     return list;
   }
@@ -298,26 +299,26 @@ TForm12::TForm12(QWidget* parent) : QDialog(parent) {
   BitBtn8 = MakeButton(this, "BitBtn8", 977, 695, 25, 25);
   BitBtn8->setIcon(PrinterIcon());
 
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm12::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, &TForm12::BitBtn2Click);
-  connect(BitBtn3, &QPushButton::clicked, this, &TForm12::BitBtn3Click);
-  connect(BitBtn4, &QPushButton::clicked, this, &TForm12::BitBtn4Click);
-  connect(BitBtn5, &QPushButton::clicked, this, &TForm12::BitBtn5Click);
-  connect(BitBtn6, &QPushButton::clicked, this, &TForm12::BitBtn6Click);
-  connect(BitBtn7, &QPushButton::clicked, this, &TForm12::BitBtn7Click);
-  connect(BitBtn8, &QPushButton::clicked, this, &TForm12::BitBtn8Click);
-  connect(BitBtn9, &QPushButton::clicked, this, &TForm12::BitBtn9Click);
-  connect(BitBtn10, &QPushButton::clicked, this, &TForm12::BitBtn10Click);
-  connect(BitBtn11, &QPushButton::clicked, this, &TForm12::BitBtn11Click);
-  connect(BitBtn12, &QPushButton::clicked, this, &TForm12::BitBtn12Click);
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, &TForm12::BitBtn1Click);
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, &TForm12::BitBtn2Click);
+  kf::Connect(BitBtn3, &QPushButton::clicked, this, &TForm12::BitBtn3Click);
+  kf::Connect(BitBtn4, &QPushButton::clicked, this, &TForm12::BitBtn4Click);
+  kf::Connect(BitBtn5, &QPushButton::clicked, this, &TForm12::BitBtn5Click);
+  kf::Connect(BitBtn6, &QPushButton::clicked, this, &TForm12::BitBtn6Click);
+  kf::Connect(BitBtn7, &QPushButton::clicked, this, &TForm12::BitBtn7Click);
+  kf::Connect(BitBtn8, &QPushButton::clicked, this, &TForm12::BitBtn8Click);
+  kf::Connect(BitBtn9, &QPushButton::clicked, this, &TForm12::BitBtn9Click);
+  kf::Connect(BitBtn10, &QPushButton::clicked, this, &TForm12::BitBtn10Click);
+  kf::Connect(BitBtn11, &QPushButton::clicked, this, &TForm12::BitBtn11Click);
+  kf::Connect(BitBtn12, &QPushButton::clicked, this, &TForm12::BitBtn12Click);
   // A click on the criterion, or a change of a bound, makes its run available again.
-  connect(RG1, &RadioGroup::clicked, this, [this] { BitBtn1->setEnabled(true); });
+  kf::Connect(RG1, &RadioGroup::clicked, this, [this] { BitBtn1->setEnabled(true); });
   const std::pair<QLineEdit*, QPushButton*> edits[] = {{Edit1, BitBtn3}, {Edit2, BitBtn3}, {Edit3, BitBtn5},
                                                        {Edit4, BitBtn5}, {Edit5, BitBtn6}, {Edit6, BitBtn6},
                                                        {Edit7, BitBtn7}, {Edit8, BitBtn7}};
   for (const auto& [edit, button] : edits) {
     QPushButton* b = button;
-    connect(edit, &QLineEdit::textChanged, this, [b] { b->setEnabled(true); });
+    kf::Connect(edit, &QLineEdit::textChanged, this, [b] { b->setEnabled(true); });
   }
 
   QVector<QWidget*> off;
@@ -425,7 +426,7 @@ void TForm12::SG2MouseUp(Qt::MouseButton, QPoint pos) {
   const int id = SG2->cell(1, cell.row()).toInt(&ok);
   if (!ok || id <= 0 || !MainWindow() || !DM) return;
   MainWindow()->JumpToPerson(id, false, JumpLocate::NoOptions, kPersonNotFound, JumpForm::FoundOnly);
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   if (!list.Active() || list.IsEmpty() || list.FieldByName(QStringLiteral("Person_id")).AsInteger() != id) return;
   Label3->setText(Tr("Personne séléctionnée : %1 %2 (id %3)", "Selected person : %1 %2 (id %3)",
                      list.FieldByName(QStringLiteral("Surname")).AsString(),

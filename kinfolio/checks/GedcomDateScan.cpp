@@ -1,6 +1,8 @@
 #include "kinfolio/checks/GedcomDateScan.h"
 
-#include <QSet>
+#include <QVarLengthArray>
+
+#include <cstring>
 
 namespace kf {
 
@@ -16,26 +18,34 @@ bool IsDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 // Codes 58 to 122: the ASCII letters and the punctuation between and around them.
 bool IsMonthChar(QChar c) { return c.unicode() >= 58 && c.unicode() <= 122; }
 
-QString AsciiUpper(const QString& s) {
-  QString out = s;
-  for (QChar& c : out)
-    if (c.unicode() >= 'a' && c.unicode() <= 'z') c = QChar(c.unicode() - 32);
-  return out;
+// The month codes, in capitals.
+constexpr const char* kMonthCodes[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT",
+                                       "NOV", "DEC", "VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM", "FLOR",
+                                       "PRAI", "MESS", "THER", "FRUC", "COMP", "TSH", "CSH", "KSL", "TVT", "SHV",
+                                       "ADR", "ADS", "NSN", "IYR", "SVN", "TMZ", "AAV", "ELL", "AND"};
+
+// The word with its letters a to z in capitals is a month code.
+bool IsMonthCodeAnyCase(const QChar* word, qsizetype size) {
+  if (size < 3 || size > 4) return false;
+  char upper[4];
+  for (qsizetype i = 0; i < size; ++i) {
+    char16_t u = word[i].unicode();
+    if (u >= 'a' && u <= 'z') u = char16_t(u - 32);
+    if (u > 127) return false;
+    upper[i] = char(u);
+  }
+  for (const char* code : kMonthCodes)
+    if (qsizetype(std::strlen(code)) == size && std::memcmp(code, upper, size_t(size)) == 0) return true;
+  return false;
 }
 
 }  // namespace
 
 bool IsGedcomMonthCode(const QString& word) {
-  static const QSet<QString> codes = [] {
-    QSet<QString> s;
-    for (const char* c : {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC",
-                          "VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM", "FLOR", "PRAI", "MESS", "THER",
-                          "FRUC", "COMP", "TSH", "CSH", "KSL", "TVT", "SHV", "ADR", "ADS", "NSN", "IYR", "SVN",
-                          "TMZ", "AAV", "ELL", "AND"})
-      s.insert(QLatin1String(c));
-    return s;
-  }();
-  return codes.contains(word);
+  // Only capitals match: a word with small letters is no code as it stands.
+  for (QChar c : word)
+    if (c.unicode() >= 'a' && c.unicode() <= 'z') return false;
+  return IsMonthCodeAnyCase(word.constData(), word.size());
 }
 
 DecomposedDate DecomposeGedcomDate(const QString& text) {
@@ -55,6 +65,9 @@ DecomposedDate DecomposeGedcomDate(const QString& text) {
   }
   r.rest = w;
 
+  // The three parts are gathered character by character (the month and the year need not be one
+  // run of the text), then made texts once.
+  QVarLengthArray<QChar, 48> day, month, year;
   // Leading blanks would end the day at once and run the day's digits into the year.
   qsizetype i = 0;
   while (i < w.size() && w.at(i) == u' ') ++i;
@@ -62,28 +75,32 @@ DecomposedDate DecomposeGedcomDate(const QString& text) {
   for (; i < w.size(); ++i) {
     const QChar c = w.at(i);
     if (IsDigit(c) && !dayEnded) {
-      r.day += c;
+      day.append(c);
     } else {
       dayEnded = true;
     }
     if (IsMonthChar(c) && dayEnded && !monthEnded) {
-      r.month += c;
+      month.append(c);
     } else {
       if (c != u' ' && dayEnded && !monthEnded) monthEnded = true;
-      if (IsDigit(c) && dayEnded && monthEnded) r.year += c;
+      if (IsDigit(c) && dayEnded && monthEnded) year.append(c);
     }
   }
-  if (r.day.size() > 2) {
-    r.year = r.day;
-    r.day.clear();
+  if (day.size() > 2) {
+    year = day;
+    day.clear();
   }
-  if (r.year.size() > 4) r.year.truncate(4);
-  if (!r.day.isEmpty() && r.month.isEmpty()) r.invalid = true;
-  if (!r.day.isEmpty()) {
-    const int d = r.day.toInt();
+  if (year.size() > 4) year.resize(4);
+  r.day = QString(day.constData(), day.size());
+  r.month = QString(month.constData(), month.size());
+  r.year = QString(year.constData(), year.size());
+  if (!day.isEmpty() && month.isEmpty()) r.invalid = true;
+  if (!day.isEmpty()) {
+    int d = 0;
+    for (QChar c : day) d = d * 10 + (c.unicode() - '0');
     if (d < 1 || d > 31) r.invalid = true;
   }
-  if (!r.month.isEmpty() && !IsGedcomMonthCode(AsciiUpper(r.month))) r.invalid = true;
+  if (!month.isEmpty() && !IsMonthCodeAnyCase(month.constData(), month.size())) r.invalid = true;
   return r;
 }
 

@@ -17,6 +17,7 @@
 #include "kinfolio/checks/Timeline.h"
 #include "kinfolio/checks/ToolRun.h"
 #include "platform/db/Session.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -58,8 +59,8 @@ class ListRun {
     tab_->ProgressBar4->hide();
     tab_->BitBtn78->hide();
     SetGridColour(tab_->SG4, tab_->palette().color(QPalette::Base));
-    if (reloaded_ && DM && DM->Query4.Active()) {
-      DM->Query4.Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false);
+    if (reloaded_ && DM && DM->PersonList().Active()) {
+      DM->PersonList().Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false);
       if (MainWindow()) MainWindow()->PersonListReloaded();
     }
     frame_.reset();
@@ -79,8 +80,8 @@ class ListRun {
   }
   db::Query& ReloadPersonList() {
     if (MainWindow()) MainWindow()->PersonListReloading();
-    db::Query& list = DM->Query4;
-    list.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), QStringLiteral("order by Surname, Given")});
+    db::Query& list = DM->PersonList();
+    list.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), QStringLiteral("order by Surname, Given")});
     reloaded_ = true;
     list.First();
     return list;
@@ -174,13 +175,13 @@ StatsTab::StatsTab(QWidget* parent) : TabSheet(parent) {
     (*s.button)->setIcon(style()->standardIcon(s.arrow));
     (*s.button)->hide();
     const int rows = s.rows;
-    connect(*s.button, &QPushButton::clicked, this, [this, rows] { ScrollTimeline(rows); });
+    kf::Connect(*s.button, &QPushButton::clicked, this, [this, rows] { ScrollTimeline(rows); });
   }
 
-  connect(BitBtn77, &QPushButton::clicked, this, &StatsTab::BitBtn77Click);
-  connect(BitBtn78, &QPushButton::clicked, this, &StatsTab::BitBtn78Click);
-  connect(BitBtn88, &QPushButton::clicked, this, &StatsTab::BitBtn88Click);
-  connect(RadioGroup3, &RadioGroup::clicked, this, &StatsTab::RadioGroup3Click);
+  kf::Connect(BitBtn77, &QPushButton::clicked, this, &StatsTab::BitBtn77Click);
+  kf::Connect(BitBtn78, &QPushButton::clicked, this, &StatsTab::BitBtn78Click);
+  kf::Connect(BitBtn88, &QPushButton::clicked, this, &StatsTab::BitBtn88Click);
+  kf::Connect(RadioGroup3, &RadioGroup::clicked, this, &StatsTab::RadioGroup3Click);
   installEventFilter(this);
 
   RegisterRunControls({BitBtn77, BitBtn88, RadioGroup3, BitBtn89, BitBtn90, BitBtn91, BitBtn92, BitBtn93, BitBtn94,
@@ -358,7 +359,7 @@ void StatsTab::SG4MouseUp(Qt::MouseButton button, QPoint pos) {
   const int id = row >= 1 ? SG4->cell(1, row).toInt(&ok) : 0;
   if (ok && id > 0 && MainWindow() && DM) {
     MainWindow()->JumpToPerson(id, false, JumpLocate::NoOptions, kPersonNotFound, JumpForm::FoundOnly);
-    db::Query& list = DM->Query4;
+    db::Query& list = DM->PersonList();
     if (list.Active() && !list.IsEmpty() && list.FieldByName(QStringLiteral("Person_id")).AsInteger() == id) {
       Label164->setText(Tr("Personne séléctionnée : %1 %2 (id %3)", "Selected person : %1 %2 (id %3)",
                            list.FieldByName(QStringLiteral("Surname")).AsString(),

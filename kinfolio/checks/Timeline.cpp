@@ -1,7 +1,14 @@
 #include "kinfolio/checks/Timeline.h"
 
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <thread>
+#include <vector>
+
 #include "kinfolio/checks/GedcomDateScan.h"
 #include "platform/db/Query.h"
+#include "platform/system/Threads.h"
 
 namespace kf {
 
@@ -13,14 +20,42 @@ ResultRows TimelineRows(db::Session& session, const ProgressStep& step) {
   q.SQL().Add(QStringLiteral("order by Surname, Given, Person_id"));
   q.Open();
   const int n = q.RecordCount();
-  auto text = [&](int r, int f) { return db::ValueAsString(q.ValueAt(r, f)); };
-  for (int r = 0; r < n; ++r) {
-    const DecomposedDate birth = ScanLifeDate(text(r, 3));
-    const DecomposedDate death = ScanLifeDate(text(r, 4));
-    if (!birth.invalid && !death.invalid)
-      rows.push_back({text(r, 0), text(r, 1), text(r, 2), birth.rest, death.rest, QString(), birth.year, death.year,
-                      text(r, 5)});
-    if (step && !step(r + 1, n)) break;
+  // Each block of rows is read and scanned on several threads (the query is this function's own and
+  // is only read meanwhile); the block's rows are then taken in order, the step after each, so that
+  // a stop keeps exactly the rows up to the one where it came.
+  const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+  constexpr int kBlock = 4096;
+  std::vector<std::optional<ResultCells>> found;
+  for (int start = 0; start < n; start += kBlock) {
+    const int end = std::min(n, start + kBlock);
+    found.assign(size_t(end - start), std::nullopt);
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
+    auto scan = [&](int part, int from, int to) {
+      try {
+        auto text = [&q](int r, int f) { return db::ValueAsString(q.ValueAt(r, f)); };
+        for (int r = from; r < to; ++r) {
+          const DecomposedDate birth = ScanLifeDate(text(r, 3));
+          const DecomposedDate death = ScanLifeDate(text(r, 4));
+          if (!birth.invalid && !death.invalid)
+            found[size_t(r - start)] = ResultCells{text(r, 0), text(r, 1), text(r, 2), birth.rest, death.rest,
+                                                   QString(),  birth.year, death.year, text(r, 5)};
+        }
+      } catch (...) {
+        failures[size_t(part)] = std::current_exception();
+      }
+    };
+    const int share = (end - start + threads - 1) / threads;
+    ForkJoin(threads, [&](int t) {
+      const int from = start + t * share, to = std::min(end, from + share);
+      if (from < to) scan(t, from, to);
+    });
+    for (const std::exception_ptr& f : failures)
+      if (f) std::rethrow_exception(f);
+    for (int r = start; r < end; ++r) {
+      std::optional<ResultCells>& cells = found[size_t(r - start)];
+      if (cells) rows.push_back(std::move(*cells));
+      if (step && !step(r + 1, n)) return rows;
+    }
   }
   return rows;
 }

@@ -18,6 +18,7 @@
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/common/DatabaseStaging.h"
+#include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/excel/exchange/ExcelExport.h"
 #include "kinfolio/excel/exchange/ExcelImport.h"
 #include "kinfolio/excel/exchange/ExcelTexts.h"
@@ -59,9 +60,9 @@ QLineEdit* ImportCounter(const CommandPanel& p, LogicalTable t) {
 TableFiles OpenDatabaseTables() {
   TableFiles files;
   const std::pair<db::Table*, LogicalTable> tables[] = {
-      {&DM->Table1, LogicalTable::Persons}, {&DM->Table2, LogicalTable::Families},
-      {&DM->Table3, LogicalTable::Events},  {&DM->Table4, LogicalTable::Multimedia},
-      {&DM->Table5, LogicalTable::Sources}, {&DM->Table6, LogicalTable::Repositories}};
+      {&DM->Persons(), LogicalTable::Persons}, {&DM->Families(), LogicalTable::Families},
+      {&DM->Events(), LogicalTable::Events},  {&DM->Multimedia(), LogicalTable::Multimedia},
+      {&DM->Sources(), LogicalTable::Sources}, {&DM->Repositories(), LogicalTable::Repositories}};
   for (const auto& [table, logical] : tables) files[int(logical)] = table->FilePath();
   return files;
 }
@@ -179,6 +180,12 @@ void ImportExcelCommand(MainWindowPort& window) {
                        "The database \n\n%1\n\ncannot be created because a file with the same name\nalready exist in the "
                        "same directory.\n\nDelete the pre-existing database, or rename your Excel file to be imported.",
                        descriptor));
+    return;
+  }
+
+  // A workbook of more persons than a database holds is refused before the open database is closed.
+  if (const qint64 persons = PersonRowsAboveCapacity(*check.reader)) {
+    Dialogs().Error(PersonCapacityMessage(persons, PS.French()));
     return;
   }
 

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
+#include <cstring>
+
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ConfirmationWindow.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
@@ -20,6 +22,7 @@
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/common/DatabaseStaging.h"
+#include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/gedcom/format/GedcomImport.h"
 #include "kinfolio/gedcom/format/GedcomWriter.h"
 #include "kinfolio/gedcom/SubmitterDialog.h"
@@ -49,14 +52,39 @@ void SetRed(QWidget* w) {
 ExportRows ReadOpenDatabase() {
   std::array<QString, 6> files;
   const std::pair<db::Table*, LogicalTable> tables[] = {
-      {&DM->Table1, LogicalTable::Persons},    {&DM->Table2, LogicalTable::Families},
-      {&DM->Table3, LogicalTable::Events},     {&DM->Table4, LogicalTable::Multimedia},
-      {&DM->Table5, LogicalTable::Sources},    {&DM->Table6, LogicalTable::Repositories}};
+      {&DM->Persons(), LogicalTable::Persons},    {&DM->Families(), LogicalTable::Families},
+      {&DM->Events(), LogicalTable::Events},     {&DM->Multimedia(), LogicalTable::Multimedia},
+      {&DM->Sources(), LogicalTable::Sources},    {&DM->Repositories(), LogicalTable::Repositories}};
   for (const auto& [table, logical] : tables) files[size_t(logical)] = table->FilePath();
   return ReadExportRows(files);
 }
 
 }  // namespace
+
+qint64 CountIndividualRecords(const QByteArray& bytes) {
+  qint64 count = 0;
+  const char* p = bytes.constData();
+  const char* const end = p + bytes.size();
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (p < end) {
+    const char* eol = p;
+    while (eol < end && *eol != '\n' && *eol != '\r') ++eol;
+    const char* c = p;
+    if (eol - c >= 3 && quint8(c[0]) == 0xEF && quint8(c[1]) == 0xBB && quint8(c[2]) == 0xBF) c += 3;
+    while (c < eol && blank(*c)) ++c;
+    if (c < eol && *c == '0' && c + 1 < eol && blank(c[1])) {
+      ++c;
+      while (c < eol && blank(*c)) ++c;
+      if (c < eol && *c == '@') {
+        while (c < eol && !blank(*c)) ++c;
+        while (c < eol && blank(*c)) ++c;
+      }
+      if (eol - c >= 4 && std::memcmp(c, "INDI", 4) == 0 && (eol - c == 4 || blank(c[4]))) ++count;
+    }
+    p = eol + 1;
+  }
+  return count;
+}
 
 void ImportGedcomCommand(MainWindowPort& window) {
   if (!DM) return;
@@ -76,11 +104,24 @@ void ImportGedcomCommand(MainWindowPort& window) {
   window.ShowPedigreePage();
   if (auto* l = window.Window()->findChild<QLabel*>(QStringLiteral("Label126"))) l->setText(QStringLiteral("0"));
 
-  // A file that cannot be read is refused before anything of the open database is touched.
+  // A file that cannot be read, or that a first look shows too large for a database (its texts, or a
+  // line that no field holds), is refused before anything of the open database is touched, and
+  // before it is read whole.
+  const FileScreen screen = ScreenGedcomFile(chosenPath);
+  if (!screen.ok) {
+    Dialogs().Error(Tr(screen.errorFr, screen.errorEn));
+    return;
+  }
   QByteArray bytes;
   if (!ReadWholeFile(chosenPath, bytes)) {
     Dialogs().Error(Tr("Le fichier Gedcom \"%1\"\nne peut pas être lu.", "The Gedcom file \"%1\"\ncannot be read.",
                        chosenPath));
+    return;
+  }
+  // A file of more persons than a database holds is refused before the open database is closed.
+  const qint64 persons = CountIndividualRecords(bytes);
+  if (ExceedsPersonCapacity(persons)) {
+    Dialogs().Error(PersonCapacityMessage(persons, PS.French()));
     return;
   }
 

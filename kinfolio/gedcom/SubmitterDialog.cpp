@@ -1,5 +1,6 @@
 #include "kinfolio/gedcom/SubmitterDialog.h"
 
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/app/ProgramState.h"
 #include "platform/dialogs/Dialogs.h"
@@ -29,9 +30,9 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent) {
   setTabOrder(Edit5, BitBtn1);
   setTabOrder(BitBtn1, BitBtn2);
   setTabOrder(BitBtn2, BitBtn3);
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
 }
 
 void TForm8::FormShow() {

@@ -1,5 +1,7 @@
 #include "kinfolio/persons/EventDetailsWindow.h"
 
+#include "kinfolio/app/DataModule.h"
+#include "platform/dbaware/DataBinding.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -11,28 +13,41 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
               Qt::Tool | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
   Label8 = MakeLabel(this, "Label8", 10, 8, QString(), 400, 16);
   Label8->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  DBText1 = Place(new DBText(this), "DBText1", 100, 8, 150, 16);
-  DBText1->setDataField(QStringLiteral("Event"));
+  DBEdit1 = Place(new DBEdit(this), "DBEdit1", 420, 8, 80, 16);
+  DBEdit1->setDataField(QStringLiteral("Event"));
+  DBEdit1->setReadOnly(true);
+  DBEdit1->hide();
   Label1 = MakeLabel(this, "Label1", 10, 32, QStringLiteral("Spouse"));
   Label6 = MakeLabel(this, "Label6", 100, 32, QString(), 400, 16);
   Label2 = MakeLabel(this, "Label2", 10, 56);
-  DBText2 = Place(new DBText(this), "DBText2", 100, 56, 400, 16);
-  DBText2->setDataField(QStringLiteral("Date_ev"));
+  DBText1 = Place(new DBText(this), "DBText1", 100, 56, 400, 16);
+  DBText1->setDataField(QStringLiteral("Date_ev"));
   Label3 = MakeLabel(this, "Label3", 10, 80);
-  DBText3 = Place(new DBText(this), "DBText3", 100, 80, 400, 16);
-  DBText3->setDataField(QStringLiteral("Place"));
+  DBText2 = Place(new DBText(this), "DBText2", 100, 80, 400, 16);
+  DBText2->setDataField(QStringLiteral("Place"));
   Label5 = MakeLabel(this, "Label5", 10, 104);
-  DBText4 = Place(new DBText(this), "DBText4", 100, 104, 400, 16);
-  DBText4->setDataField(QStringLiteral("Source"));
+  DBText3 = Place(new DBText(this), "DBText3", 100, 104, 400, 16);
+  DBText3->setDataField(QStringLiteral("Source"));
   Label7 = MakeLabel(this, "Label7", 10, 128);
-  DBText5 = Place(new DBText(this), "DBText5", 100, 128, 400, 16);
-  DBText5->setDataField(QStringLiteral("Libelle"));
+  DBText4 = Place(new DBText(this), "DBText4", 100, 128, 400, 16);
+  DBText4->setDataField(QStringLiteral("Libelle"));
   Label4 = MakeLabel(this, "Label4", 10, 152);
   DBMemo1 = Place(new DBMemo(this), "DBMemo1", 100, 152, 400, 130);
   DBMemo1->setDataField(QStringLiteral("Note"));
   DBMemo1->setReadOnly(true);
-  for (DataAware* d : std::initializer_list<DataAware*>{DBText1, DBText2, DBText3, DBText4, DBText5, DBMemo1})
+  for (DataAware* d : std::initializer_list<DataAware*>{DBText1, DBText2, DBText3, DBText4, DBEdit1, DBMemo1})
     d->setDataSource(QStringLiteral("DataSource3"));
+}
+
+void TForm2::BindFields() {
+  if (!DM) return;
+  for (QWidget* w : std::initializer_list<QWidget*>{DBText1, DBText2, DBText3, DBText4, DBEdit1, DBMemo1})
+    BindField(w, &DM->DataSource3);
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  BindFields();
 }
 
 }  // namespace kf

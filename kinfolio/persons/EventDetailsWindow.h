@@ -13,8 +13,16 @@ class TForm2 : public QDialog {
   explicit TForm2(QWidget* parent = nullptr);
 
   QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8;
-  DBText *DBText1, *DBText2, *DBText3, *DBText4, *DBText5;
+  // Date, place, source and text of the current event row; DBEdit1 holds its tag, hidden.
+  DBText *DBText1, *DBText2, *DBText3, *DBText4;
+  DBEdit* DBEdit1;
   DBMemo* DBMemo1;
+
+  // Binds the row's controls to the events data source of the data module.
+  void BindFields();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 extern TForm2* Form2;

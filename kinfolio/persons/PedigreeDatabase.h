@@ -17,8 +17,8 @@ namespace kf {
 
 class PedigreeDatabase : public PedigreeLookups {
  public:
-  // personLookup and familyLookup are the shared one-row queries (Query1, Query2), children the
-  // query bound to the children grid (Query5), events the events table (Table3).
+  // personLookup and familyLookup are the shared one-row queries (PersonLookup(), FamilyLookup()), children the
+  // query bound to the children grid (Children()), events the events table (Events()).
   PedigreeDatabase(db::Query& personLookup, db::Query& familyLookup, db::Query& children, db::DataSet& events);
 
   FamilyCouple Family(int familyId) override;

@@ -17,6 +17,8 @@
 #include "kinfolio/app/LargePictureWindow.h"
 #include "kinfolio/persons/PersonSheet.h"
 #include "kinfolio/persons/SourceDetailsWindow.h"
+#include "platform/dialogs/Connect.h"
+#include "platform/forms/FormBuilder.h"
 #include "platform/forms/MouseHook.h"
 #include "kinfolio/persons/PedigreeBuilder.h"
 #include "kinfolio/persons/PedigreeDatabase.h"
@@ -75,7 +77,7 @@ void ShowLargePicture(const QImage& image) {
     screen.frame = Form14->frameGeometry().size() - Form14->geometry().size();
     if (const auto client = LargePictureClientSize(image.size(), screen)) Form14->resize(*client);
   }
-  ShowPicture(Form14->Image7, image);
+  Form14->SetPicture(image);
 }
 
 // Only the letters A to Z and a to z change case.
@@ -89,14 +91,14 @@ QString AsciiCase(const QString& text, bool upper) {
   return out;
 }
 
-// The one-row person lookup of the popups on Query1.
+// The one-row person lookup of the popups on PersonLookup().
 void LookUpPerson(int personId) {
-  DM->Query1.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(),
+  DM->PersonLookup().Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(),
                      QStringLiteral("where Person_id=:param1")},
                     personId);
 }
 
-bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0; }
+bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0; }
 
 // Cell of a string grid under a point of its viewport; -1, -1 outside every cell.
 std::pair<int, int> GridCell(QAbstractItemView* grid, QPoint pos) {
@@ -140,7 +142,7 @@ class TabVisibilityWatch : public QObject {
 // person when the filtered list holds them and is redrawn for the row now current otherwise, so that
 // the box, the note and the events grid always show one person.
 void KeepOnePersonShown(PedigreeTab* tab) {
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   if (PS.CurrentPersonId > 0 && list.Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false)) return;
   if (!list.IsEmpty()) list.First();
   tab->ShowPedigree();
@@ -150,10 +152,10 @@ void KeepOnePersonShown(PedigreeTab* tab) {
 void SortPersonList(PedigreeTab* tab, int titleColumn, const QString& orderLine) {
   tab->DBGrid4->setColumnTitleColor(titleColumn, kRed);
   QCoreApplication::processEvents();
-  db::Query& list = DM->Query4;
-  list.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), orderLine});
+  db::Query& list = DM->PersonList();
+  list.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), orderLine});
   // The count under the list is the number of persons in the database, also while a filter shows fewer.
-  tab->Label160->setText(QString::number(DM->Table1.RecordCount()));
+  tab->Label160->setText(QString::number(DM->Persons().RecordCount()));
   const QColor face = tab->palette().color(QPalette::Button);
   const int other = titleColumn == 1 ? 2 : 1;
   tab->DBGrid4->setColumnTitleColor(titleColumn, kLime);
@@ -167,15 +169,15 @@ void SortPersonList(PedigreeTab* tab, int titleColumn, const QString& orderLine)
 // Operations the main window delegates to the page
 
 void PedigreeTab::ShowPedigree() {
-  if (!DM || !DM->Query4.Active() || g_redrawing) return;
+  if (!DM || !DM->PersonList().Active() || g_redrawing) return;
   const QScopedValueRollback<bool> guard(g_redrawing, true);
 
   // Everything is read and computed first; the widgets are then filled in one piece, with no
   // window message handled in between.
-  PedigreeDatabase data(DM->Query1, DM->Query2, DM->Query5, DM->Table3);
+  PedigreeDatabase data(DM->PersonLookup(), DM->FamilyLookup(), DM->Children(), DM->Events());
   MainWindowPort* window = MainWindow();
   const bool eventsTabShown = window && window->EventsTabShown();
-  const PedigreeView v = BuildPedigree(ReadPersonRow(DM->Query4), data, PS.French(), eventsTabShown);
+  const PedigreeView v = BuildPedigree(ReadPersonRow(DM->PersonList()), data, PS.French(), eventsTabShown);
   data.ArrangeChildren(v.personId, v.childrenByMother, v.childIds);
 
   PS.CurrentPersonId = v.personId;
@@ -210,7 +212,7 @@ void PedigreeTab::ShowPedigree() {
 
 void PedigreeTab::LeaveFastFindMode() {
   if (!BitBtn72->isEnabled() || !PS.DatabaseOpen || !DM) return;
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   const int id = list.Active() && !list.IsEmpty() ? list.FieldByName(QStringLiteral("Person_id")).AsInteger() : 0;
   if (list.Filtered()) list.SetFiltered(false);
   if (!list.Locate(QStringLiteral("Person_id"), id, PS.LocateCaseInsensitive) && id > 0)
@@ -225,7 +227,7 @@ void PedigreeTab::JumpToPerson(int personId, bool leaveFastFind, JumpLocate loca
                                JumpForm form) {
   if (!DM) return;
   if (leaveFastFind) LeaveFastFindMode();
-  const bool found = DM->Query4.Locate(QStringLiteral("Person_id"), personId,
+  const bool found = DM->PersonList().Locate(QStringLiteral("Person_id"), personId,
                                        locate == JumpLocate::Options && PS.LocateCaseInsensitive);
   if (!found) Dialogs().Warning(NotFoundMessage(notFound, personId, PS.French()));
   if (found || form == JumpForm::Plain) ShowPedigree();
@@ -239,7 +241,7 @@ QVector<QPushButton*> PedigreeTab::LetterButtons() const {
 
 void PedigreeTab::RefreshLetterButtons() {
   if (!DM) return;
-  const auto found = ProbeSurnameLetters(DM->Query12, DM->Query4);
+  const auto found = ProbeSurnameLetters(DM->GeneralQuery(), DM->PersonList());
   const QVector<QPushButton*> buttons = LetterButtons();
   for (int i = 0; i < kLetterCount; ++i) buttons[i]->setVisible(found[size_t(i)]);
 }
@@ -258,7 +260,7 @@ void PedigreeTab::FillPedigree(const PedigreeView& v) {
   DBGrid14->setTitleColors(kYellow, Qt::black);
 
   ShowPicture(Image1, v.picture.image);
-  Image1->setToolTip(v.picture.hint);
+  Image1->setToolTip(PlainToolTip(v.picture.hint));
 
   struct BoxLabels {
     const PedigreeBox& box;
@@ -337,7 +339,7 @@ void PedigreeTab::DBGrid14MouseUp(Qt::MouseButton, QPoint pos) {
   const QModelIndex cell = DBGrid14->indexAt(pos);
   // The "Child name" column of a child row.
   if (!cell.isValid() || cell.column() != 0) return;
-  db::Query& children = DM->Query5;
+  db::Query& children = DM->Children();
   if (!children.Active() || cell.row() >= children.RecordCount()) return;
   if (children.RecNo() != cell.row() + 1) children.SetRecNo(cell.row() + 1);
   if (children.FieldByName(QStringLiteral("Given")).AsString().isEmpty()) return;
@@ -349,8 +351,8 @@ void PedigreeTab::DBGrid14MouseUp(Qt::MouseButton, QPoint pos) {
 
 void PedigreeTab::DBGrid4MouseUp(Qt::MouseButton, QPoint) {
   if (!PersonsPresent()) return;
-  if (DM->Query4.Active() && !DM->Query4.IsEmpty() &&
-      DM->Query4.FieldByName(QStringLiteral("Person_id")).AsInteger() > 0)
+  if (DM->PersonList().Active() && !DM->PersonList().IsEmpty() &&
+      DM->PersonList().FieldByName(QStringLiteral("Person_id")).AsInteger() > 0)
     ShowPedigree();
   if (Form14) Form14->setWindowTitle(PS.CurrentPictureTitle);
 }
@@ -366,8 +368,8 @@ void PedigreeTab::DBGrid4TitleMouseUp(Qt::MouseButton button, QPoint pos) {
   else
     Shell().Beep(BeepKind::Default);
   QCoreApplication::processEvents();
-  if (DM->Query4.Active() && !DM->Query4.IsEmpty() &&
-      DM->Query4.FieldByName(QStringLiteral("Person_id")).AsInteger() > 0)
+  if (DM->PersonList().Active() && !DM->PersonList().IsEmpty() &&
+      DM->PersonList().FieldByName(QStringLiteral("Person_id")).AsInteger() > 0)
     ShowPedigree();
 }
 
@@ -383,28 +385,28 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
     Form2->move(1, 1);
     Form2->show();
     // Tag and date text are values of the filter, never filter syntax.
-    db::Table& events = DM->Table3;
+    db::Table& events = DM->Events();
     events.SetFiltered(false);
     events.SetFilter(PersonEventsPredicate(PS.CurrentPersonId) &&
                      db::Filter::Equals(QStringLiteral("Event"), SG1->cell(7, row)) &&
                      db::Filter::Equals(QStringLiteral("Date_ev"), SG1->cell(2, row)));
     events.SetFiltered(true);
     if (events.Active() && MainWindow()) MainWindow()->SetEventCount(events.RecordCount());
-    BindField(Form2->DBMemo1, &DM->DataSource3);
+    Form2->BindFields();
     LookUpPerson(PS.CurrentPersonId);
     Form2->setWindowTitle(QStringLiteral("  ") +
-                          PedigreeNameLine(Text(DM->Query1, "Given"), Text(DM->Query1, "Surname")));
+                          PedigreeNameLine(Text(DM->PersonLookup(), "Given"), Text(DM->PersonLookup(), "Surname")));
     Form2->Label8->setText(label);
     bool ok = false;
     int spouse = SG1->cell(6, row).toInt(&ok);
     if (!ok) spouse = 0;
     if (spouse > 0 && (label == QLatin1String("Marriage") || label == QLatin1String("Mariage"))) {
       LookUpPerson(spouse);
-      const QString id = Text(DM->Query1, "Person_id");
+      const QString id = Text(DM->PersonLookup(), "Person_id");
       Form2->Label6->setText(
           id.isEmpty() ? QString()
                        : Tr("%1   %2       (Id personne = %3)", "%1   %2       (Person id = %3)",
-                            AsciiCase(Text(DM->Query1, "Surname"), true), AsciiCase(Text(DM->Query1, "Given"), false),
+                            AsciiCase(Text(DM->PersonLookup(), "Surname"), true), AsciiCase(Text(DM->PersonLookup(), "Given"), false),
                             id));
       Form2->Label6->show();
       Form2->Label1->show();
@@ -415,7 +417,7 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
   }
   if (col == 5 && !SG1->cell(5, row).isEmpty() && Form5) {
     const QString source = SG1->cell(5, row);
-    db::Table& sources = DM->Table5;
+    db::Table& sources = DM->Sources();
     sources.SetFiltered(false);
     sources.SetFilter(db::Filter::Equals(QStringLiteral("Source_id"), source));
     sources.SetFiltered(true);
@@ -441,13 +443,13 @@ void PedigreeTab::SG1MouseUp(Qt::MouseButton, QPoint pos) {
     Form2->hide();
   }
   if (Form5) Form5->hide();
-  DM->Table5.SetFiltered(false);
+  DM->Sources().SetFiltered(false);
 }
 
 void PedigreeTab::Label43MouseDown() {
   if (!PersonsPresent()) return;
-  db::Query& media = DM->Query6;
-  media.Reopen({QStringLiteral("select Form, File_name, Title, Note from ") + DM->Table4.LogicalName(),
+  db::Query& media = DM->PersonMedia();
+  media.Reopen({QStringLiteral("select Form, File_name, Title, Note from ") + DM->Multimedia().LogicalName(),
                 QStringLiteral("where Person_ID=:param1")},
                PS.CurrentPersonId);
   if (Form4) BindGrid(Form4->DBGrid1, &DM->DataSource9);
@@ -504,8 +506,8 @@ void PedigreeTab::BitBtn76Click() {
 
 void PedigreeTab::LetterClick(int letterIndex) {
   if (!PS.DatabaseOpen || !DM) return;
-  DM->Query4.SetFilter(SurnameLetterFilter(letterIndex));
-  DM->Query4.SetFiltered(true);
+  DM->PersonList().SetFilter(SurnameLetterFilter(letterIndex));
+  DM->PersonList().SetFiltered(true);
   const QVector<QPushButton*> letters = LetterButtons();
   for (int i = 0; i < letters.size(); ++i) letters[i]->setEnabled(i != letterIndex);
   BitBtn72->setEnabled(true);
@@ -526,7 +528,7 @@ void PedigreeTab::BitBtn75Click() {
     filter = filter.IsEmpty() ? surname : filter && surname;
   }
   // A failure here is silent, and what follows the failing step is not done.
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   try {
     list.SetFilter(filter);
     list.SetFiltered(true);
@@ -542,8 +544,8 @@ void PedigreeTab::BitBtn75Click() {
 }
 
 void PedigreeTab::BookmarkStore(int slot) {
-  if (!DM || !DM->Query4.Active() || DM->Query4.IsEmpty()) return;
-  db::Query& list = DM->Query4;
+  if (!DM || !DM->PersonList().Active() || DM->PersonList().IsEmpty()) return;
+  db::Query& list = DM->PersonList();
   // Only a person can be kept: a row without an id leaves the slot empty.
   const int id = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
   if (id <= 0) return;
@@ -553,7 +555,7 @@ void PedigreeTab::BookmarkStore(int slot) {
     b.store(slot)->setEnabled(false);
     b.recall(slot)->setEnabled(true);
     b.clear(slot)->setEnabled(true);
-    b.recall(slot)->setToolTip(name);
+    b.recall(slot)->setToolTip(PlainToolTip(name));
   }
 }
 
@@ -600,26 +602,26 @@ void ConnectPedigreeHandlers(PedigreeTab* t) {
     new MouseHook(g, [t](Qt::MouseButton b, QPoint p) { t->SG1MouseDown(b, p); },
                   [t](Qt::MouseButton b, QPoint p) { t->SG1MouseUp(b, p); });
   }
-  QObject::connect(t->BitBtn37, &QPushButton::clicked, t, [] { if (Reports()) Reports()->PrintPersonSheet(); });
-  QObject::connect(t->BitBtn39, &QPushButton::clicked, t, [t] { t->BitBtn39Click(); });
-  QObject::connect(t->BitBtn45, &QPushButton::clicked, t, [t] { t->BitBtn45Click(); });
-  QObject::connect(t->BitBtn73, &QPushButton::clicked, t, [t] { t->BitBtn73Click(); });
-  QObject::connect(t->BitBtn76, &QPushButton::clicked, t, [t] { t->BitBtn76Click(); });
+  kf::Connect(t->BitBtn37, &QPushButton::clicked, t, [] { if (Reports()) Reports()->PrintPersonSheet(); });
+  kf::Connect(t->BitBtn39, &QPushButton::clicked, t, [t] { t->BitBtn39Click(); });
+  kf::Connect(t->BitBtn45, &QPushButton::clicked, t, [t] { t->BitBtn45Click(); });
+  kf::Connect(t->BitBtn73, &QPushButton::clicked, t, [t] { t->BitBtn73Click(); });
+  kf::Connect(t->BitBtn76, &QPushButton::clicked, t, [t] { t->BitBtn76Click(); });
   QPushButton* letters[kLetterCount] = {
       t->BitBtn46, t->BitBtn47, t->BitBtn48, t->BitBtn49, t->BitBtn50, t->BitBtn51, t->BitBtn52,
       t->BitBtn53, t->BitBtn54, t->BitBtn55, t->BitBtn56, t->BitBtn57, t->BitBtn58, t->BitBtn59,
       t->BitBtn60, t->BitBtn61, t->BitBtn62, t->BitBtn63, t->BitBtn64, t->BitBtn65, t->BitBtn66,
       t->BitBtn67, t->BitBtn68, t->BitBtn69, t->BitBtn70, t->BitBtn71};
   for (int i = 0; i < kLetterCount; ++i)
-    QObject::connect(letters[i], &QPushButton::clicked, t, [t, i] { t->LetterClick(i); });
-  QObject::connect(t->BitBtn72, &QPushButton::clicked, t, [t] { t->BitBtn72Click(); });
-  QObject::connect(t->BitBtn75, &QPushButton::clicked, t, [t] { t->BitBtn75Click(); });
+    kf::Connect(letters[i], &QPushButton::clicked, t, [t, i] { t->LetterClick(i); });
+  kf::Connect(t->BitBtn72, &QPushButton::clicked, t, [t] { t->BitBtn72Click(); });
+  kf::Connect(t->BitBtn75, &QPushButton::clicked, t, [t] { t->BitBtn75Click(); });
   QPushButton* marks[9] = {t->BitBtn79, t->BitBtn80, t->BitBtn81, t->BitBtn82, t->BitBtn83,
                            t->BitBtn84, t->BitBtn85, t->BitBtn86, t->BitBtn87};
   for (int slot = 1; slot <= 3; ++slot) {
-    QObject::connect(marks[slot - 1], &QPushButton::clicked, t, [t, slot] { t->BookmarkStore(slot); });
-    QObject::connect(marks[slot + 2], &QPushButton::clicked, t, [t, slot] { t->BookmarkRecall(slot); });
-    QObject::connect(marks[slot + 5], &QPushButton::clicked, t, [t, slot] { t->BookmarkClear(slot); });
+    kf::Connect(marks[slot - 1], &QPushButton::clicked, t, [t, slot] { t->BookmarkStore(slot); });
+    kf::Connect(marks[slot + 2], &QPushButton::clicked, t, [t, slot] { t->BookmarkRecall(slot); });
+    kf::Connect(marks[slot + 5], &QPushButton::clicked, t, [t, slot] { t->BookmarkClear(slot); });
   }
 }
 

@@ -177,7 +177,15 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
   Image3 = MakeHintArrow(this, "Image3", 310, 610);
 
   Label15 = MakeLabel(this, "Label15", 340, 623, QString(), 381, 17);
-  Label15->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 13px;"));
+  // Bold, red until a database is loaded: its colour lives in the palette, which the open and the
+  // page change set (a style sheet colour would override them).
+  QFont statusFont = Label15->font();
+  statusFont.setBold(true);
+  statusFont.setPixelSize(13);
+  Label15->setFont(statusFont);
+  QPalette statusPalette = Label15->palette();
+  statusPalette.setColor(QPalette::WindowText, Qt::red);
+  Label15->setPalette(statusPalette);
   ProgressBar1 = Place(new QProgressBar(this), "ProgressBar1", 728, 619, 233, 21);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->hide();

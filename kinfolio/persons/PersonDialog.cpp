@@ -4,16 +4,20 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QScopedValueRollback>
+#include <QRegularExpression>
 #include <QShowEvent>
+#include <QValidator>
 
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonPages.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 
@@ -49,16 +53,37 @@ QLineEdit* WhiteOnBlack(QLineEdit* e) {
   return e;
 }
 
-bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() >= 1; }
+// The change date's form: up to two digits, a blank, a month of three letters (the first shown in
+// capitals, the others in small letters), a blank and up to four digits. A day or a year of fewer
+// digits takes no room ("8 Feb 2021"). What is typed must stay a beginning of that form; a stored
+// text of another form is shown as it is.
+class ChangeDateValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    static const QRegularExpression form(QStringLiteral("^[0-9]{0,2}( ([A-Za-z]{0,3}( [0-9]{0,4})?)?)?$"));
+    if (!form.match(input).hasMatch()) return Invalid;
+    const int month = int(input.indexOf(QLatin1Char(' '))) + 1;
+    for (int i = month; month > 0 && i < std::min(int(input.size()), month + 3); ++i) {
+      const char16_t c = input[i].unicode();
+      const bool first = i == month;
+      if (first && c >= u'a' && c <= u'z') input[i] = QChar(char16_t(c - 32));
+      if (!first && c >= u'A' && c <= u'Z') input[i] = QChar(char16_t(c + 32));
+    }
+    return Acceptable;
+  }
+};
+
+bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() >= 1; }
 
 int RowInteger(const char* field) {
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   if (!list.Active() || (list.IsEmpty() && list.State() != db::DataSetState::Insert)) return 0;
   return list.FieldByName(QLatin1String(field)).AsInteger();
 }
 
 void EditList() {
-  if (DM->Query4.State() == db::DataSetState::Browse) DM->Query4.Edit();
+  if (DM->PersonList().State() == db::DataSetState::Browse) DM->PersonList().Edit();
 }
 
 }  // namespace
@@ -128,6 +153,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   DBComboBox1->setDataField(QStringLiteral("Sex"));
   DBComboBox1->setCurrentIndex(-1);
   DBEdit16->resize(110, 21);
+  DBEdit16->setValidator(new ChangeDateValidator(DBEdit16));
   BitBtn3 = MakeButton(this, "BitBtn3", 238, 10 + 9 * 26 - 1, 62, 23, QStringLiteral("Today"));
 
   // Middle column: note and identity picture.
@@ -187,14 +213,14 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
 
   ComboBox3->aboutToDrop = [this] { ComboBox3DropDown(); };
   ComboBox4->aboutToDrop = [this] { ComboBox4DropDown(); };
-  connect(ComboBox3, &QComboBox::activated, this, [this](int) { ComboBox3Select(); });
-  connect(ComboBox4, &QComboBox::activated, this, [this](int) { ComboBox4Select(); });
-  connect(DBComboBox1, &QComboBox::activated, this, [this](int) { DBComboBox1Change(); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-  connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-  if (DM) connect(&DM->DataSource4, &db::DataSource::currentChanged, this, [this] { ShowSexOfRow(); });
+  kf::Connect(ComboBox3, &QComboBox::activated, this, [this](int) { ComboBox3Select(); });
+  kf::Connect(ComboBox4, &QComboBox::activated, this, [this](int) { ComboBox4Select(); });
+  kf::Connect(DBComboBox1, &QComboBox::activated, this, [this](int) { DBComboBox1Change(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  kf::Connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+  if (DM) kf::Connect(&DM->DataSource4, &db::DataSource::currentChanged, this, [this] { ShowSexOfRow(); });
 }
 
 void TForm3::showEvent(QShowEvent* event) {
@@ -215,9 +241,9 @@ void TForm3::BindFields() {
 
 // A person without a sex shows an empty box (the box has no empty item to select).
 void TForm3::ShowSexOfRow() {
-  if (!isVisible() || !DM || !DM->Query4.Active()) return;
-  if (DM->Query4.IsEmpty() && DM->Query4.State() != db::DataSetState::Insert) return;
-  const QString sex = DM->Query4.FieldByName(QStringLiteral("Sex")).AsString();
+  if (!isVisible() || !DM || !DM->PersonList().Active()) return;
+  if (DM->PersonList().IsEmpty() && DM->PersonList().State() != db::DataSetState::Insert) return;
+  const QString sex = DM->PersonList().FieldByName(QStringLiteral("Sex")).AsString();
   const int i = DBComboBox1->findText(sex);
   if (DBComboBox1->currentIndex() != i) DBComboBox1->setCurrentIndex(i);
 }
@@ -226,28 +252,25 @@ void TForm3::ShowParent(PersonPicker* box, const char* field) {
   const int id = RowInteger(field);
   box->setEditText(QString());
   if (id < 1) return;
-  DM->Query1.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(),
+  DM->PersonLookup().Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(),
                      QStringLiteral("where Person_id=:param1")},
                     id);
-  if (DM->Query1.IsEmpty() || DM->Query1.Fields(0).IsNull()) return;
-  box->setEditText(PersonPickerText(DM->Query1.FieldByName(QStringLiteral("Surname")).AsString(),
-                                  DM->Query1.FieldByName(QStringLiteral("Given")).AsString(),
-                                  DM->Query1.Fields(0).AsInteger(), PS.French()));
+  if (DM->PersonLookup().IsEmpty() || DM->PersonLookup().Fields(0).IsNull()) return;
+  box->setEditText(PersonPickerText(DM->PersonLookup().FieldByName(QStringLiteral("Surname")).AsString(),
+                                  DM->PersonLookup().FieldByName(QStringLiteral("Given")).AsString(),
+                                  DM->PersonLookup().Fields(0).AsInteger(), PS.French()));
 }
 
 void TForm3::FormShow() {
   newPersonId_ = 0;
   BindFields();
   if (PersonsPresent()) {
-    // Up to two digits, a blank, a month of three letters (the first shown in capitals), a blank and
-    // up to four digits; an empty position shows "?".
-    DBEdit16->setInputMask(QStringLiteral("00 >a<aa 0000;?"));
     ShowSexOfRow();
     ShowParent(ComboBox3, "Father_id");
     ShowParent(ComboBox4, "Mother_id");
     RichEdit1->setText(QString::number(PS.PedigreeFatherFamc));
     RichEdit2->setText(QString::number(PS.PedigreeMotherFamc));
-    Edit1->setText(DM->Query4.FieldByName(QStringLiteral("File_objet")).AsString());
+    Edit1->setText(DM->PersonList().FieldByName(QStringLiteral("File_objet")).AsString());
     if (PS.PersonEditMode == 2) newPersonId_ = RowInteger("Person_id");
   }
   BitBtn1->setText(Tr("Valider", "Apply"));
@@ -260,8 +283,8 @@ void TForm3::FormHide() {
 }
 
 void TForm3::FillParentList(PersonPicker* box, bool fathers) {
-  db::Query& q = DM->Query1;
-  q.Reopen({QStringLiteral("select Person_id, Surname, Given, Birth_date from ") + DM->Table1.LogicalName(),
+  db::Query& q = DM->PersonLookup();
+  q.Reopen({QStringLiteral("select Person_id, Surname, Given, Birth_date from ") + DM->Persons().LogicalName(),
             fathers ? QStringLiteral("where Sex <> 'F'") : QStringLiteral("where Sex <> 'M'"),
             QStringLiteral("order by 2, 3, 4")});
   const QString shown = box->currentText();
@@ -293,16 +316,16 @@ void TForm3::PickParent(PersonPicker* box, const char* field, int index) {
   const QVariant id = box->itemData(index);
   if (!id.isValid()) return;
   EditList();
-  DM->Query4.FieldByName(QLatin1String(field)).SetAsInteger(id.toInt());
+  DM->PersonList().FieldByName(QLatin1String(field)).SetAsInteger(id.toInt());
 }
 
 void TForm3::ComboBox3Select() { PickParent(ComboBox3, "Father_id", ComboBox3->currentIndex()); }
 void TForm3::ComboBox4Select() { PickParent(ComboBox4, "Mother_id", ComboBox4->currentIndex()); }
 
 void TForm3::BitBtn3Click() {
-  if (!DM || !DM->Query4.Active()) return;
+  if (!DM || !DM->PersonList().Active()) return;
   EditList();
-  DM->Query4.FieldByName(QStringLiteral("Change_date")).SetAsString(TodayChangeDate(QDate::currentDate()));
+  DM->PersonList().FieldByName(QStringLiteral("Change_date")).SetAsString(TodayChangeDate(QDate::currentDate()));
 }
 
 void TForm3::BitBtn4Click() {
@@ -351,9 +374,11 @@ void TForm3::CloseDialog() {
 }
 
 void TForm3::BitBtn1Click() {
-  if (!DM || saving_ || !DM->Query4.Active()) return;
+  if (!DM || saving_ || !DM->PersonList().Active()) return;
   const QScopedValueRollback<bool> guard(saving_, true);
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
+  // A typed text the tables cannot store: nothing is written, the dialog keeps the typed values.
+  if (!CheckStorableText(&list, PS.French(), {{QStringLiteral("File_objet"), Edit1->text()}})) return;
   if (DBComboBox1->currentText().isEmpty()) {
     EditList();
     list.FieldByName(QStringLiteral("Sex")).SetAsString(QStringLiteral("?"));
@@ -364,8 +389,8 @@ void TForm3::BitBtn1Click() {
   // The person points to the family of the chosen father and mother, found or made.
   const int father = RowInteger("Father_id");
   const int mother = RowInteger("Mother_id");
-  db::Query& families = DM->Query8;
-  families.SetSql({QStringLiteral("select * from ") + DM->Table2.LogicalName(),
+  db::Query& families = DM->CoupleFamilies();
+  families.SetSql({QStringLiteral("select * from ") + DM->Families().LogicalName(),
                    QStringLiteral("where Husband_id=:param1 and Wife_id=:param2")});
   families.ParamByName(QStringLiteral("param1")).SetAsInteger(father);
   families.ParamByName(QStringLiteral("param2")).SetAsInteger(mother);
@@ -374,10 +399,10 @@ void TForm3::BitBtn1Click() {
   int family = 0;
   for (families.First(); !families.Eof() && family == 0; families.Next()) family = families.Fields(0).AsInteger();
   // The new family and the person are written together: a failure of either leaves neither.
-  db::Session::BatchScope batch(DM->Table2.GetSession());
+  db::Session::BatchScope batch(DM->Families().GetSession());
   const int lastFamilyBefore = PS.LastFamilyId;
   if (family == 0) {
-    db::Table& table = DM->Table2;
+    db::Table& table = DM->Families();
     table.Append();
     table.FieldByName(QStringLiteral("Family_id")).SetAsInteger(PS.LastFamilyId + 1);
     table.FieldByName(QStringLiteral("Husband_id")).SetAsInteger(father);
@@ -415,7 +440,7 @@ void TForm3::BitBtn1Click() {
 
 void TForm3::BitBtn2Click() {
   if (!DM || saving_) return;
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   if (list.Active()) list.CancelUpdates();
   if (PS.PersonEditMode == 2 && newPersonId_ > 0 && list.Active()) {
     // Only the person added for this dialog goes, found by its id; the deletion is written by the
@@ -436,7 +461,7 @@ void TForm3::BitBtn2Click() {
   }
   CloseDialog();
   if (PedigreeTab* page = PedigreePage())
-    page->Label160->setText(QString::number(DM->Table1.Active() ? DM->Table1.RecordCount() : 0));
+    page->Label160->setText(QString::number(DM->Persons().Active() ? DM->Persons().RecordCount() : 0));
 }
 
 }  // namespace kf

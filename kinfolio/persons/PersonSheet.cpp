@@ -18,7 +18,7 @@ TForm4* Form4 = nullptr;
 
 namespace {
 
-bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() >= 1; }
+bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() >= 1; }
 
 QFrame* MakeBevel(QWidget* parent, const char* name, int x, int y, int w, int h) {
   auto* f = Place(new QFrame(parent), name, x, y, w, h);
@@ -28,7 +28,7 @@ QFrame* MakeBevel(QWidget* parent, const char* name, int x, int y, int w, int h)
 }
 
 QString SourceOfRow() {
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   if (!list.Active() || list.IsEmpty()) return {};
   return list.FieldByName(QStringLiteral("Source")).AsString();
 }
@@ -144,13 +144,13 @@ void TForm4::FormShow() {
   if (!DM) return;
   for (QWidget* w : findChildren<QWidget*>())
     if (w->property("DataSource").toString() == QLatin1String("DataSource4")) BindField(w, &DM->DataSource4);
-  if (!PersonsPresent() || !DM->Query4.Active() || DM->Query4.IsEmpty()) return;
+  if (!PersonsPresent() || !DM->PersonList().Active() || DM->PersonList().IsEmpty()) return;
 
   auto header = [](QLabel* label, int id) {
     label->clear();
     if (id <= 0) return;
-    db::Query& q = DM->Query1;
-    q.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(),
+    db::Query& q = DM->PersonLookup();
+    q.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(),
               QStringLiteral("where Person_id=:param1")},
              id);
     if (q.IsEmpty() || q.Fields(0).IsNull()) return;
@@ -158,9 +158,9 @@ void TForm4::FormShow() {
                                   q.FieldByName(QStringLiteral("Given")).AsString(), q.Fields(0).AsInteger(),
                                   PS.French()));
   };
-  // The ids are read before the look-ups: Query1 is not the list, but keep the reads together.
-  const int father = DM->Query4.FieldByName(QStringLiteral("Father_id")).AsInteger();
-  const int mother = DM->Query4.FieldByName(QStringLiteral("Mother_id")).AsInteger();
+  // The ids are read before the look-ups: the person look-up is not the list, but keep the reads together.
+  const int father = DM->PersonList().FieldByName(QStringLiteral("Father_id")).AsInteger();
+  const int mother = DM->PersonList().FieldByName(QStringLiteral("Mother_id")).AsInteger();
   header(Label32, father);
   header(Label33, mother);
   RichEdit1->setText(QString::number(PS.PedigreeFatherFamc));
@@ -173,7 +173,7 @@ void TForm4::FormShow() {
     const PersonPicture picture = LoadPersonPicture(PS.SheetPictureFile[k]);
     if (picture.failed()) {
       Shell().Beep(BeepKind::Default);  // the slot keeps what it showed
-      place->setToolTip(PS.SheetPictureTitle[k]);
+      place->setToolTip(PlainToolTip(PS.SheetPictureTitle[k]));
       continue;
     }
     if (picture.image.isNull()) {
@@ -182,7 +182,7 @@ void TForm4::FormShow() {
     }
     place->setPixmap(
         QPixmap::fromImage(picture.image).scaled(place->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    place->setToolTip(PS.SheetPictureTitle[k]);
+    place->setToolTip(PlainToolTip(PS.SheetPictureTitle[k]));
   }
 }
 
@@ -190,7 +190,7 @@ void TForm4::DBText21MouseDown() {
   if (!DM) return;
   const QString source = SourceOfRow();
   if (source.isEmpty() || !Form5) return;
-  db::Table& sources = DM->Table5;
+  db::Table& sources = DM->Sources();
   sources.SetFiltered(false);
   sources.SetFilter(db::Filter::Equals(QStringLiteral("Source_id"), source));
   sources.SetFiltered(true);

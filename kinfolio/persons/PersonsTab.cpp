@@ -12,6 +12,7 @@
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/LargePictureWindow.h"
 #include "kinfolio/persons/PersonDialog.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/MouseHook.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonListOrder.h"
@@ -28,7 +29,7 @@ namespace {
 const QColor kRed(255, 0, 0);
 const QColor kLime(0, 255, 0);
 
-bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() >= 1; }
+bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() >= 1; }
 
 void SetWidths(DBGrid* grid, std::initializer_list<int> widths) {
   int i = 0;
@@ -99,9 +100,9 @@ PersonsTab::PersonsTab(QWidget* parent) : TabSheet(parent) {
   new MouseHook(DBGrid8, {}, [this](Qt::MouseButton b, QPoint p) { DBGrid8MouseUp(b, p); });
   new MouseHook(DBGrid7->horizontalHeader(), {}, [this](Qt::MouseButton b, QPoint p) { DBGrid7TitleMouseUp(b, p); });
   new MouseHook(DBGrid8->horizontalHeader(), {}, [this](Qt::MouseButton b, QPoint p) { DBGrid8TitleMouseUp(b, p); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-  connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  kf::Connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
 }
 
 void PersonsTab::_personsShow() {
@@ -135,8 +136,8 @@ void PersonsTab::TitleReleased(DBGrid* grid, Qt::MouseButton button, QPoint pos)
   }
   grid->setColumnTitleColor(column, kRed);
   QCoreApplication::processEvents();
-  db::Query& list = DM->Query4;
-  list.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), *line});
+  db::Query& list = DM->PersonList();
+  list.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), *line});
   if (PedigreeTab* page = PedigreePage()) page->Label160->setText(QString::number(list.RecordCount()));
   ShowPersonListSort(grid, column);
   QCoreApplication::processEvents();
@@ -147,8 +148,8 @@ void PersonsTab::DBGrid7TitleMouseUp(Qt::MouseButton button, QPoint pos) { Title
 void PersonsTab::DBGrid8TitleMouseUp(Qt::MouseButton button, QPoint pos) { TitleReleased(DBGrid8, button, pos); }
 
 void PersonsTab::BitBtn2Click() {
-  if (!PersonsPresent() || !Form3 || DM->Query4.IsEmpty()) return;
-  db::Query& list = DM->Query4;
+  if (!PersonsPresent() || !Form3 || DM->PersonList().IsEmpty()) return;
+  db::Query& list = DM->PersonList();
   PS.PersonEditMode = 1;
   Form3->show();
   Form3->setWindowTitle(QStringLiteral("  ") + list.FieldByName(QStringLiteral("Given")).AsString() +
@@ -158,8 +159,8 @@ void PersonsTab::BitBtn2Click() {
 }
 
 void PersonsTab::BitBtn3Click() {
-  if (!PS.DatabaseOpen || !DM || !Form3 || !DM->Query4.Active()) return;
-  db::Query& list = DM->Query4;
+  if (!PS.DatabaseOpen || !DM || !Form3 || !DM->PersonList().Active()) return;
+  db::Query& list = DM->PersonList();
   // The new row must stay in the list the dialog edits: a letter or fast-find filter ends first.
   if (list.Filtered()) {
     if (MainWindow()) MainWindow()->LeaveFastFindMode();
@@ -190,13 +191,13 @@ void PersonsTab::BitBtn3Click() {
 }
 
 void PersonsTab::BitBtn4Click() {
-  if (!PersonsPresent() || DM->Query4.IsEmpty()) return;
+  if (!PersonsPresent() || DM->PersonList().IsEmpty()) return;
   if (!ConfirmDeletion(Tr("L'enregistrement selectionné va etre supprimé\nLes données correspondantes seront "
                           "definitivement perdues\n\nContinuer ?",
                           "The currently selected record will be deleted\nALL DATA WILL DEFINITELY BE LOST.\n\n"
                           "Proceed ?")))
     return;
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   list.Delete();
   // The deletion is written by the list's delete statement; no row is posted for it.
   PS.PersonEditMode = 3;
@@ -207,7 +208,7 @@ void PersonsTab::BitBtn4Click() {
     Dialogs().Plain(Tr("Erreur Post durant suppression personne", "Post Error, delete person"));
   }
   if (PedigreeTab* page = PedigreePage()) {
-    page->Label160->setText(QString::number(DM->Table1.RecordCount()));
+    page->Label160->setText(QString::number(DM->Persons().RecordCount()));
     page->RefreshLetterButtons();
   }
 }

@@ -10,6 +10,7 @@
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/LargePictureWindow.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/MouseHook.h"
 #include "kinfolio/persons/PersonPages.h"
 #include "platform/dbaware/DataBinding.h"
@@ -135,11 +136,11 @@ SeekTab::SeekTab(QWidget* parent) : TabSheet(parent) {
   new VisibilityWatch(this);
   new MouseHook(DBGrid1, {}, [this](Qt::MouseButton b, QPoint p) { DBGrid1MouseUp(b, p); });
   new MouseHook(DBGrid1->horizontalHeader(), {}, [this](Qt::MouseButton b, QPoint p) { DBGrid1TitleMouseUp(b, p); });
-  connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
-  connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
-  connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
-  connect(BitBtn38, &QPushButton::clicked, this, [this] { BitBtn38Click(); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+  kf::Connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+  kf::Connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
+  kf::Connect(BitBtn38, &QPushButton::clicked, this, [this] { BitBtn38Click(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
 QVector<QLineEdit*> SeekTab::Criteria() const {
@@ -166,9 +167,9 @@ void SeekTab::ColourTitles(int litPosition) {
 }
 
 void SeekTab::RunSearch(const std::optional<QString>& orderLine) {
-  db::Query& q = DM->Query1;
+  db::Query& q = DM->PersonSearch();
   q.Close();
-  q.SQL() = SearchStatement(DM->Table1.LogicalName(), search_, orderLine);
+  q.SQL() = SearchStatement(DM->Persons().LogicalName(), search_, orderLine);
   q.Prepare();
   BindSearchParameters(q, search_);
   q.Open();
@@ -210,7 +211,7 @@ void SeekTab::Resort(int column) {
   try {
     RunSearch(line);
   } catch (const db::DbError&) {
-    DM->Query1.Close();
+    DM->PersonSearch().Close();
     throw;
   }
   ColourTitles(-1);
@@ -218,7 +219,7 @@ void SeekTab::Resort(int column) {
 }
 
 void SeekTab::Pick() {
-  db::Query& result = DM->Query1;
+  db::Query& result = DM->PersonSearch();
   if (!result.Active() || result.IsEmpty()) return;
   PS.SearchPickedPersonId = result.FieldByName(QStringLiteral("Person_id")).AsInteger();
   const char* const fields[24] = {"Given",       "Surname",   "Prefix",      "Suffix",     "Nickname",
@@ -232,21 +233,21 @@ void SeekTab::Pick() {
   if (id < 1) return;
   // Only the list moves; the pages catch up when the tab is left. The current person changes only
   // when the list holds it.
-  if (DM->Query4.Locate(QStringLiteral("Person_id"), id, PS.LocateCaseInsensitive))
+  if (DM->PersonList().Locate(QStringLiteral("Person_id"), id, PS.LocateCaseInsensitive))
     PS.CurrentPersonId = id;
   else
     Dialogs().Warning(NotFoundMessage(kPersonNotFound, id, PS.French()));
 }
 
 void SeekTab::DBGrid1MouseUp(Qt::MouseButton, QPoint) {
-  if (!PS.DatabaseOpen || !DM || !DM->Table1.Active() || DM->Table1.RecordCount() < 1) return;
-  if (!DM->Query1.Active() || DM->Query1.IsEmpty() || Found() < 1) return;
+  if (!PS.DatabaseOpen || !DM || !DM->Persons().Active() || DM->Persons().RecordCount() < 1) return;
+  if (!DM->PersonSearch().Active() || DM->PersonSearch().IsEmpty() || Found() < 1) return;
   Pick();
 }
 
 void SeekTab::DBGrid1TitleMouseUp(Qt::MouseButton button, QPoint pos) {
-  if (!PS.DatabaseOpen || !DM || !DM->Table1.Active() || DM->Table1.RecordCount() < 1) return;
-  if (!DM->Query1.Active() || DM->Query1.IsEmpty() || Found() < 1) return;
+  if (!PS.DatabaseOpen || !DM || !DM->Persons().Active() || DM->Persons().RecordCount() < 1) return;
+  if (!DM->PersonSearch().Active() || DM->PersonSearch().IsEmpty() || Found() < 1) return;
   if (button != Qt::RightButton) {
     Pick();  // a left release there ends a column drag, and picks as a release on a row does
     return;

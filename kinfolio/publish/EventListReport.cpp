@@ -4,6 +4,7 @@
 
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/common/EventTypes.h"
 #include "kinfolio/publish/ListReportParts.h"
 
 namespace kf {
@@ -14,63 +15,9 @@ using report::BandKind;
 using report::ElementKind;
 using namespace report_colours;
 
-namespace {
-
-struct EventLabel {
-  const char* tag;
-  const char* fr;
-  const char* en;
-};
-
-const EventLabel kEventReportLabels[40] = {
-    {"ADOP", "Adoption", "Adoption"},
-    {"BAPM", "Baptème", "Baptism"},
-    {"BIRT", "Naissance", "Birth"},
-    {"BURI", "Inhumation", "Burial"},
-    {"CENS", "Recensement", "Census"},
-    {"CONF", "Confirmation", "Confirmation"},
-    {"CREM", "Crémation", "Cremation"},
-    {"DEAT", "Décés", "Death"},
-    {"EVEN", "Evénement", "Event"},
-    {"GRAD", "Diplôme", "Graduation"},
-    {"NATU", "Naturalisation", "Naturalization"},
-    {"FCOM", "Première communion", "First communion"},
-    {"OCCU", "Profession", "Occupation"},
-    {"RELI", "Religion", "Religion"},
-    {"RESI", "Résidence", "Residence"},
-    {"TITL", "Titre", "Title"},
-    {"EMIG", "Emigration", "Emigration"},
-    {"IMMI", "Immigration", "Immigration"},
-    {"MARR", "Mariage", "Marriage"},
-    {"DIV", "Divorce", "Divorce"},
-    {"ENGA", "Fiançailles", "Engagement"},
-    {"MARB", "Mariage Bancs", "Marriage bann"},
-    {"MARC", "Mariage Contrat", "Marriage contract"},
-    {"MARL", "Mariage Licence", "Marriage licence"},
-    {"MARS", "Mariage Accord", "Marriage settlement"},
-    {"PROB", "Testament Validation", "Probate"},
-    {"PROP", "Acquisition", "Property"},
-    {"RETI", "Retraite", "Retirement"},
-    {"WILL", "Testament", "Will"},
-    {"CHR", "Baptème", "Baptism"},
-    {"CHRA", "Baptème Adulte", "Baptism Adult"},
-    {"BAPL", "Baptème (LDS)", "Baptism (LDS)"},
-    {"BARM", "Bar Mitzvah", "Bar Mitzvah"},
-    {"BASM", "Bas Mitzvah", "Bas Mitzvah"},
-    {"BLES", "Bénédiction", "Blessing"},
-    {"CONL", "Confirmation (LDS)", "Confirmation (LDS)"},
-    {"ENDL", "Endowment (LDS)", "Endowment (LDS)"},
-    {"ORDN", "Ordination", "Ordination"},
-    {"SLGC", "Sealing Enfant", "Sealing Child"},
-    {"SLGS", "Sealing Epoux", "Sealing Spouse"},
-};
-
-}  // namespace
-
 QString EventReportLabel(const QString& tag, bool french) {
-  for (const EventLabel& l : kEventReportLabels)
-    if (tag == QLatin1String(l.tag)) return QString::fromUtf8(french ? l.fr : l.en);
-  return tag;
+  const QString label = EventLabel(tag, EventLabelUse::EventReport, french);
+  return label.isEmpty() ? tag : label;
 }
 
 TForm_Print_2::TForm_Print_2(QWidget* parent) : QWidget(parent) {
@@ -142,7 +89,7 @@ report::ReportPages TForm_Print_2::LayOutReport(report::ReportData& rows) {
 }
 
 report::ReportPages TForm_Print_2::LayOutReport() {
-  report::DataSetRows rows(DM->Query3);
+  report::DataSetRows rows(DM->EventSearch());
   return LayOutReport(rows);
 }
 

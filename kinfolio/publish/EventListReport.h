@@ -1,4 +1,4 @@
-// Report window of the events list: the report QuickRep2 over the event search's result (Query3).
+// Report window of the events list: the report QuickRep2 over the event search's result (DM->EventSearch()).
 // The window is never shown; its report is laid out and shown in a preview.
 #pragma once
 #include <QWidget>
@@ -25,10 +25,10 @@ class TForm_Print_2 : public QWidget {
   // Before each detail band: the spouse only when there is one, the event's label.
   void QRBand3BeforePrint(report::ReportBand& Sender, int row);
 
-  // The pages of the report over the rows (DM->Query3 when none are given).
+  // The pages of the report over the rows (DM->EventSearch() when none are given).
   report::ReportPages LayOutReport(report::ReportData& rows);
   report::ReportPages LayOutReport();
-  // The modal preview of the events list (QuickRep2) over DM->Query3 as it stands, from which the
+  // The modal preview of the events list (QuickRep2) over DM->EventSearch() as it stands, from which the
   // list can be printed.
   void Preview();
 

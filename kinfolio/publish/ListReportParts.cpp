@@ -13,6 +13,7 @@
 
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {
@@ -72,7 +73,7 @@ void PreviewReportPages(const report::ReportPages& pages, const QString& objectN
     const int height = area.height() * 9 / 10;
     preview.resize(std::min(area.width(), std::max(height * 3 / 4 + 100, 820)), height);
   }
-  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&pages](QPrinter* device) {
+  kf::Connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&pages](QPrinter* device) {
     QPainter painter(device);
     for (int i = 0; i < pages.PageCount(); ++i) {
       if (i > 0) device->newPage();

@@ -77,7 +77,7 @@ report::ReportPages TForm_Print_1::LayOutReport(report::ReportData& rows) {
 }
 
 report::ReportPages TForm_Print_1::LayOutReport() {
-  report::DataSetRows rows(DM->Query1);
+  report::DataSetRows rows(DM->PersonSearch());
   return LayOutReport(rows);
 }
 

@@ -1,4 +1,4 @@
-// Report window of the persons list: the report QuickRep1 over the person search's result (Query1).
+// Report window of the persons list: the report QuickRep1 over the person search's result (DM->PersonSearch()).
 // The window is never shown; its report is laid out and shown in a preview.
 #pragma once
 #include <QWidget>
@@ -19,10 +19,10 @@ class TForm_Print_1 : public QWidget {
   // Before the column header band: the heads in the program's language.
   void QRBand2BeforePrint(report::ReportBand& Sender, int row);
 
-  // The pages of the report over the rows (DM->Query1 when none are given).
+  // The pages of the report over the rows (DM->PersonSearch() when none are given).
   report::ReportPages LayOutReport(report::ReportData& rows);
   report::ReportPages LayOutReport();
-  // The modal preview of the report over DM->Query1 as it stands.
+  // The modal preview of the report over DM->PersonSearch() as it stands.
   void Preview();
 };
 

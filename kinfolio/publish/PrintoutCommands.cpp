@@ -25,7 +25,7 @@ QString Text(db::DataSet& ds, const QString& field) {
 QString ParentName(int id) {
   if (id <= 0) return QStringLiteral("   ");
   db::Query q;
-  q.Reopen({QStringLiteral("select Surname, Given from ") + DM->Table1.LogicalName(),
+  q.Reopen({QStringLiteral("select Surname, Given from ") + DM->Persons().LogicalName(),
             QStringLiteral("where Person_id=:param1")},
            id);
   return Text(q, QStringLiteral("Surname")) + QStringLiteral("   ") + Text(q, QStringLiteral("Given"));
@@ -82,7 +82,7 @@ class Commands : public Printouts {
 PersonSheetData ReadPersonSheet(int personId) {
   PersonSheetData d;
   db::Query person;
-  person.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), QStringLiteral("where Person_id=:param1")},
+  person.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), QStringLiteral("where Person_id=:param1")},
                 personId);
   static const char* const fields[28] = {
       "Person_id",   "Surname",     "Given",       "Prefix",    "Suffix",     "Nickname",    "Sex",
@@ -104,11 +104,11 @@ PersonSheetData ReadPersonSheet(int personId) {
   // The events grid and the children query hold what the pedigree page computed for its person.
   if (MainWindow() && PS.CurrentPersonId == personId) d.events = MainWindow()->PedigreeEventRows();
   if (PS.CurrentPersonId == personId)
-    d.children = Rows(DM->Query5, {QStringLiteral("Given"), QStringLiteral("Sex"), QStringLiteral("Birth_date"),
+    d.children = Rows(DM->Children(), {QStringLiteral("Given"), QStringLiteral("Sex"), QStringLiteral("Birth_date"),
                                    QStringLiteral("Birth_place"), QStringLiteral("Death_date"),
                                    QStringLiteral("Death_place")});
   db::Query media;
-  media.Reopen({QStringLiteral("select Form, File_name, Title, Note from ") + DM->Table4.LogicalName(),
+  media.Reopen({QStringLiteral("select Form, File_name, Title, Note from ") + DM->Multimedia().LogicalName(),
                 QStringLiteral("where Person_id=:param1")},
                personId);
   d.multimedia = Rows(media, {QStringLiteral("Form"), QStringLiteral("File_name"), QStringLiteral("Title"),
@@ -119,11 +119,11 @@ PersonSheetData ReadPersonSheet(int personId) {
 QVector<QStringList> ReadSheetList(SheetList list) {
   db::Query q;
   if (list == SheetList::Sources) {
-    q.Reopen({QStringLiteral("select * from ") + DM->Table5.LogicalName(), QStringLiteral("order by Source_id")});
+    q.Reopen({QStringLiteral("select * from ") + DM->Sources().LogicalName(), QStringLiteral("order by Source_id")});
     return Rows(q, {"Source_id", "Author", "Publication", "Repository", "Texte", "Abbreviation", "Title"},
                 {"Source_id"});
   }
-  q.Reopen({QStringLiteral("select * from ") + DM->Table6.LogicalName(), QStringLiteral("order by Repository_id")});
+  q.Reopen({QStringLiteral("select * from ") + DM->Repositories().LogicalName(), QStringLiteral("order by Repository_id")});
   return Rows(q, {"Repository_id", "Name", "Address", "Phone"}, {"Repository_id"});
 }
 

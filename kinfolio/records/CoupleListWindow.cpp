@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyle>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/records/RecordsShared.h"
+#include "platform/dialogs/Connect.h"
+#include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/print/Print.h"
@@ -43,8 +46,8 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
   BitBtn2 = MakeButton(this, "BitBtn2", 621, 500, 90, 50);
   BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   BitBtn2->setIconSize(QSize(32, 32));
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }
 
 void TForm7::showEvent(QShowEvent* event) {
@@ -79,27 +82,42 @@ void TForm7::FillCoupleList(const std::function<void()>& everyFamily) {
   ProgressBar2->setValue(0);
   ProgressBar2->show();
   poll();
-  for (int r = 1; r <= CoupleListCount && r < SG1->rowCount(); ++r)
-    for (int c = 0; c < 3; ++c) SG1->setCell(c, r, QString());
+  // The rows of the last fill go with their texts; the one row left is blanked.
   SG1->setRowCount(2);
+  for (int c = 0; c < 3; ++c) SG1->setCell(c, 1, QString());
 
-  db::Query& all = DM->Query8;
-  all.Reopen({QStringLiteral("select * from ") + DM->Table2.LogicalName()});
+  // Every family in key order with the names of its husband and wife, in one pass: a missing
+  // person (or an empty id, looked up as 0) gives empty names, as a look-up that finds no one.
+  const QString persons = DM->Persons().LogicalName();
+  db::Query all(nullptr, &DM->Persons().GetSession());
+  all.SQL().Add(QStringLiteral("select F.Family_id, H.Given, H.Surname, W.Given, W.Surname from ") +
+                DM->Families().LogicalName() + QStringLiteral(" F"));
+  all.SQL().Add(QStringLiteral("left join ") + persons + QStringLiteral(" H on H.Person_id = coalesce(F.Husband_id, 0)"));
+  all.SQL().Add(QStringLiteral("left join ") + persons + QStringLiteral(" W on W.Person_id = coalesce(F.Wife_id, 0)"));
+  all.SQL().Add(QStringLiteral("order by F.Family_id"));
+  all.Open();
   const int n = all.RecordCount();
   CoupleListCount = n;
-  all.First();
-  for (int row = 1; row <= n; ++row) {
-    const int husband = all.Fields(1).AsInteger();
-    const int wife = all.Fields(2).AsInteger();
-    if (SG1->rowCount() < row + 1) SG1->setRowCount(row + 1);
-    SG1->setCell(0, row, all.Fields(0).AsString());
-    records::LookUpPerson(husband);
-    SG1->setCell(1, row, records::LookedUpGivenSurname());
-    records::LookUpPerson(wife);
-    SG1->setCell(2, row, records::LookedUpGivenSurname());
-    all.Next();
-    ProgressBar2->setValue(row * 100 / n);
-    poll();
+  SG1->setRowCount(std::max(2, n + 1));
+  {
+    // The cells are set without a notice each; the grid is told once, at the end.
+    SG1->model()->blockSignals(true);
+    const auto restore = qScopeGuard([this] {
+      SG1->model()->blockSignals(false);
+      SG1->viewport()->update();
+    });
+    auto text = [&all](int row, int field) { return db::ValueAsString(all.ValueAt(row, field)); };
+    const QString gap = QStringLiteral("   ");
+    int shown = 0;
+    for (int row = 1; row <= n; ++row) {
+      const int r = row - 1;
+      SG1->setCell(0, row, text(r, 0));
+      SG1->setCell(1, row, text(r, 1) + gap + text(r, 2));
+      SG1->setCell(2, row, text(r, 3) + gap + text(r, 4));
+      const int percent = row * 100 / n;
+      if (percent != shown) ProgressBar2->setValue(shown = percent);
+      poll();
+    }
   }
   Label1->hide();
   Label2->setText(QString::number(n) + Tr(" familles.", " families."));

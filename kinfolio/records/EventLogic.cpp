@@ -1,6 +1,7 @@
 #include "kinfolio/records/EventLogic.h"
 
 #include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/common/EventTypes.h"
 #include "kinfolio/app/common/Texts.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -8,56 +9,6 @@
 namespace kf {
 
 namespace {
-
-struct DisplayLabel {
-  const char* tag;
-  const char* french;
-  const char* english;
-};
-
-// The detail panel's own wording of the 40 tags.
-const DisplayLabel kDisplayLabels[] = {
-    {"ADOP", "Adoption", "Adoption"},
-    {"BAPM", "Baptème", "Baptism"},
-    {"BIRT", "Naissance", "Birth"},
-    {"BURI", "Inhumation", "Burial"},
-    {"CENS", "Recensement", "Census"},
-    {"CONF", "Confirmation", "Confirmation"},
-    {"CREM", "Crémation", "Cremation"},
-    {"DEAT", "Décés", "Death"},
-    {"EVEN", "Evénement", "Event"},
-    {"GRAD", "Diplôme", "Graduation"},
-    {"NATU", "Naturalisation", "Naturalization"},
-    {"FCOM", "Communion", "Communion"},
-    {"OCCU", "Profession", "Occupation"},
-    {"RELI", "Religion", "Religion"},
-    {"RESI", "Résidence", "Residence"},
-    {"TITL", "Titre", "Title"},
-    {"EMIG", "Emigration", "Emigration"},
-    {"IMMI", "Immigration", "Immigration"},
-    {"MARR", "Mariage", "Marriage"},
-    {"DIV", "Divorce", "Divorce"},
-    {"ENGA", "Fiançailles", "Engagement"},
-    {"MARB", "Mariage bancs", "Marriage bann"},
-    {"MARC", "Mariage contrat", "Marriage contract"},
-    {"MARL", "Mariage licence", "Marriage licence"},
-    {"MARS", "Mariage accord", "Marriage settlement"},
-    {"PROB", "Testament validation", "Probate"},
-    {"PROP", "Acquisition", "Property"},
-    {"RETI", "Retraite", "Retirement"},
-    {"WILL", "Testament", "Will"},
-    {"CHR", "Baptème", "Baptism"},
-    {"CHRA", "Baptème adulte", "Baptism adult"},
-    {"BAPL", "Baptème (LDS)", "Baptism (LDS)"},
-    {"BARM", "Bar Mitzvah", "Bar Mitzvah"},
-    {"BASM", "Bas Mitzvah", "Bas Mitzvah"},
-    {"BLES", "Bénédiction", "Blessing"},
-    {"CONL", "Confirmation (LDS)", "Confirmation (LDS)"},
-    {"ENDL", "Endowment (LDS)", "Endowment (LDS)"},
-    {"ORDN", "Ordination", "Ordination"},
-    {"SLGC", "Sealing enfant", "Sealing child"},
-    {"SLGS", "Sealing époux", "Sealing spouse"},
-};
 
 QString ChangeCase(const QString& text, bool upper) {
   QString out = text;
@@ -73,11 +24,7 @@ const QString kEvent = QStringLiteral("Event");
 
 }  // namespace
 
-QString EventDisplayLabel(const QString& tag, bool french) {
-  for (const DisplayLabel& l : kDisplayLabels)
-    if (tag == QLatin1String(l.tag)) return QString::fromUtf8(french ? l.french : l.english);
-  return {};
-}
+QString EventDisplayLabel(const QString& tag, bool french) { return EventLabel(tag, EventLabelUse::EventDetail, french); }
 
 QString AsciiUpper(const QString& text) { return ChangeCase(text, true); }
 QString AsciiLower(const QString& text) { return ChangeCase(text, false); }

@@ -15,8 +15,10 @@
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/records/EventsTab.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {
@@ -27,7 +29,7 @@ const QString kPersonId = QStringLiteral("Person_id");
 const QString kSpouse = QStringLiteral("Spouse");
 const QString kEvent = QStringLiteral("Event");
 
-bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0; }
+bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0; }
 
 bool HasRow(db::DataSet& ds) { return ds.Active() && !ds.IsEmpty(); }
 QString Text(db::DataSet& ds, const QString& field) { return HasRow(ds) ? ds.FieldByName(field).AsString() : QString(); }
@@ -40,10 +42,10 @@ QColor SexColour(const QString& sex) {
   return QColor(160, 240, 160);
 }
 
-// Query1 on one person; true when that person exists.
+// The person look-up on one person; true when that person exists.
 bool LookUpPerson(int personId) {
-  db::Query& q = DM->Query1;
-  q.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), QStringLiteral("where Person_id=:param1")},
+  db::Query& q = DM->PersonLookup();
+  q.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), QStringLiteral("where Person_id=:param1")},
            personId);
   return HasRow(q) && !q.Fields(0).AsString().isEmpty();
 }
@@ -108,7 +110,7 @@ void EventsTab::_eventsShow() {
   if (PersonsPresent() && !EventCheckAllMute) {
     BindEventControls();
     if (Form14) Form14->HideForEditorTab();
-    db::Query& list = DM->Query4;
+    db::Query& list = DM->PersonList();
     PS.CurrentPersonSex = Text(list, QStringLiteral("Sex"));
     const QString name = Text(list, QStringLiteral("Given")) + QStringLiteral("   ") + Text(list, QStringLiteral("Surname"));
     Label75->setText(name);
@@ -125,7 +127,7 @@ void EventsTab::_eventsShow() {
     EventTypeFilter = EventTypeFilterText(tags);
     typeFilter_ = EventTypeFilterFor(tags);
 
-    db::Table& events = DM->Table3;
+    db::Table& events = DM->Events();
     // The new filter replaces the old one at once, without the whole table shown in between.
     events.SetFilter(RadioGroup1->itemIndex() == 0 ? EventsOfPersonFilter(PS.CurrentPersonId) : typeFilter_);
     events.SetFiltered(true);
@@ -155,7 +157,7 @@ void EventsTab::_eventsHide() {
 void EventsTab::RadioGroup1Click() {
   const bool person = RadioGroup1->itemIndex() == 0;
   if (DM) {
-    db::Table& events = DM->Table3;
+    db::Table& events = DM->Events();
     events.SetFilter(person ? EventsOfPersonFilter(PS.CurrentPersonId) : typeFilter_);
     events.SetFiltered(true);
     if (events.Active()) Label155->setText(QString::number(events.RecordCount()));
@@ -173,7 +175,7 @@ void EventsTab::RadioGroup1Click() {
 void EventsTab::DBGrid9MouseUp() {
   if (!PersonsPresent()) return;
   ShowEventDetails();
-  if (EventRowPersonId > 0 && !DM->Query4.Locate(kPersonId, EventRowPersonId, PS.LocateCaseInsensitive))
+  if (EventRowPersonId > 0 && !DM->PersonList().Locate(kPersonId, EventRowPersonId, PS.LocateCaseInsensitive))
     Dialogs().Warning(NotFoundMessage(kPersonNotFound, EventRowPersonId, PS.French()));
 }
 
@@ -195,7 +197,7 @@ void EventsTab::BitBtn40MouseUp() { _eventsShow(); }
 void EventsTab::ShowEventDetails() {
   if (!PersonsPresent()) return;
   const bool french = PS.French();
-  db::Table& events = DM->Table3;
+  db::Table& events = DM->Events();
   const int rowPerson = Number(events, kPersonId);
   const int rowSpouse = Number(events, kSpouse);
   const QString tag = Text(events, kEvent);
@@ -207,7 +209,7 @@ void EventsTab::ShowEventDetails() {
     // spouse is picked.
     ShownSpouseId = other;
     if (other != 0 && LookUpPerson(other)) {
-      db::Query& q = DM->Query1;
+      db::Query& q = DM->PersonLookup();
       ShownSpouseText = PersonPickText(Text(q, QStringLiteral("Surname")), Text(q, QStringLiteral("Given")),
                                        other, french);
     } else {
@@ -226,10 +228,10 @@ void EventsTab::ShowEventDetails() {
   }
 
   if (couple) EventRowPersonId = male ? rowPerson : rowSpouse;
-  else EventRowPersonId = rowPerson != 0 ? rowPerson : Number(DM->Query4, kPersonId);
+  else EventRowPersonId = rowPerson != 0 ? rowPerson : Number(DM->PersonList(), kPersonId);
   if (EventRowPersonId > 0) {
     if (LookUpPerson(EventRowPersonId)) {
-      db::Query& q = DM->Query1;
+      db::Query& q = DM->PersonLookup();
       const QString surname = Text(q, QStringLiteral("Surname"));
       const QString given = Text(q, QStringLiteral("Given"));
       OwnerId = q.FieldByName(kPersonId).AsInteger();
@@ -253,8 +255,8 @@ void EventsTab::ComboBox2DropDown() {
   const QString where = OwnerSex == QLatin1String("F")   ? QStringLiteral("where Sex = 'M'")
                         : OwnerSex == QLatin1String("M") ? QStringLiteral("where Sex = 'F'")
                                                          : QStringLiteral("where Sex = 'z'");
-  db::Query& q = DM->Query1;
-  q.Reopen({QStringLiteral("select Person_id, Surname, Given, Birth_date from ") + DM->Table1.LogicalName(), where,
+  db::Query& q = DM->PersonLookup();
+  q.Reopen({QStringLiteral("select Person_id, Surname, Given, Birth_date from ") + DM->Persons().LogicalName(), where,
             QStringLiteral("order by 2, 3, 4")});
   const QString typed = ComboBox2->currentText();
   const bool french = PS.French();
@@ -312,7 +314,7 @@ void EventsTab::ApplyModifyLayout() {
   DBEdit6->setEnabled(true);
   DBEdit7->setEnabled(true);
   DBMemo4->setReadOnly(false);
-  const bool couple = IsCoupleEventTag(Text(DM->Table3, kEvent));
+  const bool couple = IsCoupleEventTag(Text(DM->Events(), kEvent));
   ComboBox2->setVisible(couple);
   Label85->setVisible(couple);
   for (QWidget* w : std::initializer_list<QWidget*>{BitBtn10, BitBtn11, BitBtn12, DBGrid9}) w->setEnabled(false);
@@ -338,7 +340,7 @@ void EventsTab::ApplyCreateLayout() {
 // Editor
 
 void EventsTab::BitBtn10Click() {
-  if (!DM || Text(DM->Table3, kEvent).isEmpty()) return;
+  if (!DM || Text(DM->Events(), kEvent).isEmpty()) return;
   EventModifyActive = true;
   PS.EventEditMode = 1;
   ApplyModifyLayout();
@@ -360,12 +362,12 @@ void EventsTab::BitBtn26Click() {
 }
 
 void EventsTab::BitBtn11Click() {
-  if (!PS.DatabaseOpen || !DM || !HasRow(DM->Table3)) return;
+  if (!PS.DatabaseOpen || !DM || !HasRow(DM->Events())) return;
   if (!ConfirmDeletion(Tr("L'événement selectionné va etre supprimé\nLes données correspondantes seront definitivement "
                           "perdues\n\nContinuer ?",
                           "The currently selected event will be deleted\nALL DATA WILL DEFINITELY BE LOST.\n\nProceed ?")))
     return;
-  db::Table& events = DM->Table3;
+  db::Table& events = DM->Events();
   events.Delete();
   PS.EventEditMode = 3;
   Label155->setText(QString::number(events.RecordCount()));
@@ -396,7 +398,7 @@ bool EventsTab::PickedSpouse(int& id) const {
 
 void EventsTab::BitBtn25Click() {
   if (!PersonsPresent()) return;
-  db::Table& events = DM->Table3;
+  db::Table& events = DM->Events();
   const bool creating = PS.EventEditMode == 2;
   // The person and the partner are the ids the panel shows, never read back from its texts.
   const int owner = OwnerId;
@@ -405,6 +407,14 @@ void EventsTab::BitBtn25Click() {
     Dialogs().Error(Tr("Aucune personne n'est choisie pour cet événement.", "No person is chosen for this event."));
     return;
   }
+  // A typed text the tables cannot store: nothing is written, the editor keeps the typed values.
+  const bool storable =
+      creating ? CheckStorableText(nullptr, PS.French(),
+                                   {{QStringLiteral("Date_ev"), Edit3->text()}, {QStringLiteral("Place"), Edit4->text()},
+                                    {QStringLiteral("Source"), Edit5->text()}, {QStringLiteral("Libelle"), Edit1->text()},
+                                    {QStringLiteral("Note"), Memo1->toPlainText()}})
+               : CheckStorableText(&events, PS.French());
+  if (!storable) return;
   // The event, its couple's family and the owner's date fields are written together: a failure of
   // any of them leaves none.
   db::Session::BatchScope batch(events.GetSession());
@@ -441,7 +451,7 @@ void EventsTab::BitBtn25Click() {
     events.Post();
     Label155->setText(QString::number(events.RecordCount()));
     ShowEventDetails();
-    if (couple) EnsureCoupleFamily(DM->Query8, DM->Table2, pair, PS.LastFamilyId);
+    if (couple) EnsureCoupleFamily(DM->CoupleFamilies(), DM->Families(), pair, PS.LastFamilyId);
     copyTag = code;
     copyDate = Edit3->text();
     copyPlace = Edit4->text();
@@ -463,7 +473,7 @@ void EventsTab::BitBtn25Click() {
         Dialogs().Warning(MissingSpouseText(spouse));
       } else {
         events.FieldByName(ownerIsSpouse ? kPersonId : kSpouse).SetAsInteger(spouse);
-        EnsureCoupleFamily(DM->Query8, DM->Table2, CoupleOf(owner, ownerSex, spouse), PS.LastFamilyId);
+        EnsureCoupleFamily(DM->CoupleFamilies(), DM->Families(), CoupleOf(owner, ownerSex, spouse), PS.LastFamilyId);
       }
       ShowEventDetails();
     }
@@ -474,7 +484,7 @@ void EventsTab::BitBtn25Click() {
 
   bool personWritten = true;
   try {
-    CopyEventToPerson(DM->Query4, owner, copyTag, copyDate, copyPlace);
+    CopyEventToPerson(DM->PersonList(), owner, copyTag, copyDate, copyPlace);
   } catch (const db::DbError&) {
     personWritten = false;
     Dialogs().Plain(QStringLiteral("Post Error 2, update person"));
@@ -517,17 +527,17 @@ void EventsTab::Edit3Exit() { CheckDateField(Edit3->text()); }
 
 void ConnectEventsHandlers(EventsTab* t) {
   new EventsTabWatch(t);
-  for (QCheckBox* b : t->TypeBoxes()) QObject::connect(b, &QCheckBox::toggled, t, [t] { t->_eventsShow(); });
-  QObject::connect(t->BitBtn40, &QPushButton::pressed, t, [t] { t->BitBtn40MouseDown(); });
-  QObject::connect(t->BitBtn40, &QPushButton::released, t, [t] { t->BitBtn40MouseUp(); });
-  QObject::connect(t->RadioGroup1, &RadioGroup::clicked, t, [t] { t->RadioGroup1Click(); });
-  QObject::connect(t->ComboBox1, &QComboBox::activated, t, [t] { t->ComboBox1Select(); });
-  QObject::connect(t->ComboBox3, &QComboBox::activated, t, [t] { t->ComboBox3Select(); });
-  QObject::connect(t->BitBtn10, &QPushButton::clicked, t, [t] { t->BitBtn10Click(); });
-  QObject::connect(t->BitBtn11, &QPushButton::clicked, t, [t] { t->BitBtn11Click(); });
-  QObject::connect(t->BitBtn12, &QPushButton::clicked, t, [t] { t->BitBtn12Click(); });
-  QObject::connect(t->BitBtn25, &QPushButton::clicked, t, [t] { t->BitBtn25Click(); });
-  QObject::connect(t->BitBtn26, &QPushButton::clicked, t, [t] { t->BitBtn26Click(); });
+  for (QCheckBox* b : t->TypeBoxes()) kf::Connect(b, &QCheckBox::toggled, t, [t] { t->_eventsShow(); });
+  kf::Connect(t->BitBtn40, &QPushButton::pressed, t, [t] { t->BitBtn40MouseDown(); });
+  kf::Connect(t->BitBtn40, &QPushButton::released, t, [t] { t->BitBtn40MouseUp(); });
+  kf::Connect(t->RadioGroup1, &RadioGroup::clicked, t, [t] { t->RadioGroup1Click(); });
+  kf::Connect(t->ComboBox1, &QComboBox::activated, t, [t] { t->ComboBox1Select(); });
+  kf::Connect(t->ComboBox3, &QComboBox::activated, t, [t] { t->ComboBox3Select(); });
+  kf::Connect(t->BitBtn10, &QPushButton::clicked, t, [t] { t->BitBtn10Click(); });
+  kf::Connect(t->BitBtn11, &QPushButton::clicked, t, [t] { t->BitBtn11Click(); });
+  kf::Connect(t->BitBtn12, &QPushButton::clicked, t, [t] { t->BitBtn12Click(); });
+  kf::Connect(t->BitBtn25, &QPushButton::clicked, t, [t] { t->BitBtn25Click(); });
+  kf::Connect(t->BitBtn26, &QPushButton::clicked, t, [t] { t->BitBtn26Click(); });
 }
 
 }  // namespace kf

@@ -2,6 +2,7 @@
 
 #include "kinfolio/records/RecordListTab.h"
 #include "platform/forms/FormBuilder.h"
+#include "platform/forms/TypedCase.h"
 
 #include <functional>
 
@@ -102,6 +103,7 @@ EventsTab::EventsTab(QWidget* parent) : TabSheet(parent) {
   DBEdit6 = MakeDBEdit(this, "DBEdit6", fx, row(2), 200, "DataSource3", "Date_ev");
   DBEdit6->setToolTip(QStringLiteral("40 max.  Format : 8 FEB 1825"));
   Edit3 = edit("Edit3", fx, row(2), 200, 40);
+  for (QLineEdit* date : {static_cast<QLineEdit*>(DBEdit6), Edit3}) SetUpperCase(date);
   Label83 = MakeLabel(this, "Label83", lx, row(3) + 3);
   DBText2 = text("DBText2", "Place", fx, row(3), 480);
   DBEdit7 = MakeDBEdit(this, "DBEdit7", fx, row(3), 480, "DataSource3", "Place");

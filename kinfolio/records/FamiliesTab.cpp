@@ -4,7 +4,10 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <array>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LongCommand.h"
@@ -13,10 +16,12 @@
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/records/FamilyCleanup.h"
 #include "kinfolio/records/CoupleListWindow.h"
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/MouseHook.h"
@@ -48,14 +53,14 @@ class KeyUpHook : public QObject {
   std::function<void()> released_;
 };
 
-bool FamiliesPresent() { return records::PersonsPresent() && DM->Table2.Active() && DM->Table2.RecordCount() > 0; }
+bool FamiliesPresent() { return records::PersonsPresent() && DM->Families().Active() && DM->Families().RecordCount() > 0; }
 
-int FamilyField(const char* name) { return DM->Table2.FieldByName(QLatin1String(name)).AsInteger(); }
+int FamilyField(const char* name) { return DM->Families().FieldByName(QLatin1String(name)).AsInteger(); }
 
-// The couple-events query of a family on the data module's Query9.
+// The couple-events query of a family on the data module's CoupleEvents().
 void RunCoupleEvents(int husbandId, int wifeId) {
-  db::Query& q = DM->Query9;
-  q.SetSql({QStringLiteral("select * from ") + DM->Table3.LogicalName(),
+  db::Query& q = DM->CoupleEvents();
+  q.SetSql({QStringLiteral("select * from ") + DM->Events().LogicalName(),
             QStringLiteral("where Person_id=:param1 and Spouse=:param2 and (Event=:param3 or Event=:param4)")});
   q.ParamByName(QStringLiteral("param1")).SetAsInteger(husbandId);
   q.ParamByName(QStringLiteral("param2")).SetAsInteger(wifeId);
@@ -151,9 +156,9 @@ FamiliesTab::FamiliesTab(QWidget* parent) : TabSheet(parent), ChildrenQuery(this
   records::OnTabShown(this, [this] { _familiesShow(); });
   new MouseHook(DBGrid2, {}, [this](Qt::MouseButton, QPoint) { DBGrid2MouseUp(); });
   new KeyUpHook(DBGrid2, [this] { DBGrid2KeyUp(); });
-  connect(BitBtn35, &QPushButton::clicked, this, [this] { BitBtn35Click(); });
-  connect(BitBtn74, &QPushButton::clicked, this, [this] { BitBtn74Click(); });
-  connect(BitBtn36, &QPushButton::clicked, this, [this] { BitBtn36Click(); });
+  kf::Connect(BitBtn35, &QPushButton::clicked, this, [this] { BitBtn35Click(); });
+  kf::Connect(BitBtn74, &QPushButton::clicked, this, [this] { BitBtn74Click(); });
+  kf::Connect(BitBtn36, &QPushButton::clicked, this, [this] { BitBtn36Click(); });
 }
 
 void FamiliesTab::Bind() {
@@ -164,11 +169,12 @@ void FamiliesTab::Bind() {
   BindField(DBMemo3, &DM->DataSource2);
   BindGrid(DBGrid12, &DM->DataSource14);
   BindGrid(DBGrid15, &ChildrenSource);
-  connect(DBNavigator2, &DBNavigator::clicked, this, [](DBNavigator::Button b) {
-    db::Table& families = DM->Table2;
+  kf::Connect(DBNavigator2, &DBNavigator::clicked, this, [](DBNavigator::Button b) {
+    db::Table& families = DM->Families();
     if (!families.Active()) return;
     const bool editing = families.State() == db::DataSetState::Edit || families.State() == db::DataSetState::Insert;
-    if (b == DBNavigator::Post && editing) families.Post();
+    // A typed note the tables cannot store is not written; the note keeps the typed text.
+    if (b == DBNavigator::Post && editing && CheckStorableText(&families, PS.French())) families.Post();
     if (b == DBNavigator::Cancel && editing) families.Cancel();
   });
 }
@@ -186,11 +192,11 @@ void FamiliesTab::ShowFamilyDetails() {
   RunCoupleEvents(husbandId, wifeId);
   ChildrenQuery.SetSql({QStringLiteral("select Given, Sex, Birth_date, Birth_place, Note, Person_id, Death_date, "
                                        "Death_place, Father_id, Mother_id from ") +
-                            DM->Table1.LogicalName(),
+                            DM->Persons().LogicalName(),
                         QStringLiteral("where Famc=:param1"), QStringLiteral("order by Birth_date")});
   ChildrenQuery.ParamByName(QStringLiteral("param1")).SetAsInteger(familyId);
   ChildrenQuery.Open();
-  Label126->setText(QString::number(DM->Table2.RecordCount()));
+  Label126->setText(QString::number(DM->Families().RecordCount()));
   const bool emptyFamily = husbandId == 0 && wifeId == 0;
   for (QWidget* w : std::initializer_list<QWidget*>{DBMemo3, DBGrid12, Label92, Label97, Label98, Label103,
                                                     DBNavigator2})
@@ -202,13 +208,13 @@ void FamiliesTab::ShowFamilyDetails() {
 void FamiliesTab::_familiesShow() {
   Bind();
   records::EditorTabShown(this);
-  if (!PS.DatabaseOpen || !DM || !DM->Table2.Active() || DM->Table2.RecordCount() == 0) return;
-  db::Query& list = DM->Query4;
+  if (!PS.DatabaseOpen || !DM || !DM->Families().Active() || DM->Families().RecordCount() == 0) return;
+  db::Query& list = DM->PersonList();
   if (list.Active() && !list.IsEmpty()) {
     const int id = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
     if (!list.Locate(QStringLiteral("Person_id"), id, PS.LocateCaseInsensitive) && id > 0)
       Dialogs().Warning(NotFoundMessage(kPersonNotFound, id, PS.French()));
-    DM->Table2.Locate(QStringLiteral("Family_id"), list.FieldByName(QStringLiteral("Famc")).AsInteger(),
+    DM->Families().Locate(QStringLiteral("Family_id"), list.FieldByName(QStringLiteral("Famc")).AsInteger(),
                       PS.LocateCaseInsensitive);
   }
   records::LookUpPerson(PS.CurrentPersonId);
@@ -229,7 +235,7 @@ void FamiliesTab::BitBtn35Click() {
   std::optional<LongCommand> run;
   run.emplace(MainWindow() ? MainWindow()->Panel() : CommandPanel{});
   if (!run->entered()) return;
-  db::Table& families = DM->Table2;
+  db::Table& families = DM->Families();
   if (families.State() != db::DataSetState::Browse) families.Post();
   run->Hide({DBGrid2, DBGrid12, DBGrid15, DBMemo3, BitBtn35});
   run->Show({Label115, Label125, Edit2, Edit6, BitBtn74});
@@ -238,32 +244,57 @@ void FamiliesTab::BitBtn35Click() {
   Edit2->clear();
   Edit6->clear();
 
-  const FamilyUse use = FamilyUse::Read(DM->Table1.LogicalName(), DM->Table3.LogicalName());
+  const FamilyUse use = FamilyUse::Read(DM->Persons().LogicalName(), DM->Events().LogicalName());
   const bool wasFiltered = families.Filtered();
   families.SetFiltered(false);
-  // The deletions reach the table file together at the end of the run (after a stop too); a run
+  // The families are examined in file order from the session's rows, without moving the table's
+  // cursor (each move would redraw the widgets bound to it); the unused ones are deleted together at
+  // the end of the run (after a stop too), and the cursor then stands where the run stopped. A run
   // that fails midway changes nothing.
-  db::Session::BatchScope batch(families.GetSession());
-  families.First();
-  records::ThrottledPoll poll([&run] { run->Poll(); });
-  int removed = 0;
-  const int count = families.RecordCount();
-  for (int i = 1; i <= count && !families.Eof(); ++i) {
-    if (use.Used(FamilyField("Family_id"), FamilyField("Husband_id"), FamilyField("Wife_id"))) {
-      families.Next();
-    } else {
-      families.Delete();
-      ++removed;
-    }
-    Edit2->setText(QString::number(i));
-    Edit6->setText(QString::number(removed));
+  db::Session& session = families.GetSession();
+  const QString table = families.LogicalName();
+  const std::vector<qint64> order = session.RowIds(table);
+  const db::TableSchema& schema = session.Schema(table);
+  const QVector<int> fields{schema.indexOf(QStringLiteral("Family_id")), schema.indexOf(QStringLiteral("Husband_id")),
+                            schema.indexOf(QStringLiteral("Wife_id"))};
+  std::unordered_map<qint64, std::array<int, 3>> couples;
+  couples.reserve(order.size());
+  session.ScanRows(table, fields, [&couples](qint64 rowId, const db::Row& v) {
+    couples[rowId] = {db::ValueAsInteger(v[0]), db::ValueAsInteger(v[1]), db::ValueAsInteger(v[2])};
+  });
+  std::vector<qint64> unused;
+  int examined = 0;
+  // The counters are written when the window is about to be repainted, and once at the end.
+  const auto showCounters = [&] {
+    Edit2->setText(QString::number(examined));
+    Edit6->setText(QString::number(unused.size()));
+  };
+  records::ThrottledPoll poll([&] {
+    showCounters();
+    run->Poll();
+  });
+  const int count = int(order.size());
+  for (int i = 1; i <= count; ++i) {
+    const qint64 rowId = order[size_t(i - 1)];
+    const std::array<int, 3>& f = couples[rowId];
+    if (!use.Used(f[0], f[1], f[2])) unused.push_back(rowId);
+    examined = i;
     if (PS.FamilyCleanupStop) {
       PS.FamilyCleanupStop = false;
       break;
     }
     poll();
   }
+  if (examined > 0) showCounters();
+  db::Session::BatchScope batch(session);
+  session.DeleteRows(table, unused);
   batch.Commit();
+  // The row after the last one examined, or the last row when every family was.
+  const int kept = examined - int(unused.size());
+  if (examined < count)
+    families.SetRecNo(kept + 1);
+  else
+    families.Last();
   families.SetFiltered(wasFiltered);
   const QString removedText = Edit6->text().isEmpty() ? QStringLiteral("0") : Edit6->text();
   // The display comes back before the summary.

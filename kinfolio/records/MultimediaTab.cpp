@@ -12,6 +12,7 @@
 #include "kinfolio/records/RecordListTab.h"
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/MouseHook.h"
@@ -31,7 +32,7 @@ QColor OwnerColour(const QString& sex) {
   return QColor(160, 240, 160);
 }
 
-db::Table& Media() { return DM->Table4; }
+db::Table& Media() { return DM->Multimedia(); }
 
 bool MediaRowPresent() { return Media().Active() && !Media().IsEmpty(); }
 
@@ -42,7 +43,7 @@ QString MediaText(const char* field) {
 int MediaOwner() { return MediaRowPresent() ? Media().FieldByName(QStringLiteral("Person_id")).AsInteger() : 0; }
 
 QString ListText(const char* field) {
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   return list.Active() && !list.IsEmpty() ? list.FieldByName(QLatin1String(field)).AsString() : QString();
 }
 
@@ -123,16 +124,16 @@ MultimediaTab::MultimediaTab(QWidget* parent) : TabSheet(parent) {
   SetPanelState(PanelState::Browse);
 
   records::OnTabShown(this, [this] { _multimediaShow(); });
-  connect(RadioGroup2, &RadioGroup::clicked, this, [this] { RadioGroup2Click(); });
+  kf::Connect(RadioGroup2, &RadioGroup::clicked, this, [this] { RadioGroup2Click(); });
   new MouseHook(DBGrid3, {}, [this](Qt::MouseButton, QPoint) { DBGrid3MouseUp(); });
-  connect(DBEdit2, &QLineEdit::textChanged, this, [this] { DBEdit2Change(); });
-  connect(BitBtn13, &QPushButton::clicked, this, [this] { BitBtn13Click(); });
-  connect(BitBtn15, &QPushButton::clicked, this, [this] { BitBtn15Click(); });
-  connect(BitBtn14, &QPushButton::clicked, this, [this] { BitBtn14Click(); });
-  connect(BitBtn29, &QPushButton::clicked, this, [this] { BitBtn29Click(); });
-  connect(BitBtn27, &QPushButton::clicked, this, [this] { BitBtn27Click(); });
-  connect(BitBtn28, &QPushButton::clicked, this, [this] { BitBtn28Click(); });
-  connect(BitBtn44, &QPushButton::clicked, this, [this] { BitBtn44Click(); });
+  kf::Connect(DBEdit2, &QLineEdit::textChanged, this, [this] { DBEdit2Change(); });
+  kf::Connect(BitBtn13, &QPushButton::clicked, this, [this] { BitBtn13Click(); });
+  kf::Connect(BitBtn15, &QPushButton::clicked, this, [this] { BitBtn15Click(); });
+  kf::Connect(BitBtn14, &QPushButton::clicked, this, [this] { BitBtn14Click(); });
+  kf::Connect(BitBtn29, &QPushButton::clicked, this, [this] { BitBtn29Click(); });
+  kf::Connect(BitBtn27, &QPushButton::clicked, this, [this] { BitBtn27Click(); });
+  kf::Connect(BitBtn28, &QPushButton::clicked, this, [this] { BitBtn28Click(); });
+  kf::Connect(BitBtn44, &QPushButton::clicked, this, [this] { BitBtn44Click(); });
 }
 
 void MultimediaTab::Bind() {
@@ -202,7 +203,7 @@ void MultimediaTab::FilterMultimediaList() {
     SetHeader(QString(), QString(), 0);
     return;
   }
-  db::Query& q = DM->Query1;
+  db::Query& q = DM->PersonLookup();
   const QString surname = q.FieldByName(QStringLiteral("Surname")).AsString();
   const QString given = q.FieldByName(QStringLiteral("Given")).AsString();
   const int id = q.FieldByName(QStringLiteral("Person_id")).AsInteger();
@@ -252,7 +253,7 @@ void MultimediaTab::DBGrid3MouseUp() {
   FilterMultimediaList();
   const int owner = MediaOwner();
   if (owner <= 0) return;
-  if (!DM->Query4.Locate(QStringLiteral("Person_id"), owner, PS.LocateCaseInsensitive))
+  if (!DM->PersonList().Locate(QStringLiteral("Person_id"), owner, PS.LocateCaseInsensitive))
     Dialogs().Warning(NotFoundMessage(kPersonNotFound, owner, PS.French()));
   if (MainWindow()) MainWindow()->ShowPedigree();
 }

@@ -4,7 +4,9 @@
 
 #include "kinfolio/app/LocalizedMessageBox.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -50,11 +52,11 @@ DBGrid* BuildRecordListTab(QWidget* tab, const char* gridName, const char* dataS
 }
 
 RecordEditor::RecordEditor(QObject* parent, Setup setup) : QObject(parent), s_(std::move(setup)) {
-  connect(s_.modify, &QPushButton::clicked, this, [this] { Modify(); });
-  connect(s_.create, &QPushButton::clicked, this, [this] { Create(); });
-  connect(s_.remove, &QPushButton::clicked, this, [this] { Delete(); });
-  connect(s_.write, &QPushButton::clicked, this, [this] { Validate(); });
-  connect(s_.cancel, &QPushButton::clicked, this, [this] { Cancel(); });
+  kf::Connect(s_.modify, &QPushButton::clicked, this, [this] { Modify(); });
+  kf::Connect(s_.create, &QPushButton::clicked, this, [this] { Create(); });
+  kf::Connect(s_.remove, &QPushButton::clicked, this, [this] { Delete(); });
+  kf::Connect(s_.write, &QPushButton::clicked, this, [this] { Validate(); });
+  kf::Connect(s_.cancel, &QPushButton::clicked, this, [this] { Cancel(); });
   SetEditing(false);
 }
 
@@ -113,6 +115,8 @@ void RecordEditor::Validate() {
   db::Table& t = table();
   if (t.Active()) {
     const db::DataSetState state = t.State();
+    // A typed text the tables cannot store: nothing is written, the editor keeps the typed values.
+    if (!CheckStorableText(&t, PS.French())) return;
     if (state == db::DataSetState::Insert || state == db::DataSetState::Edit) {
       t.Post();
     } else if (!t.IsEmpty()) {

@@ -13,11 +13,11 @@
 
 namespace kf::records {
 
-bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0; }
+bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0; }
 
 bool LookUpPerson(int personId) {
-  db::Query& q = DM->Query1;
-  const QStringList lines{QStringLiteral("select * from ") + DM->Table1.LogicalName(),
+  db::Query& q = DM->PersonLookup();
+  const QStringList lines{QStringLiteral("select * from ") + DM->Persons().LogicalName(),
                           QStringLiteral("where Person_id=:param1")};
   // A run of look-ups keeps the prepared statement and only binds the next id.
   if (q.SQL().Lines() != lines || !q.Prepared()) q.SetSql({lines[0], lines[1]});
@@ -28,7 +28,7 @@ bool LookUpPerson(int personId) {
 }
 
 QString LookedUpGivenSurname() {
-  db::Query& q = DM->Query1;
+  db::Query& q = DM->PersonLookup();
   const bool found = q.Active() && !q.IsEmpty();
   const QString given = found ? q.FieldByName(QStringLiteral("Given")).AsString() : QString();
   const QString surname = found ? q.FieldByName(QStringLiteral("Surname")).AsString() : QString();

@@ -17,7 +17,7 @@ namespace kf::records {
 // A database is open and PERSONS holds at least one row.
 bool PersonsPresent();
 
-// Runs "select * from PERSONS" / "where Person_id=:param1" on the data module's Query1; true when a
+// Runs "select * from PERSONS" / "where Person_id=:param1" on the data module's PersonLookup(); true when a
 // person was found.
 bool LookUpPerson(int personId);
 // The found person as Given, three blanks, Surname; three blanks alone when none was found.

@@ -4,6 +4,7 @@
 
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -19,7 +20,7 @@ RepositoriesTab::RepositoriesTab(QWidget* parent) : TabSheet(parent) {
       {{{&BitBtn19, "BitBtn19"}, {&BitBtn21, "BitBtn21"}, {&BitBtn20, "BitBtn20"}, {&BitBtn32, "BitBtn32"},
         {&BitBtn33, "BitBtn33"}},
        {&BitBtn8, "BitBtn8"}});
-  connect(BitBtn8, &QPushButton::clicked, this, [] { if (Reports()) Reports()->PrintRepositoriesList(); });
+  kf::Connect(BitBtn8, &QPushButton::clicked, this, [] { if (Reports()) Reports()->PrintRepositoriesList(); });
   Label158 = MakeLabel(this, "Label158", 880, 610, QString(), 60, 16);
   Label158->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label158->setStyleSheet(QStringLiteral("font-weight: bold;"));

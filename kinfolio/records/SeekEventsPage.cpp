@@ -12,6 +12,7 @@
 #include "kinfolio/records/EventLogic.h"
 #include "kinfolio/records/SeekEventsTab.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {
@@ -87,7 +88,7 @@ void SeekEventsTab::BitBtn41Click() {
                                                  Edit17->text(), Edit18->text(), Edit19->text(), Edit20->text()});
   PS.SearchIdFrom = EventSearchCriteria.idFrom;
   PS.SearchIdTo = EventSearchCriteria.idTo;
-  const int found = RunEventSearch(DM->Query3, DM->Table3.LogicalName(), BuildEventSearchWhere(EventSearchCriteria),
+  const int found = RunEventSearch(DM->EventSearch(), DM->Events().LogicalName(), BuildEventSearchWhere(EventSearchCriteria),
                                    EventSortKey::PersonId);
   Label147->setText(QString::number(found));
   BitBtn42->setEnabled(ResultShown());
@@ -99,7 +100,7 @@ void SeekEventsTab::BitBtn41Click() {
 }
 
 void SeekEventsTab::DBGrid6MouseUp(Qt::MouseButton button, bool titleRow, int column) {
-  if (!PS.DatabaseOpen || !DM || !HasRow(DM->Query3) || !ResultShown()) return;
+  if (!PS.DatabaseOpen || !DM || !HasRow(DM->EventSearch()) || !ResultShown()) return;
   if (button == Qt::RightButton && titleRow) {
     if (column < 0) return;
     const std::optional<EventSortKey> key = EventSortKeyOfTitle(DBGrid6->columnTitle(column));
@@ -108,7 +109,7 @@ void SeekEventsTab::DBGrid6MouseUp(Qt::MouseButton button, bool titleRow, int co
     kf::EventSearchCriteria again = EventSearchCriteria;
     again.idFrom = PS.SearchIdFrom;
     again.idTo = PS.SearchIdTo;
-    const int found = RunEventSearch(DM->Query3, DM->Table3.LogicalName(), BuildEventSearchWhere(again),
+    const int found = RunEventSearch(DM->EventSearch(), DM->Events().LogicalName(), BuildEventSearchWhere(again),
                                      key.value_or(EventSortKey::PersonId));
     Label147->setText(QString::number(found));
     BindGrid(DBGrid6, &DM->DataSource6);
@@ -118,7 +119,7 @@ void SeekEventsTab::DBGrid6MouseUp(Qt::MouseButton button, bool titleRow, int co
     return;
   }
 
-  db::Query& result = DM->Query3;
+  db::Query& result = DM->EventSearch();
   Label138->setText(Text(result, "Person_id"));
   Label139->setText(Text(result, "Event"));
   Label140->setText(Text(result, "Date_ev"));
@@ -128,8 +129,8 @@ void SeekEventsTab::DBGrid6MouseUp(Qt::MouseButton button, bool titleRow, int co
   const int spouse = result.FieldByName(QStringLiteral("Spouse")).AsInteger();
   if (spouse > 0) {
     Label144->setText(QString::number(spouse));
-    db::Query& q = DM->Query1;
-    q.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), QStringLiteral("where Person_id=:param1")},
+    db::Query& q = DM->PersonLookup();
+    q.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), QStringLiteral("where Person_id=:param1")},
              spouse);
     Label159->setText(HasRow(q) ? AsciiUpper(Text(q, "Surname")) + QStringLiteral("   ") + AsciiLower(Text(q, "Given"))
                                 : QString());
@@ -140,7 +141,7 @@ void SeekEventsTab::DBGrid6MouseUp(Qt::MouseButton button, bool titleRow, int co
   Label145->setText(Text(result, "Libelle"));
   PS.SearchPickedPersonId = result.FieldByName(QStringLiteral("Person_id")).AsInteger();
   if (PS.SearchPickedPersonId <= 0) return;
-  db::Query& list = DM->Query4;
+  db::Query& list = DM->PersonList();
   // The current person changes only to a person that exists.
   if (list.Locate(QStringLiteral("Person_id"), PS.SearchPickedPersonId, PS.LocateCaseInsensitive))
     PS.CurrentPersonId = PS.SearchPickedPersonId;
@@ -167,11 +168,11 @@ void SeekEventsTab::ComboBox5Select() { ComboBox4->setEditText(QString()); }
 
 void ConnectSeekEventsHandlers(SeekEventsTab* t) {
   new SeekEventsWatch(t);
-  QObject::connect(t->BitBtn41, &QPushButton::clicked, t, [t] { t->BitBtn41Click(); });
-  QObject::connect(t->BitBtn42, &QPushButton::clicked, t, [t] { t->BitBtn42Click(); });
-  QObject::connect(t->BitBtn43, &QPushButton::clicked, t, [t] { t->BitBtn43Click(); });
-  QObject::connect(t->ComboBox4, &QComboBox::activated, t, [t] { t->ComboBox4Select(); });
-  QObject::connect(t->ComboBox5, &QComboBox::activated, t, [t] { t->ComboBox5Select(); });
+  kf::Connect(t->BitBtn41, &QPushButton::clicked, t, [t] { t->BitBtn41Click(); });
+  kf::Connect(t->BitBtn42, &QPushButton::clicked, t, [t] { t->BitBtn42Click(); });
+  kf::Connect(t->BitBtn43, &QPushButton::clicked, t, [t] { t->BitBtn43Click(); });
+  kf::Connect(t->ComboBox4, &QComboBox::activated, t, [t] { t->ComboBox4Select(); });
+  kf::Connect(t->ComboBox5, &QComboBox::activated, t, [t] { t->ComboBox5Select(); });
 }
 
 }  // namespace kf

@@ -4,6 +4,7 @@
 
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/dbaware/DataBinding.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -28,7 +29,7 @@ SourcesTab::SourcesTab(QWidget* parent) : TabSheet(parent) {
         {&BitBtn31, "BitBtn31"}},
        {&BitBtn7, "BitBtn7"}},
       &bottom);
-  connect(BitBtn7, &QPushButton::clicked, this, [] { if (Reports()) Reports()->PrintSourcesList(); });
+  kf::Connect(BitBtn7, &QPushButton::clicked, this, [] { if (Reports()) Reports()->PrintSourcesList(); });
   QVector<DBGridColumn> cols;
   for (int i = 0; i < DBGrid10->columnCount(); ++i) cols << DBGrid10->column(i);
   cols.push_back({QStringLiteral("Note"), QStringLiteral("Note"), -1});
@@ -71,7 +72,7 @@ SourcesTab::SourcesTab(QWidget* parent) : TabSheet(parent) {
   };
   Editor = new RecordEditor(this, s);
   disconnect(BitBtn18, nullptr, Editor, nullptr);
-  connect(BitBtn18, &QPushButton::clicked, this, [this] { BitBtn18Click(); });
+  kf::Connect(BitBtn18, &QPushButton::clicked, this, [this] { BitBtn18Click(); });
   records::OnTabShown(this, [this] { _sourcesShow(); });
 }
 
@@ -79,7 +80,7 @@ void SourcesTab::BitBtn18Click() {
   if (!DM) return;
   BindField(DBMemo2, &DM->DataSource11);
   Editor->Create();
-  if (DM->Table5.State() == db::DataSetState::Insert) DBMemo2->setStyleSheet(QString());
+  if (DM->Sources().State() == db::DataSetState::Insert) DBMemo2->setStyleSheet(QString());
 }
 
 void SourcesTab::_sourcesShow() {
@@ -88,7 +89,7 @@ void SourcesTab::_sourcesShow() {
   if (!DM) return;
   BindField(DBMemo2, &DM->DataSource11);
   if (BoundSource(DBGrid10) != &DM->DataSource11) BindGrid(DBGrid10, &DM->DataSource11);
-  DM->Table5.SetFiltered(false);
+  DM->Sources().SetFiltered(false);
   Editor->ShowCount();
 }
 

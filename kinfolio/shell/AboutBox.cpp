@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextList>
 
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
@@ -34,7 +35,7 @@ TForm20::TForm20(QWidget* parent) : QDialog(parent) {
     l->setStyleSheet(link);
     l->setCursor(Qt::PointingHandCursor);
   }
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   Label2->installEventFilter(this);
   Label4->installEventFilter(this);
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "kinfolio/charts/AncestorChartWindow.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/app/ChartCaption.h"
 #include "kinfolio/app/DataModule.h"
@@ -49,12 +50,12 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent) {
   setTabOrder(BitBtn1, BitBtn2);
 
   // Only what the user types is checked; choosing an item from the list is always accepted.
-  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox1Change(); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-  connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-  connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+  kf::Connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox1Change(); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  kf::Connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+  kf::Connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
 }
 
 void TForm9::showEvent(QShowEvent* event) {
@@ -114,10 +115,9 @@ void TForm9::BitBtn2Click() {
   if (Form10) Form10->setWindowTitle(AncestorChartCaption());
   // While a database is open the datasets keep pointing at its folder.
   if (!PS.DatabaseOpen && DM) {
-    for (db::Table* t : {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6})
+    for (db::Table* t : DM->AllTables())
       t->SetDatabaseName(PS.DatabasesDir);
-    for (db::Query* q : {&DM->Query1, &DM->Query2, &DM->Query3, &DM->Query4, &DM->Query5, &DM->Query6, &DM->Query7,
-                         &DM->Query8, &DM->Query9, &DM->Query10, &DM->Query11, &DM->Query12})
+    for (db::Query* q : DM->AllQueries())
       q->SetDatabaseName(PS.DatabasesDir);
   }
 }

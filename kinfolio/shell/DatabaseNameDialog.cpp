@@ -1,4 +1,5 @@
 #include "kinfolio/shell/DatabaseNameDialog.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/ErrorBoundary.h"
 
 #include "kinfolio/shell/DatabaseCommandFlows.h"
@@ -19,9 +20,9 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
   for (QPushButton* b : {BitBtn1, BitBtn3}) b->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   BitBtn3->hide();
   BitBtn2 = MakeButton(this, "BitBtn2", 221, 110, 180, 32, QStringLiteral("Cancel creation"));
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtn1Click(); }); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtn3Click(); }); });
+  kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtn1Click(); }); });
+  kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtn3Click(); }); });
 }
 
 void TForm6::showEvent(QShowEvent* event) {

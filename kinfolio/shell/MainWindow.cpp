@@ -25,12 +25,14 @@
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/app/common/EventTypes.h"
 #include "kinfolio/app/GedcomDateCheck.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/forms/QtTranslations.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/shell/Forms.h"
 #include "kinfolio/app/LanguageChooser.h"
 #include "kinfolio/shell/ConfigurationDialog.h"
 #include "kinfolio/shell/LanguageTexts.h"
+#include "kinfolio/shell/OpenDatabase.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Settings.h"
 #include "kinfolio/app/SkinRule.h"
@@ -141,7 +143,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
       MakeHiddenList(client, "ListBox_F_Religieux", EventTypeListItems(EventTypeList::FrenchReligious));
 
   ConnectDatabaseCommands();
-  connect(_events->CheckBox30, &QCheckBox::toggled, this, [this] { CheckBox30Click(); });
+  kf::Connect(_events->CheckBox30, &QCheckBox::toggled, this, [this] { CheckBox30Click(); });
   SetMainWindow(this);
   // The event editor's date fields use the strict date check.
   SetGedcomDateValidator([](const QString& text) { ValidateGedcomDate(text); });
@@ -261,6 +263,14 @@ void TForm1::ApplyLanguage() {
            (row.component == QLatin1String("Label15") || row.component == QLatin1String("Label72") ||
             row.component == QLatin1String("Label146"));
   });
+  // Those of them that show the open database's state say it again in the new language; a long
+  // command's status is left as it is.
+  if (keepRuntimeLabels) {
+    QLabel* status = _pedigree->Label15;
+    if (const auto persons = LoadedStatusCount(status->text())) status->setText(LoadedStatusText(french, *persons));
+    for (QLabel* count : {_seek->Label72, _seek_events->Label146})
+      if (count->text() == RecordsFoundText(!french)) count->setText(RecordsFoundText(french));
+  }
 }
 
 }  // namespace kf

@@ -1,6 +1,7 @@
 // Main window: the toolbar commands on database files (new, rename, destroy, close, backup,
 // restore) and the small commands (checks, calendar, help, notepad, configuration, about, abort).
 #include "kinfolio/shell/MainWindowCommands.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/ErrorBoundary.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ void MainCommandWindow::ResetForDestroy() {
   if (Form1) Form1->ResetToNoDatabase(TForm1::ResetKind::Destroy);
 }
 
-bool MainCommandWindow::PersonsTableHasRows() { return DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0; }
+bool MainCommandWindow::PersonsTableHasRows() { return DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0; }
 
 void ConnectToolbarCommands(TForm1& f) {
   const std::pair<QToolButton*, void (TForm1::*)()> buttons[] = {
@@ -85,8 +86,8 @@ void ConnectToolbarCommands(TForm1& f) {
       {f.ToolButton17, &TForm1::ToolButton17Click}, {f.ToolButton22, &TForm1::ToolButton22Click},
   };
   for (const auto& [button, handler] : buttons)
-    QObject::connect(button, &QToolButton::clicked, &f, [&f, h = handler] { RunGuarded([&f, h] { (f.*h)(); }); });
-  QObject::connect(f._pedigree->BitBtn34, &QPushButton::clicked, &f, [&f] { f.BitBtn34Click(); });
+    kf::Connect(button, &QToolButton::clicked, &f, [&f, h = handler] { RunGuarded([&f, h] { (f.*h)(); }); });
+  kf::Connect(f._pedigree->BitBtn34, &QPushButton::clicked, &f, [&f] { f.BitBtn34Click(); });
 }
 
 // ---- New database and rename ---------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LongCommand.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/checks/StatsTab.h"
 #include "kinfolio/gedcom/GedcomCommands.h"
@@ -44,21 +45,21 @@ void TForm1::RefreshLetterButtons() { _pedigree->RefreshLetterButtons(); }
 QVector<QPushButton*> TForm1::LetterButtons() const { return _pedigree->LetterButtons(); }
 
 void TForm1::ConnectGedcomCommands() {
-  connect(ToolButton1, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton1Click(); }); });
-  connect(ToolButton5, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton5Click(); }); });
+  kf::Connect(ToolButton1, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton1Click(); }); });
+  kf::Connect(ToolButton5, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton5Click(); }); });
 }
 void TForm1::ToolButton1Click() { gedcom::ImportGedcomCommand(*this); }
 void TForm1::ToolButton5Click() { gedcom::ExportGedcomCommand(*this); }
 
 void TForm1::ConnectExcelCommands() {
-  connect(ToolButton3, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton3Click(); }); });
-  connect(ToolButton4, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton4Click(); }); });
+  kf::Connect(ToolButton3, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton3Click(); }); });
+  kf::Connect(ToolButton4, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton4Click(); }); });
 }
 void TForm1::ToolButton3Click() { excel::ExportExcelCommand(*this); }
 void TForm1::ToolButton4Click() { excel::ImportExcelCommand(*this); }
 void TForm1::ConnectPublishCommands() {
-  connect(ToolButton16, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton16Click(); }); });
-  connect(ToolButton23, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton23Click(); }); });
+  kf::Connect(ToolButton16, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton16Click(); }); });
+  kf::Connect(ToolButton23, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton23Click(); }); });
 }
 void TForm1::ToolButton16Click() { publish::WebSiteCommand(*this); }
 void TForm1::ToolButton23Click() { publish::PdfCommand(*this); }
@@ -110,7 +111,7 @@ void TForm1::PersonListSorted(int titleColumn) {
 void TForm1::PersonListReloading() { _pedigree->DBGrid4->setColumnTitleColor(2, kRed); }
 
 void TForm1::PersonListReloaded() {
-  if (DM && DM->Query4.Active()) _pedigree->Label160->setText(QString::number(DM->Query4.RecordCount()));
+  if (DM && DM->PersonList().Active()) _pedigree->Label160->setText(QString::number(DM->PersonList().RecordCount()));
   _pedigree->DBGrid4->setColumnTitleColor(2, kLime);
   _pedigree->DBGrid4->setColumnTitleColor(1, _pedigree->palette().color(QPalette::Button));
   PersonListSorted(2);

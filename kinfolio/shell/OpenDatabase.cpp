@@ -8,6 +8,7 @@
 
 #include "kinfolio/app/ChartWindows.h"
 #include "kinfolio/charts/AncestorChartPrintDialog.h"
+#include "platform/dialogs/Connect.h"
 #include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/charts/AncestorChartWindow.h"
 #include "kinfolio/shell/ConfigurationDialog.h"
@@ -59,12 +60,6 @@ void ClearGridRows(StringGrid* grid, int rowsInUse, bool shrink = true) {
   if (shrink) grid->setRowCount(2);
 }
 
-db::DataSet* AllQueries(int i) {
-  db::Query* q[] = {&DM->Query1, &DM->Query2, &DM->Query3, &DM->Query4,  &DM->Query5,  &DM->Query6,
-                    &DM->Query7, &DM->Query8, &DM->Query9, &DM->Query10, &DM->Query11, &DM->Query12};
-  return q[i];
-}
-
 // Runs "select max(<key>) from <table>" on the query; an empty table gives 0. The query is left open.
 int HighestId(db::Query& q, const QString& key, const db::Table& table) {
   q.Reopen({QStringLiteral("select max(%1) from %2").arg(key, table.LogicalName())});
@@ -81,6 +76,25 @@ void SetChartBookmarkButtons(int last, bool enabled) {
 
 }  // namespace
 
+QString LoadedStatusText(bool french, int persons) {
+  return TrIn(french, "BASE CHARGÉE    (%1 personnes)", "DATABASE LOADED   (%1 persons)", persons);
+}
+
+QString RecordsFoundText(bool french) { return TrIn(french, "Enregistrements : ", "Records found : "); }
+
+std::optional<int> LoadedStatusCount(const QString& shown) {
+  for (const bool french : {true, false}) {
+    const QString form = LoadedStatusText(french, 0);
+    const qsizetype at = form.indexOf(QLatin1Char('0'));
+    const QString head = form.left(at), tail = form.mid(at + 1);
+    if (shown.size() <= head.size() + tail.size() || !shown.startsWith(head) || !shown.endsWith(tail)) continue;
+    bool ok = false;
+    const int count = shown.mid(head.size(), shown.size() - head.size() - tail.size()).toInt(&ok);
+    if (ok && count >= 0) return count;
+  }
+  return std::nullopt;
+}
+
 OpenDatabaseNames DeriveDatabaseNames(const QString& descriptorPath) {
   OpenDatabaseNames n;
   const int slash = descriptorPath.lastIndexOf(QLatin1Char('/'));
@@ -95,8 +109,8 @@ OpenDatabaseNames DeriveDatabaseNames(const QString& descriptorPath) {
 }
 
 void TForm1::ConnectDatabaseCommands() {
-  connect(ToolButton2, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton2Click(); }); });
-  connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
+  kf::Connect(ToolButton2, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton2Click(); }); });
+  kf::Connect(ToolButton10, &QToolButton::clicked, this, [this] { ToolButton10Click(); });
   ConnectToolbarCommands(*this);
   ConnectGedcomCommands();
   ConnectExcelCommands();
@@ -114,14 +128,14 @@ void TForm1::SetDatabaseCommands(bool open) {
 
 void TForm1::PointDatasetsAt(const QString& folder) {
   if (!DM) return;
-  for (db::Table* t : {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6})
+  for (db::Table* t : DM->AllTables())
     t->SetDatabaseName(folder);
 }
 
 void TForm1::ResetToNoDatabase(ResetKind kind) {
   const bool openLike = kind == ResetKind::Open || kind == ResetKind::Destroy;
   if (DM)
-    for (db::Table* t : {&DM->Table4, &DM->Table2, &DM->Table3, &DM->Table1, &DM->Table5, &DM->Table6})
+    for (db::Table* t : {&DM->Multimedia(), &DM->Families(), &DM->Events(), &DM->Persons(), &DM->Sources(), &DM->Repositories()})
       if (t->Active()) t->Close();
   PS.DatabaseOpen = false;
   SetNoDatabaseToolbar();
@@ -150,14 +164,14 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   for (const char* n : {"Label75", "Label76", "Label95", "Label111"})
     if (auto* l = Component<QLabel>(QLatin1String(n))) l->clear();
   if (DM) {
-    for (int i = 0; i < 12; ++i) AllQueries(i)->Close();
-    for (int i = 0; i < 12; ++i) static_cast<db::Query*>(AllQueries(i))->SQL().Clear();
+    for (db::Query* q : DM->AllQueries()) q->Close();
+    for (db::Query* q : DM->AllQueries()) q->SQL().Clear();
   }
   for (int i = 25; i <= 45; ++i)
     if (auto* l = Component<QLabel>(QStringLiteral("Label%1").arg(i))) l->clear();
   _pedigree->Label129->clear();
   if (!openLike) {
-    if (DM) DM->Table3.SetFiltered(false);
+    if (DM) DM->Events().SetFiltered(false);
     _events->Label155->setText(QStringLiteral("0"));
   }
   // Open and destroy keep the events grid's row count, but no row of the old person stays on screen.
@@ -180,7 +194,7 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   if (Charts()) Charts()->HideChartWindows();
   if (openLike) {
     // Whatever fast-find or letter filter was on ends here.
-    if (DM) DM->Query4.SetFiltered(false);
+    if (DM) DM->PersonList().SetFiltered(false);
     for (QPushButton* b : LetterButtons()) b->setEnabled(true);
     _pedigree->BitBtn72->setEnabled(false);
     _pedigree->DBGrid4->setPalette(QApplication::palette(_pedigree->DBGrid4));
@@ -229,15 +243,15 @@ void TForm1::ToolButton2Click() {
 
   try {
     PointDatasetsAt(PS.OpenDatabaseDir);
-    for (int i = 0; i < 12; ++i) static_cast<db::Query*>(AllQueries(i))->SQL().Clear();
-    db::Table* tables[] = {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6};
+    for (db::Query* q : DM->AllQueries()) q->SQL().Clear();
+    const auto tables = DM->AllTables();
     for (int i = 0; i < 6; ++i) tables[i]->SetTableName(names.tables[i]);
     QCoreApplication::processEvents();
-    // The person list (Query4) reads the whole persons table right after.
-    db::Table::OpenAll({std::begin(tables), std::end(tables)}, {&DM->Table1});
+    // The person list (PersonList()) reads the whole persons table right after.
+    db::Table::OpenAll({std::begin(tables), std::end(tables)}, {&DM->Persons()});
 
-    db::Query& q4 = DM->Query4;
-    q4.Reopen({QStringLiteral("select * from ") + DM->Table1.LogicalName(), QStringLiteral("order by 2,3")});
+    db::Query& q4 = DM->PersonList();
+    q4.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), QStringLiteral("order by 2,3")});
     BindGrid(_pedigree->DBGrid4, &DM->DataSource4);
     BindField(_pedigree->DBMemo1, &DM->DataSource4);
 
@@ -262,28 +276,28 @@ void TForm1::ToolButton2Click() {
     for (QPushButton* b : {_seek->BitBtn5, _pedigree->BitBtn37, _pedigree->BitBtn39, _pedigree->BitBtn73,
                            _pedigree->BitBtn76})
       b->setEnabled(true);
-    const QString found = Tr("Enregistrements : ", "Records found : ");
+    const QString found = RecordsFoundText(PS.French());
     _seek->Label72->setText(found);
     _seek_events->Label146->setText(found);
     PS.DatabaseDisplayName = names.displayName;
     setWindowTitle(PS.DatabaseDisplayName);
     if (Form10) Form10->setWindowTitle(AncestorChartCaption());
     if (Form11) Form11->setWindowTitle(PS.DatabaseDisplayName);
-    if (PS.DatabaseOpen && DM->Table1.RecordCount() > 0) {
+    if (PS.DatabaseOpen && DM->Persons().RecordCount() > 0) {
       q4.First();
       ShowPedigree();
     }
-    SetPersonListUpdateStatements(DM->UpdateSQL1, DM->Table1.LogicalName());
-    PS.LastPersonId = HighestId(DM->Query1, QStringLiteral("Person_id"), DM->Table1);
-    PS.LastFamilyId = HighestId(DM->Query8, QStringLiteral("Family_id"), DM->Table2);
-    PS.LastSourceId = HighestId(DM->Query7, QStringLiteral("Source_id"), DM->Table5);
-    PS.LastRepositoryId = HighestId(DM->Query10, QStringLiteral("Repository_id"), DM->Table6);
+    SetPersonListUpdateStatements(DM->UpdateSQL1, DM->Persons().LogicalName());
+    PS.LastPersonId = HighestId(DM->PersonLookup(), QStringLiteral("Person_id"), DM->Persons());
+    PS.LastFamilyId = HighestId(DM->CoupleFamilies(), QStringLiteral("Family_id"), DM->Families());
+    PS.LastSourceId = HighestId(DM->SourceQuery(), QStringLiteral("Source_id"), DM->Sources());
+    PS.LastRepositoryId = HighestId(DM->RepositoryQuery(), QStringLiteral("Repository_id"), DM->Repositories());
     SetDatabaseCommands(true);
     SetFontColour(_pedigree->Label15, kGreen);
     RefreshLetterButtons();
     Shell().Beep(BeepKind::Exclamation);
-    const int persons = DM->Table1.RecordCount();
-    _pedigree->Label15->setText(Tr("BASE CHARGÉE    (%1 personnes)", "DATABASE LOADED   (%1 persons)", persons));
+    const int persons = DM->Persons().RecordCount();
+    _pedigree->Label15->setText(LoadedStatusText(PS.French(), persons));
     _pedigree->Label160->setText(QString::number(q4.RecordCount()));
     for (QPushButton* b : {_pedigree->BitBtn79, _pedigree->BitBtn80, _pedigree->BitBtn81}) b->setEnabled(true);
     SetChartBookmarkButtons(3, true);
@@ -322,11 +336,11 @@ void SetPersonListUpdateStatements(db::UpdateSql& update, const QString& table) 
 }
 
 void TForm1::FormClose() {
-  if (PS.DatabaseOpen && DM && DM->Table1.Active() && DM->Table1.RecordCount() > 0 && Form9 &&
+  if (PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0 && Form9 &&
       Form9->CheckBox2->isChecked())
     AutoSaveDatabase();
   if (DM)
-    for (db::Table* t : {&DM->Table4, &DM->Table2, &DM->Table3, &DM->Table1, &DM->Table5, &DM->Table6})
+    for (db::Table* t : {&DM->Multimedia(), &DM->Families(), &DM->Events(), &DM->Persons(), &DM->Sources(), &DM->Repositories()})
       if (t->Active()) t->Close();
   PS.DatabaseOpen = false;
   SetNoDatabaseToolbar();

@@ -806,6 +806,38 @@ void Session::DeleteRow(const QString& logicalName, qint64 rowId) {
   ExecuteChange(s);
 }
 
+void Session::DeleteRows(const QString& logicalName, const std::vector<qint64>& rowIds) {
+  if (rowIds.empty()) return;
+  Loaded& t = Get(logicalName);
+  BatchScope batch(*this);
+  Touch(t);
+  const std::unordered_set<qint64> gone(rowIds.begin(), rowIds.end());
+  std::vector<int> positions;
+  positions.reserve(gone.size());
+  for (size_t i = 0; i < t.order.size(); ++i)
+    if (gone.count(t.order[i])) positions.push_back(int(i));
+  if (positions.size() != rowIds.size())
+    throw DbError(QStringLiteral("Some rows of %1 to delete are not in the file").arg(t.logical));
+  sqlite3_stmt* s = t.deleteRow.get();
+  const bool was = capturing_;
+  capturing_ = false;
+  for (qint64 rowId : rowIds) {
+    sqlite3_bind_int64(s, 1, rowId);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) {
+      capturing_ = was;
+      ThrowSqlite(QStringLiteral("Cannot delete a row of %1").arg(t.logical));
+    }
+  }
+  capturing_ = was;
+  for (auto at = positions.rbegin(); at != positions.rend(); ++at) t.file->deleteRow(*at);
+  t.order.erase(std::remove_if(t.order.begin(), t.order.end(), [&gone](qint64 id) { return gone.count(id) > 0; }),
+                t.order.end());
+  Changed(t);
+  batch.Commit();
+}
+
 void Session::EmptyTable(const QString& logicalName) {
   Loaded& t = Get(logicalName);
   Touch(t);

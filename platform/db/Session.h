@@ -97,6 +97,9 @@ class Session : public QObject {
   qint64 InsertRow(const QString& logicalName, const Row& row);  // returns the new row's id
   void UpdateRow(const QString& logicalName, qint64 rowId, const Row& row);
   void DeleteRow(const QString& logicalName, qint64 rowId);
+  // Deletes the rows (rowids of the table, each once) in one change: one pass over the file order,
+  // the file's rows from the last to the first. Inside a batch a failure undoes the whole batch.
+  void DeleteRows(const QString& logicalName, const std::vector<qint64>& rowIds);
   void EmptyTable(const QString& logicalName);
   // Calls `visit` with the values of `fields` (indexes in the schema) of every row, in no set order.
   void ScanRows(const QString& logicalName, const QVector<int>& fields,

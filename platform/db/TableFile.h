@@ -98,5 +98,8 @@ class TableFile {
 std::unique_ptr<TableFile> OpenParadoxTable(const QString& path);
 // Creates an empty table with its .px (keyed) and .mb (memo fields); fails when any file exists.
 void CreateParadoxTable(const QString& path, const TableSchema& schema);
+// The most rows a table of this layout made by CreateParadoxTable holds with its blocks full, as a
+// loader of replaceRows fills them: the file numbers its blocks in 16 bits.
+qint64 ParadoxRowCapacity(const TableSchema& schema);
 
 }  // namespace kf::db

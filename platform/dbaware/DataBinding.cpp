@@ -1,6 +1,7 @@
 #include "platform/dbaware/DataBinding.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/ErrorBoundary.h"
 
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
@@ -20,6 +21,7 @@ db::DataSet* DataSetModel::dataSet() const { return source_ ? source_->GetDataSe
 
 void DataSetModel::reload() {
   beginResetModel();
+  readFailed_ = false;
   fieldIndexes_.clear();
   rows_ = 0;
   db::DataSet* ds = dataSet();
@@ -39,12 +41,17 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   db::DataSet* ds = dataSet();
   const int field = fieldIndexes_[index.column()];
   if (!ds || !ds->Active() || field < 0 || index.row() >= rows_) return {};
+  if (readFailed_) return {};
   try {
     // A memo shows its first line only, as a grid cell does.
     QString text = db::ValueAsString(ds->ValueAt(index.row(), field));
     const int nl = text.indexOf(QLatin1Char('\n'));
     return nl < 0 ? text : text.left(nl);
-  } catch (const db::DbError&) {
+  } catch (...) {
+    // data() runs inside the grid's paint: the cell stays empty, the error is shown after the paint,
+    // once until the rows are read again.
+    readFailed_ = true;
+    ShowCurrentExceptionLater();
     return {};
   }
 }
@@ -63,7 +70,11 @@ void SelectCurrentRow(DBGrid* grid, db::DataSet* ds) {
   } else {
     const QModelIndex idx = grid->model()->index(row, 0);
     sel->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    grid->scrollTo(idx);
+    // The view scrolls only to a cell it shows: the row's first shown column (a grid often hides
+    // its key column).
+    int column = 0;
+    while (column < grid->model()->columnCount() && grid->isColumnHidden(column)) ++column;
+    if (column < grid->model()->columnCount()) grid->scrollTo(grid->model()->index(row, column));
   }
   grid->viewport()->update();
 }

@@ -33,6 +33,7 @@ class DataSetModel : public QAbstractTableModel {
   QStringList names_;
   QVector<int> fieldIndexes_;
   int rows_ = 0;
+  mutable bool readFailed_ = false;  // a read failed since the last reload: the cells stay empty
 };
 
 // Binds a grid to a data source (nullptr detaches it: the grid then shows no rows).

@@ -27,7 +27,8 @@ class DBMemo : public QPlainTextEdit, public DataAware {
 class DBText : public QLabel, public DataAware {
   Q_OBJECT
  public:
-  explicit DBText(QWidget* parent = nullptr) : QLabel(parent), DataAware(this) {}
+  // The field's value as stored, never read as markup.
+  explicit DBText(QWidget* parent = nullptr) : QLabel(parent), DataAware(this) { setTextFormat(Qt::PlainText); }
 };
 
 class DBComboBox : public QComboBox, public DataAware {

@@ -1,5 +1,7 @@
 #include "platform/dialogs/Dialogs.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -29,11 +31,19 @@ namespace {
 
 QPointer<QWidget> g_parent;
 
+// A box without a title of its own carries the name of the program that shows it.
+QString DefaultTitle() {
+  const QString name = QCoreApplication::applicationName();
+  return name.isEmpty() ? QStringLiteral("Kinfolio") : name;
+}
+
 class QtDialogs : public DialogService {
  public:
   int Message(const MessageRequest& r) override {
-    QMessageBox box(g_parent);
-    box.setWindowTitle(r.title.isEmpty() ? QStringLiteral("Kinfolio") : r.title);
+    QMessageBox box(DialogOwner());
+    box.setWindowTitle(r.title.isEmpty() ? DefaultTitle() : r.title);
+    // Messages quote names, places and file names as they are stored: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(r.text);
     switch (r.icon) {
       case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -54,7 +64,7 @@ class QtDialogs : public DialogService {
   }
 
   std::optional<QString> ChooseFile(const FileRequest& r) override {
-    QFileDialog dlg(g_parent, r.title, r.initialDir, r.filter);
+    QFileDialog dlg(DialogOwner(), r.title, r.initialDir, r.filter);
     dlg.setAcceptMode(r.mode == FileRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(r.mode == FileRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!r.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(r.defaultSuffix);
@@ -65,7 +75,7 @@ class QtDialogs : public DialogService {
   }
 
   std::optional<QString> ChooseFolder(const QString& title, const QString& initialDir) override {
-    const QString dir = QFileDialog::getExistingDirectory(g_parent, title, initialDir);
+    const QString dir = QFileDialog::getExistingDirectory(DialogOwner(), title, initialDir);
     if (dir.isEmpty()) return std::nullopt;
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
   }
@@ -98,6 +108,12 @@ DialogService* SetDialogs(DialogService* service) {
 }
 
 void SetDialogParent(QWidget* parent) { g_parent = parent; }
+
+QWidget* DialogOwner() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return g_parent;
+}
 
 int FakeDialogs::Message(const MessageRequest& request) {
   messages << request;

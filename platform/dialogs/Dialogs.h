@@ -62,8 +62,12 @@ class DialogService {
 DialogService& Dialogs();
 // Installs a service (nullptr restores the real one); returns the previous one.
 DialogService* SetDialogs(DialogService* service);
-// Parent window of the real dialogs (the main window); may be null.
+// Parent window of the real dialogs when no window of the program is active (the main window); may
+// be null.
 void SetDialogParent(QWidget* parent);
+// The window a real dialog belongs to: the active modal window, else the active window, else the
+// parent set above. A box of a stay-on-top window so opens above it, never underneath.
+QWidget* DialogOwner();
 
 // Scripted answers for tests. Requests are recorded; each answer is taken from the front of its queue.
 // A request with no scripted answer is recorded in `unexpected` and answered as cancelled

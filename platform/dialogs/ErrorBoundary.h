@@ -7,10 +7,11 @@
 
 namespace kf {
 
-// The application object of the three programs: its notify() is the boundary.
+// The application object of the three programs: its notify() is the boundary. It gives the shell
+// service the desktop's beep.
 class GuardedApplication : public QApplication {
  public:
-  GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  GuardedApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
@@ -19,5 +20,10 @@ bool RunGuarded(const std::function<void()>& call);
 
 // Shows the exception being handled (call it only inside a catch block).
 void ShowCurrentException();
+
+// Keeps the exception being handled and shows it once the message loop is back (call it only inside a
+// catch block). Code that runs inside a paint (a model's data(), a paintEvent) reports this way: a box
+// shown there would paint again inside the paint. A message already waiting is not queued twice.
+void ShowCurrentExceptionLater();
 
 }  // namespace kf

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTextDocument>
 
 #include "platform/dbaware/DataControls.h"
 
@@ -31,9 +32,21 @@ inline void FitLabel(QLabel* label) {
   label->adjustSize();
 }
 
+// A label shows its text as written: names, places and notes are never read as markup.
 inline QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, const QString& text = QString(),
                          int width = -1, int height = -1) {
-  return Place(new QLabel(text, parent), name, x, y, width, height);
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  return Place(label, name, x, y, width, height);
+}
+
+// A tooltip text that shows as written: a text Qt would take for markup is escaped first (line
+// breaks kept); any other text is left as it is.
+inline QString PlainToolTip(const QString& text) {
+  if (!Qt::mightBeRichText(text)) return text;
+  return QStringLiteral("<p style='white-space:pre'>%1</p>")
+      .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
 }
 
 inline QPushButton* MakeButton(QWidget* parent, const char* name, int x, int y, int width, int height,

@@ -1,6 +1,6 @@
 #include "platform/system/Shell.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
@@ -47,7 +47,10 @@ class DesktopShell : public ShellService {
   bool StartProgram(const QString& program, const QStringList& args) override {
     return QProcess::startDetached(program, args);
   }
-  void Beep(BeepKind) override { QApplication::beep(); }
+  void Beep(BeepKind) override {
+    if (beep) beep();
+  }
+  void (*beep)() = nullptr;
 };
 
 DesktopShell& Desktop() {
@@ -57,6 +60,8 @@ DesktopShell& Desktop() {
 ShellService* g_shell = nullptr;
 
 }  // namespace
+
+void SetDesktopBeep(void (*beep)()) { Desktop().beep = beep; }
 
 ShellService& Shell() { return g_shell ? *g_shell : Desktop(); }
 

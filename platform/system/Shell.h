@@ -18,6 +18,11 @@ class ShellService {
   virtual void Beep(BeepKind kind) = 0;
 };
 
+// The desktop's beep, given by the program's application object (GuardedApplication gives
+// QApplication::beep): this layer reaches no widgets. Until one is given the desktop service's Beep
+// does nothing.
+void SetDesktopBeep(void (*beep)());
+
 // The service in use; the desktop one unless a test installed another.
 ShellService& Shell();
 // Installs a service (nullptr restores the desktop one); returns the previous one.

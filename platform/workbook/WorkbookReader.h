@@ -60,6 +60,10 @@ class WorkbookReader {
   // texts of its first `columns` columns. False with `error` set when the sheet is damaged; the rows
   // visited before the damage were visited.
   virtual bool ReadRows(int index, int columns, const RowVisitor& visit, QString* error) = 0;
+  // The number of the last row that sheet `index` declares (an .xlsx sheet's dimension, an .xls
+  // sheet's size), read without reading the rows; -1 when the file does not say. A hint only: a
+  // damaged file may hold other rows.
+  virtual int DeclaredRowCount(int index) = 0;
   // How far the current ReadRows has come, 0 to 100.
   int progress() const { return progress_; }
   // True once a ReadRows found the styles part unreadable: its rows were read, but date cells came

@@ -1,8 +1,9 @@
 // The layers of the source tree, read from the includes: platform/ under the application base
 // (kinfolio/app, its common share under it), the base under the subsystems, the subsystems under the
 // main window (kinfolio/shell). An include against these arrows fails here, and so does a unit named
-// by a number instead of what it holds.
+// by a number instead of what it holds, and a library without windows that links Qt Widgets.
 #include <QDir>
+#include <QHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -78,6 +79,58 @@ QStringList NumberedUnitFiles(const QString& root) {
   return out;
 }
 
+// The link report CMake writes: the libraries without windows ("logic: a b") and, for every target
+// they reach, its direct links ("a: b Qt6::Core").
+struct LinkReport {
+  QStringList logic;
+  QHash<QString, QStringList> links;
+};
+
+LinkReport ParseLinkReport(const QString& text) {
+  LinkReport r;
+  for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
+    const qsizetype colon = line.indexOf(QLatin1String(": "));  // names hold "::", never ": "
+    if (colon < 0) continue;
+    const QString name = line.left(colon);
+    const QStringList items = line.mid(colon + 2).split(' ', Qt::SkipEmptyParts);
+    if (name == QLatin1String("logic"))
+      r.logic = items;
+    else
+      r.links.insert(name, items);
+  }
+  return r;
+}
+
+// The chain of links from `from` to `to` ("a -> b -> to"), or empty when `to` is out of reach.
+QString LinkChain(const LinkReport& r, const QString& from, const QString& to) {
+  QHash<QString, QString> cameFrom{{from, QString()}};
+  QStringList queue{from};
+  while (!queue.isEmpty()) {
+    const QString t = queue.takeFirst();
+    if (t == to) {
+      QStringList chain;
+      for (QString at = t; !at.isEmpty(); at = cameFrom.value(at)) chain.prepend(at);
+      return chain.join(QLatin1String(" -> "));
+    }
+    for (const QString& next : r.links.value(t))
+      if (!cameFrom.contains(next)) {
+        cameFrom.insert(next, t);
+        queue << next;
+      }
+  }
+  return QString();
+}
+
+// Every library without windows that reaches Qt Widgets, as its chain of links.
+QStringList WidgetLinks(const LinkReport& r) {
+  QStringList out;
+  for (const QString& lib : r.logic) {
+    const QString chain = LinkChain(r, lib, QStringLiteral("Qt6::Widgets"));
+    if (!chain.isEmpty()) out << chain;
+  }
+  return out;
+}
+
 void Write(const QString& path, const QByteArray& text) {
   QDir().mkpath(QFileInfo(path).path());
   QFile f(path);
@@ -143,5 +196,45 @@ TEST(NamingRule, AFileNamedByAUnitNumberIsCaught) {
     Write(r + "/" + c.file, "// unit\n");
     EXPECT_EQ(NumberedUnitFiles(r).size(), c.numbered ? 1 : 0) << c.file;
     QFile::remove(r + "/" + c.file);
+  }
+}
+
+TEST(LinkRule, NoLibraryWithoutWindowsLinksQtWidgets) {
+  QFile f(QStringLiteral(KF_LINK_REPORT));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << KF_LINK_REPORT;
+  const LinkReport r = ParseLinkReport(QString::fromUtf8(f.readAll()));
+  // The libraries of files and data are marked, and their links were followed down to Qt.
+  for (const char* lib : {"kf_system", "kf_db", "kf_zip", "kf_workbook", "kinfolio_common", "kinfolio_gedcom_format",
+                          "kinfolio_excel_exchange"}) {
+    EXPECT_TRUE(r.logic.contains(QLatin1String(lib))) << lib;
+    EXPECT_FALSE(LinkChain(r, QLatin1String(lib), QStringLiteral("Qt6::Core")).isEmpty()) << lib;
+  }
+  const QStringList widgets = WidgetLinks(r);
+  EXPECT_TRUE(widgets.isEmpty()) << widgets.join('\n').toStdString();
+}
+
+TEST(LinkRule, ALibraryWithoutWindowsThatLinksWidgetsIsCaught) {
+  struct Case {
+    const char* report;
+    const char* found;  // the chains found, one a line
+  };
+  const Case cases[] = {
+      // Directly, through a window library, through a chain of two, in a private link.
+      {"logic: kf_zip\nkf_zip: kf_system Qt6::Widgets\nkf_system: Qt6::Core\n", "kf_zip -> Qt6::Widgets"},
+      {"logic: kinfolio_common\nkinfolio_common: kf_dialogs\nkf_dialogs: Qt6::Widgets\nQt6::Widgets: Qt6::Gui\n",
+       "kinfolio_common -> kf_dialogs -> Qt6::Widgets"},
+      {"logic: kinfolio_gedcom_format\nkinfolio_gedcom_format: kinfolio_common kf_db\nkinfolio_common: kf_system\n"
+       "kf_db: kf_system\nkf_system: Qt6::Widgets\n",
+       "kinfolio_gedcom_format -> kinfolio_common -> kf_system -> Qt6::Widgets"},
+      // Two libraries, each caught; a window library that links Widgets is not a fault.
+      {"logic: kf_db kf_zip\nkf_db: kf_dialogs\nkf_zip: Qt6::Widgets\nkf_dialogs: Qt6::Widgets\nkf_forms: Qt6::Widgets\n",
+       "kf_db -> kf_dialogs -> Qt6::Widgets\nkf_zip -> Qt6::Widgets"},
+      // Core and Gui are allowed, and so is a cycle of links.
+      {"logic: kf_image\nkf_image: kf_system Qt6::Gui\nQt6::Gui: Qt6::Core\nkf_system: kf_image\n", ""},
+      {"logic: kf_workbook\nkf_workbook: Qt6::Xml Qt6::Core\nkf_forms: Qt6::Widgets\n", ""},
+  };
+  for (const Case& c : cases) {
+    const QStringList found = WidgetLinks(ParseLinkReport(QString::fromUtf8(c.report)));
+    EXPECT_EQ(found.join('\n'), QString::fromUtf8(c.found)) << c.report;
   }
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "QuickEntryFixture.h"
+#include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "kinquick/QuickEntryConversion.h"
 #include "tests/platform/paradox/PxlibPeer.h"
@@ -180,6 +181,36 @@ TEST_F(ConvertToDatabase, BadLinksAndAFailedFillLeaveNoFiles) {
   EXPECT_EQ(r.status, ConversionResult::WriteFailed);
   EXPECT_FALSE(r.detail.isEmpty());
   EXPECT_TRUE(DatabaseFiles().isEmpty()) << DatabaseFiles().join(' ').toStdString();
+}
+
+TEST_F(ConvertToDatabase, ABaseAboveThePersonCapacityIsRefusedBeforeAnythingIsMade) {
+  ScopedPersonCapacity limit(3);
+  const QVector<db::Row> three = {BaseRow(1, "A"), BaseRow(2, "B"), BaseRow(3, "C")};
+  struct Case {
+    const char* name;
+    QVector<db::Row> base;
+    ConversionResult::Status status;
+  } cases[] = {
+      {"AtTheLimit", three, ConversionResult::Created},
+      {"OneAbove", three + QVector<db::Row>{BaseRow(4, "D")}, ConversionResult::TooManyPersons},
+      // The count comes before the links: a base too large is refused as such even with bad links.
+      {"AboveWithBadLinks", three + QVector<db::Row>{BaseRow(4, "D", "", "", 9)}, ConversionResult::TooManyPersons},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QStringList before = DatabaseFiles();
+    const ConversionResult r = ConvertBaseToDatabase(c.base, c.name, programDir, databasesDir);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.persons, c.base.size());
+    if (c.status == ConversionResult::Created)
+      EXPECT_EQ(DatabaseFiles().size(), before.size() + 15);
+    else
+      EXPECT_EQ(DatabaseFiles(), before);
+  }
+  // The refusal names the count and the limit in both languages.
+  EXPECT_EQ(PersonCapacityMessage(4, false),
+            "4 persons: a database holds at most 3 (its table of persons is then full).\n\nNothing has been created.");
+  EXPECT_TRUE(PersonCapacityMessage(4, true).startsWith(QString::fromUtf8("4 personnes : une base de données en contient au plus 3 ")));
 }
 
 TEST_F(ConvertToDatabase, PxlibReadsTheTablesWritten) {

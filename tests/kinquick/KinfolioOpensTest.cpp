@@ -23,16 +23,16 @@ TEST_F(ConvertedDatabaseOpens, WithItsIdsAndFamilies) {
   ASSERT_TRUE(PS.DatabaseOpen);
   EXPECT_EQ(PS.LastPersonId, 9);
   EXPECT_EQ(PS.LastFamilyId, 1);
-  EXPECT_EQ(DM->Query4.RecordCount(), 4);
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 3, false));
-  EXPECT_EQ(DM->Query4.FieldByName("Famc").AsInteger(), 1);
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 9, false));
-  EXPECT_EQ(DM->Query4.FieldByName("Famc").AsInteger(), 0);
-  DM->Table2.First();
-  EXPECT_EQ(DM->Table2.RecordCount(), 2);
-  EXPECT_EQ(DM->Table2.FieldByName("Family_id").AsInteger(), 0);
-  EXPECT_EQ(DM->Table2.FieldByName("Husband_id").AsInteger(), 0);
-  EXPECT_EQ(DM->Table3.RecordCount(), 2);  // the two marriages
+  EXPECT_EQ(DM->PersonList().RecordCount(), 4);
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 3, false));
+  EXPECT_EQ(DM->PersonList().FieldByName("Famc").AsInteger(), 1);
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 9, false));
+  EXPECT_EQ(DM->PersonList().FieldByName("Famc").AsInteger(), 0);
+  DM->Families().First();
+  EXPECT_EQ(DM->Families().RecordCount(), 2);
+  EXPECT_EQ(DM->Families().FieldByName("Family_id").AsInteger(), 0);
+  EXPECT_EQ(DM->Families().FieldByName("Husband_id").AsInteger(), 0);
+  EXPECT_EQ(DM->Events().RecordCount(), 2);  // the two marriages
 }
 
 }  // namespace

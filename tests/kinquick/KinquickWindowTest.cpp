@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <functional>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
 #include "QuickEntryFixture.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "kinquick/BaseLock.h"
 #include "kinquick/ConversionWindow.h"
 #include "kinquick/EraseConfirmation.h"
@@ -203,6 +205,47 @@ TEST_F(KinquickWindow, PendingChangesAreWrittenBeforeSwitchConvertAndClose) {
   form->BitBtnBaseClick(4);
   Close();
   EXPECT_EQ(CurrentBaseInFile(), 4);
+}
+
+TEST_F(KinquickWindow, ATextTheBaseCannotHoldIsNamedAndTheRowStaysAsTyped) {
+  AddBaseRows(1, {BaseRow(1, "A", "Ann", "F"), BaseRow(2, "B", "Bob", "M")});
+  Start();
+  Navigate(DBNavigator::Last);
+  QLineEdit* given = form->DBEdits[1];
+  const QString typed = QString::fromUtf8("Łukasz");
+  given->setText(typed);
+  emit given->textEdited(typed);
+  // Every way out of the row refuses to write it and says why: a move, a base switch, the closing.
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"move", [this] { Navigate(DBNavigator::First); }},
+      {"post", [this] { Navigate(DBNavigator::Post); }},
+      {"switch", [this] { form->BitBtnBaseClick(2); }},
+      {"close", [this] {
+         QCloseEvent e;
+         QApplication::sendEvent(form.get(), &e);
+         EXPECT_FALSE(e.isAccepted());
+       }},
+  };
+  for (const Step& step : steps) {
+    dialogs.fake.messageAnswers = {0};
+    step.act();
+    ASSERT_EQ(dialogs.fake.messages.size(), 1) << step.what;
+    EXPECT_EQ(dialogs.fake.messages[0].text, UnstorableTextMessage({"Prenom", QString::fromUtf8("Ł")}, false)) << step.what;
+    dialogs.fake.messages.clear();
+    EXPECT_EQ(given->text(), typed) << step.what;
+    EXPECT_EQ(FieldOnDisk(1, 2, Prenom).toString(), "Bob") << step.what;
+    EXPECT_EQ(form->BitBtn1->text(), QStringLiteral("Base 1")) << step.what;
+  }
+  // Corrected, the move writes it.
+  given->setText("Lukasz");
+  emit given->textEdited("Lukasz");
+  Navigate(DBNavigator::First);
+  EXPECT_TRUE(dialogs.fake.messages.isEmpty());
+  EXPECT_EQ(FieldOnDisk(1, 2, Prenom).toString(), "Lukasz");
 }
 
 TEST_F(KinquickWindow, TheCurrentBaseComesFromTheSettings) {

@@ -1,6 +1,7 @@
-// The event types the program knows, in one table: their GEDCOM tags, civil or religious group, the
-// picker labels and the pedigree page's labels in French and English; the four picker lists, the
-// turning of a picked label into its tag, and the subsets of tags that GEDCOM places apart.
+// The event types the program knows, in one table: their GEDCOM tags, civil or religious group and
+// their labels in French and English, one column for each place that shows them with a wording of its
+// own; the four picker lists, the turning of a picked label into its tag, and the subsets of tags
+// that GEDCOM places apart.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -23,11 +24,24 @@ inline constexpr std::array<QStringView, 40> kEventTags = {
 inline constexpr std::array<QStringView, 9> kFamilyEventTags = {u"MARR", u"DIV",  u"ENGA", u"MARB", u"MARC",
                                                                 u"MARL", u"MARS", u"SLGS", u"DIVF"};
 
+// The places that show an event's label; each has its own wording of some types ("Mariage : Bancs"
+// in the pickers, "Bancs mariage" on the pedigree page, "Mariage bancs" in the events page's detail
+// panel, "Mariage Bancs" in the events list report).
+enum class EventLabelUse { Picker, Pedigree, EventDetail, EventReport };
+
+struct EventLabelPair {
+  QString french, english;
+};
+
 struct EventType {
   QString tag;
   bool religious;
   QString french, english;                  // the pickers' labels
-  QString pedigreeFrench, pedigreeEnglish;  // the pedigree page's events grid (its own wording)
+  QString pedigreeFrench, pedigreeEnglish;  // the pedigree page's events grid
+  EventLabelPair detail;                    // the events page's detail panel
+  EventLabelPair report;                    // the events list report
+
+  const QString& Label(EventLabelUse use, bool french) const;
 };
 
 // The 40 types in their matching order.
@@ -41,8 +55,10 @@ QStringList EventTypeListItems(EventTypeList list);
 // an empty text or one equal to no label gives an empty tag. The language in use does not matter.
 QString EventTagFromLabel(const QString& label);
 
-// The pedigree grid's label of a tag in French or English; empty for a tag outside the 40 known ones.
+// The label of a tag in one place, in French or English; empty for a tag outside the 40 known ones.
 // The tag is compared exactly ("marr" is not "MARR").
+QString EventLabel(const QString& tag, EventLabelUse use, bool french);
+// The pedigree grid's label: EventLabel(tag, EventLabelUse::Pedigree, french).
 QString PedigreeEventLabel(const QString& tag, bool french);
 
 // One of the 40 tags, exactly.

@@ -1,8 +1,19 @@
 #include "kinfolio/excel/exchange/ExcelImport.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "kinfolio/app/common/PersonCapacity.h"
 #include "platform/db/TableFile.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
+#include "platform/system/Threads.h"
 
 namespace kf::excel {
 namespace {
@@ -99,6 +110,142 @@ WorkbookCheck OpenExchangeWorkbook(const QString& path, const workbook::ReadLimi
   return out;
 }
 
+namespace {
+
+// The rows of a sheet written on a thread of their own while the reader goes on with the next rows:
+// each row's cells are converted by their columns' kinds and appended to the loader in the sheet's
+// order; the first row the table refuses stops the writing and is kept as the failure.
+class SheetWriter {
+ public:
+  SheetWriter(const ExchangeSheet& sheet, db::TableFile& table, SheetReport& report, const QVector<int>& fieldOf)
+      : sheet_(sheet), schema_(table.schema()), report_(report), fieldOf_(fieldOf), loader_(table.replaceRows()) {
+    thread_ = BackgroundTask([this] { Run(); });
+    if (!thread_.started()) throw db::DbError(QStringLiteral("no thread could be started to write the sheet"));
+  }
+  // Without Finish (an abort, a failure of the reading or of a callback) the rows not yet written
+  // are dropped and the loader changes nothing.
+  ~SheetWriter() { Stop(true); }
+
+  // Hands one row over (the cells are shared, not copied); false once the writing has failed.
+  bool Add(int row, const QStringList& cells) {
+    batch_.push_back({row, cells});
+    if (batch_.size() >= kBatchRows) Hand();
+    return !failed_.load(std::memory_order_relaxed);
+  }
+  // Writes what is left and waits for it; the failure of a row, if one was refused.
+  std::optional<SheetFailure> Finish() {
+    Hand();
+    Stop(false);
+    return failure_;
+  }
+  db::RowLoader& loader() { return *loader_; }
+
+ private:
+  static constexpr size_t kBatchRows = 512;
+  static constexpr size_t kBatchesAhead = 8;
+  using Batch = std::vector<std::pair<int, QStringList>>;
+
+  void Hand() {
+    if (batch_.empty()) return;
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return queue_.size() < kBatchesAhead || stopped_; });
+    queue_.push_back(std::move(batch_));
+    batch_ = Batch();
+    batch_.reserve(kBatchRows);
+    wake_.notify_all();
+  }
+  void Stop(bool drop) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!thread_.started()) return;
+      if (drop) {
+        dropped_ = true;
+        queue_.clear();
+      }
+      stopped_ = true;
+    }
+    wake_.notify_all();
+    thread_.wait();
+  }
+  void Run() {
+    for (;;) {
+      Batch batch;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !queue_.empty() || stopped_; });
+        if (dropped_ || (queue_.empty() && stopped_)) return;
+        batch = std::move(queue_.front());
+        queue_.pop_front();
+        wake_.notify_all();
+      }
+      if (failed_.load(std::memory_order_relaxed)) continue;
+      for (const auto& [r, cells] : batch)
+        if (!Write(r, cells)) break;
+    }
+  }
+  bool Write(int r, const QStringList& cells) {
+    const int columns = sheet_.columns.size();
+    for (int c = 0; c < columns; ++c) {
+      const ExchangeColumn& col = sheet_.columns[c];
+      const db::FieldDef& field = schema_.fields[fieldOf_[c]];
+      QVariant& value = row_[fieldOf_[c]];
+      if (col.kind == ColumnKind::Integer) {
+        const IntegerCell n = ConvertIntegerCell(cells[c]);
+        if (n.kind == IntegerCell::NotNumber && report_.zeroed++ == 0) report_.firstZeroed = col.letters + QString::number(r);
+        value = qint64(n.value);
+        continue;
+      }
+      QString text = cells[c];
+      if (col.kind == ColumnKind::UpperText)
+        for (QChar& ch : text)
+          if (ch >= u'a' && ch <= u'z') ch = QChar(ch.unicode() - 32);
+      if (!FitsCp1252(text)) {
+        text = text.normalized(QString::NormalizationForm_C);
+        for (QChar& ch : text)
+          if (Cp1252ByteOf(ch.unicode()) < 0) {
+            ch = u'?';
+            ++report_.replaced;
+          }
+      }
+      if (field.type == db::FieldType::Alpha && text.size() > field.size) {
+        text.truncate(field.size);
+        if (report_.cut++ == 0) report_.firstCut = col.letters + QString::number(r);
+      }
+      value = text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    try {
+      loader_->append(row_);
+    } catch (const db::DbError& e) {
+      failure_ = SheetFailure{sheet_.name, r, e.message()};
+      failed_ = true;
+      return false;
+    } catch (const std::exception& e) {
+      failure_ = SheetFailure{sheet_.name, r, QString::fromLocal8Bit(e.what())};
+      failed_ = true;
+      return false;
+    }
+    ++report_.posted;
+    return true;
+  }
+
+  const ExchangeSheet& sheet_;
+  const db::TableSchema& schema_;
+  SheetReport& report_;  // the writer's counts: posted, cut, zeroed, replaced and where
+  const QVector<int>& fieldOf_;
+  std::unique_ptr<db::RowLoader> loader_;
+  db::Row row_ = db::Row(schema_.fields.size());
+  Batch batch_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Batch> queue_;
+  bool stopped_ = false, dropped_ = false;
+  std::atomic<bool> failed_{false};
+  std::optional<SheetFailure> failure_;
+  BackgroundTask thread_;
+};
+
+}  // namespace
+
 SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
                             const ImportCallbacks& callbacks) {
   SheetReport report;
@@ -113,9 +260,10 @@ SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeShee
   }
   int expected = 1;  // the next row, while column A has been filled in every row so far
   bool ended = false;
-  db::Row row(schema.fields.size());
-  // The rows are written beside the table and put in place once the sheet is read.
-  std::unique_ptr<db::RowLoader> loader = table.replaceRows();
+  int handed = 0;  // rows given to the writer: the count the callbacks see
+  // The rows are converted and written beside the table on the writer's thread, and put in place
+  // once the sheet is read.
+  SheetWriter writer(sheet, table, report, fieldOf);
   const auto visit = [&](int r, const QStringList& cells) {
     if (ended) {
       if (!cells[0].isEmpty()) ++report.rowsAfterEnd;
@@ -130,53 +278,44 @@ SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeShee
     }
     expected = r + 1;
     if (r == 1) return true;  // the captions
-    for (int c = 0; c < columns; ++c) {
-      const ExchangeColumn& col = sheet.columns[c];
-      const db::FieldDef& field = schema.fields[fieldOf[c]];
-      QVariant& value = row[fieldOf[c]];
-      if (col.kind == ColumnKind::Integer) {
-        const IntegerCell n = ConvertIntegerCell(cells[c]);
-        if (n.kind == IntegerCell::NotNumber && report.zeroed++ == 0) report.firstZeroed = col.letters + QString::number(r);
-        value = qint64(n.value);
-        continue;
-      }
-      QString text = cells[c];
-      if (col.kind == ColumnKind::UpperText)
-        for (QChar& ch : text)
-          if (ch >= u'a' && ch <= u'z') ch = QChar(ch.unicode() - 32);
-      if (!FitsCp1252(text)) {
-        text = text.normalized(QString::NormalizationForm_C);
-        for (QChar& ch : text)
-          if (Cp1252ByteOf(ch.unicode()) < 0) {
-            ch = u'?';
-            ++report.replaced;
-          }
-      }
-      if (field.type == db::FieldType::Alpha && text.size() > field.size) {
-        text.truncate(field.size);
-        if (report.cut++ == 0) report.firstCut = col.letters + QString::number(r);
-      }
-      value = text.isEmpty() ? QVariant() : QVariant(text);
-    }
-    try {
-      loader->append(row);
-    } catch (const db::DbError& e) {
-      throw SheetFailure{sheet.name, r, e.message()};
-    }
-    ++report.posted;
-    if (callbacks.rowPosted) callbacks.rowPosted(sheet, report.posted, reader.progress());
+    // A row the table refused ends the reading: its failure is reported once the writer stops.
+    if (!writer.Add(r, cells)) return false;
+    ++handed;
+    if (callbacks.rowPosted) callbacks.rowPosted(sheet, handed, reader.progress());
     if (callbacks.abortRequested && callbacks.abortRequested()) throw SheetFailure{sheet.name, r, QString(), true};
     return true;
   };
   QString error;
-  if (!reader.ReadRows(sheet.position - 1, columns, visit, &error)) throw SheetFailure{sheet.name, 0, error};
+  const bool read = reader.ReadRows(sheet.position - 1, columns, visit, &error);
+  // A refused row comes before any damage found further on.
+  if (std::optional<SheetFailure> refused = writer.Finish()) throw *refused;
+  if (!read) throw SheetFailure{sheet.name, 0, error};
   if (!ended) report.endRow = expected;
   try {
-    loader->commit();
+    writer.loader().commit();
   } catch (const db::DbError& e) {
     throw SheetFailure{sheet.name, 0, e.message()};
   }
   return report;
+}
+
+qint64 PersonRowsAboveCapacity(workbook::WorkbookReader& reader) {
+  const int index = SheetFor(LogicalTable::Persons).position - 1;
+  const int declared = reader.DeclaredRowCount(index);
+  if (declared >= 0 && declared - 1 <= PersonCapacity()) return 0;
+  qint64 rows = 0;
+  int expected = 1;
+  QString error;  // a damaged sheet is the import's to report
+  reader.ReadRows(
+      index, 1,
+      [&](int r, const QStringList& cells) {
+        if (r != expected || cells[0].isEmpty()) return false;
+        expected = r + 1;
+        if (r > 1) ++rows;
+        return true;
+      },
+      &error);
+  return ExceedsPersonCapacity(rows) ? rows : 0;
 }
 
 ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& programDir, const QString& folder,

@@ -80,6 +80,11 @@ struct SheetFailure {
 SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
                             const ImportCallbacks& callbacks = {});
 
+// The persons sheet's rows (from row 2 to the first row whose column A is empty) when they are more
+// than a database holds (PersonCapacity), else 0. The sheet's declared size answers at once; only a
+// sheet that declares more rows, or none, is counted row by row.
+qint64 PersonRowsAboveCapacity(workbook::WorkbookReader& reader);
+
 struct ImportResult {
   enum class Outcome { Imported, Aborted, CreateFailed, Failed };
   Outcome outcome = Outcome::Failed;

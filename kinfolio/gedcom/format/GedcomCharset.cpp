@@ -96,17 +96,24 @@ QString CharsetName(Charset c) {
   return {};
 }
 
-Charset DetectCharset(const QByteArray& bytes) {
-  if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) return Charset::Utf8;
-  if (StartsWith(bytes, "\xFF\xFE", 2)) return Charset::Utf16LE;
-  if (StartsWith(bytes, "\xFE\xFF", 2)) return Charset::Utf16BE;
+bool StatedCharset(const QByteArray& bytes, Charset* c) {
+  if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) return *c = Charset::Utf8, true;
+  if (StartsWith(bytes, "\xFF\xFE", 2)) return *c = Charset::Utf16LE, true;
+  if (StartsWith(bytes, "\xFE\xFF", 2)) return *c = Charset::Utf16BE, true;
   // UTF-16 without a mark: "0" followed or preceded by a zero byte.
-  if (bytes.size() >= 2 && bytes[0] == '0' && bytes[1] == '\0') return Charset::Utf16LE;
-  if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] == '0') return Charset::Utf16BE;
+  if (bytes.size() >= 2 && bytes[0] == '0' && bytes[1] == '\0') return *c = Charset::Utf16LE, true;
+  if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] == '0') return *c = Charset::Utf16BE, true;
   const QByteArray declared = DeclaredCharset(bytes);
-  if (declared == "UTF-8" || declared == "UTF8" || declared == "UNICODE") return Charset::Utf8;
-  if (declared == "ANSEL") return Charset::Ansel;
-  if (!declared.isEmpty()) return Charset::Cp1252;
+  if (declared.isEmpty()) return false;
+  if (declared == "UTF-8" || declared == "UTF8" || declared == "UNICODE") *c = Charset::Utf8;
+  else if (declared == "ANSEL") *c = Charset::Ansel;
+  else *c = Charset::Cp1252;
+  return true;
+}
+
+Charset DetectCharset(const QByteArray& bytes) {
+  Charset c;
+  if (StatedCharset(bytes, &c)) return c;
   return IsValidUtf8(bytes) ? Charset::Utf8 : Charset::Cp1252;
 }
 
@@ -189,6 +196,9 @@ QString FitCp1252(const QString& input, int* replaced) {
   if (fits) return input;
   // A letter followed by its combining mark (as macOS writes UTF-8) is one letter once composed.
   const QString text = marks ? input.normalized(QString::NormalizationForm_C) : input;
+  // Composing joins a mark to the letter before it, which may stand in the plain prefix: the
+  // composed text is looked at whole.
+  if (marks) i = 0;
   const QChar* p = text.constData();
   const int n = int(text.size());
   QString out = text.left(i);

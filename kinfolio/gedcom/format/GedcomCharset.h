@@ -15,6 +15,9 @@ QString CharsetName(Charset c);
 // UNICODE, ANSEL; anything else is read as Windows-1252); a file without that line is UTF-8 when
 // its bytes are valid UTF-8, Windows-1252 otherwise.
 Charset DetectCharset(const QByteArray& bytes);
+// The character set that a file's first bytes state (a byte order mark, or the header's "1 CHAR"
+// line); false when they state none.
+bool StatedCharset(const QByteArray& head, Charset* c);
 
 // The file as UTF-8 bytes: a UTF-8 file as it stands (shared when it has no byte order mark, which is
 // dropped), any other character set decoded once.

@@ -232,6 +232,14 @@ GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(u
 
 QString GedcomDocument::value(int i) const { return UnescapeAt(valueBytes(i)); }
 
+qint64 GedcomDocument::fileLine(int i) const {
+  const char* p = text_.constData();
+  qint64 line = 1;
+  for (qsizetype k = 0; k < lines_[i].tagPos; ++k)
+    line += p[k] == '\n' ? (k == 0 || p[k - 1] != '\r') : p[k] == '\r';
+  return line;
+}
+
 bool GedcomDocument::isPointer(int i) const {
   const QByteArrayView v = valueBytes(i);
   return v.size() >= 3 && v.front() == '@' && v.back() == '@' && v[1] != '@' && v[1] != '#';
@@ -250,7 +258,11 @@ int GedcomDocument::child(int i, quint32 code) const {
 }
 
 QString GedcomDocument::joined(int i, bool lineBreaks, qsizetype maxChars) const {
-  QString s = value(i);
+  // A huge value is decoded no further than the characters asked for (four bytes at most each).
+  QByteArrayView v = valueBytes(i);
+  if (maxChars < v.size() / 4) v = v.first((maxChars + 1) * 4);
+  QString s = UnescapeAt(v);
+  if (s.size() > maxChars + 1) s.truncate(maxChars + 1);
   const int n = count_;
   const quint8 lv = lines_[i].level;
   for (int c = i + 1; c < n && lines_[c].level > lv && s.size() <= maxChars; ++c) {

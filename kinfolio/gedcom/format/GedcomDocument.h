@@ -68,6 +68,8 @@ class GedcomDocument {
   QByteArrayView valueBytes(int i) const {
     return QByteArrayView(text_.constData() + lines_[i].valuePos, lines_[i].valueLen);
   }
+  // The number of line i in the text, counted from 1 (CR LF ends one line); for messages.
+  qint64 fileLine(int i) const;
   // The level-0 lines, in file order.
   const std::vector<int>& records() const { return records_; }
   int unreadableLines() const { return unreadable_; }

@@ -2,9 +2,11 @@
 
 #include "kinfolio/app/common/EventTypes.h"
 
+#include <QFile>
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -194,6 +196,9 @@ struct SharedState {
   std::array<XrefTable, RecordTypeCount> ids;  // keys: cross-references in the file
   XrefTable noteRecords, objectRecords;          // cross-reference -> record line
   QHash<int, std::pair<qint64, qint64>> parents;  // family id -> husband, wife
+  std::vector<std::pair<int, int>> childFamilies;  // (child id, family id) of the CHIL lines, by child
+  std::vector<std::pair<int, int>> familyObjects;  // (person id, family line): families whose objects
+                                                   // the person holds, by person
   std::atomic<qint64> textTotal{0};                // text characters stored in the rows so far
   std::atomic<bool> stop{false};                   // a pass failed: the others stop
   std::array<std::atomic<int>, 5> progress{};      // rows of each pass so far
@@ -212,6 +217,7 @@ class Importer {
   void collect() {
     collectRecords();
     collectParents();
+    collectLinks();
   }
 
   void runPass(ImportPass pass) {
@@ -290,6 +296,47 @@ class Importer {
       });
       sh_.parents.insert(rec.id, {husband, wife});
     }
+  }
+
+  // What the passes need from other records than the one they read: the children that families name
+  // (CHIL) and the families holding objects with the person who keeps them (the husband, else the
+  // wife). Objects where no person can hold them (a source, the submitter, a family of no one) are
+  // counted.
+  void collectLinks() {
+    const std::vector<int>& lines = doc_.records();
+    qsizetype next = 0;  // in sh_.records, which is in file order
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const int line = lines[k];
+      const quint32 code = doc_.code(line);
+      if (code == Tag(u"TRLR")) break;
+      const int end = k + 1 < lines.size() ? lines[k + 1] : doc_.lineCount();
+      while (next < sh_.records.size() && sh_.records[next].line < line) ++next;
+      const Record* rec = next < sh_.records.size() && sh_.records[next].line == line ? &sh_.records[next] : nullptr;
+      // A person's objects are read with the person; an object record is no use of an object.
+      if ((rec && rec->type == Indi && rec->id != 0) || (code == Tag(u"OBJE") && !doc_.at(line).xref.isEmpty()))
+        continue;
+      const bool family = rec && rec->type == Fam && rec->id != 0;
+      int objects = 0;
+      for (int l = line + 1; l < end; ++l) {
+        const quint32 c = doc_.code(l);
+        if (c == Tag(u"OBJE")) {
+          ++objects;
+        } else if (c == Tag(u"CHIL") && family && doc_.level(l) == 1) {
+          const int child = sh_.ids[Indi].value(doc_.valueBytes(l));
+          if (child > 0) sh_.childFamilies.push_back({child, rec->id});
+        }
+      }
+      if (objects == 0) continue;
+      const auto par = family ? sh_.parents.value(rec->id, {0, 0}) : std::pair<qint64, qint64>{0, 0};
+      const qint64 holder = par.first ? par.first : par.second;
+      if (holder)
+        sh_.familyObjects.push_back({int(holder), line});
+      else
+        rep_.objectsNotKept += objects;
+    }
+    const auto byPerson = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; };
+    std::stable_sort(sh_.childFamilies.begin(), sh_.childFamilies.end(), byPerson);
+    std::stable_sort(sh_.familyObjects.begin(), sh_.familyObjects.end(), byPerson);
   }
 
   // The id that a pointer line names in a record type; 0 (counted) when the file has no such record.
@@ -381,6 +428,14 @@ class Importer {
 
   struct ObjectTexts {
     QString form, file, title, note;  // note already fitted
+    bool operator==(const ObjectTexts&) const = default;
+    bool empty() const { return form.isEmpty() && file.isEmpty() && title.isEmpty() && note.isEmpty(); }
+  };
+  // An object of the person being read, and how near the person it stands: in the person's record
+  // directly (0) or deeper (1), or in a family that the person holds (2).
+  struct FoundObject {
+    ObjectTexts texts;
+    int rank;
   };
 
   // Form, file name, title and note of an object structure (or of the object record it points to).
@@ -456,10 +511,9 @@ class Importer {
       if (rec.type != Indi || rec.id == 0) continue;
       QString v[pf::Count];
       QString notes;
-      qint64 famc = 0;
-      bool haveFamc = false, havePicture = false;
+      parentFamilies_.clear();
+      objects_.clear();
       int firstName = -1, name = -1;
-      ObjectTexts picture;
       // A birth, death, burial or residence line fills the person's fields only with what it holds.
       auto keep = [&](int field, const QString& s) {
         if (!s.isEmpty()) v[field] = s;
@@ -480,6 +534,9 @@ class Importer {
             plain.remove(QLatin1Char('/'));
             if (!plain.trimmed().isEmpty()) name = c;
           }
+          doc_.forEachChild(c, [&](int d) {
+            if (doc_.code(d) == Tag(u"NOTE")) AppendNote(notes, noteText(d));
+          });
         } else if (tag == Tag(u"SEX")) {
           v[pf::Sex] = oneLine(c);
         } else if (tag == Tag(u"BIRT")) {
@@ -512,24 +569,28 @@ class Importer {
         } else if (tag == Tag(u"SOUR")) {
           keep(pf::Source, citation(c));
         } else if (tag == Tag(u"FAMC")) {
-          // The family of birth: the first FAMC whose PEDI is birth or absent.
+          // A family of birth when its PEDI is birth or absent.
           const int pedi = doc_.child(c, Tag(u"PEDI"));
           const QString kind = pedi < 0 ? QString() : oneLine(pedi).trimmed();
-          if (!haveFamc && (kind.isEmpty() || kind.compare(QLatin1String("birth"), Qt::CaseInsensitive) == 0)) {
-            famc = pointee(c, Fam);
-            haveFamc = true;
-          } else {
-            ++rep_.otherParentFamilies;
-          }
-        } else if (tag == Tag(u"OBJE")) {
-          // Every object gives a row; the person's picture is the record's last object.
-          picture = objectTexts(c);
-          havePicture = true;
-          addObject(picture, rec.id);
-        } else if (tag == Tag(u"_OBJE")) {
-          addObject(objectWithoutFile(c), rec.id);
+          const int family = pointee(c, Fam);
+          const bool birth = kind.isEmpty() || kind.compare(QLatin1String("birth"), Qt::CaseInsensitive) == 0;
+          if (family) parentFamilies_.push_back({family, birth});
         }
       });
+      const qint64 famc = birthFamily(rec.id);
+      // Every object used in the record, at any depth, then those of the families the person holds.
+      readObjects(rec.line, 0);
+      const auto held = std::equal_range(familyObjects_.begin(), familyObjects_.end(), std::pair<int, int>{rec.id, 0},
+                                         [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (auto it = held.first; it != held.second; ++it) readObjects(it->second, 2);
+      // The person's picture: the last object with a file of the nearest rank. The export writes it
+      // as the person's last object, where a new import finds it again.
+      const FoundObject* picture = nullptr;
+      for (const FoundObject& o : objects_) {
+        if (o.texts.file.isEmpty()) continue;
+        if (!picture || o.rank <= picture->rank) picture = &o;
+      }
+      for (const FoundObject& o : objects_) addObject(o.texts, rec.id);
       if (name < 0) name = firstName;
       if (name >= 0) {
         doc_.forEachChild(name, [&](int d) {
@@ -542,10 +603,10 @@ class Importer {
       }
       // An unknown sex is "?"; the field holds one character.
       if (v[pf::Sex].isEmpty() || v[pf::Sex] == u"U") v[pf::Sex] = QStringLiteral("?");
-      if (havePicture) {
-        v[pf::Form_objet] = picture.form;
-        v[pf::File_objet] = picture.file;
-        v[pf::Title_objet] = picture.title;
+      if (picture) {
+        v[pf::Form_objet] = picture->texts.form;
+        v[pf::File_objet] = picture->texts.file;
+        v[pf::Title_objet] = picture->texts.title;
       }
 
       Row row = newRow(pf::Count, {pf::Person_id, pf::Famc, pf::Father_id, pf::Mother_id});
@@ -562,6 +623,58 @@ class Importer {
     }
     rep_.persons = rowsOf(LogicalTable::Persons);
     rep_.multimedia = rowsOf(LogicalTable::Multimedia);
+  }
+
+  // The family of birth of a person: the first of its FAMC lines whose PEDI is birth or absent, else
+  // the first family naming it in a CHIL line that no FAMC line of the person names. Every other
+  // family of the person is counted.
+  qint64 birthFamily(int person) {
+    const auto named = std::equal_range(childFamilies_.begin(), childFamilies_.end(), std::pair<int, int>{person, 0},
+                                        [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto it = named.first; it != named.second; ++it) {
+      bool stated = false;
+      for (const auto& f : parentFamilies_) stated |= f.first == it->second;
+      if (!stated) parentFamilies_.push_back({it->second, true});
+    }
+    int birth = 0;
+    for (const auto& f : parentFamilies_)
+      if (f.second) {
+        birth = f.first;
+        break;
+      }
+    // Each family once, the birth family left out.
+    for (size_t i = 0; i < parentFamilies_.size(); ++i) {
+      bool earlier = parentFamilies_[i].first == birth;
+      for (size_t j = 0; j < i && !earlier; ++j) earlier = parentFamilies_[j].first == parentFamilies_[i].first;
+      if (!earlier) ++rep_.otherParentFamilies;
+    }
+    return birth;
+  }
+
+  // The objects used in a record, in file order: OBJE at any depth (not those inside an object) and
+  // the export's own objects without a file (_OBJE); a family's at rank 2, a person's at 0 (directly
+  // in the record) or 1 (deeper).
+  void readObjects(int record, int rank) {
+    const int n = doc_.lineCount();
+    for (int l = record + 1; l < n && doc_.level(l) > 0; ++l) {
+      if (doc_.code(l) == Tag(u"_OBJE") && doc_.level(l) == 1) addFound(objectWithoutFile(l), rank);
+      if (doc_.code(l) != Tag(u"OBJE")) continue;
+      addFound(objectTexts(l), rank == 0 && doc_.level(l) > 1 ? 1 : rank);
+      const int level = doc_.level(l);
+      while (l + 1 < n && doc_.level(l + 1) > level) ++l;
+    }
+  }
+
+  // One object of the person; one used twice is kept once, at its first place and nearest rank. An
+  // object that holds nothing (a pointer to a missing record, counted) gives no row.
+  void addFound(ObjectTexts&& o, int rank) {
+    if (o.empty()) return;
+    for (FoundObject& f : objects_)
+      if (f.texts == o) {
+        f.rank = std::min(f.rank, rank);
+        return;
+      }
+    objects_.push_back({std::move(o), rank});
   }
 
   // A source citation: the id of the source it points to, or its own text.
@@ -714,6 +827,11 @@ class Importer {
   const XrefTable& noteRecords_ = sh_.noteRecords;
   const XrefTable& objectRecords_ = sh_.objectRecords;
   const QHash<int, std::pair<qint64, qint64>>& parents_ = sh_.parents;
+  const std::vector<std::pair<int, int>>& childFamilies_ = sh_.childFamilies;
+  const std::vector<std::pair<int, int>>& familyObjects_ = sh_.familyObjects;
+  // The person being read: its FAMC families (id, birth) and its objects.
+  std::vector<std::pair<int, bool>> parentFamilies_;
+  std::vector<FoundObject> objects_;
   QHash<int, QString> noteCache_;  // note record line -> its fitted text
 };
 
@@ -743,27 +861,83 @@ qint64 TextLength(QByteArrayView v, bool chars) {
   return n;
 }
 
-// An estimate of the text that the rows of a file would hold: every value once, and once more the
-// text of a note or object record for every line that points to it (the way a small file fills a
-// large database). Counted in bytes first; in characters only when the bytes pass the cap.
-qint64 TextEstimate(const GedcomDocument& doc, bool chars = false) {
-  QHash<QByteArrayView, qint64> shared;  // note and object records -> their text
+// What one look over the lines of a file tells before any row is made: an estimate of the text that
+// the rows would hold (every value once, and once more the text of a note or object record for every
+// line that points to it, the way a small file fills a large database), the note records before the
+// trailer that no line points to, and the first line whose value is longer than any field holds.
+// Counted in bytes first; in characters only when the bytes pass the cap. A large file is looked at
+// on several threads.
+struct TextSurvey {
+  qint64 estimate = 0;
+  int notesNotPointed = 0;
+  int longLine = -1;
+};
+
+// The lines whose text a memo takes; every other value goes to a one-line field.
+bool IsNoteLine(quint32 code) { return code == Tag(u"NOTE") || code == Tag(u"CONC") || code == Tag(u"CONT"); }
+
+TextSurvey SurveyText(const GedcomDocument& doc, bool chars = false) {
+  struct Shared {
+    qint64 text;
+    bool note;  // a note record before the trailer
+  };
+  QHash<QByteArrayView, qsizetype> index;  // cross-reference of a note or object record -> its place in `shared`
+  std::vector<Shared> shared;
+  bool trailer = false;
   for (int r : doc.records()) {
     const GedcomLine rec = doc.at(r);
+    if (rec.code == Tag(u"TRLR")) trailer = true;
     if (rec.xref.isEmpty() || (rec.code != Tag(u"NOTE") && rec.code != Tag(u"OBJE"))) continue;
     qint64 n = TextLength(rec.value, chars);
     for (int l = r + 1; l < doc.lineCount() && doc.level(l) > 0; ++l) n += TextLength(doc.valueBytes(l), chars) + 1;
-    shared.insert(rec.xref, n);
+    index.insert(rec.xref, qsizetype(shared.size()));
+    shared.push_back({n, rec.code == Tag(u"NOTE") && !trailer});
   }
-  qint64 total = 0;
-  for (int l = 0; l < doc.lineCount(); ++l) {
-    total += TextLength(doc.valueBytes(l), chars);
-    if (doc.level(l) > 0 && !shared.isEmpty() && (doc.code(l) == Tag(u"NOTE") || doc.code(l) == Tag(u"OBJE")) &&
-        doc.isPointer(l))
-      total += shared.value(doc.valueBytes(l));
+  const ScreenLimits limits;
+  struct Part {
+    qint64 total = 0;
+    int longLine = -1;
+    std::vector<qsizetype> pointed;  // notes of `shared` pointed at
+  };
+  const int lines = doc.lineCount();
+  const int parts = lines < (1 << 18) ? 1 : 4;
+  std::vector<Part> out(static_cast<size_t>(parts));
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
+  const auto look = [&](int k) {
+    try {
+      Part& p = out[size_t(k)];
+      const int from = int(qint64(lines) * k / parts), to = int(qint64(lines) * (k + 1) / parts);
+      for (int l = from; l < to; ++l) {
+        const QByteArrayView v = doc.valueBytes(l);
+        p.total += TextLength(v, chars);
+        if (v.size() > limits.otherLine && p.longLine < 0 &&
+            TextLength(v, true) > (IsNoteLine(doc.code(l)) ? limits.noteLine : limits.otherLine))
+          p.longLine = l;
+        if (index.isEmpty() || doc.level(l) == 0) continue;
+        const quint32 code = doc.code(l);
+        if ((code != Tag(u"NOTE") && code != Tag(u"OBJE")) || !doc.isPointer(l)) continue;
+        const auto it = index.constFind(v);
+        if (it == index.constEnd()) continue;
+        p.total += shared[size_t(*it)].text;
+        if (code == Tag(u"NOTE")) p.pointed.push_back(*it);
+      }
+    } catch (...) {
+      failures[size_t(k)] = std::current_exception();
+    }
+  };
+  ForkJoin(parts, look);
+  for (const std::exception_ptr& f : failures)
+    if (f) std::rethrow_exception(f);
+  TextSurvey survey;
+  std::vector<bool> pointed(shared.size());
+  for (const Part& p : out) {
+    survey.estimate += p.total;
+    if (survey.longLine < 0) survey.longLine = p.longLine;
+    for (qsizetype i : p.pointed) pointed[size_t(i)] = true;
   }
-  if (!chars && total > kImportTextCap) return TextEstimate(doc, true);
-  return total;
+  for (size_t i = 0; i < shared.size(); ++i) survey.notesNotPointed += shared[i].note && !pointed[i];
+  if (!chars && survey.estimate > kImportTextCap) survey.estimate = SurveyText(doc, true).estimate;
+  return survey;
 }
 
 QString TooMuchTextFr() {
@@ -776,6 +950,151 @@ QString TooMuchTextEn() {
          QString::number(kImportTextCap / (1024 * 1024)) +
          QStringLiteral(" MB (very long notes, or notes repeated for many persons).");
 }
+
+QString LongLineFr(qint64 line) {
+  return QStringLiteral("Ce fichier n'est pas importé : sa ligne %1 est plus longue que tout ce qu'un champ de la "
+                        "base peut contenir.")
+      .arg(line);
+}
+QString LongLineEn(qint64 line) {
+  return QStringLiteral("This file is not imported: its line %1 is longer than any field of the database can hold.")
+      .arg(line);
+}
+
+
+// How the characters of a file's bytes are counted: UTF-8 exactly (as TextLength does), one per byte
+// (Windows-1252), one per byte but the combining marks (ANSEL), or, when the file states no
+// character set, the UTF-8 count less the second unit of characters outside the basic plane: no more
+// than the file holds in either of the sets it may be read in.
+enum class CharCount { Utf8, Bytes, Ansel, Unstated };
+
+qint64 CharsIn(const char* p, qsizetype n, CharCount how) {
+  qint64 count = 0;
+  switch (how) {
+    case CharCount::Bytes: return n;
+    case CharCount::Ansel:
+      for (qsizetype i = 0; i < n; ++i) count += quint8(p[i]) < 0xE0 || quint8(p[i]) == 0xFF;
+      return count;
+    case CharCount::Utf8:
+      for (qsizetype i = 0; i < n; ++i) count += ((quint8(p[i]) & 0xC0) != 0x80) + (quint8(p[i]) >= 0xF0);
+      return count;
+    case CharCount::Unstated:
+      for (qsizetype i = 0; i < n; ++i) count += (quint8(p[i]) & 0xC0) != 0x80;
+      return count;
+  }
+  return count;
+}
+
+// The start of a line: its level, its tag and the length of what stands before its value; not
+// readable when it does not begin with a level number and a tag.
+struct LineHead {
+  bool readable = false;
+  int level = 0;
+  quint32 code = kOtherTag;
+  qsizetype prefix = 0;
+};
+LineHead ReadLineHead(const char* p, qsizetype n) {
+  const auto blank = [&](qsizetype i) { return p[i] == ' ' || p[i] == '\t'; };
+  qsizetype i = 0;
+  while (i < n && blank(i)) ++i;
+  int level = 0, digits = 0;
+  while (i < n && p[i] >= '0' && p[i] <= '9' && digits < 3) level = level * 10 + (p[i++] - '0'), ++digits;
+  if (digits == 0 || digits == 3 || i == n || !blank(i)) return {};
+  while (i < n && blank(i)) ++i;
+  if (i < n && p[i] == '@') {
+    qsizetype j = i + 1;
+    while (j < n && p[j] != '@') ++j;
+    if (j < n) {
+      i = j + 1;
+      while (i < n && blank(i)) ++i;
+    }
+  }
+  qsizetype t = i;
+  while (t < n && !blank(t)) ++t;
+  if (t == i) return {};
+  LineHead h;
+  h.readable = true;
+  h.level = level;
+  h.code = TagCode(p + i, t - i);
+  h.prefix = t < n ? t + 1 : t;
+  return h;
+}
+
+// The first look at a file, fed piece by piece: the length of each line and the text of all lines.
+class LineScreen {
+ public:
+  LineScreen(const ScreenLimits& limits, CharCount how, bool countText)
+      : lim_(limits), how_(how), countText_(countText) {}
+
+  // False once the file is refused.
+  bool feed(const char* p, qsizetype n) {
+    qsizetype i = 0;
+    while (i < n && out.ok) {
+      qsizetype e = i;
+      while (e < n && p[e] != '\n' && p[e] != '\r') ++e;
+      take(p + i, e - i);
+      if (e == n || !out.ok) break;
+      // CR LF ends one line.
+      if (!(p[e] == '\n' && afterCr_ && lineBytes_ == 0)) endLine();
+      afterCr_ = p[e] == '\r';
+      i = e + 1;
+    }
+    return out.ok;
+  }
+  void finish() {
+    if (out.ok && lineBytes_ > 0) endLine();
+  }
+
+  FileScreen out;
+
+ private:
+  static constexpr qsizetype kHead = 256;  // enough of a line to read its level and tag
+
+  void take(const char* p, qsizetype n) {
+    if (n == 0) return;
+    afterCr_ = false;
+    if (headLen_ < kHead) {
+      const qsizetype k = std::min(kHead - headLen_, n);
+      std::memcpy(head_ + headLen_, p, size_t(k));
+      headLen_ += k;
+    }
+    lineBytes_ += n;
+    const qint64 chars = CharsIn(p, n, how_);
+    lineChars_ += chars;
+    text_ += chars;
+    if (lineChars_ > lim_.otherLine || lineChars_ > lim_.noteLine) {
+      const LineHead h = ReadLineHead(head_, headLen_);
+      const qint64 limit = h.readable && IsNoteLine(h.code) ? lim_.noteLine : lim_.otherLine;
+      if (lineChars_ - h.prefix > limit) return refuse(LongLineFr(line_ + 1), LongLineEn(line_ + 1));
+    }
+    // Of the line being read, at most its head is no text.
+    if (countText_ && text_ - headLen_ > lim_.textCap) refuse(TooMuchTextFr(), TooMuchTextEn());
+  }
+
+  void endLine() {
+    ++line_;
+    const LineHead h = ReadLineHead(head_, headLen_);
+    if (h.readable && h.level == 0) inRecord_ = true;
+    // The import reads the value of a line that begins with its level, within a record.
+    text_ -= h.readable && inRecord_ ? std::min<qint64>(h.prefix, lineChars_) : lineChars_;
+    if (countText_ && text_ > lim_.textCap) refuse(TooMuchTextFr(), TooMuchTextEn());
+    lineBytes_ = lineChars_ = headLen_ = 0;
+  }
+
+  void refuse(const QString& fr, const QString& en) {
+    out.ok = false;
+    out.errorFr = fr;
+    out.errorEn = en;
+  }
+
+  const ScreenLimits lim_;
+  const CharCount how_;
+  const bool countText_;
+  char head_[kHead];
+  qsizetype headLen_ = 0;
+  qint64 lineBytes_ = 0, lineChars_ = 0, text_ = 0, line_ = 0;
+  bool afterCr_ = false, inRecord_ = false;
+};
 
 // The tables whose rows a pass makes.
 std::vector<LogicalTable> TablesOf(ImportPass pass) {
@@ -899,9 +1218,16 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
     return rep;
   }
   rep.unreadableLines = doc.unreadableLines();
+  const TextSurvey survey = SurveyText(doc);
+  // A line longer than any field holds (the look at the file before it was read finds it sooner).
+  if (survey.longLine >= 0) {
+    rep.errorFr = LongLineFr(doc.fileLine(survey.longLine));
+    rep.errorEn = LongLineEn(doc.fileLine(survey.longLine));
+    return rep;
+  }
   // Refused before any row when the estimate passes the cap (a long note pointed at by many
   // persons); the cap is checked again on the rows as they are made.
-  if (TextEstimate(doc) > kImportTextCap) {
+  if (survey.estimate > kImportTextCap) {
     rep.errorFr = TooMuchTextFr();
     rep.errorEn = TooMuchTextEn();
     return rep;
@@ -910,6 +1236,7 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
     rep.ok = true;  // the file is readable; the caller stopped before the rows
     return rep;
   }
+  rep.notesNotKept = survey.notesNotPointed;
   try {
     SharedState shared(doc);
     Importer(shared, rep, sink).collect();
@@ -923,12 +1250,37 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
   return rep;
 }
 
-ImportResult ReadGedcom(const QByteArray& bytes, const ImportProgress& progress) {
-  ImportResult result;
-  result.report = ReadGedcomRows(
-      bytes, [&](LogicalTable t, db::Row&& row) { result.tables.of(t).append(std::move(row)); }, {}, progress);
-  if (!result.report.ok) result.tables = {};
-  return result;
+FileScreen ScreenGedcomFile(const QString& path, const ScreenLimits& limits) {
+  FileScreen out;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return out;
+  const qint64 size = file.size();
+  const bool countText = size > limits.textCap;
+  // Its size alone may tell that no limit can be passed.
+  if (!countText && size <= std::min(limits.otherLine, limits.noteLine)) return out;
+  constexpr qint64 kPiece = 1 << 20;
+  QByteArray piece(kPiece, Qt::Uninitialized);
+  qint64 n = file.read(piece.data(), kPiece);
+  if (n <= 0) return out;
+  out.bytesRead = n;
+  Charset stated = Charset::Utf8;
+  CharCount how = CharCount::Unstated;
+  if (StatedCharset(QByteArray::fromRawData(piece.constData(), qsizetype(n)), &stated)) {
+    if (stated == Charset::Utf16LE || stated == Charset::Utf16BE) return out;
+    how = stated == Charset::Utf8 ? CharCount::Utf8 : stated == Charset::Ansel ? CharCount::Ansel : CharCount::Bytes;
+  }
+  const char* p = piece.constData();
+  qsizetype skip = n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;  // the byte order mark
+  LineScreen screen(limits, how, countText);
+  while (screen.feed(p + skip, qsizetype(n) - skip)) {
+    skip = 0;
+    n = file.read(piece.data(), kPiece);
+    if (n <= 0) break;
+    out.bytesRead += n;
+  }
+  screen.finish();
+  screen.out.bytesRead = out.bytesRead;
+  return screen.out;
 }
 
 QString ImportPassStatusText(ImportPass pass, bool french, const QString& newDatabaseName) {
@@ -942,47 +1294,76 @@ QString ImportPassStatusText(ImportPass pass, bool french, const QString& newDat
          QStringLiteral(".ged\"");
 }
 
+// A count with its noun in the number it takes: French takes the singular for 0 and 1, English for 1.
+static QString Counted(int n, bool french, const char* fr1, const char* frMany, const char* en1, const char* enMany) {
+  const bool one = french ? n <= 1 : n == 1;
+  return QString::number(n) + QString::fromUtf8(french ? (one ? fr1 : frMany) : (one ? en1 : enMany));
+}
+
 QString ImportSummaryText(const ImportReport& r, const QString& chosenPath, const QString& newDatabaseName,
                           bool french) {
   const QChar q = QLatin1Char('"');
+  const auto n = [&](int count, const char* fr1, const char* frMany, const char* en1, const char* enMany) {
+    return Counted(count, french, fr1, frMany, en1, enMany);
+  };
   QString s;
   if (french) {
-    s = QStringLiteral("Le fichier Gedcom\n") + q + chosenPath + q + QStringLiteral(" \na été importé.\n\nIl comprenait : \n- ") +
-        QString::number(r.persons) + QStringLiteral(" personnes,\n- ") + QString::number(r.families) +
-        QStringLiteral(" familles,\n- ") + QString::number(r.events) + QStringLiteral(" évenements,\n- ") +
-        QString::number(r.sources) + QStringLiteral(" sources,\n- ") + QString::number(r.repositories) +
-        QStringLiteral(" conservatoires. \n\nVous pouvez à présent ouvrir la base  ");
+    s = QStringLiteral("Le fichier Gedcom\n") + q + chosenPath + q + QStringLiteral(" \na été importé.\n\nIl comprenait : \n- ");
   } else {
     s = QStringLiteral("The Gedcom file\n") + q + chosenPath + q +
-        QStringLiteral(" \nhas been imported.\n\nIt made reference to : \n- ") + QString::number(r.persons) +
-        QStringLiteral(" persons,\n- ") + QString::number(r.families) + QStringLiteral(" families,\n- ") +
-        QString::number(r.events) + QStringLiteral(" events,\n- ") + QString::number(r.sources) +
-        QStringLiteral(" sources,\n- ") + QString::number(r.repositories) +
-        QStringLiteral(" repositories. \n\nYou can now open the database  ");
+        QStringLiteral(" \nhas been imported.\n\nIt made reference to : \n- ");
   }
+  s += n(r.persons, " personne", " personnes", " person", " persons") + QStringLiteral(",\n- ") +
+       n(r.families, " famille", " familles", " family", " families") + QStringLiteral(",\n- ") +
+       n(r.events, " évenement", " évenements", " event", " events") + QStringLiteral(",\n- ") +
+       n(r.sources, " source", " sources", " source", " sources") + QStringLiteral(",\n- ") +
+       n(r.repositories, " conservatoire", " conservatoires", " repository", " repositories") +
+       (french ? QStringLiteral(". \n\nVous pouvez à présent ouvrir la base  ")
+               : QStringLiteral(". \n\nYou can now open the database  "));
   s += q + newDatabaseName + QStringLiteral(".kfo") + q;
 
   struct Remark {
     int count;
-    const char* fr;
-    const char* en;
+    const char *fr1, *frMany, *en1, *enMany;
   };
   const Remark remarks[] = {
-      {r.textsCut, " textes plus longs que leur champ ont été coupés à sa largeur.",
-       " texts longer than their field were cut to its width."},
-      {r.charsReplaced, " caractères que la base ne peut pas contenir ont été remplacés.",
+      {r.textsCut, " texte plus long que son champ a été coupé à sa largeur.",
+       " textes plus longs que leur champ ont été coupés à sa largeur.",
+       " text longer than its field was cut to its width.", " texts longer than their field were cut to its width."},
+      {r.charsReplaced, " caractère que la base ne peut pas contenir a été remplacé.",
+       " caractères que la base ne peut pas contenir ont été remplacés.",
+       " character that the database cannot hold was replaced.",
        " characters that the database cannot hold were replaced."},
-      {r.recordsRenumbered, " enregistrements sans numéro ou au numéro déjà pris ont reçu un nouveau numéro.",
+      {r.recordsRenumbered, " enregistrement sans numéro ou au numéro déjà pris a reçu un nouveau numéro.",
+       " enregistrements sans numéro ou au numéro déjà pris ont reçu un nouveau numéro.",
+       " record without a number, or with a number already taken, got a new number.",
        " records without a number, or with a number already taken, got a new number."},
-      {r.missingPointers, " renvois à des enregistrements absents du fichier ont été laissés vides.",
+      {r.missingPointers, " renvoi à un enregistrement absent du fichier a été laissé vide.",
+       " renvois à des enregistrements absents du fichier ont été laissés vides.",
+       " pointer to a record missing from the file was left empty.",
        " pointers to records missing from the file were left empty."},
-      {r.unreadableLines, " lignes illisibles ont été ignorées.", " unreadable lines were passed over."},
-      {r.otherParentFamilies, " liens vers une famille autre que celle de naissance (adoption, accueil) n'ont pas été repris.",
+      {r.unreadableLines, " ligne illisible a été ignorée.", " lignes illisibles ont été ignorées.",
+       " unreadable line was passed over.", " unreadable lines were passed over."},
+      {r.otherParentFamilies,
+       " lien vers une famille autre que celle de naissance (adoption, accueil) n'a pas été repris.",
+       " liens vers une famille autre que celle de naissance (adoption, accueil) n'ont pas été repris.",
+       " link to a family other than the birth family (adoption, foster) was not kept.",
        " links to a family other than the birth family (adoption, foster) were not kept."},
+      {r.objectsNotKept,
+       " objet multimédia cité là où aucune personne ne peut le recevoir (une source, l'auteur du fichier, une "
+       "famille sans conjoints) n'a pas été repris.",
+       " objets multimédia cités là où aucune personne ne peut les recevoir (une source, l'auteur du fichier, une "
+       "famille sans conjoints) n'ont pas été repris.",
+       " multimedia object used where no person can hold it (a source, the submitter, a family without spouses) "
+       "was not kept.",
+       " multimedia objects used where no person can hold them (a source, the submitter, a family without "
+       "spouses) were not kept."},
+      {r.notesNotKept, " note que rien ne cite n'a pas été reprise.", " notes que rien ne cite n'ont pas été reprises.",
+       " note record that nothing points to was not kept.", " note records that nothing points to were not kept."},
   };
   QString notes;
   for (const Remark& m : remarks)
-    if (m.count > 0) notes += QStringLiteral("\n- ") + QString::number(m.count) + QString::fromUtf8(french ? m.fr : m.en);
+    if (m.count > 0) notes += QStringLiteral("\n- ") + n(m.count, m.fr1, m.frMany, m.en1, m.enMany);
   if (!r.trailerSeen)
     notes += french ? QStringLiteral("\n- Le fichier n'a pas de ligne de fin (0 TRLR) : il est peut-être incomplet.")
                     : QStringLiteral("\n- The file has no trailer line (0 TRLR): it may be incomplete.");

@@ -31,17 +31,39 @@ struct ImportReport {
   int recordsRenumbered = 0;   // records whose cross-reference had no number or repeated another
   int missingPointers = 0;     // pointers to records that the file does not hold, left empty
   int unreadableLines = 0;     // lines without a level number, passed over
-  int otherParentFamilies = 0; // FAMC lines besides the birth family (adoption, foster), not kept
+  int otherParentFamilies = 0; // families of a child besides its birth family (adoption, foster), not kept
+  int objectsNotKept = 0;      // objects used where no person holds them (a source, the submitter)
+  int notesNotKept = 0;        // note records that nothing points to
 };
 
 // The most text characters that one import stores in all its rows; a file whose rows would hold more
 // is refused.
 inline constexpr qint64 kImportTextCap = 256 * 1024 * 1024;
 
-struct ImportResult {
-  GedcomTables tables;
-  ImportReport report;
+// The longest line of a file whose text no field holds whole but a memo: one line of a note (NOTE,
+// CONC, CONT) holds at most a memo's text; any other line at most this many characters (its field,
+// 255 characters at most, keeps the start of it). A longer line is no text of a genealogy: the file is
+// refused.
+inline constexpr qint64 kLongestLine = 1 << 20;
+
+// What a first look at a file finds, before it is read whole.
+struct FileScreen {
+  bool ok = true;            // false: the file is refused, for the reason that the texts give
+  QString errorFr, errorEn;
+  qint64 bytesRead = 0;      // how much of the file the look read
 };
+struct ScreenLimits {
+  qint64 textCap = kImportTextCap;
+  qint64 noteLine = 0xFFFF * qint64(4096) - 9;  // the longest text of a memo
+  qint64 otherLine = kLongestLine;
+};
+
+// Reads a GEDCOM file piece by piece, in bounded memory, and refuses it as soon as its text would pass
+// the text cap (with the message of the import) or one of its lines is longer than any field holds.
+// A file smaller than every limit is not read at all; a file that cannot be opened, or UTF-16 text,
+// passes (the import that follows reads it). The cap is checked on every value once, before what the
+// sharing of note records adds, which the import checks again.
+FileScreen ScreenGedcomFile(const QString& path, const ScreenLimits& limits = {});
 
 // Called when a pass starts (count 0) and after every row it adds (the pass's row count so far), on
 // the calling thread, pass after pass and every count in order.
@@ -53,12 +75,10 @@ using ImportProgress = std::function<void(ImportPass pass, int count)>;
 // person's row).
 using RowSink = std::function<void(LogicalTable table, db::Row&& row)>;
 
-// Reads a whole GEDCOM file. Ids are the numbers of the file's cross-references; a record whose
-// cross-reference has no number, or repeats one already taken in its record type, gets the next free
-// id, and pointers follow it. The empty family (id 0) is the last FAMILIES row.
-ImportResult ReadGedcom(const QByteArray& bytes, const ImportProgress& progress = {});
-
-// The same reading with every row handed to `sink` as it is made, so that no table is held whole.
+// Reads a whole GEDCOM file, every row handed to `sink` as it is made, so that no table is held whole.
+// Ids are the numbers of the file's cross-references; a record whose cross-reference has no number,
+// or repeats one already taken in its record type, gets the next free id, and pointers follow it. The
+// empty family (id 0) is the last FAMILIES row.
 // `ready` (when set) runs once the bytes are known to be a GEDCOM file, before the first row; the
 // reading stops there, with an ok report and no row, when it returns false. A report that is not ok
 // after rows were given (the text cap) means that the rows given are to be dropped.

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "kinfolio/app/common/ProjectInfo.h"
+#include "kinfolio/gedcom/format/GedcomDocument.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/Threads.h"
 
@@ -545,16 +546,27 @@ class Writer {
 
   // ----- indexes over the rows -----
 
-  const TagKind& kindOf(Bytes tag) {
+  // An event tag's kind. A file holds a few dozen tags for hundreds of thousands of events: the tags
+  // seen so far are kept in a short list of their tag codes (the others, longer or of other letters,
+  // in a table of their texts).
+  TagKind kindOf(Bytes tag) {
+    const quint32 code = TagCode(tag.data(), qsizetype(tag.size()));
+    if (code != kOtherTag)
+      for (const auto& [c, kind] : shortKinds_)
+        if (c == code) return kind;
     const QByteArray key = QByteArray::fromRawData(tag.data(), qsizetype(tag.size()));
-    auto it = tagKinds_.constFind(key);
-    if (it != tagKinds_.constEnd()) return it.value();
+    if (code == kOtherTag)
+      if (auto it = tagKinds_.constFind(key); it != tagKinds_.constEnd()) return it.value();
     const QString t = DecodeCp1252(tag.data(), int(tag.size()));
     TagKind k;
     k.family = IsFamilyEventTag(t);
     k.individual = (IsEventTag(t) && !k.family) || t.startsWith(u'_');
     k.ordinance = IsOrdinanceTag(t);
-    return tagKinds_.insert(QByteArray(tag.data(), qsizetype(tag.size())), k).value();
+    if (code != kOtherTag)
+      shortKinds_.push_back({code, k});
+    else
+      tagKinds_.insert(QByteArray(tag.data(), qsizetype(tag.size())), k);
+    return k;
   }
 
   static std::vector<int> SortedBy(const ExportTable& rows, int field) {
@@ -1037,6 +1049,7 @@ class Writer {
   Groups<int> objects_, personEvents_;  // by person: multimedia and event rows
   Groups<int> familyEvents_;  // by family (the made ones after the table's): its couple's events
   QHash<QByteArray, TagKind> tagKinds_;
+  std::vector<std::pair<quint32, TagKind>> shortKinds_;
   std::vector<TagKind> eventKinds_;  // by event row
   struct MadeFamily {
     qint64 id, husband, wife;
@@ -1061,35 +1074,55 @@ ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& option
   return WriteGedcomRows(ExportRowsOf(tables), options, callbacks);
 }
 
+// A count with its noun in the number it takes: French takes the singular for 0 and 1, English for 1.
+static QString Counted(int n, bool french, const char* fr1, const char* frMany, const char* en1, const char* enMany) {
+  const bool one = french ? n <= 1 : n == 1;
+  return QString::number(n) + QString::fromUtf8(french ? (one ? fr1 : frMany) : (one ? en1 : enMany));
+}
+
 QString ExportReportText(const ExportReport& r, bool french) {
   struct Line {
     int count;
-    const char* fr;
-    const char* en;
+    const char *fr1, *frMany, *en1, *enMany;
   };
   const Line lines[] = {
-      {r.charsReplaced, " caractères hors du jeu Windows-1252 ont été écrits \"?\".",
+      {r.charsReplaced, " caractère hors du jeu Windows-1252 a été écrit \"?\".",
+       " caractères hors du jeu Windows-1252 ont été écrits \"?\".",
+       " character outside Windows-1252 was written as \"?\".",
        " characters outside Windows-1252 were written as \"?\"."},
-      {r.pointersLeftOut, " renvois à des personnes ou des familles absentes de la base n'ont pas été écrits.",
+      {r.pointersLeftOut, " renvoi à une personne ou une famille absente de la base n'a pas été écrit.",
+       " renvois à des personnes ou des familles absentes de la base n'ont pas été écrits.",
+       " link to a person or family missing from the database was left out.",
        " links to persons or families missing from the database were left out."},
-      {r.eventsAsEven, " événements de couple sans conjoint ont été écrits comme événements de la personne (EVEN).",
+      {r.eventsAsEven, " événement de couple sans conjoint a été écrit comme événement de la personne (EVEN).",
+       " événements de couple sans conjoint ont été écrits comme événements de la personne (EVEN).",
+       " couple event without a spouse was written as the person's own event (EVEN).",
        " couple events without a spouse were written as the person's own events (EVEN)."},
-      {r.eventsLeftOut, " événements sans type ou d'une personne absente n'ont pas été écrits.",
+      {r.eventsLeftOut, " événement sans type ou d'une personne absente n'a pas été écrit.",
+       " événements sans type ou d'une personne absente n'ont pas été écrits.",
+       " event without a type, or of a missing person, was left out.",
        " events without a type, or of a missing person, were left out."},
-      {r.objectsLeftOut, " objets multimédia vides ou d'une personne absente n'ont pas été écrits.",
+      {r.objectsLeftOut, " objet multimédia vide ou d'une personne absente n'a pas été écrit.",
+       " objets multimédia vides ou d'une personne absente n'ont pas été écrits.",
+       " multimedia object that is empty, or of a missing person, was left out.",
        " multimedia objects that are empty, or of a missing person, were left out."},
-      {r.picturesLeftOut, " images de personnes sans nom de fichier n'ont pas été écrites.",
+      {r.picturesLeftOut, " image de personne sans nom de fichier n'a pas été écrite.",
+       " images de personnes sans nom de fichier n'ont pas été écrites.",
+       " picture of a person without a file name was left out.",
        " pictures of persons without a file name were left out."},
-      {r.spousesLeftOut, " conjoints nommés par un événement individuel n'ont pas été écrits.",
-       " spouses named by a person's own event were left out."},
-      {r.notesLeftOut, " notes de la famille vide n'ont pas été écrites.",
-       " notes of the empty family were left out."},
-      {r.familiesMade, " familles ont été créées pour des événements de couple sans famille.",
+      {r.spousesLeftOut, " conjoint nommé par un événement individuel n'a pas été écrit.",
+       " conjoints nommés par un événement individuel n'ont pas été écrits.",
+       " spouse named by a person's own event was left out.", " spouses named by a person's own event were left out."},
+      {r.notesLeftOut, " note de la famille vide n'a pas été écrite.", " notes de la famille vide n'ont pas été écrites.",
+       " note of the empty family was left out.", " notes of the empty family were left out."},
+      {r.familiesMade, " famille a été créée pour des événements de couple sans famille.",
+       " familles ont été créées pour des événements de couple sans famille.",
+       " family was made for couple events that had no family.",
        " families were made for couple events that had no family."},
   };
   QString s;
   for (const Line& l : lines)
-    if (l.count > 0) s += QStringLiteral("\n- ") + QString::number(l.count) + QString::fromUtf8(french ? l.fr : l.en);
+    if (l.count > 0) s += QStringLiteral("\n- ") + Counted(l.count, french, l.fr1, l.frMany, l.en1, l.enMany);
   return s;
 }
 

@@ -93,6 +93,23 @@ void CheckSchema(const TableSchema& s, const QString& path) {
   if ((block - 6) / recordSize < 3) fail(QStringLiteral("records of %1 bytes are too long").arg(recordSize));
 }
 
+}  // namespace kf::db::paradox
+
+namespace kf::db {
+
+qint64 ParadoxRowCapacity(const TableSchema& schema) {
+  int recordSize = 0;
+  for (const FieldDef& f : schema.fields) recordSize += paradox::FieldBytes(f);
+  if (recordSize <= 0) return 0;
+  // A block starts with 6 bytes of links and the offset of its last record.
+  const qint64 perBlock = (paradox::BlockSizeKbFor(recordSize) * 1024 - 6) / recordSize;
+  return perBlock * 0xFFFF;
+}
+
+}  // namespace kf::db
+
+namespace kf::db::paradox {
+
 QByteArray NewDbHeader(const TableSchema& s, const QString& tableName, int blockKb) {
   const int n = int(s.fields.size());
   int recordSize = 0;

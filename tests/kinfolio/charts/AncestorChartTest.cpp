@@ -327,10 +327,15 @@ TEST(BmpSeriesNames, StripsOnlyAnExtension) {
     const char* first;
     const char* last;
   } cases[] = {{"/t/tree.bmp", "/t/tree0.bmp", "/t/tree11.bmp"},
-               {"/t/tree.jpeg", "/t/tree.0.bmp", "/t/tree.11.bmp"},
+               {"/t/TREE.BMP", "/t/TREE0.bmp", "/t/TREE11.bmp"},
+               {"/t/tree.jpeg", "/t/tree.jpeg0.bmp", "/t/tree.jpeg11.bmp"},
                {"/home/u/ab", "/home/u/ab0.bmp", "/home/u/ab11.bmp"},
                {"/t.d/tree", "/t.d/tree0.bmp", "/t.d/tree11.bmp"},
-               {"/t/a.jpg", "/t/a0.bmp", "/t/a11.bmp"}};
+               {"/t/a.jpg", "/t/a.jpg0.bmp", "/t/a.jpg11.bmp"},
+               {"/t/ab.c", "/t/ab.c0.bmp", "/t/ab.c11.bmp"},
+               {"/t/tree.gz", "/t/tree.gz0.bmp", "/t/tree.gz11.bmp"},
+               {"/t/x.bmp.bmp", "/t/x.bmp0.bmp", "/t/x.bmp11.bmp"},
+               {"/t/.bmp", "/t/.bmp0.bmp", "/t/.bmp11.bmp"}};
   for (const Case& c : cases) {
     const QStringList names = BmpSeriesNames(c.chosen);
     ASSERT_EQ(names.size(), 12);

@@ -1,6 +1,8 @@
 // The eight-level chart window over a small database in the real main window: show and hide, clicks,
 // the print dialog with its three prints and its two kinds of image files.
+#include <QCoreApplication>
 #include <QDir>
+#include <QScreen>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -39,7 +41,7 @@ class AncestorChartWindow : public DatabaseWindowsTest {
     Add(T::Families, {{{"Family_id", 10}, {"Husband_id", 2}, {"Wife_id", 3}}, {{"Family_id", 20}, {"Husband_id", 4}}});
     OpenDescriptor(path);
     ASSERT_TRUE(PS.DatabaseOpen);
-    ASSERT_TRUE(DM->Query4.Locate(QStringLiteral("Person_id"), 1, false));
+    ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), 1, false));
     Form1->ShowPedigree();
   }
   void Add(T table, std::initializer_list<Values> values) {
@@ -88,7 +90,7 @@ TEST_F(AncestorChartWindow, ShowLoadsTheTreeAndHideGivesTheMainWindowBack) {
 
 TEST_F(AncestorChartWindow, AFailedShowHidesTheChartAndSaysWhy) {
   // The families table goes away under the open database: the walk cannot read it.
-  db::Session& session = DM->Query2.GetSession();
+  db::Session& session = DM->FamilyLookup().GetSession();
   const QString families = session.AttachedPath("FAMILIES");
   ASSERT_FALSE(families.isEmpty());
   session.Detach("FAMILIES");
@@ -118,6 +120,37 @@ TEST_F(AncestorChartWindow, LeftClicksMoveToTheBoxRightClicksOpenTheDialog) {
   Form10->FormMouseUp(Qt::RightButton, father.x(), father.y());
   EXPECT_TRUE(Form11->isVisible());
   EXPECT_EQ(PS.CurrentPersonId, 2);
+}
+
+// What the screen holds of the canvas (the window's backing store) and what the chart draws now.
+QImage OnScreen() {
+  QCoreApplication::processEvents();
+  const QRect area = Form10->Canvas->geometry();
+  return Form10->screen()
+      ->grabWindow(Form10->winId(), area.x(), area.y(), area.width(), area.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+QImage Drawn() { return Form10->Canvas->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+TEST_F(AncestorChartWindow, TheScreenShowsTheChartOfEachClickedPerson) {
+  ShowChart();
+  const QImage first = OnScreen();
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(first, Drawn());
+  // Father, then back to the root through the child row: each click's chart is the one on screen.
+  const QPoint father = InBox(2);
+  Form10->FormMouseUp(Qt::LeftButton, father.x(), father.y());
+  ASSERT_EQ(PS.CurrentPersonId, 2);
+  const QImage second = OnScreen();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second, Drawn());
+  const QPoint grandpa = InBox(2);
+  Form10->FormMouseUp(Qt::LeftButton, grandpa.x(), grandpa.y());
+  ASSERT_EQ(PS.CurrentPersonId, 4);
+  const QImage third = OnScreen();
+  EXPECT_NE(third, second);
+  EXPECT_EQ(third, Drawn());
 }
 
 TEST_F(AncestorChartWindow, APersonNoLongerThereIsNamedInBothLanguages) {
@@ -158,6 +191,38 @@ TEST_F(AncestorChartWindow, PrintsWithoutAPrinterSayItAndChangeNothing) {
   for (const MessageRequest& m : fake().messages) EXPECT_EQ(m.text, "No printer is installed.");
   EXPECT_TRUE(rec.target.jobs.isEmpty());
   EXPECT_TRUE(Form10->state.DarkBackground);
+}
+
+TEST_F(AncestorChartWindow, TheWholeTreePrintCentresTheChartAgainHoweverItEnds) {
+  ShowChart();
+  OnScreen();  // the window settles to its size
+  print::ScopedPrintTarget<print::RecordingPrintTarget> rec;
+  struct Case {
+    const char* what;
+    int accepted;  // the page answered OK, 0 for none
+    bool failBegin;
+    int jobs;
+  };
+  const Case cases[] = {{"every page declined", 0, false, 0}, {"page 3 printed", 3, false, 1},
+                        {"the job fails", 1, true, 0}};
+  for (const Case& c : cases) {
+    Form10->SetPosition(0);  // the user scrolled to the left end
+    const QImage scrolled = OnScreen();
+    rec.target.failBegin = c.failBegin;
+    rec.target.jobs.clear();
+    fake().messages.clear();
+    for (int i = 1; i <= 12; ++i) fake().messageAnswers.push_back(i == c.accepted ? 1 : 0);
+    if (c.failBegin) fake().messageAnswers = {1, 0};  // page 1, then the failure's box
+    Form11->RadioGroup3->setItemIndex(2);
+    Form11->BitBtn1->click();
+    EXPECT_EQ(rec.target.jobs.size(), c.jobs) << c.what;
+    const QImage shown = OnScreen();
+    EXPECT_EQ(Form10->Position(), CentredChartScroll(Form10->ClientWidth())) << c.what;
+    EXPECT_NE(shown, scrolled) << c.what;
+    EXPECT_EQ(shown, Drawn()) << c.what;
+    fake().messageAnswers.clear();
+  }
+  fake().unexpected.clear();
 }
 
 TEST_F(AncestorChartWindow, WholeTreeAsksTwelveTimesAndPrintsEachAcceptedSliceAlone) {

@@ -70,7 +70,7 @@ class ChartWindows : public DatabaseWindowsTest {
   }
   // The main window's own move to a person, as a click in its list does it.
   static void MoveTo(int id) {
-    ASSERT_TRUE(DM->Query4.Locate(QStringLiteral("Person_id"), id, false));
+    ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), id, false));
     Form1->ShowPedigree();
   }
   static QVector<Panel> Panels() {

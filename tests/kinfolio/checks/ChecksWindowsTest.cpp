@@ -53,7 +53,7 @@ class ChecksWindows : public DatabaseWindowsTest {
     Form12->hide();
     DatabaseWindowsTest::TearDown();
   }
-  static int ListPersonId() { return DM->Query4.FieldByName(QStringLiteral("Person_id")).AsInteger(); }
+  static int ListPersonId() { return DM->PersonList().FieldByName(QStringLiteral("Person_id")).AsInteger(); }
   // Releases the mouse over the middle of a row of a grid.
   static QPoint RowPoint(StringGrid* grid, int row, int column = 1) {
     return grid->visualRect(grid->model()->index(row, column)).center();
@@ -85,7 +85,7 @@ TEST_F(ChecksWindows, DuplicatesListPairsAndThePersonListComesBackToThePerson) {
   EXPECT_EQ(Form12->SG2->cell(7, 0), QStringLiteral("SURNAME"));
   // The list keeps the criterion's order, on the pedigree page's person.
   EXPECT_EQ(ListPersonId(), 2);
-  DM->Query4.First();
+  DM->PersonList().First();
   EXPECT_EQ(ListPersonId(), 2);  // Abel sorts first
   EXPECT_EQ(Form1->_pedigree->Label160->text(), QStringLiteral("4"));
   EXPECT_FALSE(Form12->BitBtn1->isEnabled());
@@ -214,16 +214,16 @@ TEST_F(ChecksWindows, IsolatedAndAgesLeaveTheEventViewsAlone) {
             {{"Person_id", 1}, {"Event", "DEAT"}, {"Date_ev", "1950"}},
             {{"Person_id", 3}, {"Event", "BIRT"}, {"Date_ev", "1900"}}});
   Form1->JumpToPerson(3, false, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
-  const int events = DM->Table3.RecordCount();
-  const bool filtered = DM->Table3.Filtered();
+  const int events = DM->Events().RecordCount();
+  const bool filtered = DM->Events().Filtered();
   Form12->BitBtn9->click();
   EXPECT_EQ(Form12->SG2->cell(1, 1), QStringLiteral("3"));
   EXPECT_EQ(Form12->Label2->text(), QStringLiteral("1"));
   EXPECT_EQ(ListPersonId(), 3);
   Form12->BitBtn3->click();
   EXPECT_EQ(Form12->SG2->cell(4, 1), QStringLiteral("150"));
-  EXPECT_EQ(DM->Table3.RecordCount(), events);
-  EXPECT_EQ(DM->Table3.Filtered(), filtered);
+  EXPECT_EQ(DM->Events().RecordCount(), events);
+  EXPECT_EQ(DM->Events().Filtered(), filtered);
 }
 
 TEST_F(ChecksWindows, ChildrenListAndTimelineOnTheToolsTab) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QStringList>
 
 #include "kinfolio/checks/GedcomDateScan.h"
 
@@ -82,6 +83,87 @@ TEST(DecomposeGedcomDate, AnyTextGivesAResult) {
   const DecomposedDate n = DecomposeGedcomDate(noise);
   EXPECT_TRUE(n.year.isEmpty());
   EXPECT_LE(n.rest.size(), 255);
+}
+
+// The scan as first written, one text appended per character and the month looked up in a set of
+// texts: the scanner that gathers its parts in buffers must give the same parts and verdicts.
+DecomposedDate ReferenceScan(const QString& text) {
+  DecomposedDate r;
+  QString w = text;
+  for (const char* e : {"@#DGREGORIAN@ ", "@#DJULIAN@ ", "@#DHEBREW@ ", "@#DFRENCH R@ ", "@#DROMAN@ ", "@#DUNKNOWN@ "})
+    if (w.startsWith(QLatin1String(e))) w = w.mid(int(qstrlen(e))).left(255);
+  for (const char* q : {"ABT ", "AFT ", "BEF ", "BET ", "EST ", "CAL ", "INT "})
+    if (w.startsWith(QLatin1String(q))) {
+      w = w.mid(4).left(255);
+      break;
+    }
+  r.rest = w;
+  auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  qsizetype i = 0;
+  while (i < w.size() && w.at(i) == u' ') ++i;
+  bool dayEnded = false, monthEnded = false;
+  for (; i < w.size(); ++i) {
+    const QChar c = w.at(i);
+    if (digit(c) && !dayEnded)
+      r.day += c;
+    else
+      dayEnded = true;
+    if (c.unicode() >= 58 && c.unicode() <= 122 && dayEnded && !monthEnded) {
+      r.month += c;
+    } else {
+      if (c != u' ' && dayEnded && !monthEnded) monthEnded = true;
+      if (digit(c) && dayEnded && monthEnded) r.year += c;
+    }
+  }
+  if (r.day.size() > 2) {
+    r.year = r.day;
+    r.day.clear();
+  }
+  if (r.year.size() > 4) r.year.truncate(4);
+  if (!r.day.isEmpty() && r.month.isEmpty()) r.invalid = true;
+  if (!r.day.isEmpty() && (r.day.toInt() < 1 || r.day.toInt() > 31)) r.invalid = true;
+  const QStringList codes = QStringLiteral("JAN FEB MAR APR MAY JUN JUL AUG SEP OCT NOV DEC VEND BRUM FRIM NIVO PLUV "
+                                           "VENT GERM FLOR PRAI MESS THER FRUC COMP TSH CSH KSL TVT SHV ADR ADS NSN "
+                                           "IYR SVN TMZ AAV ELL AND")
+                                .split(u' ');
+  QString upper = r.month;
+  for (QChar& c : upper)
+    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+  if (!r.month.isEmpty() && !codes.contains(upper)) r.invalid = true;
+  return r;
+}
+
+TEST(DecomposeGedcomDate, GivesWhatTheCharacterByCharacterScanGave) {
+  QStringList texts{"", " ", "0", "00 JAN 1850", "31 dec 1850", "32 JAN 1850", "1 JANV 1850", "1 Jan 1850",
+                    "12 MA R 18-50", "ABT 1850", "@#DJULIAN@ BEF 3 VEND 12", "@#DFRENCH R@ 1 vend 0012",
+                    "  7 TSH 5770", "1850/1851", "12, JAN, 1850", QString::fromUtf8("12 FÉV 1850"), "JAN 1850",
+                    "AND", "and", "BET 1850 AND 1860", "12JAN1850", "123456", "1 [JAN] 1850", "99 ~ 1850",
+                    QString(300, u'9'), "EST    12   OCT    1901   "};
+  // And texts drawn from the characters that matter: digits, blanks, letters of both cases, the
+  // punctuation on either side of the month range, accents, and whole month codes.
+  const QStringList pieces{"0", "1", "2", "3", "9", " ", " ", "J", "a", "n", "Z", "z", "{", "|", ":", "@", ",", "-",
+                           "/", QString::fromUtf8("é"), QString::fromUtf8("É"), "JAN", "vend", "ABT ", "AND", "\t"};
+  quint32 seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int k = 0; k < 20000; ++k) {
+    QString t;
+    const int n = int(next() % 12);
+    for (int j = 0; j < n; ++j) t += pieces[int(next() % pieces.size())];
+    texts << t;
+  }
+  for (const QString& t : texts) {
+    const DecomposedDate want = ReferenceScan(t), got = DecomposeGedcomDate(t);
+    ASSERT_EQ(got.day, want.day) << t.toStdString();
+    ASSERT_EQ(got.month, want.month) << t.toStdString();
+    ASSERT_EQ(got.year, want.year) << t.toStdString();
+    ASSERT_EQ(got.invalid, want.invalid) << t.toStdString();
+    ASSERT_EQ(got.rest, want.rest) << t.toStdString();
+  }
+  // The month code test itself takes capitals only.
+  EXPECT_TRUE(IsGedcomMonthCode(QStringLiteral("VEND")));
+  EXPECT_FALSE(IsGedcomMonthCode(QStringLiteral("Vend")));
+  EXPECT_FALSE(IsGedcomMonthCode(QStringLiteral("JANV")));
+  EXPECT_FALSE(IsGedcomMonthCode(QString()));
 }
 
 TEST(ScanEventDate, YearRulesOfTheDateCheck) {

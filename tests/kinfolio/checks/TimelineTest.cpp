@@ -1,7 +1,9 @@
 // The timeline's persons and the geometry of its drawing.
 #include <gtest/gtest.h>
 
+#include "kinfolio/checks/GedcomDateScan.h"
 #include "kinfolio/checks/Timeline.h"
+#include "platform/db/Query.h"
 #include "tests/platform/db/Fixture.h"
 
 namespace kf {
@@ -33,6 +35,70 @@ TEST(TimelineRows, BothDatesValidBySurnameGivenAndId) {
   EXPECT_EQ(rows[0], (QStringList{"0", "", "Abel", "1700", "1750", "", "1700", "1750", ""}));
   EXPECT_EQ(rows[1], (QStringList{"1", "Jean", "Roux", "1850", "1900", "", "1850", "1900", "M"}));
   EXPECT_EQ(rows[2].value(0), QStringLiteral("5"));  // death before birth is listed (and drawn olive)
+}
+
+// The rows are scanned in blocks on several threads: over many blocks, with names that tie, empty
+// names and dates the scan refuses, they must be the rows of one scan in the query's order, and a
+// stop must keep exactly the rows up to the person where it came.
+TEST(TimelineRows, ManyBlocksGiveTheRowsOfOneOrderedScanAndAStopKeepsTheRowsBeforeIt) {
+  const db::TableSchema& layout = TableLayout(T::Persons);
+  const int fId = layout.indexOf("Person_id"), fSurname = layout.indexOf("Surname"), fGiven = layout.indexOf("Given"),
+            fBirth = layout.indexOf("Birth_date"), fDeath = layout.indexOf("Death_date"), fSex = layout.indexOf("Sex");
+  const char* const surnames[] = {"Roux", "Abel", "", "Évrard", "abel"};
+  const char* const dates[] = {"1850", "ABT 1850", "12 JAN 1850", "JAN 0", "32 JAN 1850", "", "@#DJULIAN@ 1750", "1 vend 12"};
+  QVector<db::Row> rows;
+  for (int i = 1; i <= 10000; ++i) {
+    db::Row r(layout.fields.size());
+    r[fId] = qint64(i);
+    if (const char* s = surnames[i % 5]; *s) r[fSurname] = QString::fromUtf8(s);
+    if (i % 3) r[fGiven] = QStringLiteral("G%1").arg(i % 7);
+    if (const char* d = dates[i % 8]; *d) r[fBirth] = QString::fromUtf8(d);
+    if (const char* d = dates[(i / 8) % 8]; *d) r[fDeath] = QString::fromUtf8(d);
+    r[fSex] = i % 2 ? QStringLiteral("M") : QStringLiteral("F");
+    rows << r;
+  }
+  db::test::MemoryTableStore store;
+  store.Create(FixturePath(T::Persons), layout, rows);
+  db::Session session;
+  session.SetTableOpener(store.Opener());
+  session.Attach(QStringLiteral("PERSONS"), FixturePath(T::Persons));
+
+  // One scan of the ordered query, person by person, and the person each row comes from.
+  ResultRows want;
+  std::vector<int> wantAt;
+  db::Query q(nullptr, &session);
+  q.SQL().Add(QStringLiteral("select Person_id, Given, Surname, Birth_date, Death_date, Sex from PERSONS"));
+  q.SQL().Add(QStringLiteral("where Birth_date is not NULL and Death_date is not NULL"));
+  q.SQL().Add(QStringLiteral("order by Surname, Given, Person_id"));
+  q.Open();
+  auto text = [&q](int r, int f) { return db::ValueAsString(q.ValueAt(r, f)); };
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    const DecomposedDate b = ScanLifeDate(text(r, 3)), d = ScanLifeDate(text(r, 4));
+    if (b.invalid || d.invalid) continue;
+    want.push_back({text(r, 0), text(r, 1), text(r, 2), b.rest, d.rest, QString(), b.year, d.year, text(r, 5)});
+    wantAt.push_back(r + 1);
+  }
+  ASSERT_GT(q.RecordCount(), 4096);  // more than one block
+  ASSERT_GT(want.size(), 1000u);
+  ASSERT_LT(int(want.size()), q.RecordCount());  // some dates refused
+
+  qint64 lastTotal = 0, calls = 0;
+  EXPECT_EQ(TimelineRows(session, [&](qint64 done, qint64 total) {
+              EXPECT_EQ(done, ++calls);
+              lastTotal = total;
+              return true;
+            }),
+            want);
+  EXPECT_EQ(calls, q.RecordCount());
+  EXPECT_EQ(lastTotal, q.RecordCount());
+
+  for (const int stopAt : {1, 4096, 4097, 7000}) {
+    SCOPED_TRACE(stopAt);
+    const ResultRows got = TimelineRows(session, [stopAt](qint64 done, qint64) { return done < stopAt; });
+    ResultRows kept;
+    for (size_t k = 0; k < want.size() && wantAt[k] <= stopAt; ++k) kept.push_back(want[k]);
+    EXPECT_EQ(got, kept);
+  }
 }
 
 TEST(TimelineBar, PositionsColoursAndImpossibleLives) {

@@ -9,6 +9,8 @@
 #include "kinfolio/checks/ChecksWindow.h"
 #include "kinfolio/checks/CalendarWindow.h"
 #include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/SeekTab.h"
+#include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/shell/DatabaseCommandFlows.h"
 #include "kinfolio/shell/MainWindow.h"
@@ -146,6 +148,33 @@ TEST_F(CommandWindows, ConfigurationApplyStoresTheSixFieldsAndAddsTheFinalSlash)
   for (int i : {40, 945, 947}) rest[i] = 'x';
   for (int off : {45, 345, 645}) rest.replace(off, 255, QByteArray(255, 'x'));
   EXPECT_EQ(rest, QByteArray(955, 'x'));  // nothing outside the six fields changed
+}
+
+TEST_F(CommandWindows, ALanguageAppliedWithADatabaseOpenSaysItsStateInThatLanguage) {
+  Open(MakeRealDatabase("Status", 3));
+  struct Case {
+    int item;  // of the language box: 0 English, 1 French
+    const char* status;
+    const char* found;
+  };
+  const Case cases[] = {{1, "BASE CHARGÉE    (3 personnes)", "Enregistrements : "},
+                        {0, "DATABASE LOADED   (3 persons)", "Records found : "}};
+  for (const Case& c : cases) {
+    UseSettingsFile(QByteArray(955, 'x'));
+    Form1->ToolButton17->click();
+    Form9->ComboBox1->setCurrentIndex(c.item);
+    Form9->BitBtn2->click();
+    EXPECT_EQ(Form1->_pedigree->Label15->text(), QString::fromUtf8(c.status));
+    EXPECT_EQ(Form1->_seek->Label72->text(), c.found);
+    EXPECT_EQ(Form1->_seek_events->Label146->text(), c.found);
+  }
+  // A status written by a command stays as it is.
+  Form1->_pedigree->Label15->setText(QStringLiteral("Export..."));
+  Form1->ToolButton17->click();
+  Form9->ComboBox1->setCurrentIndex(1);
+  Form9->BitBtn2->click();
+  EXPECT_EQ(Form1->_pedigree->Label15->text(), "Export...");
+  EXPECT_EQ(Form1->_seek->Label72->text(), "Enregistrements : ");
 }
 
 TEST_F(CommandWindows, ATypedLanguageIsRefusedAtOnce) {

@@ -73,6 +73,56 @@ TEST_F(DataModule, ComponentsAreWiredAsTheProgramUsesThem) {
   EXPECT_EQ(dm->SaveDialog2.defaultSuffix, QStringLiteral("zip"));
 }
 
+// Each named accessor gives the component the windows bind by its design name: the grid of a role
+// shows the rows the code put in that role.
+TEST_F(DataModule, NamedAccessorsGiveTheComponentsOfTheirRole) {
+  struct TableCase {
+    db::Table& (TDM::*accessor)();
+    const char* designName;
+    const char* logicalName;
+    db::DataSource TDM::*source;
+  };
+  for (const TableCase& c : {TableCase{&TDM::Persons, "Table1", "PERSONS", &TDM::DataSource1},
+                             TableCase{&TDM::Families, "Table2", "FAMILIES", &TDM::DataSource2},
+                             TableCase{&TDM::Events, "Table3", "EVENTS", &TDM::DataSource3},
+                             TableCase{&TDM::Multimedia, "Table4", "MULTIMED", &TDM::DataSource10},
+                             TableCase{&TDM::Sources, "Table5", "SOURCE", &TDM::DataSource11},
+                             TableCase{&TDM::Repositories, "Table6", "REPOSIT", &TDM::DataSource12}}) {
+    db::Table& t = (dm.get()->*c.accessor)();
+    EXPECT_EQ(t.objectName(), QLatin1String(c.designName));
+    EXPECT_EQ(t.LogicalName(), QLatin1String(c.logicalName)) << c.designName;
+    EXPECT_EQ((dm.get()->*c.source).GetDataSet(), &t) << c.designName;
+  }
+  struct QueryCase {
+    db::Query& (TDM::*accessor)();
+    const char* designName;
+    db::DataSource* boundBy;  // the data source a window binds to the role, if any
+  };
+  TDM& m = *dm;
+  for (const QueryCase& c : {QueryCase{&TDM::PersonSearch, "Query1", &m.DataSource5},
+                             QueryCase{&TDM::PersonLookup, "Query1", &m.DataSource5},
+                             QueryCase{&TDM::FamilyLookup, "Query2", &m.DataSource7},
+                             QueryCase{&TDM::EventSearch, "Query3", &m.DataSource6},
+                             QueryCase{&TDM::PersonList, "Query4", &m.DataSource4},
+                             QueryCase{&TDM::Children, "Query5", &m.DataSource8},
+                             QueryCase{&TDM::PersonMedia, "Query6", &m.DataSource9},
+                             QueryCase{&TDM::SourceQuery, "Query7", &m.DataSource15},
+                             QueryCase{&TDM::CoupleFamilies, "Query8", &m.DataSource13},
+                             QueryCase{&TDM::CoupleEvents, "Query9", &m.DataSource14},
+                             QueryCase{&TDM::RepositoryQuery, "Query10", &m.DataSource16},
+                             QueryCase{&TDM::PersonScan, "Query11", nullptr},
+                             QueryCase{&TDM::GeneralQuery, "Query12", nullptr}}) {
+    db::Query& q = (m.*c.accessor)();
+    EXPECT_EQ(q.objectName(), QLatin1String(c.designName));
+    if (c.boundBy) EXPECT_EQ(c.boundBy->GetDataSet(), &q) << c.designName;
+  }
+  // The lists of every component hold each one once, in design order.
+  const auto tables = m.AllTables();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(tables[i]->objectName(), QStringLiteral("Table%1").arg(i + 1));
+  const auto queries = m.AllQueries();
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(queries[i]->objectName(), QStringLiteral("Query%1").arg(i + 1));
+}
+
 TEST_F(DataModule, PostInModifyModeAppliesTheModifyStatementOnce) {
   ASSERT_TRUE(dm->Query4.Locate(QStringLiteral("Person_id"), 5, false));
   dm->Query4.Edit();

@@ -9,6 +9,8 @@
 #include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/excel/exchange/ExcelExport.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
@@ -72,10 +74,10 @@ class ExcelCommands : public DatabaseWindowsTest {
 TEST_F(ExcelCommands, ExportWritesTheWorkbookAndLeavesTheDataModuleAsItWas) {
   OpenDatabase(QStringLiteral("bronte"), SampleTables());
   Form1->_persons->tabVisible();
-  const bool eventsFiltered = DM->Table3.Filtered();
-  const int eventsShown = DM->Table3.RecordCount();
+  const bool eventsFiltered = DM->Events().Filtered();
+  const int eventsShown = DM->Events().RecordCount();
   const QString found = Form1->_events->Label155->text();
-  const QString query1 = DM->Query1.SQL().Text();
+  const QString query1 = DM->PersonLookup().SQL().Text();
   fake().messageAnswers.push_back(0);
   Form1->ToolButton3Click();
 
@@ -92,10 +94,10 @@ TEST_F(ExcelCommands, ExportWritesTheWorkbookAndLeavesTheDataModuleAsItWas) {
   EXPECT_TRUE(p.Edit13->isHidden());
   ExpectWindowBack();
   EXPECT_TRUE(Form1->_persons->tabVisible());
-  EXPECT_EQ(DM->Table3.Filtered(), eventsFiltered);
-  EXPECT_EQ(DM->Table3.RecordCount(), eventsShown);
+  EXPECT_EQ(DM->Events().Filtered(), eventsFiltered);
+  EXPECT_EQ(DM->Events().RecordCount(), eventsShown);
   EXPECT_EQ(Form1->_events->Label155->text(), found);
-  EXPECT_EQ(DM->Query1.SQL().Text(), query1);
+  EXPECT_EQ(DM->PersonLookup().SQL().Text(), query1);
 
   // In French the count of persons is given.
   PS.LanguageCode = 'F';
@@ -292,6 +294,24 @@ TEST_F(ExcelCommands, BadWorkbooksAreRefusedWhileTheOpenDatabaseStaysOpen) {
     EXPECT_TRUE(PS.DatabaseOpen);
   }
   EXPECT_EQ(FilesIn(folder), before);
+  ExpectWindowBack();
+}
+
+TEST_F(ExcelCommands, AWorkbookOfMorePersonsThanADatabaseHoldsIsRefusedWhileTheOpenDatabaseStaysOpen) {
+  OpenDatabase(QStringLiteral("base"), SampleTables());  // 3 persons
+  const QString path = books + QStringLiteral("export.xlsx");
+  ASSERT_TRUE(excel::ExportWorkbook(path, TablePaths(folder, QStringLiteral("base"))).ok());
+  const QStringList before = FilesIn(folder);
+  {
+    ScopedPersonCapacity limit(2);
+    Import(path);
+  }
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_EQ(fake().messages[0].text,
+            "3 persons: a database holds at most 2 (its table of persons is then full).\n\nNothing has been created.");
+  EXPECT_EQ(FilesIn(folder), before);
+  EXPECT_TRUE(PS.DatabaseOpen);
   ExpectWindowBack();
 }
 

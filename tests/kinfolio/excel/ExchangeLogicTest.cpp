@@ -12,6 +12,7 @@
 
 #include "ExchangeTestSupport.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/excel/exchange/ExcelExport.h"
 #include "kinfolio/excel/exchange/ExcelImport.h"
 #include "kinfolio/excel/exchange/ExcelTexts.h"
@@ -255,6 +256,43 @@ TEST_F(ExchangeFiles, RowsPastTheLegacyLimitAreRead) {
   ASSERT_EQ(r.outcome, ImportResult::Outcome::Imported) << r.failure.detail.toStdString();
   EXPECT_EQ(r.of(L::Repositories).posted, 65540);
   EXPECT_EQ(ReadDatabase(folder, QStringLiteral("back"))[int(L::Repositories)].size(), 65540);
+}
+
+TEST_F(ExchangeFiles, PersonsAboveTheCapacityAreCountedBeforeTheImport) {
+  WriteDatabase(folder, QStringLiteral("bronte"), SampleTables());  // 3 persons
+  const QString path = books + QStringLiteral("bronte.xlsx");
+  ASSERT_TRUE(ExportWorkbook(path, TablePaths(folder, QStringLiteral("bronte"))).ok());
+  struct Case {
+    const char* name;
+    QString workbook;
+    int declared;  // rows the persons sheet declares, captions included
+    qint64 capacity, above;
+  };
+  std::vector<Case> cases = {
+      {"exported, under", path, 4, 4, 0}, {"exported, at the limit", path, 4, 3, 0}, {"exported, above", path, 4, 2, 3}};
+  if (HavePython("openpyxl")) {
+    // Column A ends at row 3: row 5 declares the sheet larger than the rows that would be imported.
+    const QString gap = books + QStringLiteral("gap.xlsx");
+    ASSERT_TRUE(WriteWithOpenpyxl(gap, QStringLiteral("{'Persons': [[1], [2], None, [4]]}")));
+    cases.push_back({"declared above, counted at the limit", gap, 5, 2, 0});
+    cases.push_back({"declared above, counted above", gap, 5, 1, 2});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkbookCheck check = OpenExchangeWorkbook(c.workbook);
+    ASSERT_TRUE(check.reader);
+    EXPECT_EQ(check.reader->DeclaredRowCount(SheetFor(L::Persons).position - 1), c.declared);
+    ScopedPersonCapacity limit(c.capacity);
+    EXPECT_EQ(PersonRowsAboveCapacity(*check.reader), c.above);
+    // The reader still reads the whole import afterwards.
+    if (c.above == 0) {
+      const ImportResult r = ImportWorkbook(*check.reader, BuildProgramDir(), folder, QStringLiteral("back"));
+      EXPECT_EQ(r.outcome, ImportResult::Outcome::Imported);
+      EXPECT_EQ(r.of(L::Persons).posted, c.declared == 4 ? 3 : 2);
+      for (const QString& f : r.files.tableFiles) QFile::remove(f);
+      QFile::remove(r.files.descriptor);
+    }
+  }
 }
 
 TEST_F(ExchangeFiles, AnAbortedExportLeavesTheOldFile) {

@@ -30,14 +30,16 @@ QStringList Texts(const QVector<db::Row>& rows) {
 TEST(GedcomImportDatabase, SampleFileFillsTheSixTables) {
   kf::test::TempHome home;
   const QString dbs = home.sub(QStringLiteral("dbs"));
-  const QByteArray bytes = test::ReadAll(kf::test::TestDataDir() + QStringLiteral("gedcom/EnglishTudorRoyalFamily.ged"));
+  const QString sample = kf::test::TestDataDir() + QStringLiteral("gedcom/EnglishTudorRoyalFamily.ged");
+  if (!QFile::exists(sample)) GTEST_SKIP() << "no sample file " << sample.toStdString();
+  const QByteArray bytes = test::ReadAll(sample);
   ASSERT_FALSE(bytes.isEmpty());
   const NewDatabaseImport r = ImportGedcomIntoNewDatabase(bytes, kf::test::BuildProgramDir(), dbs, QStringLiteral("Tudor"));
   ASSERT_TRUE(r.ok) << r.errorEn.toStdString() << int(r.creation.failure);
   EXPECT_EQ(r.report.persons, 347);
   EXPECT_TRUE(QFile::exists(dbs + QStringLiteral("Tudor.kfo")));
 
-  const ImportResult rows = ReadGedcom(bytes);
+  const test::ImportResult rows = test::ReaderRows(bytes);
   const LogicalTable order[] = {LogicalTable::Families, LogicalTable::Persons,  LogicalTable::Events,
                                 LogicalTable::Multimedia, LogicalTable::Sources, LogicalTable::Repositories};
   for (int i = 0; i < 6; ++i) {
@@ -78,7 +80,7 @@ TEST(GedcomImportDatabase, MoreRowsThanOneBatchAllReachTheFiles) {
   const NewDatabaseImport r = ImportGedcomIntoNewDatabase(bytes, kf::test::BuildProgramDir(), dbs, QStringLiteral("Many"));
   ASSERT_TRUE(r.ok) << r.errorEn.toStdString();
   EXPECT_EQ(r.report.events, 21000);
-  const ImportResult rows = ReadGedcom(bytes);
+  const test::ImportResult rows = test::ReaderRows(bytes);
   const LogicalTable order[] = {LogicalTable::Families, LogicalTable::Persons,  LogicalTable::Events,
                                 LogicalTable::Multimedia, LogicalTable::Sources, LogicalTable::Repositories};
   for (int i = 0; i < 6; ++i) {

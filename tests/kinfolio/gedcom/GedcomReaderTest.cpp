@@ -11,6 +11,8 @@ namespace kf::gedcom {
 namespace {
 
 using test::FindRow;
+using test::Import;
+using test::ImportResult;
 using test::Ged;
 
 QString PersonText(const ImportResult& r, qint64 id, int field) {
@@ -80,7 +82,7 @@ TEST(GedcomCharsets, AccentedNamesComeOutRight) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ImportResult r = ReadGedcom(c.file);
+    const ImportResult r = Import(c.file);
     ASSERT_TRUE(r.report.ok);
     EXPECT_EQ(r.report.charset, c.charset);
     EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("Émile "));
@@ -94,7 +96,7 @@ TEST(GedcomCharsets, AccentedNamesComeOutRight) {
       const char lo = char(ch.unicode() & 0xFF), hi = char(ch.unicode() >> 8);
       bytes.append(le ? lo : hi).append(le ? hi : lo);
     }
-    const ImportResult r = ReadGedcom(bytes);
+    const ImportResult r = Import(bytes);
     ASSERT_TRUE(r.report.ok);
     EXPECT_EQ(PersonText(r, 1, pf::Surname), QStringLiteral("Lefèvre")) << (le ? "UTF-16LE" : "UTF-16BE");
   }
@@ -102,11 +104,11 @@ TEST(GedcomCharsets, AccentedNamesComeOutRight) {
 
 TEST(GedcomCharsets, CharactersOutsideWindows1252AreReplacedAndCounted) {
   // ANSEL grave on y, Polish L, Greek and Chinese letters: none is in Windows-1252.
-  const ImportResult ansel = ReadGedcom("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xE1y /\xA1" "odz/\n0 TRLR\n");
+  const ImportResult ansel = Import("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xE1y /\xA1" "odz/\n0 TRLR\n");
   EXPECT_EQ(PersonText(ansel, 1, pf::Given), QStringLiteral("y "));
   EXPECT_EQ(PersonText(ansel, 1, pf::Surname), QStringLiteral("Lodz"));
   EXPECT_EQ(ansel.report.charsReplaced, 2);
-  const ImportResult utf8 = ReadGedcom(Ged({"0 @I1@ INDI", "1 NAME Ōta Ω /中村/", "1 NOTE €"}));
+  const ImportResult utf8 = Import(Ged({"0 @I1@ INDI", "1 NAME Ōta Ω /中村/", "1 NOTE €"}));
   EXPECT_EQ(PersonText(utf8, 1, pf::Given), QStringLiteral("Ota ? "));
   EXPECT_EQ(PersonText(utf8, 1, pf::Surname), QStringLiteral("??"));
   EXPECT_EQ(PersonText(utf8, 1, pf::Note), QStringLiteral("€"));
@@ -121,7 +123,7 @@ TEST(GedcomCharsets, MarksWithoutAComposedLetterAreDroppedAlone) {
   const QString decomposed = QStringLiteral("0 HEAD\n1 CHAR UNICODE\n0 @I1@ INDI\n1 NAME Ame\u0301lie /Lefe\u0300vre/\n0 TRLR\n");
   QByteArray utf16("\xFF\xFE");
   for (QChar ch : decomposed) utf16.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
-  const ImportResult u16 = ReadGedcom(utf16);
+  const ImportResult u16 = Import(utf16);
   EXPECT_EQ(PersonText(u16, 1, pf::Given), QStringLiteral("Amélie "));
   EXPECT_EQ(PersonText(u16, 1, pf::Surname), QStringLiteral("Lefèvre"));
   EXPECT_EQ(u16.report.charsReplaced, 0);
@@ -135,7 +137,7 @@ TEST(GedcomCharsets, MarksWithoutAComposedLetterAreDroppedAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ImportResult r = ReadGedcom(c.file);
+    const ImportResult r = Import(c.file);
     EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("q "));
     EXPECT_EQ(r.report.charsReplaced, 1);
   }
@@ -155,7 +157,7 @@ TEST(GedcomFidelity, TheFirstNameWithATextIsThePersons) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.join(" | ").toStdString());
-    const ImportResult r = ReadGedcom(Ged(QStringList{"0 @I1@ INDI"} + c.lines));
+    const ImportResult r = Import(Ged(QStringList{"0 @I1@ INDI"} + c.lines));
     EXPECT_EQ(PersonText(r, 1, pf::Given), QString::fromUtf8(c.given));
     EXPECT_EQ(PersonText(r, 1, pf::Surname), QString::fromUtf8(c.surname));
     EXPECT_EQ(PersonText(r, 1, pf::Suffix), QString::fromUtf8(c.suffix));
@@ -164,7 +166,7 @@ TEST(GedcomFidelity, TheFirstNameWithATextIsThePersons) {
 }
 
 TEST(GedcomFidelity, AllNotesAreKeptInTheirOrder) {
-  const ImportResult r = ReadGedcom(Ged({
+  const ImportResult r = Import(Ged({
       "0 @N1@ NOTE pointed", "1 CONT note", "0 @I1@ INDI", "1 NOTE first", "1 NOTE @N1@", "1 NOTE", "1 NOTE third",
       "1 BIRT", "2 NOTE a", "2 NOTE @N1@", "0 @F1@ FAM", "1 NOTE f1", "1 NOTE f2", "0 @S1@ SOUR", "1 NOTE s1",
       "1 NOTE @N1@", "0 @I2@ INDI", "1 OBJE", "2 FILE a.jpg", "2 NOTE o1", "2 NOTE o2",
@@ -192,19 +194,20 @@ TEST(GedcomFidelity, TheBirthFamilyIsTheParentFamily) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.join(" | ").toStdString());
-    const ImportResult r = ReadGedcom(Ged(families + QStringList{"0 @I1@ INDI"} + c.lines));
+    const ImportResult r = Import(Ged(families + QStringList{"0 @I1@ INDI"} + c.lines));
     const db::Row& p = *FindRow(r.tables.persons, 1);
     EXPECT_EQ(RowNumber(p, pf::Famc), c.famc);
     EXPECT_EQ(RowNumber(p, pf::Father_id), c.father);
     EXPECT_EQ(r.report.otherParentFamilies, c.others);
     EXPECT_EQ(ImportSummaryText(r.report, "/x/a.ged", "a", false)
-                  .contains(QStringLiteral("- %1 links to a family other than the birth family").arg(c.others)),
+                  .contains(c.others == 1 ? QStringLiteral("- 1 link to a family other than the birth family")
+                                          : QStringLiteral("- %1 links to a family other than the birth family").arg(c.others)),
               c.others > 0);
   }
 }
 
 TEST(GedcomFidelity, DivorceFiledStaysDivorceFiled) {
-  const ImportResult r = ReadGedcom(Ged({"0 @I1@ INDI", "0 @I2@ INDI", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@",
+  const ImportResult r = Import(Ged({"0 @I1@ INDI", "0 @I2@ INDI", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@",
                                          "1 DIVF", "2 DATE 1910", "1 DIV", "1 DIVORCE"}));
   QStringList tags;
   for (const db::Row& e : r.tables.events) tags << RowText(e, ef::Event);
@@ -216,7 +219,7 @@ TEST(GedcomFidelity, DivorceFiledStaysDivorceFiled) {
 TEST(GedcomFidelity, PointedNotesAreSharedAndTheStoredTextIsCapped) {
   QStringList lines = {"0 @N1@ NOTE " + QString(200, QLatin1Char('n')), "1 CONC " + QStringLiteral("ü")};
   for (int i = 1; i <= 50; ++i) lines << QStringLiteral("0 @I%1@ INDI").arg(i) << "1 NOTE @N1@";
-  const ImportResult small = ReadGedcom(Ged(lines));
+  const ImportResult small = Import(Ged(lines));
   ASSERT_TRUE(small.report.ok);
   for (const db::Row& p : small.tables.persons) EXPECT_EQ(RowText(p, pf::Note), QString(200, QLatin1Char('n')) + u'ü');
 
@@ -226,7 +229,7 @@ TEST(GedcomFidelity, PointedNotesAreSharedAndTheStoredTextIsCapped) {
   for (int i = 0; i < 640; ++i) big += piece;
   for (int i = 1; i <= 2000; ++i) big += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NOTE @N1@\n";
   big += "0 TRLR\n";
-  const ImportResult refused = ReadGedcom(big);
+  const ImportResult refused = Import(big);
   EXPECT_FALSE(refused.report.ok);
   EXPECT_TRUE(refused.tables.persons.isEmpty());
   EXPECT_TRUE(refused.report.errorEn.contains(QLatin1String("more than 256 MB"))) << refused.report.errorEn.toStdString();
@@ -234,7 +237,7 @@ TEST(GedcomFidelity, PointedNotesAreSharedAndTheStoredTextIsCapped) {
 }
 
 TEST(GedcomContinuation, ConcJoinsWithoutBlankContBreaksNotesAndBlanksFields) {
-  const ImportResult r = ReadGedcom(Ged({
+  const ImportResult r = Import(Ged({
       "0 @I1@ INDI", "1 NOTE abc", "2 CONC def", "2 CONT ghi", "2 CONT", "2 CONT  indented",
       "1 BIRT", "2 NOTE first", "3 CONC second", "2 SOUR @S4@", "3 CONT page 12",
       "0 @F1@ FAM", "1 NOTE fam", "2 CONT ily",
@@ -256,7 +259,7 @@ TEST(GedcomContinuation, ConcJoinsWithoutBlankContBreaksNotesAndBlanksFields) {
 }
 
 TEST(GedcomLevels, DetailsBelongToTheLineDirectlyAbove) {
-  const ImportResult r = ReadGedcom(Ged({
+  const ImportResult r = Import(Ged({
       "0 @I1@ INDI", "1 NAME John /Smith/", "2 DATE 1800", "2 NPFX Dr", "1 BIRT", "2 DATE 12 jan 1850",
       "2 PLAC Lyon", "3 DATE 1999", "1 CHAN", "2 DATE 1 JAN 2000", "2 PLAC nowhere", "1 OCCU Farmer",
       "1 EVEN", "2 TYPE Military service", "2 TYPE Other", "1 CHRA", "2 DATE 1900", "1 CHR", "2 DATE 1901",
@@ -289,14 +292,15 @@ TEST(GedcomLevels, DetailsBelongToTheLineDirectlyAbove) {
 }
 
 TEST(GedcomPersons, NamesSexParentsAndObjects) {
-  const ImportResult r = ReadGedcom(Ged({
+  const QByteArray file = Ged({
       "0 @F3@ FAM", "1 HUSB @I5@", "1 WIFE @I6@", "0 @I5@ INDI", "0 @I6@ INDI",
       "0 @I1@ INDI", "1 NAME John /Smith/", "1 SEX U", "1 FAMC @F3@",
       "0 @I2@ INDI", "1 NAME John", "1 SEX MALE", "1 OBJE", "2 FORM jpg", "2 FILE a.jpg", "1 OBJE", "2 FILE b.jpg",
       "3 FORM png", "3 TITL Bee",
       "0 @I3@ INDI", "1 NAME /Smith/", "1 OBJE", "2 FILE c.jpg", "1 CHAN", "2 DATE 1 JAN 2000",
       "0 @I4@ INDI", "1 NAME John /Smith", "1 FAMC @F99@",
-  }));
+  });
+  const ImportResult r = Import(file);
   ASSERT_TRUE(r.report.ok);
   EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("John "));
   EXPECT_EQ(PersonText(r, 1, pf::Surname), QStringLiteral("Smith"));
@@ -324,14 +328,16 @@ TEST(GedcomPersons, NamesSexParentsAndObjects) {
   EXPECT_EQ(PersonText(r, 2, pf::Form_objet), QStringLiteral("png"));
   EXPECT_EQ(PersonText(r, 3, pf::File_objet), QStringLiteral("c.jpg"));
 
-  // The empty family comes last, with id 0.
-  ASSERT_EQ(r.tables.families.size(), 2);
-  EXPECT_EQ(RowNumber(r.tables.families.last(), ff::Family_id), 0);
+  // The reader gives the empty family last, with id 0.
+  const ImportResult given = test::ReaderRows(file);
+  ASSERT_EQ(given.tables.families.size(), 2);
+  EXPECT_EQ(RowNumber(given.tables.families.last(), ff::Family_id), 0);
+  EXPECT_EQ(r.tables.families.size(), 2);
   EXPECT_EQ(r.report.families, 2);
 }
 
 TEST(GedcomIds, CrossReferencesWithoutNumberOrRepeatedGetNewIdsAndLinksFollow) {
-  const ImportResult r = ReadGedcom(Ged({
+  const ImportResult r = Import(Ged({
       "0 @I1@ INDI", "1 NAME First /One/", "1 FAMC @F1@",
       "0 @P1@ INDI", "1 NAME Second /One/",
       "0 @IND@ INDI", "1 NAME Third /Nobody/",
@@ -356,7 +362,7 @@ TEST(GedcomBadInput, EndsCleanly) {
   for (const auto& [what, bytes] : std::initializer_list<std::pair<const char*, QByteArray>>{
            {"empty", QByteArray()}, {"blank", QByteArray(" \r\n\n")}, {"binary", binary},
            {"text", QByteArray("Dear all,\nhere is my family tree.\n")}}) {
-    const ImportResult r = ReadGedcom(bytes);
+    const ImportResult r = Import(bytes);
     EXPECT_FALSE(r.report.ok) << what;
     EXPECT_FALSE(r.report.errorEn.isEmpty()) << what;
     EXPECT_FALSE(r.report.errorFr.isEmpty()) << what;
@@ -368,7 +374,7 @@ TEST(GedcomBadInput, LineEndsTrailerLevelsAndLongLines) {
   const QStringList body = {"0 @I1@ INDI", "1 NAME Ann /Roe/", "1 BIRT", "2 DATE 1900", "1 OBJE", "2 FILE a.jpg",
                             "0 @F1@ FAM", "1 WIFE @I1@", "1 MARR", "2 PLAC Lyon"};
   const QByteArray lf = Ged(body);
-  const ImportResult base = ReadGedcom(lf);
+  const ImportResult base = Import(lf);
   ASSERT_TRUE(base.report.ok);
   QByteArray crlf = lf, cr = lf;
   crlf.replace("\n", "\r\n");
@@ -376,12 +382,12 @@ TEST(GedcomBadInput, LineEndsTrailerLevelsAndLongLines) {
   QByteArray noEnd = lf;
   noEnd.chop(1);
   for (const QByteArray& variant : {crlf, cr, noEnd}) {
-    const ImportResult r = ReadGedcom(variant);
+    const ImportResult r = Import(variant);
     for (LogicalTable t : kAllTables) EXPECT_EQ(r.tables.of(t), base.tables.of(t)) << LogicalTableName(t).toStdString();
   }
 
   // No trailer: everything is read, the last pending object included, and the summary says so.
-  const ImportResult open = ReadGedcom(Ged(body, "UTF-8", false));
+  const ImportResult open = Import(Ged(body, "UTF-8", false));
   EXPECT_FALSE(open.report.trailerSeen);
   EXPECT_EQ(open.tables.multimedia, base.tables.multimedia);
   EXPECT_EQ(open.tables.events, base.tables.events);
@@ -389,7 +395,7 @@ TEST(GedcomBadInput, LineEndsTrailerLevelsAndLongLines) {
 
   // Levels that jump, lines without a level, and lines of 10,000 characters.
   const QString huge(10000, QLatin1Char('x'));
-  const ImportResult odd = ReadGedcom(Ged({"0 @I1@ INDI", "1 NAME " + huge + " /Roe/", "3 DATE 1900", "1 NOTE " + huge,
+  const ImportResult odd = Import(Ged({"0 @I1@ INDI", "1 NAME " + huge + " /Roe/", "3 DATE 1900", "1 NOTE " + huge,
                                            "not a line", "5 BIRT", "0 @I2@ INDI", "99 X", "1 NAME Bob"}));
   ASSERT_TRUE(odd.report.ok);
   EXPECT_EQ(odd.tables.persons.size(), 2);
@@ -402,12 +408,12 @@ TEST(GedcomBadInput, LineEndsTrailerLevelsAndLongLines) {
 
 TEST(GedcomReader, ProgressAndSummary) {
   QStringList seen;
-  const ImportResult r = ReadGedcom(Ged({"0 @I1@ INDI", "0 @I2@ INDI", "0 @S1@ SOUR", "0 @R1@ REPO"}),
+  const ImportResult r = Import(Ged({"0 @I1@ INDI", "0 @I2@ INDI", "0 @S1@ SOUR", "0 @R1@ REPO"}),
                                     [&](ImportPass pass, int count) { seen << QStringLiteral("%1:%2").arg(int(pass)).arg(count); });
   EXPECT_EQ(seen, QStringList({"0:0", "0:1", "1:0", "1:1", "1:2", "2:0", "3:0", "3:1", "4:0", "4:1"}));
   EXPECT_EQ(ImportSummaryText(r.report, QStringLiteral("/home/a/My tree-2006.ged"), QStringLiteral("My tree-2006"), false),
             QStringLiteral("The Gedcom file\n\"/home/a/My tree-2006.ged\" \nhas been imported.\n\nIt made reference to : \n- "
-                           "2 persons,\n- 1 families,\n- 0 events,\n- 1 sources,\n- 1 repositories. \n\n"
+                           "2 persons,\n- 1 family,\n- 0 events,\n- 1 source,\n- 1 repository. \n\n"
                            "You can now open the database  \"My tree-2006.kfo\""));
   EXPECT_EQ(ImportPassStatusText(ImportPass::Families, false, QStringLiteral("Tree")),
             QStringLiteral("Importing families from \"Tree.ged\""));

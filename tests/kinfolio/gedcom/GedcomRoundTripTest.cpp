@@ -166,7 +166,7 @@ TEST(GedcomRoundTrip, EveryFieldOfEveryTableComesBack) {
   ASSERT_FALSE(exported.bytes.isEmpty());
   // All went; the one family made for the couple without family row is said.
   EXPECT_EQ(ExportReportText(exported.report, false),
-            QStringLiteral("\n- 1 families were made for couple events that had no family."));
+            QStringLiteral("\n- 1 family was made for couple events that had no family."));
   const QString gedPath = home.path() + QStringLiteral("fixture.ged");
   ASSERT_TRUE(home.writeFile(QStringLiteral("fixture.ged"), exported.bytes));
 

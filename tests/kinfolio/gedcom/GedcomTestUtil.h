@@ -4,9 +4,15 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <mutex>
+
+#include "kinfolio/gedcom/format/GedcomImport.h"
 #include "kinfolio/gedcom/format/GedcomReader.h"
 #include "kinfolio/gedcom/format/GedcomWriter.h"
+#include "platform/db/TableFile.h"
+#include "support/TestSupport.h"
 
 namespace kf::gedcom::test {
 
@@ -21,6 +27,42 @@ inline QByteArray Ged(const QStringList& body, const QByteArray& charset = "UTF-
   for (const QString& l : body) b += l.toUtf8() + '\n';
   if (trailer) b += "0 TRLR\n";
   return b;
+}
+
+struct ImportResult {
+  GedcomTables tables;  // empty when the import failed
+  ImportReport report;
+  NewDatabaseImport import;
+};
+
+// The tables in the order of DatabaseFileSet::tableNames.
+inline constexpr LogicalTable kFileOrder[] = {LogicalTable::Families,   LogicalTable::Persons, LogicalTable::Events,
+                                              LogicalTable::Multimedia, LogicalTable::Sources, LogicalTable::Repositories};
+
+// A GEDCOM file imported as the import command does it, into a new database of a temporary folder,
+// and the six tables read back from its files.
+inline ImportResult Import(const QByteArray& bytes, const ImportProgress& progress = {}) {
+  QTemporaryDir dir;
+  ImportResult r;
+  r.import = ImportGedcomIntoNewDatabase(bytes, kf::test::BuildProgramDir(), dir.path() + QStringLiteral("/"),
+                                         QStringLiteral("Test"), progress);
+  r.report = r.import.report;
+  if (!r.import.ok) return r;
+  for (int i = 0; i < 6; ++i)
+    r.tables.of(kFileOrder[i]) = db::OpenParadoxTable(dir.filePath(r.import.files.tableNames[i]))->readAll();
+  return r;
+}
+
+// The rows of the reader in the order it gives them, table by table.
+inline ImportResult ReaderRows(const QByteArray& bytes) {
+  ImportResult r;
+  std::mutex mutex;
+  r.report = ReadGedcomRows(bytes, [&](LogicalTable t, db::Row&& row) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    r.tables.of(t).append(std::move(row));
+  });
+  if (!r.report.ok) r.tables = {};
+  return r;
 }
 
 // The row of a keyed table with this id, or null.

@@ -8,6 +8,8 @@ namespace kf::gedcom {
 namespace {
 
 using test::ExportLines;
+using test::Import;
+using test::ImportResult;
 
 db::Row Person(qint64 id, const QString& given, const QString& surname, const QString& sex = QStringLiteral("M"),
                qint64 famc = 0) {
@@ -94,7 +96,7 @@ TEST(GedcomWriter, PersonFamilyAndCoupleEvents) {
   EXPECT_EQ(lines.mid(solo + 4, 3), QStringList({"1 EVEN", "2 TYPE MARR", "2 DATE 1900"}));
 
   // Read back: the same persons, families (and the empty family) and events.
-  const ImportResult back = ReadGedcom(WriteGedcom(t, test::TestExportOptions()).bytes);
+  const ImportResult back = Import(WriteGedcom(t, test::TestExportOptions()).bytes);
   ASSERT_TRUE(back.report.ok);
   EXPECT_EQ(RowText(*test::FindRow(back.tables.persons, 3), pf::Note), QStringLiteral("Line one\nLine two"));
   EXPECT_EQ(back.tables.persons.size(), 5);
@@ -136,7 +138,7 @@ TEST(GedcomWriter, LongValuesAreSplitWithConcNeverAtABlank) {
   EXPECT_EQ(lines[xs - 1], QStringLiteral("2 CONT"));
   EXPECT_EQ(lines.mid(xs + 1, 2), QStringList({"2 CONC " + QString(70, QLatin1Char('x')), "2 CONC " + QString(10, QLatin1Char('x'))}));
 
-  const ImportResult back = ReadGedcom(WriteGedcom(t, test::TestExportOptions()).bytes);
+  const ImportResult back = Import(WriteGedcom(t, test::TestExportOptions()).bytes);
   EXPECT_EQ(RowText(back.tables.persons[0], pf::Note), note);
   EXPECT_EQ(back.tables.sources, t.sources);
   EXPECT_EQ(back.tables.repositories, t.repositories);
@@ -195,7 +197,7 @@ TEST(GedcomWriter, FieldsWithoutTheirOwnRecordGoInTheNearestStructure) {
                                             "1 DIVF", "2 DATE 1930"}));
   EXPECT_GE(IndexOf(lines, "1 FAMS @F1@"), 0);
 
-  const ImportResult back = ReadGedcom(WriteGedcom(t, test::TestExportOptions()).bytes);
+  const ImportResult back = Import(WriteGedcom(t, test::TestExportOptions()).bytes);
   const db::Row& p = *test::FindRow(back.tables.persons, 1);
   for (int f : {pf::Birth_date, pf::Death_date, pf::Death_place, pf::Residence, pf::Form_objet, pf::File_objet,
                 pf::Title_objet})
@@ -214,15 +216,15 @@ TEST(GedcomWriter, TheReportNamesWhatCouldNotGoInBothLanguages) {
                   db::Row{qint64(8), "jpg", "x.jpg", QVariant(), QVariant()}};
   const ExportReport r = WriteGedcom(t, test::TestExportOptions()).report;
   EXPECT_EQ(ExportReportText(r, false),
-            QStringLiteral("\n- 1 links to persons or families missing from the database were left out."
-                           "\n- 1 couple events without a spouse were written as the person's own events (EVEN)."
-                           "\n- 1 events without a type, or of a missing person, were left out."
+            QStringLiteral("\n- 1 link to a person or family missing from the database was left out."
+                           "\n- 1 couple event without a spouse was written as the person's own event (EVEN)."
+                           "\n- 1 event without a type, or of a missing person, was left out."
                            "\n- 2 multimedia objects that are empty, or of a missing person, were left out."
-                           "\n- 1 pictures of persons without a file name were left out."
-                           "\n- 1 spouses named by a person's own event were left out."
-                           "\n- 1 notes of the empty family were left out."));
+                           "\n- 1 picture of a person without a file name was left out."
+                           "\n- 1 spouse named by a person's own event was left out."
+                           "\n- 1 note of the empty family was left out."));
   const QString fr = ExportReportText(r, true);
-  EXPECT_TRUE(fr.startsWith(QString::fromUtf8("\n- 1 renvois à des personnes ou des familles absentes"))) << fr.toStdString();
+  EXPECT_TRUE(fr.startsWith(QString::fromUtf8("\n- 1 renvoi à une personne ou une famille absente"))) << fr.toStdString();
   EXPECT_EQ(fr.count(QStringLiteral("\n- ")), 7);
   EXPECT_EQ(ExportReportText(ExportReport{}, false), QString());
 }

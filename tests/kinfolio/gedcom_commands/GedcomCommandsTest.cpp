@@ -13,6 +13,8 @@
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/gedcom/GedcomCommands.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
 #include "platform/system/Shell.h"
 
@@ -22,6 +24,9 @@ namespace {
 class GedcomCommands : public DatabaseWindowsTest {
  protected:
   void SetUp() override {
+    // The commands run on the Brontë sample of the shared data beside the checkout.
+    if (!QFile::exists(TestDataDir() + QStringLiteral("gedcom/bronte.ged")))
+      GTEST_SKIP() << "no sample file in " << TestDataDir().toStdString();
     DatabaseWindowsTest::SetUp();
     geds = home->sub(QStringLiteral("ged%1").arg(serial));
     sources = home->sub(QStringLiteral("src%1").arg(serial));
@@ -29,6 +34,7 @@ class GedcomCommands : public DatabaseWindowsTest {
     cwd = QDir::currentPath();
   }
   void TearDown() override {
+    if (IsSkipped()) return;
     EXPECT_EQ(QDir::currentPath(), cwd);
     EXPECT_TRUE(Form1->ToolBar1->isEnabled());
     DatabaseWindowsTest::TearDown();
@@ -120,7 +126,7 @@ TEST_F(GedcomCommands, ImportCreatesTheDatabaseThatTheOpenCommandThenLists) {
   Open(folder + "bronte.kfo");
   ASSERT_TRUE(PS.DatabaseOpen);
   QStringList given;
-  for (DM->Query4.First(); !DM->Query4.Eof(); DM->Query4.Next()) given << DM->Query4.FieldByName("Given").AsString().trimmed();
+  for (DM->PersonList().First(); !DM->PersonList().Eof(); DM->PersonList().Next()) given << DM->PersonList().FieldByName("Given").AsString().trimmed();
   EXPECT_EQ(given.size(), 14);
   EXPECT_TRUE(given.contains("Patrick")) << given.join(',').toStdString();
   EXPECT_EQ(p.DBGrid4->model()->rowCount(), 14);
@@ -188,6 +194,9 @@ TEST_F(GedcomCommands, AFileWithoutGedcomRecordsGivesAMessageAndNoDatabase) {
   } cases[] = {
       {"Empty.ged", QByteArray(), "The file is empty"},
       {"Binary.ged", binary, "not a GEDCOM file"},
+      // Refused at a first look, before the file is read whole.
+      {"Long.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME " + QByteArray(2 << 20, 'x') + "\n0 TRLR\n",
+       "This file is not imported: its line 3 is longer than any field of the database can hold."},
   };
   for (const auto& c : cases) {
     fake().messages.clear();
@@ -218,11 +227,56 @@ TEST_F(GedcomCommands, AFileWithoutGedcomRecordsGivesAMessageAndNoDatabase) {
   EXPECT_TRUE(fake().messages[0].text.contains(sources + "Missing.ged"));
 }
 
+TEST(GedcomIndividualCount, CountsTheLevelZeroIndividualRecords) {
+  const struct {
+    const char* name;
+    const char* text;
+    qint64 count;
+  } cases[] = {
+      {"empty", "", 0},
+      {"with cross-references", "0 HEAD\n0 @I1@ INDI\n1 NAME A\n0 @I2@ INDI\n0 @F1@ FAM\n0 TRLR\n", 2},
+      {"carriage returns, no final line end", "0 @I1@ INDI\r\n0 @I2@ INDI\r0 @I3@ INDI", 3},
+      {"byte order mark and leading blanks", "\xEF\xBB\xBF" "0 @I1@ INDI\n  0 @I2@ INDI\n", 2},
+      {"without cross-reference, trailing blank", "0 INDI \n", 1},
+      {"other levels and tags", "1 INDI\n0 @I1@ INDIVIDUAL\n0 @I1@ FAM\n2 @I1@ INDI\n00 @I1@ INDI\n", 0},
+      {"a note that mentions INDI", "0 @N1@ NOTE 0 @I9@ INDI\n1 CONT 0 @I8@ INDI\n", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gedcom::CountIndividualRecords(QByteArray(c.text)), c.count) << c.name;
+}
+
+TEST_F(GedcomCommands, AFileOfMorePersonsThanADatabaseHoldsIsRefusedBeforeAnythingChanges) {
+  OpenBronte();
+  const QString path = GedcomFile(QStringLiteral("bronte.ged"), nullptr);
+  const QString copy = sources + QStringLiteral("Larger.ged");
+  ASSERT_TRUE(QFile::exists(copy) || QFile::copy(path, copy));
+  const QStringList before = DatabaseFiles();
+  {
+    ScopedPersonCapacity limit(13);  // the sample holds 14 persons
+    Import(copy);
+  }
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_EQ(fake().messages[0].text,
+            "14 persons: a database holds at most 13 (its table of persons is then full).\n\nNothing has been created.");
+  EXPECT_EQ(DatabaseFiles(), before);
+  EXPECT_TRUE(PS.DatabaseOpen);  // the open database was not closed for it
+
+  // At the limit the file is imported.
+  fake().messages.clear();
+  {
+    ScopedPersonCapacity limit(14);
+    Import(copy);
+  }
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Information);
+  EXPECT_TRUE(DatabaseFiles().contains("Larger.kfo"));
+}
+
 TEST_F(GedcomCommands, ExportWritesAValidFileAndKeepsTheCurrentPersonsFilters) {
   OpenBronte();
-  const bool eventsFiltered = DM->Table3.Filtered();
-  const int eventsShown = DM->Table3.RecordCount();
-  const int objectsShown = DM->Table4.Active() ? DM->Table4.RecordCount() : -1;
+  const bool eventsFiltered = DM->Events().Filtered();
+  const int eventsShown = DM->Events().RecordCount();
+  const int objectsShown = DM->Multimedia().Active() ? DM->Multimedia().RecordCount() : -1;
   // While the export runs, the toolbar is disabled and neither command starts again.
   fake().modalAnswers.push_back([](QDialog& d) {
     EXPECT_FALSE(Form1->ToolBar1->isEnabled());
@@ -262,9 +316,22 @@ TEST_F(GedcomCommands, ExportWritesAValidFileAndKeepsTheCurrentPersonsFilters) {
   EXPECT_TRUE(p.DBGrid4->isEnabled());
   EXPECT_TRUE(p.SG1->isEnabled());
   EXPECT_TRUE(Form1->_persons->tabVisible());
-  EXPECT_EQ(DM->Table3.Filtered(), eventsFiltered);
-  EXPECT_EQ(DM->Table3.RecordCount(), eventsShown);
-  EXPECT_EQ(DM->Table4.Active() ? DM->Table4.RecordCount() : -1, objectsShown);
+  EXPECT_EQ(DM->Events().Filtered(), eventsFiltered);
+  EXPECT_EQ(DM->Events().RecordCount(), eventsShown);
+  EXPECT_EQ(DM->Multimedia().Active() ? DM->Multimedia().RecordCount() : -1, objectsShown);
+}
+
+// A letter of the submitter that Windows-1252 lacks is written "?" and counted with the others.
+TEST_F(GedcomCommands, TheSubmittersLettersOutsideWindows1252AreReplacedAndCounted) {
+  OpenBronte();
+  AnswerSubmitter(true, QString::fromUtf8("Zoë Łukasz"));
+  fake().messageAnswers.push_back(0);
+  Form1->ToolButton5Click();
+  const QString path = geds + "bronte.ged";
+  EXPECT_TRUE(Read(path).contains("\r\n0 @S0@ SUBM\r\n1 NAME Zo\xEB ?ukasz\r\n"));
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, "File  \n\n" + path + "\n\nsuccessfully created\n\nRemarks:\n- 1 character "
+                                     "outside Windows-1252 was written as \"?\".");
 }
 
 TEST_F(GedcomCommands, AnExistingFileIsKeptUnlessTheExportCompletes) {

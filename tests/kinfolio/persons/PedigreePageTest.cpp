@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <functional>
 
+#include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QTextDocument>
 #include <QImage>
 
 #include "kinfolio/charts/AncestorChartWindow.h"
@@ -54,7 +57,7 @@ class PedigreePage : public DatabaseWindowsTest {
     ASSERT_TRUE(PS.DatabaseOpen);
   }
   void Select(int id) {
-    ASSERT_TRUE(DM->Query4.Locate(QStringLiteral("Person_id"), id, false));
+    ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), id, false));
     Form1->ShowPedigree();
   }
   QPoint CellCentre(QTableView* grid, int row, int col) {
@@ -116,7 +119,7 @@ TEST_F(PedigreePage, RedrawShowsThePersonRelativesEventsAndChildren) {
   EXPECT_FALSE(tab->Image2->isHidden());
   EXPECT_FALSE(tab->Image5->isHidden());
   EXPECT_FALSE(tab->Image6->isHidden());
-  EXPECT_FALSE(DM->Table3.Filtered());
+  EXPECT_FALSE(DM->Events().Filtered());
 
   EXPECT_EQ(PS.ChildCount, 3);
   EXPECT_EQ(ChildGrid(), (QStringList{"Yves", "Zoe", "Xavier"}));
@@ -163,6 +166,40 @@ TEST_F(PedigreePage, ASecondDatabaseWithOnePersonShowsNothingStale) {
   EXPECT_TRUE(shell.beeps.count(BeepKind::Default) == 0);
 }
 
+TEST_F(PedigreePage, TheLargePictureFillsItsWindowWithItsProportionsAtEveryShowAndResize) {
+  QTemporaryDir pics;
+  const QString jpg = pics.filePath("wide.jpg");
+  QImage img(640, 480, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  ASSERT_TRUE(img.save(jpg, "JPG"));
+  Open("Large", {{{"Person_id", 1}, {"Given", "Paul"}, {"File_objet", jpg}}});
+  Select(1);
+  tab->Image1DblClick();
+  ASSERT_TRUE(Form14->isVisible());
+  QCoreApplication::processEvents();
+  const auto fitted = [](QSize client) { return QSize(640, 480).scaled(client, Qt::KeepAspectRatio); };
+  const QSize shown = Form14->Image7->pixmap().size();
+  EXPECT_EQ(shown, fitted(Form14->size()));
+  EXPECT_GT(shown.width(), 400);  // the window's own size, not the design size
+  // Every resize fits the picture again; the picture's colour reaches the client area's edge on the
+  // side that limits it.
+  const QSize sizes[] = {{300, 300}, {900, 300}, {640, 480}, {200, 500}};
+  for (const QSize& client : sizes) {
+    Form14->resize(client);
+    QCoreApplication::processEvents();
+    const QSize expected = fitted(client);
+    EXPECT_EQ(Form14->Image7->pixmap().size(), expected) << client.width() << "x" << client.height();
+    const QImage grabbed = Form14->grab().toImage();
+    ASSERT_EQ(grabbed.size(), client);
+    const bool byWidth = expected.width() == client.width();
+    const QPoint edge = byWidth ? QPoint(1, client.height() / 2) : QPoint(client.width() / 2, 1);
+    const QColor c = grabbed.pixelColor(edge);
+    EXPECT_GT(c.red(), 200) << client.width() << "x" << client.height();
+    EXPECT_LT(c.green(), 60) << client.width() << "x" << client.height();
+  }
+  Form14->hide();
+}
+
 TEST_F(PedigreePage, UnreadablePictureBeepsAndShowsNone) {
   const QString bad = folder + "bad.jpg";
   ASSERT_TRUE(home->writeFile(bad.mid(home->path().size()), "no jpeg here"));
@@ -170,6 +207,52 @@ TEST_F(PedigreePage, UnreadablePictureBeepsAndShowsNone) {
   EXPECT_EQ(shell.beeps.count(BeepKind::Default), 1);
   EXPECT_TRUE(tab->Image1->pixmap().isNull());
   EXPECT_EQ(PS.CurrentPictureExtension, "jpg");
+}
+
+TEST_F(PedigreePage, ThePersonListScrollsToThePersonAMoveReaches) {
+  // The list is seen only in the shown main window.
+  const QString programDir = PS.ProgramDir;
+  UseSettingsFile(SettingsBytes('E'));
+  PS.Config.DateFormatWarningByte = 'Y';
+  Form1->show();
+  PS.ProgramDir = programDir;
+  // Eighty persons listed in id order; each father link jumps far down or back up the list.
+  const QString path = CreateDatabase("Long");
+  QVector<db::Row> persons;
+  const int fathers[][2] = {{1, 80}, {80, 40}, {40, 2}, {2, 79}};
+  for (int id = 1; id <= 80; ++id) {
+    int famc = 0;
+    for (int f = 0; f < 4; ++f)
+      if (fathers[f][0] == id) famc = f + 1;
+    persons << MakeRow(TableLayout(T::Persons), {{"Person_id", id},
+                                                 {"Surname", QStringLiteral("P%1").arg(id, 2, 10, QLatin1Char('0'))},
+                                                 {"Given", "G"},
+                                                 {"Famc", famc}});
+  }
+  AddRows("Long", T::Persons, persons);
+  QVector<db::Row> families;
+  for (int f = 0; f < 4; ++f)
+    families << MakeRow(TableLayout(T::Families), {{"Family_id", f + 1}, {"Husband_id", fathers[f][1]}});
+  AddRows("Long", T::Families, families);
+  OpenDescriptor(path);
+  ASSERT_TRUE(PS.DatabaseOpen);
+  Form1->PageControl1->setCurrentWidget(tab);
+  Select(1);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(tab->DBGrid4->isVisible());
+  for (const auto& link : fathers) {
+    ASSERT_EQ(PS.CurrentPersonId, link[0]);
+    tab->Label37Click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(PS.CurrentPersonId, link[1]);
+    const QModelIndex current = tab->DBGrid4->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(current.row() + 1, link[1]);
+    const QRect row = tab->DBGrid4->visualRect(current.siblingAtColumn(1));  // the surname column
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_TRUE(tab->DBGrid4->viewport()->rect().contains(row)) << link[1] << " at y " << row.y();
+  }
+  Form1->hide();
 }
 
 TEST_F(PedigreePage, RelativeLinksJumpOrWarnInTheUsersLanguage) {
@@ -236,18 +319,18 @@ TEST_F(PedigreePage, LetterButtonsFilterTheListAndTheRemoveButtonKeepsThePerson)
   tab->LetterClick(0);
   EXPECT_EQ(Letters(false), "A");
   EXPECT_TRUE(tab->BitBtn72->isEnabled());
-  EXPECT_EQ(DM->Query4.RecordCount(), 2);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 2);
   EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QColor(128, 0, 0));
   EXPECT_EQ(PS.CurrentPersonId, 1);  // Émond is not listed: the page follows the list to Adam
 
   tab->LetterClick(1);  // another letter replaces the filter
   EXPECT_EQ(Letters(false), "B");
-  EXPECT_EQ(DM->Query4.RecordCount(), 1);
-  EXPECT_EQ(DM->Query4.FieldByName("Surname").AsString(), "Bern");
+  EXPECT_EQ(DM->PersonList().RecordCount(), 1);
+  EXPECT_EQ(DM->PersonList().FieldByName("Surname").AsString(), "Bern");
 
   tab->BitBtn72Click();
-  EXPECT_FALSE(DM->Query4.Filtered());
-  EXPECT_EQ(DM->Query4.RecordCount(), 4);
+  EXPECT_FALSE(DM->PersonList().Filtered());
+  EXPECT_EQ(DM->PersonList().RecordCount(), 4);
   EXPECT_EQ(PS.CurrentPersonId, 3);
   EXPECT_EQ(Letters(false), "");
   EXPECT_FALSE(tab->BitBtn72->isEnabled());
@@ -260,13 +343,13 @@ TEST_F(PedigreePage, EventsTableStaysFilteredOnlyWhileTheEventsTabShows) {
         {{"Person_id", 2}, {"Event", "DEAT"}}});
   Form1->PageControl1->setCurrentWidget(Form1->_events);
   Select(2);
-  EXPECT_TRUE(DM->Table3.Filtered());
-  EXPECT_EQ(DM->Table3.RecordCount(), 2);
+  EXPECT_TRUE(DM->Events().Filtered());
+  EXPECT_EQ(DM->Events().RecordCount(), 2);
   EXPECT_EQ(Form1->_events->Label155->text(), "2");
   Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
   tab->_pedigreeShow();  // the tab's show handler redraws
-  EXPECT_FALSE(DM->Table3.Filtered());
-  EXPECT_EQ(DM->Table3.RecordCount(), 3);
+  EXPECT_FALSE(DM->Events().Filtered());
+  EXPECT_EQ(DM->Events().RecordCount(), 3);
 }
 
 TEST_F(PedigreePage, HoldingAnEventShowsItsDetailsAndSpouseAndSourceWindows) {
@@ -274,8 +357,9 @@ TEST_F(PedigreePage, HoldingAnEventShowsItsDetailsAndSpouseAndSourceWindows) {
        {{{"Person_id", 1}, {"Given", "Paul"}, {"Surname", "Roux"}, {"Sex", "M"}},
         {{"Person_id", 2}, {"Given", "Anne"}, {"Surname", "Vert"}}},
        {},
-       {{{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1890 'quoted'"}, {"Spouse", 2}, {"Source", "7"}},
-        {{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1891"}, {"Spouse", 2}}},
+       {{{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1890 'quoted'"}, {"Spouse", 2}, {"Source", "7"},
+         {"Place", "Lyon"}, {"Libelle", "Church wedding"}, {"Note", "Two witnesses"}},
+        {{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1891"}, {"Spouse", 2}, {"Place", "Nantes"}}},
        {{{"Source_id", 7}, {"Title", "Parish book"}}, {{"Source_id", 8}, {"Title", "Other"}}});
   Select(1);
   tab->show();
@@ -286,19 +370,36 @@ TEST_F(PedigreePage, HoldingAnEventShowsItsDetailsAndSpouseAndSourceWindows) {
   EXPECT_EQ(Form2->Label8->text(), "Marriage");
   EXPECT_EQ(Form2->Label6->text(), "VERT   anne       (Person id = 2)");
   EXPECT_FALSE(Form2->Label6->isHidden());
-  EXPECT_EQ(DM->Table3.RecordCount(), 1);  // the quote is part of the value
-  EXPECT_EQ(DM->Table3.FieldByName("Date_ev").AsString(), "1890 'quoted'");
+  EXPECT_EQ(DM->Events().RecordCount(), 1);  // the quote is part of the value
+  EXPECT_EQ(DM->Events().FieldByName("Date_ev").AsString(), "1890 'quoted'");
+  // The window shows the held event's own row, field by field.
+  const std::pair<QLabel*, const char*> shown[] = {{Form2->DBText1, "1890 'quoted'"},
+                                                    {Form2->DBText2, "Lyon"},
+                                                    {Form2->DBText3, "7"},
+                                                    {Form2->DBText4, "Church wedding"}};
+  for (const auto& [label, text] : shown) {
+    EXPECT_EQ(label->text(), text) << label->objectName().toStdString();
+    EXPECT_TRUE(label->isVisibleTo(Form2)) << label->objectName().toStdString();
+  }
+  EXPECT_EQ(Form2->DBMemo1->toPlainText(), "Two witnesses");
   tab->SG1MouseUp(Qt::LeftButton, marriage);
+  // The second marriage shows its own place, not the first one's.
+  const QPoint second = CellCentre(tab->SG1, 2, 0);
+  tab->SG1MouseDown(Qt::LeftButton, second);
+  EXPECT_EQ(Form2->DBText1->text(), "1891");
+  EXPECT_EQ(Form2->DBText2->text(), "Nantes");
+  EXPECT_EQ(Form2->DBText4->text(), "");
+  tab->SG1MouseUp(Qt::LeftButton, second);
   EXPECT_FALSE(Form2->isVisible());
 
   const QPoint source = CellCentre(tab->SG1, 1, 5);
   tab->SG1MouseDown(Qt::LeftButton, source);
   ASSERT_TRUE(Form5->isVisible());
   EXPECT_EQ(Form5->windowTitle(), "  Source 7");
-  EXPECT_EQ(DM->Table5.RecordCount(), 1);
+  EXPECT_EQ(DM->Sources().RecordCount(), 1);
   tab->SG1MouseUp(Qt::LeftButton, source);
   EXPECT_FALSE(Form5->isVisible());
-  EXPECT_FALSE(DM->Table5.Filtered());
+  EXPECT_FALSE(DM->Sources().Filtered());
 
   PS.CurrentPictureTitle.clear();
   PS.CurrentPicturePath = "/p/x.jpg";
@@ -331,7 +432,7 @@ TEST_F(PedigreePage, EightLevelChartHoldsTheMainWindowUntilItCloses) {
   Open("Chart", {{{"Person_id", 1}, {"Surname", "Adam"}}, {{"Person_id", 2}, {"Surname", "Bern"}}});
   tab->LetterClick(1);
   tab->BitBtn39Click();
-  EXPECT_FALSE(DM->Query4.Filtered());  // the filter is dropped first
+  EXPECT_FALSE(DM->PersonList().Filtered());  // the filter is dropped first
   EXPECT_FALSE(Form1->isEnabled());
   EXPECT_TRUE(Form10->isVisible());
   Form10->hide();
@@ -350,7 +451,7 @@ TEST_F(PedigreePage, HoldingTheNameShowsTheSheetWithTheFirstTenPictures) {
   tab->Label43MouseDown();
   ASSERT_TRUE(Form4->isVisible());
   EXPECT_EQ(Form4->windowTitle(), "  Paul   Roux");
-  EXPECT_EQ(DM->Query6.RecordCount(), 12);
+  EXPECT_EQ(DM->PersonMedia().RecordCount(), 12);
   EXPECT_EQ(BoundSource(Form4->DBGrid1), &DM->DataSource9);
   EXPECT_EQ(PS.SheetPictureFile[0], "/m/1");
   EXPECT_EQ(PS.SheetPictureTitle[9], "t10");
@@ -363,6 +464,69 @@ TEST_F(PedigreePage, HoldingTheNameShowsTheSheetWithTheFirstTenPictures) {
   for (int k = 0; k < 10; ++k) EXPECT_TRUE(PS.SheetPictureFile[k].isEmpty()) << k;
 }
 
+// Every label under a window that holds one of these texts, with whether it shows it as written.
+struct MarkupLabel {
+  QString name;
+  bool plain;
+  bool wideEnough;  // the label asks for the width of the text drawn as written
+};
+QVector<MarkupLabel> LabelsShowing(QWidget* window, const QStringList& texts) {
+  QVector<MarkupLabel> out;
+  for (QLabel* l : window->findChildren<QLabel*>()) {
+    for (const QString& t : texts) {
+      if (!l->text().contains(t)) continue;
+      l->ensurePolished();
+      out.push_back({window->objectName() + "." + l->objectName(), l->textFormat() == Qt::PlainText,
+                     l->sizeHint().width() >= QFontMetrics(l->font()).horizontalAdvance(t)});
+      break;
+    }
+  }
+  return out;
+}
+
+TEST_F(PedigreePage, StoredMarkupShowsAsWrittenInLabelsAndTooltips) {
+  QTemporaryDir pics;
+  ASSERT_TRUE(QDir(pics.path()).mkdir("a<b>c"));
+  const QString jpg = pics.filePath("a<b>c/p.jpg");
+  QImage img(30, 60, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  ASSERT_TRUE(img.save(jpg, "JPG"));
+  const QString script = "<script>x</script>", bold = "Place <b>2</b>", italic = "<i>Roux</i>";
+  Open("Markup",
+       {{{"Person_id", 1}, {"Given", "Paul"}, {"Surname", script}, {"Famc", 1}, {"Birth_place", bold},
+         {"Birth_date", "1850"}, {"File_objet", jpg}},
+        {{"Person_id", 2}, {"Given", "Jean"}, {"Surname", italic}}},
+       {{{"Family_id", 1}, {"Husband_id", 2}}},
+       {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}, {"Place", bold}, {"Libelle", italic}}});
+  Select(1);
+  tab->show();
+  EXPECT_TRUE(tab->Label43->text().contains(script));
+  EXPECT_TRUE(tab->Label44->text().contains(bold));
+  EXPECT_TRUE(tab->Label37->text().contains("<i>Roux</i>", Qt::CaseInsensitive));
+  // The picture's tooltip, as the tooltip window renders it, is the path as written.
+  QTextDocument tip;
+  tip.setHtml(tab->Image1->toolTip());
+  EXPECT_EQ(tip.toPlainText().replace(QChar::LineSeparator, u'\n').toStdString(),
+            (jpg + "\n\n[Double-click = Large]").toStdString());
+
+  const QStringList texts{script, bold, italic, "<i>ROUX</i>"};
+  QVector<MarkupLabel> labels = LabelsShowing(Form1, texts);
+  // The event details window and the person sheet show the same rows.
+  tab->SG1MouseDown(Qt::LeftButton, CellCentre(tab->SG1, 1, 0));
+  ASSERT_TRUE(Form2->isVisible());
+  labels += LabelsShowing(Form2, texts);
+  tab->SG1MouseUp(Qt::LeftButton, CellCentre(tab->SG1, 1, 0));
+  tab->Label43MouseDown();
+  ASSERT_TRUE(Form4->isVisible());
+  labels += LabelsShowing(Form4, texts);
+  tab->Label43MouseUp();
+  EXPECT_GE(labels.size(), 6);
+  for (const MarkupLabel& l : labels) {
+    EXPECT_TRUE(l.plain) << l.name.toStdString();
+    EXPECT_TRUE(l.wideEnough) << l.name.toStdString();
+  }
+}
+
 TEST_F(PedigreePage, FastFindTakesTheTypedTextLiterally) {
   Open("Fast", {{{"Person_id", 1}, {"Surname", "Roux"}, {"Given", "Paul"}},
                 {{"Person_id", 2}, {"Surname", "R*x"}, {"Given", "Luc"}},
@@ -370,16 +534,16 @@ TEST_F(PedigreePage, FastFindTakesTheTypedTextLiterally) {
   tab->Edit21->setText("R*");
   tab->Edit22->clear();
   tab->BitBtn75Click();
-  EXPECT_EQ(DM->Query4.RecordCount(), 1);
-  EXPECT_EQ(DM->Query4.FieldByName("Given").AsString(), "Luc");
+  EXPECT_EQ(DM->PersonList().RecordCount(), 1);
+  EXPECT_EQ(DM->PersonList().FieldByName("Given").AsString(), "Luc");
   EXPECT_TRUE(tab->BitBtn72->isEnabled());
   EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QColor(0, 128, 0));
   tab->Edit21->setText("R");
   tab->Edit22->setText("P");
   tab->BitBtn75Click();  // replaces the previous filter
-  EXPECT_EQ(DM->Query4.RecordCount(), 2);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 2);
   tab->BitBtn72Click();
-  EXPECT_EQ(DM->Query4.RecordCount(), 3);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 3);
 }
 
 TEST_F(PedigreePage, BookmarksStoreRecallAndClearASlot) {
@@ -410,7 +574,7 @@ TEST_F(PedigreePage, FastFindIgnoresCaseAndMatchesAtTheStartOfEachName) {
                 {{"Person_id", 6}, {"Surname", "ONeil"}, {"Given", "Ann"}}});
   auto listed = [] {
     QList<int> ids;
-    for (DM->Query4.First(); !DM->Query4.Eof(); DM->Query4.Next()) ids << DM->Query4.FieldByName("Person_id").AsInteger();
+    for (DM->PersonList().First(); !DM->PersonList().Eof(); DM->PersonList().Next()) ids << DM->PersonList().FieldByName("Person_id").AsInteger();
     std::sort(ids.begin(), ids.end());
     return ids;
   };
@@ -438,22 +602,22 @@ TEST_F(PedigreePage, LeavingFastFindKeepsThePersonOrDrawsTheWholeListsRowWhenNon
   tab->Edit21->setText("bern");
   tab->BitBtn75Click();
   EXPECT_EQ(PS.CurrentPersonId, 2);  // the page follows the list to its first listed person
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 3, false));
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 3, false));
   tab->BitBtn72Click();
-  EXPECT_EQ(DM->Query4.RecordCount(), 3);
-  EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), 3);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 3);
+  EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 3);
   EXPECT_EQ(PS.CurrentPersonId, 3);
   EXPECT_EQ(tab->Label43->text(), "Cid   Bern");
   EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QApplication::palette(tab->DBGrid4).color(QPalette::Base));
 
   tab->Edit21->setText("zz");
   tab->BitBtn75Click();
-  EXPECT_EQ(DM->Query4.RecordCount(), 0);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 0);
   tab->BitBtn72Click();
   EXPECT_TRUE(fake().messages.isEmpty());
-  EXPECT_EQ(DM->Query4.RecordCount(), 3);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 3);
   EXPECT_GT(PS.CurrentPersonId, 0);
-  EXPECT_EQ(PS.CurrentPersonId, DM->Query4.FieldByName("Person_id").AsInteger());
+  EXPECT_EQ(PS.CurrentPersonId, DM->PersonList().FieldByName("Person_id").AsInteger());
   EXPECT_FALSE(tab->BitBtn72->isEnabled());
 
   // Without a database nothing happens, even with the button on.
@@ -468,12 +632,12 @@ TEST_F(PedigreePage, LeavingFastFindKeepsThePersonOrDrawsTheWholeListsRowWhenNon
 TEST_F(PedigreePage, AFastFindThatCannotBeAppliedLeavesTheListUnfilteredWithoutAMessage) {
   Open("Guard", {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}}});
   // A list without a given-name column cannot take the given-name prefix.
-  DM->Query4.Reopen({"select Person_id, Surname from PERSONS"});
+  DM->PersonList().Reopen({"select Person_id, Surname from PERSONS"});
   tab->Edit22->setText("A");
   tab->Edit21->clear();
   tab->BitBtn75Click();
-  EXPECT_FALSE(DM->Query4.Filtered());
-  EXPECT_EQ(DM->Query4.RecordCount(), 1);
+  EXPECT_FALSE(DM->PersonList().Filtered());
+  EXPECT_EQ(DM->PersonList().RecordCount(), 1);
   EXPECT_FALSE(tab->BitBtn72->isEnabled());
   EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QApplication::palette(tab->DBGrid4).color(QPalette::Base));
   EXPECT_TRUE(fake().messages.isEmpty());
@@ -483,7 +647,7 @@ TEST_F(PedigreePage, BookmarksKeepOnlyPersonsAndWarnForOneDeletedSince) {
   Open("Gone", {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}},
                 {{"Person_id", 2}, {"Surname", "Bern"}, {"Given", "Bob"}}});
   tab->LetterClick(25);  // Z: nobody
-  ASSERT_EQ(DM->Query4.RecordCount(), 0);
+  ASSERT_EQ(DM->PersonList().RecordCount(), 0);
   tab->BookmarkStore(2);
   EXPECT_EQ(PS.BookmarkId2, 0);
   EXPECT_TRUE(tab->BitBtn80->isEnabled());
@@ -501,12 +665,12 @@ TEST_F(PedigreePage, BookmarksKeepOnlyPersonsAndWarnForOneDeletedSince) {
   tab->Edit21->setText("Adam");
   tab->BitBtn75Click();
   tab->BookmarkRecall(2);
-  EXPECT_FALSE(DM->Query4.Filtered());
+  EXPECT_FALSE(DM->PersonList().Filtered());
   EXPECT_EQ(PS.CurrentPersonId, 2);
 
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 2, false));
-  DM->Query4.Delete();
-  DM->Query4.CommitUpdates();
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 2, false));
+  DM->PersonList().Delete();
+  DM->PersonList().CommitUpdates();
   fake().messageAnswers = {0};
   tab->BookmarkRecall(2);
   ASSERT_EQ(fake().messages.size(), 1);
@@ -542,7 +706,7 @@ TEST_F(PedigreePage, FiltersKeepBoxNoteAndEventsOnOnePerson) {
     s.filter();
     const QString given = s.shown == 1 ? "Ann" : s.shown == 2 ? "Bob" : "Cid";
     EXPECT_EQ(PS.CurrentPersonId, s.shown) << s.what;
-    EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), s.shown) << s.what;
+    EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), s.shown) << s.what;
     EXPECT_TRUE(tab->Label43->text().startsWith(given)) << s.what;
     EXPECT_EQ(Form1->_pedigree->DBMemo1->toPlainText(), "note of " + given) << s.what;
     EXPECT_EQ(tab->SG1->cell(2, 1), QString("180%1").arg(s.shown)) << s.what;

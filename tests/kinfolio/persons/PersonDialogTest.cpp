@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/persons/PersonDialog.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
@@ -30,10 +31,10 @@ class PersonDialog : public PersonsDatabaseTest {
   // As the Create button opens it: the new row is inserted with the next id and written at once.
   int StartCreate() {
     const int id = ++PS.LastPersonId;
-    DM->Query4.Insert();
-    DM->Query4.FieldByName("Person_id").SetAsInteger(id);
+    DM->PersonList().Insert();
+    DM->PersonList().FieldByName("Person_id").SetAsInteger(id);
     PS.PersonEditMode = 2;
-    DM->Query4.Post();
+    DM->PersonList().Post();
     Form3->ColourForNewPerson();
     Form3->show();
     return id;
@@ -69,7 +70,7 @@ TEST_F(PersonDialog, ShowsTheRowItsParentsAndTheirFamilies) {
   EXPECT_EQ(Form3->DBComboBox1->currentText(), "M");
   EXPECT_EQ(Form3->ComboBox3->currentText(), "ROUX   jean       (Person id = 2)");
   EXPECT_EQ(Form3->ComboBox4->currentText(), "");  // the mother's id names nobody; it stays in the row
-  EXPECT_EQ(DM->Query4.FieldByName("Mother_id").AsInteger(), 9);
+  EXPECT_EQ(DM->PersonList().FieldByName("Mother_id").AsInteger(), 9);
   EXPECT_EQ(Form3->RichEdit1->text(), "7");
   EXPECT_EQ(Form3->RichEdit2->text(), "0");
   EXPECT_EQ(Form3->Edit1->text(), "/p/paul.jpg");
@@ -109,12 +110,12 @@ TEST_F(PersonDialog, PickersListTheRightSexInOrderAndPickByIdNotByText) {
 
   // A name holding "=" and ")" still gives its own id.
   Pick(Form3->ComboBox3, "DUP=NT (ID = 3)   o'hara \"j\"       (Person id = 17)");
-  EXPECT_EQ(DM->Query4.FieldByName("Father_id").AsInteger(), 17);
+  EXPECT_EQ(DM->PersonList().FieldByName("Father_id").AsInteger(), 17);
   EXPECT_EQ(Form3->DBEdit24->text(), "17");
   Pick(Form3->ComboBox4, "ADAM   eve       (Person id = 4)");
-  EXPECT_EQ(DM->Query4.FieldByName("Mother_id").AsInteger(), 4);
+  EXPECT_EQ(DM->PersonList().FieldByName("Mother_id").AsInteger(), 4);
   Pick(Form3->ComboBox4, "*** Mother unknown ***    (Person id = 0)");
-  EXPECT_EQ(DM->Query4.FieldByName("Mother_id").AsInteger(), 0);
+  EXPECT_EQ(DM->PersonList().FieldByName("Mother_id").AsInteger(), 0);
   EXPECT_TRUE(Stored(1, "Father_id").isNull());  // nothing written before Validation
 }
 
@@ -171,13 +172,13 @@ TEST_F(PersonDialog, CancelOfACreationRemovesOnlyTheNewPersonAndGivesItsIdBack) 
   EXPECT_EQ(Count("PERSONS"), 3);  // the new person exists from the start
   Type(Form3->DBEdit1, "Temp");
   // Even with the list moved off the new row, only that row goes.
-  DM->Query4.Cancel();
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 1, false));
+  DM->PersonList().Cancel();
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 1, false));
   Form3->BitBtn2Click();
   EXPECT_FALSE(Form3->isVisible());
   EXPECT_EQ(Count("PERSONS"), 2);
   EXPECT_EQ(Count("PERSONS", "where Person_id in (1, 2)"), 2);
-  EXPECT_EQ(DM->Query4.RecordCount(), 2);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 2);
   EXPECT_EQ(PS.LastPersonId, 2);
   EXPECT_EQ(PS.PersonEditMode, 3);
   EXPECT_EQ(Form1->_pedigree->Label160->text(), "2");
@@ -199,9 +200,9 @@ TEST_F(PersonDialog, CancelOfAModificationPutsEveryFieldBack) {
   Form3->BitBtn4Click();
   EXPECT_EQ(Form3->Edit1->text(), "/pictures/b.jpg");
   Form3->BitBtn2Click();
-  EXPECT_EQ(DM->Query4.FieldByName("Given").AsString(), "Ann");
-  EXPECT_EQ(DM->Query4.FieldByName("Father_id").AsInteger(), 0);
-  EXPECT_TRUE(DM->Query4.FieldByName("Change_date").AsString().isEmpty());
+  EXPECT_EQ(DM->PersonList().FieldByName("Given").AsString(), "Ann");
+  EXPECT_EQ(DM->PersonList().FieldByName("Father_id").AsInteger(), 0);
+  EXPECT_TRUE(DM->PersonList().FieldByName("Change_date").AsString().isEmpty());
   EXPECT_EQ(Stored(1, "Given").toString(), "Ann");
   EXPECT_EQ(Count("PERSONS"), 2);
   StartModify(1);
@@ -234,6 +235,52 @@ TEST_F(PersonDialog, AFailedWriteKeepsTheDialogOpenWithTheTypedValues) {
   EXPECT_EQ(Count("FAMILIES"), 1);
 }
 
+TEST_F(PersonDialog, ATextTheTablesCannotHoldIsNamedAndTheDialogKeepsTheTypedValues) {
+  Open("Polish", {{{"Person_id", 1}, {"Given", "Ann"}, {"Surname", "Adam"}}});
+  struct Case {
+    char language;
+    QLineEdit* (*edit)();
+    const char* typed;
+    const char* field;
+    const char* character;
+  };
+  const Case cases[] = {
+      {'E', [] { return static_cast<QLineEdit*>(Form3->DBEdit2); }, "Łukasz", "Surname", "Ł"},
+      {'F', [] { return static_cast<QLineEdit*>(Form3->DBEdit17); }, "Née à Łódź", "Description", "Ł"},
+      {'E', [] { return static_cast<QLineEdit*>(Form3->DBEdit1); }, "Ann 😀", "Given", "😀"},
+  };
+  for (const Case& c : cases) {
+    PS.LanguageCode = c.language;
+    StartModify(1);
+    QLineEdit* edit = c.edit();
+    const QString typed = QString::fromUtf8(c.typed);
+    edit->setText(typed);
+    emit edit->textEdited(typed);
+    fake().messageAnswers = {0};
+    Form3->BitBtn1Click();
+    ASSERT_EQ(fake().messages.size(), 1) << c.typed;
+    const QString text = fake().messages[0].text;
+    EXPECT_EQ(text, UnstorableTextMessage({QLatin1String(c.field), QString::fromUtf8(c.character)}, c.language == 'F'));
+    EXPECT_TRUE(text.contains(QLatin1String(c.field)) && text.contains(QString::fromUtf8(c.character))) << c.typed;
+    fake().messages.clear();
+    EXPECT_TRUE(Form3->isVisible());
+    EXPECT_EQ(edit->text(), typed);
+    EXPECT_EQ(Stored(1, "Surname").toString(), "Adam");
+    EXPECT_EQ(Count("FAMILIES"), 0);  // nothing at all was written
+    Form3->BitBtn2Click();
+  }
+  // The chosen picture's path is checked as well.
+  StartModify(1);
+  fake().fileAnswers = {QString::fromUtf8("/photos/Łódź.jpg")};
+  Form3->BitBtn4Click();
+  fake().messageAnswers = {0};
+  Form3->BitBtn1Click();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_TRUE(fake().messages[0].text.contains("File_objet"));
+  EXPECT_TRUE(Form3->isVisible());
+  Form3->BitBtn2Click();
+}
+
 TEST_F(PersonDialog, PicturePathLongerThanItsFieldIsRefused) {
   Open("Pics", {{{"Person_id", 1}, {"Given", "Ann"}, {"File_objet", "/old.jpg"}}});
   StartModify(1);
@@ -258,18 +305,48 @@ TEST_F(PersonDialog, PicturePathLongerThanItsFieldIsRefused) {
   EXPECT_EQ(Stored(1, "File_objet").toString(), sixty);
 }
 
+TEST_F(PersonDialog, TheChangeDateShowsAsStoredWithItsMonthInCapitalAndSmallLetters) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  };
+  const Case cases[] = {{"8 FEB 2021", "8 Feb 2021"},   {"12 MAR 1999", "12 Mar 1999"}, {"08 feb 2021", "08 Feb 2021"},
+                        {"FEB 2021", "FEB 2021"},       {"ABT 1850", "ABT 1850"},       {"", ""},
+                        {"1 JAN 5", "1 Jan 5"}};
+  Open("Changed", {{{"Person_id", 1}, {"Change_date", cases[0].stored}}, {{"Person_id", 2}, {"Change_date", cases[1].stored}},
+                   {{"Person_id", 3}, {"Change_date", cases[2].stored}}, {{"Person_id", 4}, {"Change_date", cases[3].stored}},
+                   {{"Person_id", 5}, {"Change_date", cases[4].stored}}, {{"Person_id", 6}, {"Change_date", cases[5].stored}},
+                   {{"Person_id", 7}, {"Change_date", cases[6].stored}}});
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    StartModify(i + 1);
+    EXPECT_EQ(Form3->DBEdit16->displayText(), cases[i].shown) << cases[i].stored;
+    Form3->BitBtn2Click();
+    EXPECT_EQ(Stored(i + 1, "Change_date").toString(), cases[i].stored);
+  }
+  // Typing follows the form: a day of one digit, the month's letters in their case, no letter where
+  // a digit goes.
+  StartModify(1);
+  Form3->DBEdit16->setFocus();
+  Type(Form3->DBEdit16, "3 dEC 2020");
+  EXPECT_EQ(Form3->DBEdit16->displayText(), "3 Dec 2020");
+  Type(Form3->DBEdit16, "x5 mar");
+  EXPECT_EQ(Form3->DBEdit16->displayText(), "5 Mar");
+  Form3->BitBtn1Click();
+  EXPECT_EQ(Stored(1, "Change_date").toString(), "5 Mar");
+}
+
 TEST_F(PersonDialog, TodayAndTheSexBox) {
   EXPECT_EQ(TodayChangeDate(QDate(2006, 1, 5)), "5 JAN 2006");
   EXPECT_EQ(TodayChangeDate(QDate(2006, 12, 25)), "25 DEC 2006");
   Open("Today", {{{"Person_id", 1}, {"Given", "Ann"}, {"Sex", "F"}}});
   StartModify(1);
   Form3->BitBtn3Click();
-  EXPECT_EQ(DM->Query4.FieldByName("Change_date").AsString(), TodayChangeDate(QDate::currentDate()));
-  EXPECT_FALSE(DM->Query4.FieldByName("Change_date").AsString().startsWith('0'));
+  EXPECT_EQ(DM->PersonList().FieldByName("Change_date").AsString(), TodayChangeDate(QDate::currentDate()));
+  EXPECT_FALSE(DM->PersonList().FieldByName("Change_date").AsString().startsWith('0'));
   // The change date box shows digits, a month with its first letter in capitals, and digits.
   QString shown = Form3->DBEdit16->text();
-  EXPECT_EQ(shown.remove(' ').toUpper(), DM->Query4.FieldByName("Change_date").AsString().remove(' '));
-  EXPECT_TRUE(Form3->DBEdit16->displayText().contains(QRegularExpression("^[0-9?]{2} [A-Z][a-z]{2} [0-9]{4}$")))
+  EXPECT_EQ(shown.remove(' ').toUpper(), DM->PersonList().FieldByName("Change_date").AsString().remove(' '));
+  EXPECT_TRUE(Form3->DBEdit16->displayText().contains(QRegularExpression("^[1-9][0-9]? [A-Z][a-z]{2} [0-9]{4}$")))
       << Form3->DBEdit16->displayText().toStdString();
   const struct {
     int index;
@@ -280,7 +357,7 @@ TEST_F(PersonDialog, TodayAndTheSexBox) {
     emit Form3->DBComboBox1->activated(s.index);
     EXPECT_EQ(Form3->DBComboBox1->property("kfColour").value<QColor>(), s.colour) << s.index;
   }
-  EXPECT_EQ(DM->Query4.FieldByName("Sex").AsString(), "?");
+  EXPECT_EQ(DM->PersonList().FieldByName("Sex").AsString(), "?");
   Form3->ColourSexBox("x");  // any other text keeps the colour
   EXPECT_EQ(Form3->DBComboBox1->property("kfColour").value<QColor>(), QColor(160, 240, 160));
   Form3->BitBtn1Click();

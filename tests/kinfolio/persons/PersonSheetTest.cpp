@@ -114,15 +114,15 @@ TEST_F(PersonSheet, SourceNumberShowsTheSourcePopupWithTheTextAsAValue) {
   Form4->DBText21MouseDown();
   ASSERT_TRUE(Form5->isVisible());
   EXPECT_EQ(Form5->windowTitle(), "  Source 7");
-  EXPECT_EQ(DM->Table5.RecordCount(), 1);
+  EXPECT_EQ(DM->Sources().RecordCount(), 1);
   Form4->DBText21MouseUp();
   EXPECT_FALSE(Form5->isVisible());
-  EXPECT_TRUE(DM->Table5.Filtered());  // until the sources tab is shown
+  EXPECT_TRUE(DM->Sources().Filtered());  // until the sources tab is shown
 
   Select(2);
   Form4->DBText21MouseDown();
   EXPECT_EQ(Form5->windowTitle(), "  Source 7' or '1");
-  EXPECT_EQ(DM->Table5.RecordCount(), 0);
+  EXPECT_EQ(DM->Sources().RecordCount(), 0);
   Form4->DBText21MouseUp();
 
   Select(3);  // no source: nothing

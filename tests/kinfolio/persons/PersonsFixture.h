@@ -36,7 +36,7 @@ class PersonsDatabaseTest : public DatabaseWindowsTest {
   }
 
   void Select(int id) {
-    ASSERT_TRUE(DM->Query4.Locate(QStringLiteral("Person_id"), id, false)) << id;
+    ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), id, false)) << id;
     Form1->ShowPedigree();
   }
 

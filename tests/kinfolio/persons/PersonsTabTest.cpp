@@ -34,8 +34,8 @@ class PersonsPage : public PersonsDatabaseTest {
   QPoint Title(DBGrid* grid, int column) {
     return {grid->horizontalHeader()->sectionViewportPosition(column) + 3, 5};
   }
-  QString OrderLine() { return DM->Query4.SQL().Lines().value(1); }
-  int CurrentId() { return DM->Query4.FieldByName("Person_id").AsInteger(); }
+  QString OrderLine() { return DM->PersonList().SQL().Lines().value(1); }
+  int CurrentId() { return DM->PersonList().FieldByName("Person_id").AsInteger(); }
   bool ButtonsEnabled() { return tab->BitBtn2->isEnabled() && tab->BitBtn3->isEnabled() && tab->BitBtn4->isEnabled(); }
 
   PersonsTab* tab = nullptr;
@@ -83,9 +83,9 @@ TEST_F(PersonsPage, ASortKeepsALetterFilterAndAReleaseOnARowDrawsItsPerson) {
   Form1->_pedigree->LetterClick(1);  // B
   tab->DBGrid8TitleMouseUp(Qt::LeftButton, Title(tab->DBGrid8, 3));
   EXPECT_EQ(OrderLine(), "order by 18, 2, 3");
-  EXPECT_EQ(DM->Query4.RecordCount(), 1);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 1);
   Form1->_pedigree->BitBtn72Click();
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 3, false));
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 3, false));
   tab->DBGrid7MouseUp(Qt::LeftButton, QPoint(5, 5));
   EXPECT_EQ(PS.CurrentPersonId, 3);
   EXPECT_EQ(Form14->windowTitle(), "Abe's picture");
@@ -101,7 +101,7 @@ TEST_F(PersonsPage, ASortKeepsALetterFilterAndAReleaseOnARowDrawsItsPerson) {
 
 TEST_F(PersonsPage, ModifyOpensTheDialogOnTheCurrentPerson) {
   OpenFamily();
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 3, false));
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 3, false));
   tab->BitBtn2Click();
   ASSERT_TRUE(Form3->isVisible());
   EXPECT_EQ(Form3->windowTitle(), "  Abe   Cole");
@@ -121,7 +121,7 @@ TEST_F(PersonsPage, CreateCancelAndCreateAgainTakeTheSameId) {
   EXPECT_EQ(PS.LastPersonId, 4);
   EXPECT_EQ(PS.PersonEditMode, 2);
   EXPECT_EQ(CurrentId(), 4);
-  EXPECT_FALSE(DM->Query4.Filtered());
+  EXPECT_FALSE(DM->PersonList().Filtered());
   EXPECT_EQ(Count("PERSONS", "where Person_id = 4"), 1);
   EXPECT_EQ(Form1->_pedigree->Label160->text(), "4");
   EXPECT_FALSE(ButtonsEnabled());
@@ -148,7 +148,7 @@ TEST_F(PersonsPage, AFailedInsertOpensNoDialogAndGivesTheIdBack) {
   EXPECT_EQ(fake().messages[0].text, "Post Error, insert person");
   EXPECT_FALSE(Form3->isVisible());
   EXPECT_EQ(PS.LastPersonId, 0);
-  EXPECT_EQ(DM->Query4.RecordCount(), 3);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 3);
   EXPECT_EQ(Count("PERSONS"), 3);
   EXPECT_EQ(Count("PERSONS", "where Person_id = 1 and Given = 'Zoe'"), 1);
   EXPECT_TRUE(ButtonsEnabled());
@@ -156,7 +156,7 @@ TEST_F(PersonsPage, AFailedInsertOpensNoDialogAndGivesTheIdBack) {
 
 TEST_F(PersonsPage, DeleteRemovesOnlyThePersonsRowAndTheLastOneLeavesAnEmptyTable) {
   OpenFamily();
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 2, false));
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 2, false));
   fake().messageAnswers = {1};  // Cancel
   tab->BitBtn4Click();
   EXPECT_EQ(Count("PERSONS"), 3);
@@ -175,7 +175,7 @@ TEST_F(PersonsPage, DeleteRemovesOnlyThePersonsRowAndTheLastOneLeavesAnEmptyTabl
   tab->BitBtn4Click();
   tab->BitBtn4Click();
   EXPECT_EQ(Count("PERSONS"), 0);
-  EXPECT_EQ(DM->Query4.RecordCount(), 0);
+  EXPECT_EQ(DM->PersonList().RecordCount(), 0);
   EXPECT_EQ(Form1->_pedigree->Label160->text(), "0");
   tab->BitBtn4Click();  // nothing left: no question
   EXPECT_EQ(fake().messages.size(), 4);

@@ -37,7 +37,7 @@ class SeekPage : public PersonsDatabaseTest {
     tab->Edit_16_a->setText(familyFrom);
     tab->BitBtn5Click();
     QList<int> ids;
-    db::Query& q = DM->Query1;
+    db::Query& q = DM->PersonLookup();
     for (q.First(); !q.Eof(); q.Next()) ids << q.FieldByName("Person_id").AsInteger();
     EXPECT_EQ(tab->Label49->text(), QString::number(ids.size()));
     return ids;
@@ -56,12 +56,12 @@ class SeekPage : public PersonsDatabaseTest {
 TEST_F(SeekPage, DefaultRangesFindPersonsWithoutAFamilyAndTheStatementHasItsThreeLines) {
   OpenPeople();
   EXPECT_EQ(Search({{2, "abc%"}}), (QList<int>{1, 2, 3, 4}));  // order by Surname, Given
-  EXPECT_EQ(DM->Query1.SQL().Lines(),
+  EXPECT_EQ(DM->PersonLookup().SQL().Lines(),
             (QStringList{"select * from PERSONS",
                          "where Person_id between :param0_a and :param0_b and upper(surname) like :param2 and "
                          "coalesce(famc, 0) between :param16_a and :param16_b ",
                          "order by Surname, Given"}));
-  EXPECT_EQ(DM->Query1.ParamByName("param2").Value().toString(), "ABC%");
+  EXPECT_EQ(DM->PersonLookup().ParamByName("param2").Value().toString(), "ABC%");
   EXPECT_EQ(shell.beeps.count(BeepKind::Default), 1);
   EXPECT_TRUE(tab->BitBtn1->isEnabled());
   EXPECT_EQ(tab->DBGrid1->columnTitleColor(2), kLime);
@@ -81,7 +81,7 @@ TEST_F(SeekPage, CriteriaAreThePatternsTheUserTypedAndNothingElse) {
   EXPECT_EQ(Search({{8, "100\\% C%"}}), QList<int>{});  // no escape character: the backslash is a letter
   EXPECT_EQ(Search({{8, "100% c%"}}), QList<int>{7});
   EXPECT_EQ(Search({{1, QString::fromUtf8("é%")}}), QList<int>{3});  // accented letters are not upper-cased
-  EXPECT_EQ(DM->Query1.ParamByName("param1").Value().toString(), QString::fromUtf8("é%"));
+  EXPECT_EQ(DM->PersonLookup().ParamByName("param1").Value().toString(), QString::fromUtf8("é%"));
   EXPECT_EQ(Search({{2, QString(200, 'a')}}), QList<int>{});
   EXPECT_EQ(Search({{2, "' or ''='"}}), QList<int>{});
   EXPECT_TRUE(fake().messages.isEmpty());
@@ -91,7 +91,7 @@ TEST_F(SeekPage, CriteriaAreThePatternsTheUserTypedAndNothingElse) {
 TEST_F(SeekPage, NothingToNarrowBeepsFourTimesAndFindsEveryone) {
   OpenPeople();
   EXPECT_EQ(Search({}, "-1", "-1").size(), 7);
-  EXPECT_EQ(DM->Query1.SQL().Lines().value(1), "");
+  EXPECT_EQ(DM->PersonLookup().SQL().Lines().value(1), "");
   EXPECT_EQ(shell.beeps.count(BeepKind::Default), 4);
 }
 
@@ -102,11 +102,11 @@ TEST_F(SeekPage, TheColumnStandingThirdOrdersTheSearchInEitherLanguage) {
   QHeaderView* header = tab->DBGrid1->horizontalHeader();
   header->moveSection(header->visualIndex(16), 2);  // Famc
   Search({{2, "a%"}});
-  EXPECT_EQ(DM->Query1.SQL().Lines().value(2), "order by Famc, Surname, Given");
+  EXPECT_EQ(DM->PersonLookup().SQL().Lines().value(2), "order by Famc, Surname, Given");
   EXPECT_EQ(tab->DBGrid1->columnTitleColor(16), kLime);
   header->moveSection(header->visualIndex(1), 2);  // Given
   EXPECT_EQ(Search({{2, "a%"}}).mid(0, 4), (QList<int>{1, 2, 5, 6}));  // Ann, Bob, Cid, Dan
-  EXPECT_EQ(DM->Query1.SQL().Lines().value(2), "order by Given, Surname");
+  EXPECT_EQ(DM->PersonLookup().SQL().Lines().value(2), "order by Given, Surname");
   EXPECT_EQ(tab->DBGrid1->columnTitleColor(1), kLime);
   EXPECT_NE(tab->DBGrid1->columnTitleColor(16), kLime);
 }
@@ -116,24 +116,24 @@ TEST_F(SeekPage, RightClickReSortsTheSameResult) {
   Search({{2, "abc%"}});
   tab->show();
   tab->DBGrid1TitleMouseUp(Qt::RightButton, Title(1));
-  EXPECT_EQ(DM->Query1.SQL().Lines().value(2), "order by Given, Surname");
-  EXPECT_EQ(DM->Query1.RecordCount(), 4);
-  EXPECT_EQ(DM->Query1.FieldByName("Given").AsString(), "Ann");
+  EXPECT_EQ(DM->PersonLookup().SQL().Lines().value(2), "order by Given, Surname");
+  EXPECT_EQ(DM->PersonLookup().RecordCount(), 4);
+  EXPECT_EQ(DM->PersonLookup().FieldByName("Given").AsString(), "Ann");
   EXPECT_EQ(tab->DBGrid1->columnTitleColor(1), kLime);
   EXPECT_NE(tab->DBGrid1->columnTitleColor(2), kLime);
   tab->DBGrid1TitleMouseUp(Qt::RightButton, QPoint(tab->DBGrid1->horizontalHeader()->length() + 50, 5));
-  EXPECT_EQ(DM->Query1.SQL().Lines().value(2), "order by Given, Surname");
+  EXPECT_EQ(DM->PersonLookup().SQL().Lines().value(2), "order by Given, Surname");
   EXPECT_TRUE(fake().messages.isEmpty());
 }
 
 TEST_F(SeekPage, APickMovesTheListAndNamesThePersonOnlyWhenTheListHoldsIt) {
   OpenPeople();
   Search({{2, "abc%"}});
-  DM->Query1.SetRecNo(2);  // Bob Abc
+  DM->PersonLookup().SetRecNo(2);  // Bob Abc
   tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
   EXPECT_EQ(PS.SearchPickedPersonId, 2);
   EXPECT_EQ(PS.CurrentPersonId, 2);
-  EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), 2);
+  EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 2);
   EXPECT_EQ(tab->Label51->text(), "Abc");
   EXPECT_EQ(tab->Label90->text(), "2");
   EXPECT_EQ(tab->Label110->text(), "");
@@ -142,7 +142,7 @@ TEST_F(SeekPage, APickMovesTheListAndNamesThePersonOnlyWhenTheListHoldsIt) {
   Form1->_pedigree->LetterClick(14);
   const int before = PS.CurrentPersonId;
   Search({{2, "abc%"}});
-  DM->Query1.SetRecNo(1);
+  DM->PersonLookup().SetRecNo(1);
   fake().messageAnswers = {0};
   tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
   ASSERT_EQ(fake().messages.size(), 1);
@@ -156,7 +156,7 @@ TEST_F(SeekPage, APickMovesTheListAndNamesThePersonOnlyWhenTheListHoldsIt) {
 TEST_F(SeekPage, ShowingTheTabOrClearingDropsTheResultAndClicksDoNothingUntilTheNextSearch) {
   OpenPeople();
   Search({{2, "abc%"}});
-  DM->Query1.SetRecNo(1);
+  DM->PersonLookup().SetRecNo(1);
   tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
   tab->_seekShow();
   EXPECT_EQ(tab->Label49->text(), "0");

@@ -235,7 +235,7 @@ class PrintoutsTest : public DatabaseWindowsTest {
              MakeRow(TableLayout(T::Sources), {{"Source_id", 2}, {"Author", "Hugo"}, {"Texte", QString(255, u'T')}})});
     OpenDescriptor(path);
     ASSERT_TRUE(PS.DatabaseOpen);
-    ASSERT_TRUE(DM->Query4.Locate("Person_id", 1, false));
+    ASSERT_TRUE(DM->PersonList().Locate("Person_id", 1, false));
     Form1->ShowPedigree();
     ASSERT_EQ(PS.CurrentPersonId, 1);
   }
@@ -243,8 +243,8 @@ class PrintoutsTest : public DatabaseWindowsTest {
 
 TEST_F(PrintoutsTest, TheSheetPrintsThePedigreesPersonWhateverTheListCursor) {
   // The list cursor moves without a redraw; the grids' queries hold results of their own.
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 2, false));
-  const QString query1 = DM->Query1.SQL().Text(), query6 = DM->Query6.SQL().Text();
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 2, false));
+  const QString query1 = DM->PersonSearch().SQL().Text(), query6 = DM->PersonMedia().SQL().Text();
   const PersonSheetData d = ReadPersonSheet(PS.CurrentPersonId);
   EXPECT_EQ(d.identity.value(0), "1");
   EXPECT_EQ(d.identity.value(1), "Martin");
@@ -260,9 +260,9 @@ TEST_F(PrintoutsTest, TheSheetPrintsThePedigreesPersonWhateverTheListCursor) {
   EXPECT_EQ(d.children[0].value(0), "Paul");
   ASSERT_EQ(d.multimedia.size(), 2);
   EXPECT_EQ(d.multimedia[0].value(1), "z.jpg");  // in the order they were added
-  EXPECT_EQ(DM->Query1.SQL().Text(), query1);
-  EXPECT_EQ(DM->Query6.SQL().Text(), query6);
-  EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), 2);
+  EXPECT_EQ(DM->PersonSearch().SQL().Text(), query1);
+  EXPECT_EQ(DM->PersonMedia().SQL().Text(), query6);
+  EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 2);
 
   ScopedPrintTarget<print::RecordingPrintTarget> rec(300);
   Form1->_pedigree->BitBtn37->setEnabled(true);
@@ -322,14 +322,14 @@ TEST_F(PrintoutsTest, NoPrinterAndAFailingJobAreReportedAndNothingIsPrinted) {
   fake().messages.clear();
   // Pages so short that the two sources need a second page, which the printer refuses.
   ScopedPrintTarget<FailingTarget> failing;
-  const int before = DM->Table5.RecordCount();
+  const int before = DM->Sources().RecordCount();
   fake().messageAnswers.push_back(0);
   Form1->_sources->BitBtn7->click();
   EXPECT_EQ(failing.target.begun, 1);
   EXPECT_TRUE(failing.target.aborted);
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_TRUE(fake().messages[0].text.startsWith("Printing failed, nothing was printed.")) << fake().messages[0].text.toStdString();
-  EXPECT_EQ(DM->Table5.RecordCount(), before);
+  EXPECT_EQ(DM->Sources().RecordCount(), before);
 }
 
 }  // namespace

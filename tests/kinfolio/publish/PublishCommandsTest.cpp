@@ -290,7 +290,7 @@ TEST_F(PdfCommand, OnePageAPersonReadByThePeers) {
   OpenWith(persons);
   // A tab hidden before the export stays hidden; the person search's query is not touched.
   Form1->_stats->setTabVisible(false);
-  const bool query1Active = DM->Query1.Active();
+  const bool query1Active = DM->PersonSearch().Active();
 
   Export();
   ASSERT_EQ(fake().messages.size(), 1);
@@ -299,7 +299,7 @@ TEST_F(PdfCommand, OnePageAPersonReadByThePeers) {
   EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Exclamation});
   EXPECT_FALSE(Form1->_stats->tabVisible());
   EXPECT_TRUE(Form1->_persons->tabVisible());
-  EXPECT_EQ(DM->Query1.Active(), query1Active);
+  EXPECT_EQ(DM->PersonSearch().Active(), query1Active);
   EXPECT_TRUE(Form1->_pedigree->DBGrid4->isEnabled());
   Form1->_stats->setTabVisible(true);
 

@@ -262,7 +262,7 @@ TEST_F(ReportPreviewTest, TheEventsPreviewShowsTheLaidOutPagesAndPrintsThemToAPd
   SeekEventsTab* tab = Form1->_seek_events;
   Form1->PageControl1->setCurrentWidget(tab);
   tab->BitBtn41Click();
-  ASSERT_EQ(DM->Query3.RecordCount(), 50);
+  ASSERT_EQ(DM->EventSearch().RecordCount(), 50);
   ASSERT_TRUE(tab->BitBtn42->isEnabled());
   const int laidOut = Form_Print_2->LayOutReport().PageCount();
   ASSERT_EQ(laidOut, 2);
@@ -307,7 +307,7 @@ TEST_F(ReportPreviewTest, ThePersonsPreviewInFrenchShowsTheSearchResult) {
   SeekTab* tab = Form1->_seek;
   Form1->PageControl1->setCurrentWidget(tab);
   tab->BitBtn5Click();
-  ASSERT_EQ(DM->Query1.RecordCount(), 30);
+  ASSERT_EQ(DM->PersonSearch().RecordCount(), 30);
   ASSERT_TRUE(tab->BitBtn1->isEnabled());
   const int laidOut = Form_Print_1->LayOutReport().PageCount();
   ASSERT_EQ(laidOut, 2);

@@ -1,11 +1,14 @@
 // The events tab in the real main window, offscreen, over small databases opened by the open command:
 // the type filters, the details of the selected event, the editor with its family and person copies,
 // the date warning and its setting.
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "QtPrinters.h"
 #include "kinfolio/app/GedcomDateCheck.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/shell/OpenDatabase.h"
@@ -60,7 +63,7 @@ class EventsTabTest : public DatabaseWindowsTest {
   }
   // Makes a person current as a click in the person list does, and shows the tab.
   void ShowFor(int id) {
-    ASSERT_TRUE(DM->Query4.Locate(QStringLiteral("Person_id"), id, false));
+    ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), id, false));
     Form1->ShowPedigree();
     tab->_eventsShow();
   }
@@ -90,7 +93,7 @@ class EventsTabTest : public DatabaseWindowsTest {
   }
   // Puts the tab's current row on the event of that tag and date, as the arrow keys do.
   void SelectEvent(const QString& tag, const QString& date = QString()) {
-    db::Table& ev = DM->Table3;
+    db::Table& ev = DM->Events();
     for (ev.First(); !ev.Eof(); ev.Next())
       if (ev.FieldByName("Event").AsString() == tag && (date.isEmpty() || ev.FieldByName("Date_ev").AsString() == date))
         break;
@@ -197,7 +200,7 @@ TEST_F(EventsTabTest, TheCoupleFollowsThePersonOnThePersonLineNotTheListsPerson)
   AllEventsView();
   SelectEvent("BIRT");  // Marie's birth, reached with the keys: the list does not move
   EXPECT_EQ(tab->Label95->text(), "ROUX   marie       (Person id = 2)");
-  EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), 1);
+  EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 1);
   tab->BitBtn12Click();
   PickCivil("Marriage");
   PickSpouse(3);  // the spouse list offers men to her
@@ -222,9 +225,9 @@ TEST_F(EventsTabTest, EditingABirthUpdatesTheOwnersBirthAndNobodyElses) {
             QStringList({"1|1850|", "2|3 MAY 1853|Lyon", "3||"}));
   EXPECT_EQ(TableRows("select Person_id, Date_ev from EVENTS"), QStringList({"2|3 MAY 1853", "1|1850"}));
   // The person list shows the new date and still stands on Jean.
-  EXPECT_EQ(DM->Query4.FieldByName("Person_id").AsInteger(), 1);
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 2, false));
-  EXPECT_EQ(DM->Query4.FieldByName("Birth_date").AsString(), "3 MAY 1853");
+  EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 1);
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 2, false));
+  EXPECT_EQ(DM->PersonList().FieldByName("Birth_date").AsString(), "3 MAY 1853");
 
   // A birth created without a date keeps the person's date and takes the place it has.
   tab->_eventsHide();
@@ -254,6 +257,104 @@ TEST_F(EventsTabTest, ABirthWhoseOwnerCannotBeWrittenLeavesNoEvent) {
   EXPECT_EQ(fake().messages[0].text, "Post Error 2, update person");
   EXPECT_TRUE(TableRows("select * from EVENTS").isEmpty());
   EXPECT_EQ(TableRows("select Birth_date, Birth_place from PERSONS where Person_id = 3"), QStringList({"|"}));
+}
+
+// Types a text key by key, letters outside ASCII too.
+void TypeKeys(QWidget* edit, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+    QApplication::sendEvent(edit, &release);
+  }
+}
+
+TEST_F(EventsTabTest, TypedDatesAreUpperCasedInTheEditTheEventAndThePersonsBirth) {
+  struct Case {
+    int person;
+    const char* typed;
+    const char* stored;
+    const char* retyped;  // into the bound edit of the same event afterwards
+    const char* restored;
+  };
+  const Case cases[] = {{1, "05 jan 1850", "05 JAN 1850", "abt 1851", "ABT 1851"},
+                        {2, "abt 1790", "ABT 1790", "8 feb 1791", "8 FEB 1791"},
+                        {3, "bet 1 feb 1800 and 1801", "BET 1 FEB 1800 AND 1801", "Déc 1802", "DÉC 1802"}};
+  Open(kCouple, {});
+  for (const Case& c : cases) {
+    const QString where = QStringLiteral(" where Person_id = %1").arg(c.person);
+    ShowFor(c.person);
+    tab->BitBtn12Click();
+    PickCivil("Birth");
+    tab->Edit3->setFocus();
+    TypeKeys(tab->Edit3, QString::fromUtf8(c.typed));
+    EXPECT_EQ(tab->Edit3->text(), QString::fromUtf8(c.stored));
+    tab->BitBtn25Click();
+    EXPECT_EQ(TableRows("select Date_ev from EVENTS" + where), QStringList({QString::fromUtf8(c.stored)}));
+    EXPECT_EQ(TableRows("select Birth_date from PERSONS" + where), QStringList({QString::fromUtf8(c.stored)}));
+
+    SelectEvent("BIRT", QString::fromUtf8(c.stored));
+    tab->BitBtn10Click();
+    ASSERT_FALSE(tab->DBEdit6->isHidden());
+    QTest::keyClick(tab->DBEdit6, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(tab->DBEdit6, QString::fromUtf8(c.retyped));
+    EXPECT_EQ(tab->DBEdit6->text(), QString::fromUtf8(c.restored));
+    tab->BitBtn25Click();
+    EXPECT_EQ(TableRows("select Date_ev from EVENTS" + where), QStringList({QString::fromUtf8(c.restored)}));
+    EXPECT_EQ(TableRows("select Birth_date from PERSONS" + where), QStringList({QString::fromUtf8(c.restored)}));
+    tab->_eventsHide();
+  }
+}
+
+TEST_F(EventsTabTest, ATextTheTablesCannotHoldIsNamedAndTheEditorKeepsTheTypedValues) {
+  Open(kCouple, {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}, {"Place", "Lyon"}}});
+  // A new event: its place, then its text.
+  ShowFor(1);
+  tab->BitBtn12Click();
+  PickCivil("Death");
+  tab->Edit3->setText("1900");
+  tab->Edit4->setText(QString::fromUtf8("Łódź"));
+  fake().messageAnswers = {0};
+  tab->BitBtn25Click();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, UnstorableTextMessage({"Place", QString::fromUtf8("Ł")}, false));
+  EXPECT_FALSE(tab->BitBtn25->isHidden());
+  EXPECT_EQ(tab->Edit4->text(), QString::fromUtf8("Łódź"));
+  EXPECT_EQ(TableRows("select Event from EVENTS"), QStringList({"BIRT"}));
+  EXPECT_EQ(TableRows("select Death_date from PERSONS where Person_id = 1"), QStringList({""}));
+  tab->Edit4->setText("Lodz");
+  tab->Edit1->setText(QString::fromUtf8("Pół"));
+  fake().messageAnswers = {0};
+  tab->BitBtn25Click();
+  ASSERT_EQ(fake().messages.size(), 2);
+  EXPECT_EQ(fake().messages[1].text, UnstorableTextMessage({"Libelle", QString::fromUtf8("ł")}, false));
+  tab->Edit1->setText("Half");
+  tab->BitBtn25Click();
+  EXPECT_EQ(fake().messages.size(), 2);
+  EXPECT_EQ(TableRows("select Event, Place, Libelle from EVENTS"), QStringList({"BIRT|Lyon|", "DEAT|Lodz|Half"}));
+
+  // The bound edits of an event being modified, in French.
+  PS.LanguageCode = 'F';
+  tab->_eventsHide();
+  ShowFor(1);
+  SelectEvent("BIRT");
+  tab->BitBtn10Click();
+  tab->DBEdit7->setText(QString::fromUtf8("Kraków Ő"));
+  emit tab->DBEdit7->textEdited(tab->DBEdit7->text());
+  fake().messageAnswers = {0};
+  tab->BitBtn25Click();
+  ASSERT_EQ(fake().messages.size(), 3);
+  EXPECT_EQ(fake().messages[2].text, UnstorableTextMessage({"Place", QString::fromUtf8("Ő")}, true));
+  EXPECT_FALSE(tab->DBEdit7->isHidden());
+  EXPECT_EQ(tab->DBEdit7->text(), QString::fromUtf8("Kraków Ő"));
+  EXPECT_EQ(TableRows("select Birth_place from PERSONS where Person_id = 1"), QStringList({""}));
+  // Corrected, the same validation writes the event and the person's birth place.
+  tab->DBEdit7->setText(QString::fromUtf8("Kraków"));
+  emit tab->DBEdit7->textEdited(tab->DBEdit7->text());
+  tab->BitBtn25Click();
+  EXPECT_EQ(fake().messages.size(), 3);
+  EXPECT_EQ(TableRows("select Birth_place from PERSONS where Person_id = 1"), QStringList({QString::fromUtf8("Kraków")}));
+  tab->_eventsHide();
 }
 
 TEST_F(EventsTabTest, AnEventWithoutATypeOrWithoutAPersonIsRefused) {

@@ -5,6 +5,7 @@
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/records/FamiliesTab.h"
 #include "kinfolio/records/CoupleListWindow.h"
+#include "kinfolio/records/RecordsShared.h"
 #include "platform/print/Print.h"
 #include "RecordsFixture.h"
 
@@ -27,10 +28,10 @@ class FamiliesTabTest : public RecordsTest {
     tab->BitBtn35Click();
   }
   void ShowFamily(int familyId) {
-    ASSERT_TRUE(DM->Table2.Locate(QStringLiteral("Family_id"), familyId, false));
+    ASSERT_TRUE(DM->Families().Locate(QStringLiteral("Family_id"), familyId, false));
     tab->ShowFamilyDetails();
   }
-  QStringList FamilyIds() { return Values_(DM->Table2, "Family_id"); }
+  QStringList FamilyIds() { return Values_(DM->Families(), "Family_id"); }
   void TearDown() override {
     Form1->PageControl1->setCurrentIndex(0);
     if (Form7) Form7->hide();
@@ -109,7 +110,7 @@ TEST_F(FamiliesTabTest, TheTabOpensOnTheFamilyOfTheCurrentPersonOrStaysWhereItWa
   EXPECT_EQ(tab->Label100->text(), "Anne   Roux");
   EXPECT_TRUE(Form1->_families->property("highlighted").toBool());
   Form1->PageControl1->setCurrentIndex(0);
-  ASSERT_TRUE(DM->Table2.Locate(QStringLiteral("Family_id"), 20, false));
+  ASSERT_TRUE(DM->Families().Locate(QStringLiteral("Family_id"), 20, false));
   SelectPerson(2);  // Famc 40 names no family
   ShowTab();
   EXPECT_EQ(tab->DBText5->text(), "20");
@@ -156,7 +157,7 @@ TEST_F(FamiliesTabTest, CleaningRemovesExactlyTheFamiliesWithoutChildOrCoupleEve
                        {{"Person_id", 11}, {"Event", "MARR"}, {"Spouse", 10}},
                        {{"Person_id", 3}, {"Event", "MARR"}, {"Spouse", 4}}}});
     }
-    const int before = DM->Table2.RecordCount();
+    const int before = DM->Families().RecordCount();
     ShowTab();
     Clean();
     EXPECT_EQ(FamilyIds(), c.kept);
@@ -165,6 +166,9 @@ TEST_F(FamiliesTabTest, CleaningRemovesExactlyTheFamiliesWithoutChildOrCoupleEve
                                  .arg(c.kept.size())
                                  .arg(removed));
     EXPECT_EQ(tab->Edit2->text(), QString::number(before));
+    EXPECT_EQ(tab->Edit6->text(), QString::number(removed));
+    // The table stands on the last family, as after a walk through all of them.
+    EXPECT_EQ(DM->Families().FieldByName("Family_id").AsString(), c.kept.last());
     // The normal display is back and nothing of the run stays disabled.
     EXPECT_FALSE(tab->DBGrid2->isHidden());
     EXPECT_FALSE(tab->BitBtn35->isHidden());
@@ -173,8 +177,8 @@ TEST_F(FamiliesTabTest, CleaningRemovesExactlyTheFamiliesWithoutChildOrCoupleEve
     EXPECT_TRUE(tab->BitBtn36->isEnabled());
     EXPECT_TRUE(Form1->ToolBar1->isEnabled());
     // The families that stay are the ones the file holds.
-    DM->Table2.Close();
-    DM->Table2.Open();
+    DM->Families().Close();
+    DM->Families().Open();
     EXPECT_EQ(FamilyIds(), c.kept);
     Form1->ResetToNoDatabase();
   }
@@ -219,7 +223,10 @@ TEST_F(FamiliesTabTest, TheStopButtonEndsTheRunAfterTheNextFamilyAndNothingReent
   EXPECT_TRUE(stopShown);
   EXPECT_FALSE(Form7->isVisible());
   EXPECT_EQ(tab->Edit2->text(), "2");
+  EXPECT_EQ(tab->Edit6->text(), "2");
   EXPECT_EQ(FamilyIds(), (QStringList{"3", "4"}));
+  // The table stands on the first family the run did not examine.
+  EXPECT_EQ(DM->Families().FieldByName("Family_id").AsInteger(), 3);
   EXPECT_EQ(LastMessage(), "Cleaning completed\n\n2 families kept.\n\n2 families removed.");
   EXPECT_FALSE(PS.FamilyCleanupStop);
   EXPECT_TRUE(tab->BitBtn74->isHidden());
@@ -265,6 +272,44 @@ TEST_F(FamiliesTabTest, TheCouplesListNamesEveryFamilyAndIsBlankedBeforeTheNextF
   EXPECT_EQ(Form7->Label2->text(), "0 familles.");
   EXPECT_EQ(Form7->ProgressBar2->value(), 0);
   EXPECT_EQ(Form7->windowTitle(), "Liste des couples  (Père-Mère ou Mari-Epouse)");
+}
+
+// The list is read in one pass over the families and their persons; each row must be what looking
+// up the husband and the wife one by one gives: empty names, missing persons, an empty id, a person
+// numbered 0, families entered out of order.
+TEST_F(FamiliesTabTest, TheCouplesListGivesWhatLookingUpEachPersonGives) {
+  Open("Lookups",
+       {.persons = {{{"Person_id", 0}, {"Surname", "Zero"}, {"Given", "Nul"}},
+                    {{"Person_id", 1}, {"Surname", "Roux"}},
+                    {{"Person_id", 2}, {"Given", "Marie"}},
+                    {{"Person_id", 3}},
+                    {{"Person_id", 4}, {"Surname", QString::fromUtf8("Évrard")}, {"Given", QString::fromUtf8("Élise Anne")}}},
+        .families = {{{"Family_id", 9}, {"Husband_id", 4}, {"Wife_id", 4}},
+                     {{"Family_id", 2}, {"Husband_id", 1}, {"Wife_id", 2}},
+                     {{"Family_id", 7}},                                     // both ids empty
+                     {{"Family_id", 5}, {"Husband_id", 3}, {"Wife_id", 99}},  // nobody numbered 99
+                     {{"Family_id", 1}, {"Husband_id", 0}, {"Wife_id", 2}},
+                     {{"Family_id", 12}, {"Husband_id", 2}, {"Wife_id", 1}}}});
+  // The rows as one look-up per person gives them, family by family in the table's order.
+  QVector<QStringList> expected;
+  db::Table& families = DM->Families();
+  for (families.First(); !families.Eof(); families.Next()) {
+    QStringList row{families.FieldByName("Family_id").AsString()};
+    records::LookUpPerson(families.FieldByName("Husband_id").AsInteger());
+    row << records::LookedUpGivenSurname();
+    records::LookUpPerson(families.FieldByName("Wife_id").AsInteger());
+    row << records::LookedUpGivenSurname();
+    expected.push_back(row);
+  }
+  ASSERT_EQ(expected.size(), 6);
+  tab->BitBtn36Click();
+  const StringGrid* g = Form7->SG1;
+  ASSERT_EQ(g->rowCount(), expected.size() + 1);
+  for (int r = 1; r <= expected.size(); ++r)
+    EXPECT_EQ((QStringList{g->cell(0, r), g->cell(1, r), g->cell(2, r)}), expected[r - 1]) << r;
+  EXPECT_EQ(expected[0], (QStringList{"1", "Nul   Zero", "Marie   "}));  // key order, person 0 found
+  EXPECT_EQ(expected[3], (QStringList{"7", "Nul   Zero", "Nul   Zero"}));
+  EXPECT_EQ(Form7->Label2->text(), "6 families.");
 }
 
 TEST_F(FamiliesTabTest, PrintingTheListGivesTheHeaderBandOnceAndTheNameAfterTheLastRow) {

@@ -41,7 +41,7 @@ class MultimediaTabTest : public RecordsTest {
   bool TitleColour(const QColor& c) {
     return tab->DBGrid3->horizontalHeader()->styleSheet().contains(QStringLiteral("background-color: ") + c.name());
   }
-  QStringList Titles() { return Values_(DM->Table4, "Title"); }
+  QStringList Titles() { return Values_(DM->Multimedia(), "Title"); }
   void Create(const QString& title) {
     tab->BitBtn15Click();
     tab->Edit_title->setText(title);
@@ -90,17 +90,17 @@ TEST_F(MultimediaTabTest, ANewRowBelongsToThePersonTheHeaderNamesWhateverTheName
   EXPECT_EQ(PS.MultimediaEditMode, 1);
   tab->RadioGroup2->setItemIndex(1);
   tab->RadioGroup2Click();
-  ASSERT_TRUE(DM->Table4.Locate(QStringLiteral("Title"), QStringLiteral("New"), false));
-  EXPECT_EQ(DM->Table4.FieldByName(QStringLiteral("Person_id")).AsInteger(), 2);
-  EXPECT_TRUE(DM->Table4.FieldByName(QStringLiteral("Form")).AsString().isEmpty());
+  ASSERT_TRUE(DM->Multimedia().Locate(QStringLiteral("Title"), QStringLiteral("New"), false));
+  EXPECT_EQ(DM->Multimedia().FieldByName(QStringLiteral("Person_id")).AsInteger(), 2);
+  EXPECT_TRUE(DM->Multimedia().FieldByName(QStringLiteral("Form")).AsString().isEmpty());
   EXPECT_TRUE(tab->Edit_title->isHidden());
 
   // A cancelled creation writes nothing.
-  const int rows = DM->Table4.RecordCount();
+  const int rows = DM->Multimedia().RecordCount();
   tab->BitBtn15Click();
   tab->Edit_title->setText("Dropped");
   tab->BitBtn28Click();
-  EXPECT_EQ(DM->Table4.RecordCount(), rows);
+  EXPECT_EQ(DM->Multimedia().RecordCount(), rows);
 }
 
 TEST_F(MultimediaTabTest, WithNobodyInTheHeaderNothingIsCreated) {
@@ -108,17 +108,17 @@ TEST_F(MultimediaTabTest, WithNobodyInTheHeaderNothingIsCreated) {
   SelectPerson(1);
   ShowTab();
   // The grid's current row names a person that is no longer in the database.
-  DM->Table4.SetFiltered(false);
-  DM->Table4.Append();
-  DM->Table4.FieldByName(QStringLiteral("Person_id")).SetAsInteger(44);
-  DM->Table4.Post();
-  ASSERT_TRUE(DM->Table4.Locate(QStringLiteral("Person_id"), 44, false));
+  DM->Multimedia().SetFiltered(false);
+  DM->Multimedia().Append();
+  DM->Multimedia().FieldByName(QStringLiteral("Person_id")).SetAsInteger(44);
+  DM->Multimedia().Post();
+  ASSERT_TRUE(DM->Multimedia().Locate(QStringLiteral("Person_id"), 44, false));
   tab->FilterMultimediaList();
   EXPECT_TRUE(tab->Label111->text().isEmpty());
-  const int rows = DM->Table4.RecordCount();
+  const int rows = DM->Multimedia().RecordCount();
   fake().messageAnswers.push_back(0);
   Create("Orphan");
-  EXPECT_EQ(DM->Table4.RecordCount(), rows);
+  EXPECT_EQ(DM->Multimedia().RecordCount(), rows);
   EXPECT_EQ(LastMessage(), "No person is named at the top of the tab: the multimedia is not created.");
 }
 
@@ -129,7 +129,7 @@ TEST_F(MultimediaTabTest, AChosenFileOfAHundredCharactersAtMostIsTakenAndWritten
   const QString hundred = QStringLiteral("/") + QString(95, QLatin1Char('p')) + QStringLiteral(".jpg");
   ASSERT_EQ(hundred.size(), 100);
   const QString longer = QStringLiteral("/q") + hundred;
-  ASSERT_TRUE(DM->Table4.Locate(QStringLiteral("Title"), QStringLiteral("A"), false));
+  ASSERT_TRUE(DM->Multimedia().Locate(QStringLiteral("Title"), QStringLiteral("A"), false));
   tab->BitBtn13Click();
   EXPECT_FALSE(tab->DBEdit2->isHidden());
   EXPECT_TRUE(tab->BitBtn28->isHidden());
@@ -141,14 +141,14 @@ TEST_F(MultimediaTabTest, AChosenFileOfAHundredCharactersAtMostIsTakenAndWritten
   EXPECT_EQ(LastMessage(), QStringLiteral("The file name \n%1\nis more than 100 characters in length.\n\nPlease use a "
                                           "shorter name.")
                                .arg(longer));
-  EXPECT_EQ(DM->Table4.FieldByName(QStringLiteral("File_name")).AsString(), "/nowhere/a.jpg");
+  EXPECT_EQ(DM->Multimedia().FieldByName(QStringLiteral("File_name")).AsString(), "/nowhere/a.jpg");
   fake().fileAnswers = {hundred};
   tab->BitBtn29Click();
   // Written before any validation, in the file too.
-  DM->Table4.Close();
-  DM->Table4.Open();
-  DM->Table4.SetFiltered(false);
-  EXPECT_TRUE(Values_(DM->Table4, "File_name").contains(hundred));
+  DM->Multimedia().Close();
+  DM->Multimedia().Open();
+  DM->Multimedia().SetFiltered(false);
+  EXPECT_TRUE(Values_(DM->Multimedia(), "File_name").contains(hundred));
 }
 
 TEST_F(MultimediaTabTest, DeletionAsksFirstAndOnlyYesRemovesTheRow) {
@@ -171,10 +171,10 @@ TEST_F(MultimediaTabTest, AClickOnARowMakesItsOwnerCurrentExceptForAnOwnerOfNone
   ShowTab();
   tab->RadioGroup2->setItemIndex(1);
   tab->RadioGroup2Click();
-  ASSERT_TRUE(DM->Table4.Locate(QStringLiteral("Title"), QStringLiteral("B"), false));
+  ASSERT_TRUE(DM->Multimedia().Locate(QStringLiteral("Title"), QStringLiteral("B"), false));
   tab->DBGrid3MouseUp();
   EXPECT_EQ(PS.CurrentPersonId, 2);
-  ASSERT_TRUE(DM->Table4.Locate(QStringLiteral("Title"), QStringLiteral("Nobody's"), false));
+  ASSERT_TRUE(DM->Multimedia().Locate(QStringLiteral("Title"), QStringLiteral("Nobody's"), false));
   tab->DBGrid3MouseUp();
   EXPECT_EQ(PS.CurrentPersonId, 2);
   EXPECT_EQ(tab->Label111->text(), "BLANC)=X   ann=e       (Person id = 2)");
@@ -200,12 +200,12 @@ TEST_F(MultimediaTabTest, OnlyFilesEndingExactlyInJpgOrBmpShowAPicture) {
   } cases[] = {{"jpg", true}, {"JPG", false}, {"bmp", true}, {"jpeg", false}, {"gone", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    ASSERT_TRUE(DM->Table4.Locate(QStringLiteral("Title"), QLatin1String(c.title), false));
+    ASSERT_TRUE(DM->Multimedia().Locate(QStringLiteral("Title"), QLatin1String(c.title), false));
     tab->DBGrid3MouseUp();
     EXPECT_EQ(!tab->Image4->pixmap().isNull(), c.shown);
   }
   // The open button hands the current row's file to the desktop.
-  ASSERT_TRUE(DM->Table4.Locate(QStringLiteral("Title"), QStringLiteral("bmp"), false));
+  ASSERT_TRUE(DM->Multimedia().Locate(QStringLiteral("Title"), QStringLiteral("bmp"), false));
   tab->BitBtn44->click();
   EXPECT_EQ(shell.opened, QStringList{dir + "photo.bmp"});
 }

@@ -42,7 +42,7 @@ class RecordsTest : public DatabaseWindowsTest {
   }
 
   void SelectPerson(int id) {
-    ASSERT_TRUE(DM->Query4.Locate(QStringLiteral("Person_id"), id, false));
+    ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), id, false));
     Form1->ShowPedigree();
   }
 

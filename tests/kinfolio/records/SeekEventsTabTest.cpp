@@ -53,7 +53,7 @@ class SeekEventsTabTest : public DatabaseWindowsTest {
   QStringList Found() {
     tab->BitBtn41Click();
     QStringList rows;
-    db::Query& q = DM->Query3;
+    db::Query& q = DM->EventSearch();
     int last = -1;
     for (q.First(); !q.Eof(); q.Next()) {
       const int id = q.FieldByName("Person_id").AsInteger();
@@ -70,7 +70,7 @@ class SeekEventsTabTest : public DatabaseWindowsTest {
   }
   // Puts the result on its row showing that tag and clicks it.
   void Pick(const QString& tag) {
-    db::Query& q = DM->Query3;
+    db::Query& q = DM->EventSearch();
     for (q.First(); !q.Eof() && q.FieldByName("Event").AsString() != tag; q.Next()) {
     }
     ASSERT_FALSE(q.Eof());
@@ -143,7 +143,7 @@ TEST_F(SeekEventsTabTest, ARightClickOnATitleResortsTheSameSearch) {
   Found();
   tab->DBGrid6MouseUp(Qt::RightButton, true, 2);  // "Date"
   QStringList dates;
-  for (DM->Query3.First(); !DM->Query3.Eof(); DM->Query3.Next()) dates << DM->Query3.FieldByName("Date_ev").AsString();
+  for (DM->EventSearch().First(); !DM->EventSearch().Eof(); DM->EventSearch().Next()) dates << DM->EventSearch().FieldByName("Date_ev").AsString();
   EXPECT_EQ(dates, QStringList({"1850", "1870", "1875"}));
   EXPECT_EQ(tab->DBGrid6->columnTitleColor(2), QColor(0, 255, 0));
   EXPECT_NE(tab->DBGrid6->columnTitleColor(0), QColor(0, 255, 0));
@@ -154,7 +154,7 @@ TEST_F(SeekEventsTabTest, ARightClickOnATitleResortsTheSameSearch) {
 
 TEST_F(SeekEventsTabTest, APickShowsTheEventAndMovesToAPersonThatExists) {
   Found();
-  ASSERT_TRUE(DM->Query4.Locate("Person_id", 2, false));
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 2, false));
   Form1->ShowPedigree();
   Pick("DIV");  // Jean's divorce from a spouse that no longer exists
   EXPECT_EQ(tab->Label138->text(), "1");

@@ -34,7 +34,7 @@ const RecordTab kSources{
     "sources",
     [] { return static_cast<TabSheet*>(Form1->_sources); },
     [] { Form1->_sources->_sourcesShow(); },
-    []() -> db::Table& { return DM->Table5; },
+    []() -> db::Table& { return DM->Sources(); },
     "Source_id",
     &ProgramState::LastSourceId,
     [] { return Form1->_sources->BitBtn18; },
@@ -51,7 +51,7 @@ const RecordTab kRepositories{
     "repositories",
     [] { return static_cast<TabSheet*>(Form1->_repositories); },
     [] { Form1->_repositories->_repositoriesShow(); },
-    []() -> db::Table& { return DM->Table6; },
+    []() -> db::Table& { return DM->Repositories(); },
     "Repository_id",
     &ProgramState::LastRepositoryId,
     [] { return Form1->_repositories->BitBtn21; },
@@ -143,6 +143,51 @@ TEST_P(RecordTabsTest, ModifyWritesWhatWasTypedAndDeleteAsksFirst) {
   EXPECT_EQ(t.count()->text(), "1");
 }
 
+TEST_P(RecordTabsTest, ATextTheTablesCannotHoldIsNamedAndNothingIsWritten) {
+  const RecordTab& t = *GetParam();
+  OpenWith({{{"Source_id", 1}, {"Author", "A"}}}, {{{"Repository_id", 1}, {"Name", "A"}}});
+  ShowTab(t);
+  struct Case {
+    bool french;
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {false, "Łukasz",
+       "The field \"%1\" holds the character \"Ł\", which the database cannot store.\nNothing is stored: replace this "
+       "character."},
+      {true, "Łódź",
+       "Le champ « %1 » contient le caractère « Ł », que la base de données ne peut pas enregistrer.\nRien n'est "
+       "enregistré : remplacez ce caractère."},
+  };
+  for (const Case& c : cases) {
+    PS.LanguageCode = c.french ? 'F' : 'E';
+    for (QPushButton* start : {t.modify(), t.create()}) {
+      const int rows = t.table().RecordCount();
+      start->click();
+      Type(t, QString::fromUtf8(c.typed));
+      fake().messageAnswers = {0};
+      t.write()->click();
+      ASSERT_EQ(fake().messages.size(), 1) << c.typed;
+      EXPECT_EQ(fake().messages[0].text, QString::fromUtf8(c.message).arg(t.field));
+      EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+      fake().messages.clear();
+      // The editor stays open with the typed text; the table is untouched.
+      EXPECT_FALSE(t.write()->isHidden());
+      EXPECT_EQ(t.edit()->text(), QString::fromUtf8(c.typed));
+      t.cancel()->click();
+      EXPECT_EQ(t.table().RecordCount(), rows);
+      EXPECT_EQ(Texts(t).first(), "A");
+    }
+  }
+  // A text the tables hold is written as before.
+  t.modify()->click();
+  Type(t, QString::fromUtf8("Émile Œuvre"));
+  t.write()->click();
+  EXPECT_TRUE(fake().messages.isEmpty());
+  EXPECT_EQ(Texts(t).first(), QString::fromUtf8("Émile Œuvre"));
+}
+
 TEST_P(RecordTabsTest, OnAnEmptyTableModifyAndValidationWriteNoRow) {
   const RecordTab& t = *GetParam();
   OpenWith({}, {});
@@ -185,7 +230,7 @@ using SourcesTabTest = RecordTabsTest;
 TEST_F(SourcesTabTest, ShowingTheTabListsTheSourcesThePopupHid) {
   OpenWith({{{"Source_id", 1}, {"Author", "A"}, {"Repository", "R-12x"}}, {{"Source_id", 7}, {"Author", "B"}}},
            {});
-  db::Table& sources = DM->Table5;
+  db::Table& sources = DM->Sources();
   sources.SetFilter(db::Filter::Equals(QStringLiteral("Source_id"), QStringLiteral("7")));
   sources.SetFiltered(true);
   Form5->show();

@@ -88,7 +88,7 @@ TEST_F(OpenDatabase, OpensMyFamilyWithItsNamesIdsAndStates) {
   EXPECT_EQ(Form1->_seek->Label72->text(), "Records found : ");
   EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Exclamation});
   // The person list is sorted by surname then given name, accents and case aside.
-  db::Query& q4 = DM->Query4;
+  db::Query& q4 = DM->PersonList();
   QStringList order;
   for (q4.First(); !q4.Eof(); q4.Next()) order << q4.FieldByName("Given").AsString();
   EXPECT_EQ(order, (QStringList{"Jean", "Marie", QString("Paul"), "Luc"}));
@@ -105,6 +105,40 @@ TEST_F(OpenDatabase, OpensMyFamilyWithItsNamesIdsAndStates) {
   for (int i = 0; i < 26; ++i)
     if (!letters[i]->isHidden()) shown += QChar('A' + i);
   EXPECT_EQ(shown, "DM");
+}
+
+// The pixels of a label's text as drawn, counted by colour.
+struct TextColours {
+  int red = 0, green = 0;
+};
+TextColours DrawnColours(QLabel* label) {
+  const QImage image = label->grab().toImage();
+  TextColours c;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor p = image.pixelColor(x, y);
+      if (p.red() > 150 && p.green() < 90 && p.blue() < 90) ++c.red;
+      if (p.green() > 70 && p.red() < 70 && p.blue() < 70) ++c.green;
+    }
+  return c;
+}
+
+TEST_F(OpenDatabase, TheStatusLineIsDrawnRedWhileLoadingAndGreenOnceLoaded) {
+  QLabel* status = Form1->_pedigree->Label15;
+  for (const char language : {'E', 'F'}) {
+    PS.LanguageCode = language;
+    Form1->ResetToNoDatabase(TForm1::ResetKind::Open);
+    ASSERT_FALSE(status->text().isEmpty());
+    TextColours drawn = DrawnColours(status);
+    EXPECT_GT(drawn.red, 20) << language;
+    EXPECT_EQ(drawn.green, 0) << language;
+    Open(MakeDatabase(QStringLiteral("Green%1").arg(language), {{1, "Roux", "Paul"}}));
+    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_FALSE(status->text().isEmpty());
+    drawn = DrawnColours(status);
+    EXPECT_GT(drawn.green, 20) << language;
+    EXPECT_EQ(drawn.red, 0) << language;
+  }
 }
 
 TEST_F(OpenDatabase, FrenchStatusAndAnEmptyDatabase) {
@@ -147,7 +181,7 @@ TEST_F(OpenDatabase, AMissingTableLeavesNoHalfOpenDatabase) {
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
   EXPECT_TRUE(fake().messages[0].text.contains("Broken_M")) << fake().messages[0].text.toStdString();
-  for (db::Table* t : {&DM->Table1, &DM->Table2, &DM->Table3, &DM->Table4, &DM->Table5, &DM->Table6})
+  for (db::Table* t : DM->AllTables())
     EXPECT_FALSE(t->Active());
   EXPECT_EQ(Form1->windowTitle(), MainCaption());
   EXPECT_TRUE(Form1->_pedigree->Label15->text().isEmpty());
@@ -171,8 +205,8 @@ TEST_F(OpenDatabase, ResetReturnsToTheNoDatabaseState) {
   EXPECT_TRUE(Form1->_pedigree->SG1->cell(2, 1).isEmpty());
   EXPECT_EQ(Form1->_pedigree->Label160->text(), "0");
   EXPECT_FALSE(Form1->_pedigree->BitBtn79->isEnabled());
-  EXPECT_FALSE(DM->Table1.Active());
-  EXPECT_FALSE(DM->Query4.Active());
+  EXPECT_FALSE(DM->Persons().Active());
+  EXPECT_FALSE(DM->PersonList().Active());
   for (QPushButton* b : Form1->LetterButtons()) EXPECT_FALSE(b->isHidden());
   EXPECT_FALSE(Form1->_events->tabVisible());
   EXPECT_TRUE(Form1->ToolButton17->isEnabled());

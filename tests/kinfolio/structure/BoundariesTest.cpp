@@ -107,10 +107,10 @@ TEST_F(Boundaries, AnErrorInAPedigreeOrToolbarHandlerIsShownAndTheWindowStaysUsa
   QObject::disconnect(failingTool);
 
   // The letter filter and its removal still work, and the toolbar takes commands.
-  EXPECT_TRUE(DM->Query4.Filtered());
+  EXPECT_TRUE(DM->PersonList().Filtered());
   QTest::mouseClick(p.BitBtn72, Qt::LeftButton);
-  EXPECT_FALSE(DM->Query4.Filtered());
-  EXPECT_EQ(DM->Query4.RecordCount(), 14);
+  EXPECT_FALSE(DM->PersonList().Filtered());
+  EXPECT_EQ(DM->PersonList().RecordCount(), 14);
   EXPECT_TRUE(Form1->ToolBar1->isEnabled());
   EXPECT_TRUE(Form1->isEnabled());
   EXPECT_EQ(fake().messages.size(), 2);

@@ -98,6 +98,51 @@ TEST(ParadoxFiles, ChangesAreInTheFilesAndAFailedWriteKeepsBothSidesInStep) {
   EXPECT_EQ(Select(fresh, {"select Given from PERSONS where Person_id = 1"}), QStringLiteral("Jean"));
 }
 
+// Several rows deleted in one change: the first, middle and last rows of a keyed table and rows of
+// an unkeyed one leave the files as deleting them one by one does; a row that is not there or a
+// failed write changes neither side.
+TEST(ParadoxFiles, RowsDeletedTogetherLeaveTheFilesAsDeletingThemOneByOne) {
+  ParadoxFixture together, oneByOne;
+  auto rowIdsOf = [](Session& s, const QString& table, const std::vector<int>& positions) {
+    std::vector<qint64> ids;
+    for (int p : positions) ids.push_back(s.RowIds(table).at(size_t(p)));
+    return ids;
+  };
+  const std::vector<int> persons{0, 3, 6}, events{1, 2, 4};
+  {
+    Session s;
+    together.AttachAll(s);
+    ASSERT_EQ(s.RowIds(QStringLiteral("PERSONS")).size(), 7u);
+    s.DeleteRows(QStringLiteral("PERSONS"), rowIdsOf(s, QStringLiteral("PERSONS"), persons));
+    s.DeleteRows(QStringLiteral("EVENTS"), rowIdsOf(s, QStringLiteral("EVENTS"), events));
+    EXPECT_EQ(s.RowIds(QStringLiteral("PERSONS")).size(), 4u);
+    // Neither a row that is gone nor a failed write changes anything.
+    const std::vector<qint64> gone{s.RowIds(QStringLiteral("PERSONS")).front(), 999999};
+    EXPECT_THROW(s.DeleteRows(QStringLiteral("PERSONS"), gone), DbError);
+    paradox::SetWriteFault({0, false});
+    EXPECT_THROW(s.DeleteRows(QStringLiteral("PERSONS"), {s.RowIds(QStringLiteral("PERSONS")).front()}), DbError);
+    paradox::SetWriteFault({});
+    EXPECT_EQ(Select(s, {"select Person_id from PERSONS"}), QStringLiteral("2,3,5,6"));
+    EXPECT_EQ(s.RowIds(QStringLiteral("PERSONS")).size(), 4u);
+  }
+  {
+    Session s;
+    oneByOne.AttachAll(s);
+    for (const auto& [table, positions] : {std::pair{QStringLiteral("PERSONS"), persons}, std::pair{QStringLiteral("EVENTS"), events}}) {
+      const std::vector<qint64> ids = rowIdsOf(s, table, positions);
+      for (qint64 id : ids) s.DeleteRow(table, id);
+    }
+  }
+  Session a, b;
+  together.AttachAll(a);
+  oneByOne.AttachAll(b);
+  for (const char* sql : {"select Person_id from PERSONS", "select Surname from PERSONS", "select Note from PERSONS",
+                          "select Person_id from EVENTS", "select Event from EVENTS", "select Date_ev from EVENTS"}) {
+    EXPECT_EQ(Select(a, {sql}), Select(b, {sql})) << sql;
+  }
+  EXPECT_EQ(Select(a, {"select Person_id from PERSONS"}), QStringLiteral("2,3,5,6"));
+}
+
 // The six tables opened together (loaded side by side) answer and write through like tables opened
 // one by one; they close and open again, and a damaged file among them leaves no table open.
 TEST(ParadoxFiles, TablesOpenedTogetherAnswerAndWriteLikeTablesOpenedOneByOne) {

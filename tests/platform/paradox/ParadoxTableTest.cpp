@@ -826,6 +826,34 @@ TEST_F(ParadoxTableTest, LoadedTableReadsLikeOneWrittenRowByRow) {
 
 // A refused row is refused by append, with the message insertRow gives; the table keeps its rows and
 // no file of the load stays behind.
+// The capacity the imports check against is the one of the files the writer makes: a loaded table's
+// blocks are full, and the file counts at most 0xFFFF of them (the persons layout: 15 records of
+// 1028 bytes in a block of 16 KB, 983,025 rows).
+TEST_F(ParadoxTableTest, TheRowCapacityIsTheFullBlocksOfTheLoadedFile) {
+  auto u16 = [](const QByteArray& b, qint64 at) { return int(quint8(b[at])) | (int(quint8(b[at + 1])) << 8); };
+  for (LogicalTable t : kAllTables) {
+    SCOPED_TRACE(LogicalTableName(t).toStdString());
+    const TableSchema& s = TableLayout(t);
+    const QString file = path(LogicalTableName(t) + QStringLiteral("_cap"));
+    CreateParadoxTable(file, s);
+    {
+      auto table = OpenParadoxTable(file);
+      auto loader = table->replaceRows();
+      for (int i = 0; i < 200; ++i) loader->append(SampleRow(s, i + 1, 1));
+      loader->commit();
+    }
+    const QByteArray b = ReadBytes(file + QStringLiteral(".db"));
+    const int recordSize = u16(b, 0x00), headerSize = u16(b, 0x02), blockBytes = quint8(b[0x05]) * 1024;
+    ASSERT_GT(recordSize, 0);
+    ASSERT_GT(b.size(), headerSize + blockBytes);
+    // The first block holds as many records as fit after its 6 bytes of links and size.
+    const int inFirstBlock = u16(b, headerSize + 4) / recordSize + 1;
+    EXPECT_EQ(inFirstBlock, (blockBytes - 6) / recordSize);
+    EXPECT_GT(u16(b, 0x0A), 1);  // 200 rows take more than one block
+    EXPECT_EQ(ParadoxRowCapacity(s), qint64(inFirstBlock) * 0xFFFF);
+  }
+}
+
 TEST_F(ParadoxTableTest, LoaderRefusesBadRowsAtOnceAndLeavesTheTable) {
   const TableSchema& s = TableLayout(LogicalTable::Families);
   CreateParadoxTable(path("F"), s);

@@ -1,4 +1,4 @@
-#include "kinfolio/app/common/RegistryEntry.h"
+#include "kinfolio/app/common/windows/RegistryEntry.h"
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Registry.h"

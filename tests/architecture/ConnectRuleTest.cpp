@@ -1,0 +1,103 @@
+// The programs connect signals through kf::Connect only, which runs the slot under the error boundary:
+// a bare connect() of Qt lets a slot's exception cross the signal emission, which skips the other
+// slots of the signal. platform/ holds the plumbing below the programs and may connect directly.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The text of a source file with its comments and string literals blanked (newlines kept), so that a
+// word in a comment or a message is not taken for a call.
+QString CodeOnly(const QString& text) {
+  static const QRegularExpression noise(
+      R"re(R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*'|//[^\n]*|/\*.*?\*/)re",
+      QRegularExpression::DotMatchesEverythingOption);
+  QString out;
+  qsizetype at = 0;
+  for (auto m = noise.globalMatch(text); m.hasNext();) {
+    const QRegularExpressionMatch hit = m.next();
+    out += text.mid(at, hit.capturedStart() - at);
+    QString blank = hit.captured(0);
+    for (QChar& c : blank)
+      if (c != QLatin1Char('\n')) c = QLatin1Char(' ');
+    out += blank;
+    at = hit.capturedEnd();
+  }
+  return out + text.mid(at);
+}
+
+// Every call of Qt's connect() in the programs' sources under `root`, as "file:line".
+QStringList BareConnects(const QString& root) {
+  static const QRegularExpression call(R"re(\bconnect\s*\()re");
+  QStringList out;
+  for (const char* top : {"kinfolio", "kinquick", "jotbook"}) {
+    QDirIterator it(root + "/" + top, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString file = it.next();
+      QFile f(file);
+      if (!f.open(QIODevice::ReadOnly)) {
+        out << QDir(root).relativeFilePath(file) + ": unreadable";
+        continue;
+      }
+      const QString code = CodeOnly(QString::fromUtf8(f.readAll()));
+      for (auto m = call.globalMatch(code); m.hasNext();) {
+        const qsizetype at = m.next().capturedStart();
+        out << QStringLiteral("%1:%2").arg(QDir(root).relativeFilePath(file)).arg(code.left(at).count('\n') + 1);
+      }
+    }
+  }
+  return out;
+}
+
+void Write(const QString& path, const QByteArray& text) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text);
+}
+
+}  // namespace
+
+TEST(ConnectRule, TheProgramsConnectOnlyThroughTheErrorBoundary) {
+  const QStringList bare = BareConnects(QStringLiteral(KF_SOURCE_DIR));
+  EXPECT_TRUE(bare.isEmpty()) << "use kf::Connect (platform/dialogs/Connect.h):\n"
+                              << bare.join('\n').toStdString();
+}
+
+TEST(ConnectRule, ABareConnectIsCaughtAndTheAllowedFormsPass) {
+  QTemporaryDir dir;
+  const QString r = dir.path();
+  struct Case {
+    const char* file;
+    const char* code;
+    const char* found;  // the place reported, or "" when the code is allowed
+  };
+  const Case cases[] = {
+      {"kinfolio/persons/A.cpp", "void F() {\n  connect(b, &QPushButton::clicked, this, [this] { G(); });\n}\n",
+       "kinfolio/persons/A.cpp:2"},
+      {"kinfolio/shell/A.cpp", "QObject::connect(b, &QPushButton::clicked, w, &W::Go);\n", "kinfolio/shell/A.cpp:1"},
+      {"kinfolio/app/A.h", "inline void F() { this->connect(b, &X::s, this, &Y::t); }\n", "kinfolio/app/A.h:1"},
+      {"kinfolio/app/common/A.cpp", "int x;\n\n::QObject::connect (\n  b, &X::s, [] {});\n",
+       "kinfolio/app/common/A.cpp:3"},
+      {"kinquick/A.cpp", "connect(t, &QTimer::timeout, this, &T::Tick);\n", "kinquick/A.cpp:1"},
+      {"jotbook/A.cpp", "auto c = QObject::connect(e, &QTextEdit::textChanged, [] {});\n", "jotbook/A.cpp:1"},
+      // Allowed: the guarded form, disconnecting, words in comments and texts, and platform's plumbing.
+      {"kinfolio/persons/A.cpp", "kf::Connect(b, &QPushButton::clicked, this, [this] { G(); });\n", ""},
+      {"kinfolio/persons/A.cpp", "Connect(b, &QPushButton::clicked, this, &T::Go, Qt::QueuedConnection);\n", ""},
+      {"kinfolio/records/A.cpp", "QObject::disconnect(c);\ndisconnect(b, nullptr, this, nullptr);\n", ""},
+      {"kinfolio/checks/A.cpp", "// connect(b, &X::s, this, &Y::t) would skip the boundary\n/* connect(a) */\n", ""},
+      {"kinfolio/gedcom/A.cpp", "const char* m = \"cannot connect(\";\nconst char* r = R\"(connect()\";\n", ""},
+      {"platform/dbaware/A.cpp", "connect(b, &QPushButton::clicked, this, [this] { G(); });\n", ""},
+  };
+  for (const Case& c : cases) {
+    Write(r + "/" + c.file, c.code);
+    const QStringList found = BareConnects(r);
+    const QStringList expected = *c.found ? QStringList{QString::fromUtf8(c.found)} : QStringList{};
+    EXPECT_EQ(found, expected) << c.code;
+    QFile::remove(r + "/" + c.file);
+  }
+}
