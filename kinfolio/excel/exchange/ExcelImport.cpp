@@ -13,6 +13,7 @@
 #include "platform/db/TableFile.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
+#include "platform/system/Threads.h"
 
 namespace kf::excel {
 namespace {
@@ -118,7 +119,8 @@ class SheetWriter {
  public:
   SheetWriter(const ExchangeSheet& sheet, db::TableFile& table, SheetReport& report, const QVector<int>& fieldOf)
       : sheet_(sheet), schema_(table.schema()), report_(report), fieldOf_(fieldOf), loader_(table.replaceRows()) {
-    thread_ = std::thread([this] { Run(); });
+    thread_ = BackgroundTask([this] { Run(); });
+    if (!thread_.started()) throw db::DbError(QStringLiteral("no thread could be started to write the sheet"));
   }
   // Without Finish (an abort, a failure of the reading or of a callback) the rows not yet written
   // are dropped and the loader changes nothing.
@@ -155,7 +157,7 @@ class SheetWriter {
   void Stop(bool drop) {
     {
       std::lock_guard lock(mutex_);
-      if (!thread_.joinable()) return;
+      if (!thread_.started()) return;
       if (drop) {
         dropped_ = true;
         queue_.clear();
@@ -163,7 +165,7 @@ class SheetWriter {
       stopped_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    thread_.wait();
   }
   void Run() {
     for (;;) {
@@ -239,7 +241,7 @@ class SheetWriter {
   bool stopped_ = false, dropped_ = false;
   std::atomic<bool> failed_{false};
   std::optional<SheetFailure> failure_;
-  std::thread thread_;
+  BackgroundTask thread_;
 };
 
 }  // namespace

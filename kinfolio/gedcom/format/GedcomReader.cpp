@@ -1026,10 +1026,7 @@ TextSurvey SurveyText(const GedcomDocument& doc, bool chars = false) {
       failures[size_t(k)] = std::current_exception();
     }
   };
-  std::vector<std::thread> helpers;
-  for (int k = 1; k < parts; ++k) helpers.emplace_back(look, k);
-  look(0);
-  for (std::thread& t : helpers) t.join();
+  ForkJoin(parts, look);
   for (const std::exception_ptr& f : failures)
     if (f) std::rethrow_exception(f);
   TextSurvey survey;
