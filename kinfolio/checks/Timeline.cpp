@@ -1,13 +1,13 @@
 #include "kinfolio/checks/Timeline.h"
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "kinfolio/checks/GedcomDateScan.h"
 #include "platform/db/Query.h"
+#include "platform/system/Threads.h"
 
 namespace kf {
 
@@ -28,31 +28,18 @@ ResultRows TimelineRows(db::Session& session, const ProgressStep& step) {
   for (int start = 0; start < n; start += kBlock) {
     const int end = std::min(n, start + kBlock);
     found.assign(size_t(end - start), std::nullopt);
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
-    auto scan = [&](int part, int from, int to) {
-      try {
-        auto text = [&q](int r, int f) { return db::ValueAsString(q.ValueAt(r, f)); };
-        for (int r = from; r < to; ++r) {
-          const DecomposedDate birth = ScanLifeDate(text(r, 3));
-          const DecomposedDate death = ScanLifeDate(text(r, 4));
-          if (!birth.invalid && !death.invalid)
-            found[size_t(r - start)] = ResultCells{text(r, 0), text(r, 1), text(r, 2), birth.rest, death.rest,
-                                                   QString(),  birth.year, death.year, text(r, 5)};
-        }
-      } catch (...) {
-        failures[size_t(part)] = std::current_exception();
+    auto scan = [&](int from, int to) {
+      auto text = [&q](int r, int f) { return db::ValueAsString(q.ValueAt(r, f)); };
+      for (int r = from; r < to; ++r) {
+        const DecomposedDate birth = ScanLifeDate(text(r, 3));
+        const DecomposedDate death = ScanLifeDate(text(r, 4));
+        if (!birth.invalid && !death.invalid)
+          found[size_t(r - start)] = ResultCells{text(r, 0), text(r, 1), text(r, 2), birth.rest, death.rest,
+                                                 QString(),  birth.year, death.year, text(r, 5)};
       }
     };
     const int share = (end - start + threads - 1) / threads;
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t) {
-      const int from = start + t * share, to = std::min(end, from + share);
-      if (from < to) helpers.emplace_back(scan, t, from, to);
-    }
-    scan(0, start, std::min(end, start + share));
-    for (std::thread& h : helpers) h.join();
-    for (const std::exception_ptr& f : failures)
-      if (f) std::rethrow_exception(f);
+    ForkJoin(threads, [&](int part) { scan(std::min(end, start + part * share), std::min(end, start + (part + 1) * share)); });
     for (int r = start; r < end; ++r) {
       std::optional<ResultCells>& cells = found[size_t(r - start)];
       if (cells) rows.push_back(std::move(*cells));

@@ -1329,13 +1329,11 @@ class XlsReader final : public WorkbookReader {
     return Parse(out, error);
   }
 
+  // The rows are held already: the number of the last one.
   int DeclaredRowCount(int index) override {
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (index < 0 || index >= sheets_.size() || freexl_select_active_worksheet(handle_, (unsigned short)index) != FREEXL_OK ||
-        freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
-      return -1;
-    return int(rows);
+    if (index < 0 || index >= sheets_.size() || size_t(index) >= rows_.size()) return -1;
+    const std::vector<std::pair<int, QStringList>>& rows = rows_[size_t(index)];
+    return rows.empty() ? 0 : rows.back().first;
   }
 
   bool ReadRows(int index, int columns, const RowVisitor& visit, QString* error) override {
