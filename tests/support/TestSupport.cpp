@@ -84,4 +84,13 @@ ChildRun RunChild(const QString& program, const QStringList& args, qint64 killAf
   return run;
 }
 
+bool ShowsWhole(const QString& shown, const QString& whole) {
+  if (shown == whole) return true;
+  const qsizetype cut = shown.indexOf(QChar(0x2026));
+  if (cut < 0 || shown.indexOf(QChar(0x2026), cut + 1) >= 0) return false;
+  const QString left = shown.left(cut), right = shown.mid(cut + 1);
+  return !left.isEmpty() && !right.isEmpty() && left.size() + right.size() < whole.size() &&
+         whole.startsWith(left) && whole.endsWith(right);
+}
+
 }  // namespace kf::test

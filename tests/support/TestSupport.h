@@ -34,6 +34,10 @@ class TempHome {
   bool hadXdg_;
 };
 
+// True when `shown` is `whole`, or `whole` shortened in its middle with an ellipsis (as a label too
+// narrow for a long path shows it): both ends of `whole` are there.
+bool ShowsWhole(const QString& shown, const QString& whole);
+
 // True when a command is found on PATH.
 bool HaveCommand(const QString& name);
 

@@ -1009,9 +1009,12 @@ TextSurvey SurveyText(const GedcomDocument& doc, bool chars = false) {
         if (level == 1 || level == 2) {
           const quint32 code = doc.code(l);
           quint32 above[2] = {0, 0};
+          // A line without a record above it (a file that starts below level 0) has no parent.
           const int up = doc.parent(l);
-          if (level == 1) above[0] = doc.code(up);
-          else above[1] = doc.code(up), above[0] = doc.code(doc.parent(up));
+          const int top = up >= 0 && level == 2 ? doc.parent(up) : -1;
+          if (level == 1 && up >= 0) above[0] = doc.code(up);
+          if (level == 2 && up >= 0) above[1] = doc.code(up);
+          if (top >= 0) above[0] = doc.code(top);
           p.total += ExtraCopies(level, code, above) * length;
           p.total += code == Tag(u"CONT");
         } else if (doc.code(l) == Tag(u"CONT")) {

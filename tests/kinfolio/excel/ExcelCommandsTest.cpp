@@ -106,7 +106,7 @@ TEST_F(ExcelCommands, ExportWritesTheWorkbookAndLeavesTheDataModuleAsItWas) {
   Form1->ToolButton3Click();
   ASSERT_EQ(fake().modals, QStringList{"Form18"});
   EXPECT_EQ(Form18->Label_01->text(), "Le fichier Excel :");
-  EXPECT_EQ(Form18->Label_02->text(), path);
+  EXPECT_TRUE(test::ShowsWhole(Form18->Label_02->text(), path)) << Form18->Label_02->text().toStdString();
   ASSERT_EQ(fake().messages.size(), 2);
   EXPECT_EQ(fake().messages[1].text, "Fichier  " + path + " créè\n\nIl contient 3 entrées");
   EXPECT_EQ(p.Label7->text(), "Personnes exportées");

@@ -370,6 +370,18 @@ TEST(GedcomBadInput, EndsCleanly) {
   }
 }
 
+// Lines below level 0 before the first record belong to no record: they are passed over and the
+// records after them are read.
+TEST(GedcomBadInput, LinesBeforeTheFirstRecordBelongToNoRecord) {
+  const QByteArray bytes = "1 NAME Stray /Line/\n2 NOTE below nothing\n2 SOUR @S1@\n" +
+                           Ged({"0 @I1@ INDI", "1 NAME Ann /Vert/", "1 BIRT", "2 PLAC Lyon"});
+  const ImportResult r = Import(bytes);
+  ASSERT_TRUE(r.report.ok) << r.report.errorEn.toStdString();
+  ASSERT_EQ(r.tables.persons.size(), 1);
+  EXPECT_EQ(PersonText(r, 1, pf::Surname), QStringLiteral("Vert"));
+  EXPECT_EQ(PersonText(r, 1, pf::Birth_place), QStringLiteral("Lyon"));
+}
+
 TEST(GedcomBadInput, LineEndsTrailerLevelsAndLongLines) {
   const QStringList body = {"0 @I1@ INDI", "1 NAME Ann /Roe/", "1 BIRT", "2 DATE 1900", "1 OBJE", "2 FILE a.jpg",
                             "0 @F1@ FAM", "1 WIFE @I1@", "1 MARR", "2 PLAC Lyon"};

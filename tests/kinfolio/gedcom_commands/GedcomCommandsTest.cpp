@@ -343,7 +343,7 @@ TEST_F(GedcomCommands, AnExistingFileIsKeptUnlessTheExportCompletes) {
   AnswerOverwrite(false);
   Form1->ToolButton5Click();
   EXPECT_EQ(fake().modals, QStringList{"Form18"});
-  EXPECT_EQ(Form18->Label_02->text(), path);
+  EXPECT_TRUE(test::ShowsWhole(Form18->Label_02->text(), path)) << Form18->Label_02->text().toStdString();
   EXPECT_EQ(Read(path), "old");
   EXPECT_TRUE(fake().messages.isEmpty());
 

@@ -187,7 +187,7 @@ TEST_F(PublishCommands, OldPagesAreDeletedOnlyAfterTheQuestionAndPicturesStay) {
   Form1->ToolButton16Click();
   EXPECT_EQ(fake().modals, QStringList{"Form18"});
   EXPECT_EQ(Form18->Label_01->text(), "The directory :");
-  EXPECT_EQ(Form18->Label_02->text(), folder + "html");
+  EXPECT_TRUE(test::ShowsWhole(Form18->Label_02->text(), folder + "html")) << Form18->Label_02->text().toStdString();
   EXPECT_EQ(Form18->Label_03->text(), "already exists.");
   EXPECT_EQ(Form18->Label_05->text(), "Do you want to delete the html files existing in this directory?");
   EXPECT_EQ(Form18->BitBtn_01->text(), "Delete html files");
@@ -644,7 +644,7 @@ TEST_F(PdfCommand, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
   EXPECT_EQ(Read(pdf), "old");
   EXPECT_TRUE(fake().messages.isEmpty());
   EXPECT_EQ(Form18->Label_01->text(), "The PDF file :");
-  EXPECT_EQ(Form18->Label_02->text(), pdf);
+  EXPECT_TRUE(test::ShowsWhole(Form18->Label_02->text(), pdf)) << Form18->Label_02->text().toStdString();
   EXPECT_EQ(Form18->Label_05->text(), "Do you want to overwrite the pre-existing file.");
   EXPECT_EQ(Form18->BitBtn_01->text(), "Overwrite this file");
   EXPECT_TRUE(Form1->_persons->tabVisible());
