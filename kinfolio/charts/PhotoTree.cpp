@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/image/Picture.h"
+#include "platform/system/Threads.h"
 
 namespace kf {
 
@@ -68,11 +69,9 @@ std::vector<PhotoTreeFrame> MakePhotoTreeFrames(const std::vector<PhotoTreePerso
       frames[i] = {PhotoTreeSlotImage(slot.picture, int(i) + 1), slot.hint};
     }
   };
-  const size_t helpers = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), persons.size()) - 1;
-  std::vector<std::thread> threads;
-  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
+  if (persons.empty()) return frames;
+  const size_t tasks = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), persons.size());
+  ForkJoin(int(tasks), [&](int) { work(); });
   return frames;
 }
 

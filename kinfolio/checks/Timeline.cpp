@@ -8,6 +8,7 @@
 
 #include "kinfolio/checks/GedcomDateScan.h"
 #include "platform/db/Query.h"
+#include "platform/system/Threads.h"
 
 namespace kf {
 
@@ -44,13 +45,10 @@ ResultRows TimelineRows(db::Session& session, const ProgressStep& step) {
       }
     };
     const int share = (end - start + threads - 1) / threads;
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t) {
+    ForkJoin(threads, [&](int t) {
       const int from = start + t * share, to = std::min(end, from + share);
-      if (from < to) helpers.emplace_back(scan, t, from, to);
-    }
-    scan(0, start, std::min(end, start + share));
-    for (std::thread& h : helpers) h.join();
+      if (from < to) scan(t, from, to);
+    });
     for (const std::exception_ptr& f : failures)
       if (f) std::rethrow_exception(f);
     for (int r = start; r < end; ++r) {

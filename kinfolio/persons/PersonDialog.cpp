@@ -468,7 +468,7 @@ void TForm3::BitBtn1Click() {
   int family = 0;
   for (families.First(); !families.Eof() && family == 0; families.Next()) family = families.Fields(0).AsInteger();
   // The new family and the person are written together: a failure of either leaves neither.
-  db::Session::BatchScope batch(DM->Table2.GetSession());
+  db::Session::BatchScope batch(DM->Families().GetSession());
   const int lastFamilyBefore = PS.LastFamilyId;
   if (family == 0) {
     db::Table& table = DM->Families();

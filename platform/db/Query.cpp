@@ -505,8 +505,12 @@ Query::~Query() {
 }
 
 void Query::SetUpdateObject(UpdateSql* updateObject) {
+  if (updateObject_) QObject::disconnect(updateObject_, nullptr, this, nullptr);
   updateObject_ = updateObject;
-  if (updateObject_) updateObject_->SetDataSet(this);
+  if (!updateObject_) return;
+  updateObject_->SetDataSet(this);
+  // An update object destroyed before its query leaves no dangling pointer for the query's end.
+  connect(updateObject_, &QObject::destroyed, this, [this] { updateObject_ = nullptr; });
 }
 
 void Query::SqlChanged() {

@@ -1255,6 +1255,20 @@ class XlsxReader final : public WorkbookReader {
   QVector<bool> dateStyles_;
 };
 
+// Under AddressSanitizer or ThreadSanitizer the helper reserves terabytes of address space for its
+// shadow memory at its start: a limit of the address space would stop it there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kLimitAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+
 constexpr quint32 kLegacyMagic = 0x4B46584C;  // "KFXL"
 constexpr int kLegacyColumns = 256;            // the widest sheet of the format
 
@@ -1283,8 +1297,10 @@ class XlsReader final : public WorkbookReader {
     const qint64 memory = limits.maxLegacyReaderMemory;
     const int seconds = int(qMax<qint64>(1, limits.maxLegacyReaderMs / 1000));
     child.setChildProcessModifier([memory, seconds] {
-      const rlimit as{rlim_t(memory), rlim_t(memory)};
-      setrlimit(RLIMIT_AS, &as);
+      if (kLimitAddressSpace) {
+        const rlimit as{rlim_t(memory), rlim_t(memory)};
+        setrlimit(RLIMIT_AS, &as);
+      }
       const rlimit cpu{rlim_t(seconds), rlim_t(seconds)};
       setrlimit(RLIMIT_CPU, &cpu);
       const rlimit none{0, 0};
@@ -1330,12 +1346,7 @@ class XlsReader final : public WorkbookReader {
   }
 
   int DeclaredRowCount(int index) override {
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (index < 0 || index >= sheets_.size() || freexl_select_active_worksheet(handle_, (unsigned short)index) != FREEXL_OK ||
-        freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
-      return -1;
-    return int(rows);
+    return index < 0 || index >= int(declaredRows_.size()) ? -1 : declaredRows_[size_t(index)];
   }
 
   bool ReadRows(int index, int columns, const RowVisitor& visit, QString* error) override {
@@ -1376,9 +1387,10 @@ class XlsReader final : public WorkbookReader {
     in >> sheets;
     for (qint32 s = 0; s < sheets && in.status() == QDataStream::Ok; ++s) {
       QString name;
-      qint32 rows = 0;
-      in >> name >> rows;
+      qint32 declared = 0, rows = 0;
+      in >> name >> declared >> rows;
       sheets_.push_back({name, false});
+      declaredRows_.push_back(declared);
       std::vector<std::pair<int, QStringList>> sheet;
       for (qint32 r = 0; r < rows && in.status() == QDataStream::Ok; ++r) {
         qint32 number = 0;
@@ -1396,6 +1408,7 @@ class XlsReader final : public WorkbookReader {
   }
 
   std::vector<std::vector<std::pair<int, QStringList>>> rows_;  // by sheet: row number, texts
+  std::vector<int> declaredRows_;                               // by sheet: the rows its dimensions say
 };
 
 // The limits of a workbook file of `fileSize` bytes: its parts may not inflate past what its size allows.
@@ -1505,6 +1518,7 @@ int WriteLegacyWorkbookCells(const QString& path, QIODevice& out) {
   // Every sheet's cells are gathered before the first byte goes out, so that a failure midway gives
   // its message rather than half a workbook.
   std::vector<std::vector<std::pair<qint32, QStringList>>> sheets(count);
+  std::vector<qint32> declared(count);
   for (unsigned int s = 0; s < count; ++s) {
     if (freexl_select_active_worksheet(handle, (unsigned short)s) != FREEXL_OK)
       return fail(QStringLiteral("the workbook has no sheet %1").arg(s + 1));
@@ -1512,6 +1526,7 @@ int WriteLegacyWorkbookCells(const QString& path, QIODevice& out) {
     unsigned short cols = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
       return fail(QStringLiteral("sheet \"%1\" cannot be read").arg(names[int(s)]));
+    declared[s] = qint32(qMin<unsigned int>(rows, 0x7FFFFFFF));
     const int columns = qMin(int(cols), kLegacyColumns);
     for (unsigned int r = 0; r < rows; ++r) {
       QStringList cells;
@@ -1544,7 +1559,7 @@ int WriteLegacyWorkbookCells(const QString& path, QIODevice& out) {
   }
   stream << qint32(0) << qint32(count);
   for (unsigned int s = 0; s < count; ++s) {
-    stream << names[int(s)] << qint32(sheets[s].size());
+    stream << names[int(s)] << declared[s] << qint32(sheets[s].size());
     for (const auto& [row, cells] : sheets[s]) stream << row << cells;
   }
   return stream.status() == QDataStream::Ok ? 0 : 1;

@@ -4,14 +4,19 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <unistd.h>
 
 namespace kf::test {
 
-QString TestDataDir() { return QStringLiteral(KF_SHARED_DIR "/testdata/"); }
-QString ToolsDir() { return QStringLiteral(KF_SHARED_DIR "/tools/"); }
+QString TestDataDir() { return QStringLiteral(KF_SOURCE_DIR "/tests/data/"); }
+QString ToolsDir() { return QStringLiteral(KF_SOURCE_DIR "/tests/tools/"); }
+QString ExtraTestDataDir() {
+  const QString dir = QStringLiteral(KF_SHARED_DIR "/testdata/");
+  return QFileInfo(dir).isDir() ? dir : QString();
+}
 QString BuildProgramDir() { return QStringLiteral(KF_PROGRAM_DIR "/"); }
 
 TempHome::TempHome() : hadXdg_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {

@@ -7,10 +7,13 @@
 
 namespace kf::test {
 
-// The folder of shared test data (GEDCOM samples) beside the checkout.
+// The project's test data (tests/data: the GEDCOM samples).
 QString TestDataDir();
-// The shared tools folder (the GEDCOM grammar checker).
+// The project's test tools (tests/tools: the GEDCOM grammar checker).
 QString ToolsDir();
+// The test data folder beside the checkout (../shared/testdata/), which may add cases; empty when
+// there is none.
+QString ExtraTestDataDir();
 // The program folder laid out by the build (executables, templates).
 QString BuildProgramDir();
 

@@ -5,7 +5,6 @@
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/db/TableFile.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
+#include "platform/system/Threads.h"
 
 namespace kf::excel {
 namespace {
@@ -118,21 +118,23 @@ class SheetWriter {
  public:
   SheetWriter(const ExchangeSheet& sheet, db::TableFile& table, SheetReport& report, const QVector<int>& fieldOf)
       : sheet_(sheet), schema_(table.schema()), report_(report), fieldOf_(fieldOf), loader_(table.replaceRows()) {
-    thread_ = std::thread([this] { Run(); });
+    task_ = BackgroundTask([this] { Run(); });
   }
   // Without Finish (an abort, a failure of the reading or of a callback) the rows not yet written
   // are dropped and the loader changes nothing.
   ~SheetWriter() { Stop(true); }
 
   // Hands one row over (the cells are shared, not copied); false once the writing has failed.
+  // Without a thread of its own (the system refused it) the row is written at once.
   bool Add(int row, const QStringList& cells) {
+    if (!task_.started()) return failed_ ? false : Write(row, cells);
     batch_.push_back({row, cells});
     if (batch_.size() >= kBatchRows) Hand();
     return !failed_.load(std::memory_order_relaxed);
   }
   // Writes what is left and waits for it; the failure of a row, if one was refused.
   std::optional<SheetFailure> Finish() {
-    Hand();
+    if (task_.started()) Hand();
     Stop(false);
     return failure_;
   }
@@ -155,7 +157,7 @@ class SheetWriter {
   void Stop(bool drop) {
     {
       std::lock_guard lock(mutex_);
-      if (!thread_.joinable()) return;
+      if (!task_.started() || stopped_) return;
       if (drop) {
         dropped_ = true;
         queue_.clear();
@@ -163,7 +165,8 @@ class SheetWriter {
       stopped_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    // The writer catches what a row throws; anything else it threw comes out here.
+    if (std::exception_ptr failure = task_.wait(); failure && !drop) std::rethrow_exception(failure);
   }
   void Run() {
     for (;;) {
@@ -239,7 +242,7 @@ class SheetWriter {
   bool stopped_ = false, dropped_ = false;
   std::atomic<bool> failed_{false};
   std::optional<SheetFailure> failure_;
-  std::thread thread_;
+  BackgroundTask task_;
 };
 
 }  // namespace

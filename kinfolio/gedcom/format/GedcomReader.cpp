@@ -13,7 +13,6 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <future>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -860,31 +859,39 @@ class Importer {
       rep_.otherParentFamilies += b.counts.otherParentFamilies;
     };
     const int count = int(list.size());
-    const auto make = [this, &list, &read](int from, int to) {
-      Batch b;
+    const auto make = [this, &list, &read](Batch& b, int from, int to) {
       Importer helper(sh_, b.counts, sink_);
       helper.batch_ = &b;
       for (int i = from; i < to; ++i) read(helper, records_[list[size_t(i)]]);
-      return b;
     };
     if (count <= kBatchRecords) {
-      Batch b = make(0, count);
+      Batch b;
+      make(b, 0, count);
       take(b);
       return;
     }
-    std::deque<std::future<Batch>> ahead;
+    // A batch whose thread the system refuses is made here, at once.
+    struct Ahead {
+      std::unique_ptr<Batch> batch = std::make_unique<Batch>();
+      BackgroundTask task;
+    };
+    std::deque<Ahead> ahead;
     int next = 0;
     const auto launch = [&] {
       const int from = next, to = std::min(count, next + kBatchRecords);
       next = to;
-      ahead.push_back(std::async(std::launch::async, make, from, to));
+      Ahead& a = ahead.emplace_back();
+      Batch* b = a.batch.get();
+      a.task = BackgroundTask([&make, b, from, to] { make(*b, from, to); });
+      if (!a.task.started()) make(*b, from, to);
     };
     while (next < count && int(ahead.size()) < kBatchesAhead) launch();
     while (!ahead.empty()) {
-      Batch b = ahead.front().get();
+      if (const std::exception_ptr failure = ahead.front().task.wait()) std::rethrow_exception(failure);
+      std::unique_ptr<Batch> b = std::move(ahead.front().batch);
       ahead.pop_front();
       if (next < count) launch();
-      take(b);
+      take(*b);
     }
   }
   int rowsOf(LogicalTable t) const { return rows_[int(t)]; }
@@ -990,9 +997,8 @@ TextSurvey SurveyText(const GedcomDocument& doc, bool chars = false) {
   const int lines = doc.lineCount();
   const int parts = lines < (1 << 18) ? 1 : 4;
   std::vector<Part> out(static_cast<size_t>(parts));
-  std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
-  const auto look = [&](int k) {
-    try {
+  ForkJoin(parts, [&](int k) {
+    {
       Part& p = out[size_t(k)];
       const int from = int(qint64(lines) * k / parts), to = int(qint64(lines) * (k + 1) / parts);
       for (int l = from; l < to; ++l) {
@@ -1022,16 +1028,8 @@ TextSurvey SurveyText(const GedcomDocument& doc, bool chars = false) {
         p.total += shared[size_t(*it)].text;
         if (code == Tag(u"NOTE")) p.pointed.push_back(*it);
       }
-    } catch (...) {
-      failures[size_t(k)] = std::current_exception();
     }
-  };
-  std::vector<std::thread> helpers;
-  for (int k = 1; k < parts; ++k) helpers.emplace_back(look, k);
-  look(0);
-  for (std::thread& t : helpers) t.join();
-  for (const std::exception_ptr& f : failures)
-    if (f) std::rethrow_exception(f);
+  });
   TextSurvey survey;
   std::vector<bool> pointed(shared.size());
   for (const Part& p : out) {

@@ -9,6 +9,7 @@
 #include "kinfolio/charts/DescendantChart.h"
 #include "kinfolio/charts/FiveLevelChart.h"
 #include "kinfolio/charts/PhotoTree.h"
+#include "platform/system/Threads.h"
 #include "support/TestSupport.h"
 
 namespace kf {
@@ -238,6 +239,16 @@ TEST(PhotoTreeSlot, FramesOfReducedPicturesMatchTheWholePictures) {
     persons.push_back({dir + files[s % 6], QStringLiteral("G%1").arg(s), QStringLiteral("S%1").arg(s), "1900"});
   const std::vector<PhotoTreeFrame> frames = MakePhotoTreeFrames(persons, fallback);
   ASSERT_EQ(frames.size(), size_t(kPhotoTreeSlots));
+  {
+    // No thread to be had: the calling thread makes every frame.
+    ScopedThreadStartLimit none(0);
+    const std::vector<PhotoTreeFrame> alone = MakePhotoTreeFrames(persons, fallback);
+    ASSERT_EQ(alone.size(), frames.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+      EXPECT_EQ(alone[i].image, frames[i].image) << i;
+      EXPECT_EQ(alone[i].hint, frames[i].hint) << i;
+    }
+  }
   for (int s = 1; s <= kPhotoTreeSlots; ++s) {
     const PhotoTreePerson& p = persons[size_t(s - 1)];
     const PhotoTreeSlot reduced =

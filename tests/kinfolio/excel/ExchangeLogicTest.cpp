@@ -17,6 +17,7 @@
 #include "kinfolio/excel/exchange/ExcelImport.h"
 #include "kinfolio/excel/exchange/ExcelTexts.h"
 #include "kinfolio/excel/exchange/ExchangeWorkbook.h"
+#include "platform/system/Threads.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
 #include "support/TestSupport.h"
@@ -465,6 +466,29 @@ TEST_F(ExchangeFiles, AnOpenpyxlWorkbookImportsWithEveryRemarkCounted) {
                 "\n- feuille Families : 2 lignes non vides après la ligne 5 n'ont pas été importées."
                 "\n- feuille Families : 2 identifiants qui ne sont pas des nombres entiers ont été mis à 0 (le premier "
                 "en C3).");
+}
+
+// The sheets' rows are written on a thread of their own; when the system refuses it, they are
+// written as they are read, with the same tables and counts.
+TEST_F(ExchangeFiles, AnImportWithoutThreadsGivesTheSameTables) {
+  WriteDatabase(folder, QStringLiteral("bronte"), SampleTables());
+  const QString path = books + QStringLiteral("bronte.xlsx");
+  ASSERT_TRUE(ExportWorkbook(path, TablePaths(folder, QStringLiteral("bronte"))).ok());
+  const ImportResult threaded = Import(path, QStringLiteral("threaded"));
+  ASSERT_EQ(threaded.outcome, ImportResult::Outcome::Imported) << threaded.failure.detail.toStdString();
+  ImportResult alone;
+  {
+    ScopedThreadStartLimit none(0);
+    alone = Import(path, QStringLiteral("alone"));
+    EXPECT_GT(none.refused(), 0);
+  }
+  ASSERT_EQ(alone.outcome, ImportResult::Outcome::Imported) << alone.failure.detail.toStdString();
+  EXPECT_EQ(ReadDatabase(folder, QStringLiteral("alone")), ReadDatabase(folder, QStringLiteral("threaded")));
+  for (LogicalTable t : kAllTables) {
+    EXPECT_EQ(alone.of(t).posted, threaded.of(t).posted);
+    EXPECT_EQ(alone.of(t).endRow, threaded.of(t).endRow);
+  }
+  EXPECT_EQ(alone.of(L::Persons).posted, 3);
 }
 
 TEST_F(ExchangeFiles, AFailedOrAbortedImportLeavesNoFiles) {

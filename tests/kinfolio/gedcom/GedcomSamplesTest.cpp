@@ -22,9 +22,18 @@ using test::ImportResult;
 using test::ReadAll;
 
 QStringList SampleFiles() {
-  QStringList files;
+  QStringList files, names;
   const QDir dir(kf::test::TestDataDir() + QStringLiteral("gedcom/"));
-  for (const QString& n : dir.entryList({QStringLiteral("*.ged")}, QDir::Files, QDir::Name)) files << dir.filePath(n);
+  for (const QString& n : dir.entryList({QStringLiteral("*.ged")}, QDir::Files, QDir::Name)) {
+    files << dir.filePath(n);
+    names << n;
+  }
+  // A test data folder beside the checkout adds the files the project does not hold.
+  if (const QString extra = kf::test::ExtraTestDataDir(); !extra.isEmpty()) {
+    const QDir more(extra + QStringLiteral("gedcom/"));
+    for (const QString& n : more.entryList({QStringLiteral("*.ged")}, QDir::Files, QDir::Name))
+      if (!names.contains(n)) files << more.filePath(n);
+  }
   for (const char* extra : {"/usr/share/doc/libgedcom-perl/examples/royal.ged",
                             "/usr/share/doc/gramps/example/gedcom/sample.ged"})
     if (QFileInfo::exists(QString::fromLatin1(extra))) files << QString::fromLatin1(extra);

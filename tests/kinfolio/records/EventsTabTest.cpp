@@ -289,6 +289,26 @@ TEST_F(EventsTabTest, EditingABirthUpdatesTheOwnersBirthAndNobodyElses) {
   EXPECT_EQ(TableRows("select Birth_date, Birth_place from PERSONS where Person_id = 1"), QStringList({"1850|Paris"}));
 }
 
+// The event and the owner's date fields are one write: when the person cannot be written, the
+// event is not either.
+TEST_F(EventsTabTest, ABirthWhoseOwnerCannotBeWrittenLeavesNoEvent) {
+  Open(kCouple, {});
+  ShowFor(3);  // Paul, without a birth
+  tab->BitBtn12Click();
+  PickCivil("Birth");
+  tab->Edit3->setText("1880");
+  tab->Edit4->setText("Nantes");
+  DM->UpdateSQL1.ModifySQL().Clear();
+  DM->UpdateSQL1.ModifySQL().Add("update PERSONS set No_such_field = 1 where Person_id = :OLD_Person_id");
+  fake().messageAnswers.push_back(0);
+  tab->BitBtn25Click();
+  SetPersonListUpdateStatements(DM->UpdateSQL1, "PERSONS");
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, "Post Error 2, update person");
+  EXPECT_TRUE(TableRows("select * from EVENTS").isEmpty());
+  EXPECT_EQ(TableRows("select Birth_date, Birth_place from PERSONS where Person_id = 3"), QStringList({"|"}));
+}
+
 // Types a text key by key, letters outside ASCII too.
 void TypeKeys(QWidget* edit, const QString& text) {
   for (const QChar c : text) {
@@ -385,26 +405,6 @@ TEST_F(EventsTabTest, ATextTheTablesCannotHoldIsNamedAndTheEditorKeepsTheTypedVa
   EXPECT_EQ(fake().messages.size(), 3);
   EXPECT_EQ(TableRows("select Birth_place from PERSONS where Person_id = 1"), QStringList({QString::fromUtf8("Kraków")}));
   tab->_eventsHide();
-}
-
-// The event and the owner's date fields are one write: when the person cannot be written, the
-// event is not either.
-TEST_F(EventsTabTest, ABirthWhoseOwnerCannotBeWrittenLeavesNoEvent) {
-  Open(kCouple, {});
-  ShowFor(3);  // Paul, without a birth
-  tab->BitBtn12Click();
-  PickCivil("Birth");
-  tab->Edit3->setText("1880");
-  tab->Edit4->setText("Nantes");
-  DM->UpdateSQL1.ModifySQL().Clear();
-  DM->UpdateSQL1.ModifySQL().Add("update PERSONS set No_such_field = 1 where Person_id = :OLD_Person_id");
-  fake().messageAnswers.push_back(0);
-  tab->BitBtn25Click();
-  SetPersonListUpdateStatements(DM->UpdateSQL1, "PERSONS");
-  ASSERT_EQ(fake().messages.size(), 1);
-  EXPECT_EQ(fake().messages[0].text, "Post Error 2, update person");
-  EXPECT_TRUE(TableRows("select * from EVENTS").isEmpty());
-  EXPECT_EQ(TableRows("select Birth_date, Birth_place from PERSONS where Person_id = 3"), QStringList({"|"}));
 }
 
 TEST_F(EventsTabTest, AnEventWithoutATypeOrWithoutAPersonIsRefused) {

@@ -11,6 +11,21 @@ namespace {
 using workbook::ReadLimits;
 using workbook::WorkbookReader;
 
+// Under AddressSanitizer or ThreadSanitizer the reader's process is not held to an address-space
+// limit (the sanitizer's shadow memory takes terabytes of it), so the case of too little memory has
+// nothing to show there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+
 QString Fixture(const char* name) { return QStringLiteral(KF_SOURCE_DIR "/tests/platform/workbook/fixtures/") + QLatin1String(name); }
 
 QVector<QStringList> Rows(WorkbookReader& r, int sheet, int columns) {
@@ -54,6 +69,7 @@ TEST(LegacyWorkbook, ACrashOrALimitOfTheReaderIsAnErrorOfTheFile) {
       {"no memory for the reader", "legacy.xls", tinyMemory, "the legacy workbook is damaged"},
   };
   for (const Case& c : cases) {
+    if (&c.limits == &cases[2].limits && kUnderSanitizer) continue;  // see kUnderSanitizer
     QString error;
     const auto r = WorkbookReader::Open(Fixture(c.file), &error, c.limits);
     EXPECT_FALSE(r) << c.name;

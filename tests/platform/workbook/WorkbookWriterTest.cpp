@@ -363,5 +363,41 @@ TEST(WorkbookPeers, WeReadALegacyWorkbookThatXlwtWrites) {
   EXPECT_EQ(rows[2][0], "70000.5");
 }
 
+// LibreOffice Calc (libreoffice-calc-nogui) as the third peer: it turns our workbook into CSV, and a
+// CSV into a workbook that our reader reads.
+TEST(WorkbookPeers, LibreOfficeCalcReadsOurWorkbookAndWritesOnesWeRead) {
+  if (!HaveCommand(QStringLiteral("soffice"))) GTEST_SKIP() << "soffice is not installed";
+  TempHome home;
+  const QString profile = QStringLiteral("-env:UserInstallation=file://") + home.path() + QStringLiteral("profile");
+  const auto convert = [&](const QString& file, const QString& to, const QStringList& more = {}) {
+    QProcess p;
+    p.setWorkingDirectory(home.path());
+    p.start(QStringLiteral("soffice"), QStringList{profile, QStringLiteral("--headless")} + more +
+                                           QStringList{QStringLiteral("--convert-to"), to, QStringLiteral("--outdir"),
+                                                       home.path(), home.path() + file});
+    EXPECT_TRUE(p.waitForFinished(180000)) << "soffice did not finish";
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  };
+  WriteFixture(home.path() + QStringLiteral("book.xlsx"));
+  // Comma-separated, double quotes, UTF-8; the first sheet.
+  convert(QStringLiteral("book.xlsx"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"));
+  const QString csv = QString::fromUtf8(home.readFile(QStringLiteral("book.csv")));
+  ASSERT_FALSE(csv.isEmpty()) << "Calc wrote no CSV: libreoffice-calc-nogui (scripts/setup)";
+  for (const char* line : {"\"Brontë, Émile\",12", "12 MAR 1920,", "0012,", "_x0041_ stays,", "\"&<>\"\"'\","})
+    EXPECT_TRUE(csv.contains(QString::fromUtf8(line))) << line << "\n" << csv.toStdString();
+  EXPECT_TRUE(csv.contains(QStringLiteral("-2147483648"))) << csv.toStdString();
+
+  ASSERT_TRUE(home.writeFile(QStringLiteral("peer.csv"), "Surname,Born\nBront\xc3\xab,1818\n\"Smith, Jr\",-7\n"));
+  convert(QStringLiteral("peer.csv"), QStringLiteral("xlsx"), {QStringLiteral("--infilter=CSV:44,34,76")});
+  QString error;
+  auto reader = WorkbookReader::Open(home.path() + QStringLiteral("peer.xlsx"), &error);
+  ASSERT_TRUE(reader) << error.toStdString();
+  const QVector<QStringList> rows = ReadSheet(*reader, 0, 2);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0], (QStringList{"Surname", "Born"}));
+  EXPECT_EQ(rows[1], (QStringList{QString::fromUtf8("Bront\xc3\xab"), "1818"}));
+  EXPECT_EQ(rows[2], (QStringList{"Smith, Jr", "-7"}));
+}
+
 }  // namespace
 }  // namespace kf::test
