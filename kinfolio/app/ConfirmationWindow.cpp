@@ -88,6 +88,7 @@ void TForm18::LayOutTexts() {
   }
   Label_02->ensurePolished();
   need = std::max(need, Label_02->fontMetrics().horizontalAdvance(name));
+  need += 4;  // the eliding measures a line a little wider than its advance
   int cancelWidth = 0;
   for (int i = 0; i < 7; ++i) cancelWidth = std::max(cancelWidth, CancelButton(ConfirmOperation(i))->width());
   int width = std::max({kDesignSize.width(), kTextLeft + need + kRightMargin,

@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/records/FamiliesTab.h"
 #include "kinfolio/records/CoupleListWindow.h"
@@ -82,6 +83,26 @@ TEST_F(FamiliesTabTest, DetailsShowTheCoupleTheirOwnEventsAndTheChildrenInDateTe
     EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
   EXPECT_EQ(tab->Label101->text(), "   ");
   EXPECT_EQ(Column(tab->DBGrid15, 2), QStringList{"Orphan"});
+}
+
+TEST_F(FamiliesTabTest, ANoteTheTablesCannotHoldIsNamedAndKeptAsTyped) {
+  Open("Note", {.persons = {{{"Person_id", 1}, {"Surname", "Roux"}}},
+                .families = {{{"Family_id", 12}, {"Husband_id", 1}, {"Note", "Old"}}}});
+  ShowTab();
+  ShowFamily(12);
+  tab->DBMemo3->setPlainText(QString::fromUtf8("Mariés à Łódź"));
+  ASSERT_EQ(DM->Families().State(), db::DataSetState::Edit);
+  fake().messageAnswers = {0};
+  emit tab->DBNavigator2->clicked(DBNavigator::Post);
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, UnstorableTextMessage({"Note", QString::fromUtf8("Ł")}, false));
+  EXPECT_EQ(tab->DBMemo3->toPlainText(), QString::fromUtf8("Mariés à Łódź"));
+  EXPECT_EQ(DM->Families().State(), db::DataSetState::Edit);
+  tab->DBMemo3->setPlainText(QString::fromUtf8("Mariés à Lodz"));
+  emit tab->DBNavigator2->clicked(DBNavigator::Post);
+  EXPECT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(DM->Families().State(), db::DataSetState::Browse);
+  EXPECT_EQ(Values_(DM->Families(), "Note"), QStringList{QString::fromUtf8("Mariés à Lodz")});
 }
 
 TEST_F(FamiliesTabTest, ShowingAFamilyLeavesThePedigreeChildrenAlone) {
