@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/BigDatabase.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "kinfolio/charts/AncestorChart.h"
@@ -135,11 +136,4 @@ BENCHMARK(BM_BmpSeries)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kf::bench::RunBenchmarks(argc, argv); }

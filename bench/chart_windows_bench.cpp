@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/BigDatabase.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
@@ -213,26 +214,9 @@ void BM_PhotoTreeShow(benchmark::State& st) {
   for (int s = 1; s <= kPhotoTreeSlots; ++s) pictures += !Form15->slotLabels[s]->pixmap().isNull();
   st.counters["pictures"] = pictures;
 }
-BENCHMARK(BM_PhotoTreeShow)->Unit(benchmark::kMillisecond)->Iterations(10);
+// The pictures are read on threads: the time is the wall clock's.
+BENCHMARK(BM_PhotoTreeShow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  ScopedFakeDialogs quiet;
-  ScopedFakeShell shell;
-  UseDesignFont();
-  const QString cwd = QDir::currentPath();
-  CreateAllForms();
-  QDir::setCurrent(cwd);
-  PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
-  PS.LanguageCode = 'E';
-  PS.LocateCaseInsensitive = true;
-  OpenDatabase();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  DestroyAllForms();
-  return 0;
-}
+int main(int argc, char** argv) { return kf::bench::RunWithAllWindows(argc, argv, OpenDatabase); }

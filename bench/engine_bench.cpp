@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/BigDatabase.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "kinfolio/persons/PedigreeDatabase.h"
@@ -207,10 +208,4 @@ BENCHMARK(BM_PersonSearch)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kf::bench::RunBenchmarks(argc, argv, kf::bench::BenchApp::Core); }

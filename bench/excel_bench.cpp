@@ -13,6 +13,7 @@
 
 #include <map>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/BigDatabase.h"
 #include "bench/support/PeakMemory.h"
 #include "kinfolio/app/common/TableLayouts.h"
@@ -136,10 +137,4 @@ BENCHMARK(BM_ExcelExport)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_ExcelImport)->Arg(10000)->Arg(200000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenpyxlPeer)->Arg(200000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kf::bench::RunBenchmarks(argc, argv, kf::bench::BenchApp::Core); }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
+#include "bench/support/BenchMain.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/system/FileOps.h"
 
@@ -109,11 +110,4 @@ BENCHMARK(BM_SofficeToHtml)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kf::bench::RunBenchmarks(argc, argv); }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/PeakMemory.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinquick/QuickEntryConversion.h"
@@ -77,10 +78,4 @@ BENCHMARK(BM_ConvertBase)->Arg(200000)->UseRealTime()->Unit(benchmark::kMillisec
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kf::bench::RunBenchmarks(argc, argv, kf::bench::BenchApp::Core); }

@@ -1,9 +1,10 @@
 // Benchmarks of the person windows over a generated database of 10,000 or 200,000 persons, in the
 // real main window (offscreen): a search from the click to the filled result grid, the father
-// picker's drop-down, a title click of the persons tab that re-sorts the list and redraws the page,
-// and a person saved from the dialog.
+// picker's drop-down (its list filled, and from the click to the list drawn), a title click of the
+// persons tab that re-sorts the list and redraws the page, and a person saved from the dialog.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/BigDatabase.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
@@ -71,6 +73,46 @@ void BM_FatherPickerDropDown(benchmark::State& state) {
 }
 BENCHMARK(BM_FatherPickerDropDown)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same after each change of a person (not timed), as the first drop-down after a save: the list
+// is read again.
+void BM_FatherPickerDropDownAfterAChange(benchmark::State& state) {
+  OpenBig(int(state.range(0)));
+  db::Table& persons = DM->Persons();
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    persons.First();
+    persons.Edit();
+    persons.FieldByName(QStringLiteral("Nickname")).SetAsString(QStringLiteral("c%1").arg(++n));
+    persons.Post();
+    state.ResumeTiming();
+    Form3->ComboBox3DropDown();
+    benchmark::DoNotOptimize(Form3->ComboBox3->count());
+  }
+  state.counters["items"] = Form3->ComboBox3->count();
+}
+BENCHMARK(BM_FatherPickerDropDownAfterAChange)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The father picker clicked in the open dialog: its list filled, the list dropped down and drawn.
+void BM_FatherPickerClickToDrawnList(benchmark::State& state) {
+  OpenBig(int(state.range(0)));
+  Form1->_persons->BitBtn2Click();
+  QAbstractItemView* list = Form3->ComboBox3->view();
+  for (auto _ : state) {
+    Form3->ComboBox3->showPopup();
+    list->window()->repaint();
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    if (!list->isVisible()) state.SkipWithError("the list did not drop down");
+    Form3->ComboBox3->hidePopup();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["items"] = Form3->ComboBox3->count();
+  Form3->BitBtn2Click();
+}
+BENCHMARK(BM_FatherPickerClickToDrawnList)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_PersonsTabTitleSort(benchmark::State& state) {
   OpenBig(int(state.range(0)));
   PersonsTab* tab = Form1->_persons;
@@ -101,21 +143,5 @@ BENCHMARK(BM_PersonDialogSave)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  ScopedFakeDialogs quiet;
-  ScopedFakeShell shell;
-  UseDesignFont();
-  const QString cwd = QDir::currentPath();
-  CreateAllForms();
-  QDir::setCurrent(cwd);
-  PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
-  PS.LanguageCode = 'E';
-  PS.LocateCaseInsensitive = true;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Form3->hide();
-  DestroyAllForms();
-  return 0;
+  return kf::bench::RunWithAllWindows(argc, argv, {}, [] { kf::Form3->hide(); });
 }

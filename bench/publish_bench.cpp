@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/BigDatabase.h"
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/MainWindowPort.h"
@@ -135,11 +136,4 @@ BENCHMARK(BM_PdfExport)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kf::bench::RunBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 # Run by `cmake --install`: writes the desktop entry with the Exec and Icon lines of this installation
-# (the install prefix is known only now, `--prefix` may change it) and installs it.
+# (the install prefix is known only now, `--prefix` may change it) and installs it, with its icon and
+# the type of the database files (*.kfo) that the entry opens.
 # In: KF_DESKTOP_TEMPLATE, KF_DESKTOP_SHARE (absolute, or relative to the install prefix),
 #     KF_DESKTOP_STAGING (a folder of the build tree).
 if(IS_ABSOLUTE "${KF_DESKTOP_SHARE}")
@@ -25,3 +26,17 @@ configure_file("${KF_DESKTOP_TEMPLATE}" "${_staged}" @ONLY)
 file(INSTALL DESTINATION "${_share}/applications" TYPE FILE FILES "${_staged}")
 file(INSTALL DESTINATION "${_share}/icons/hicolor/scalable/apps" TYPE FILE
      FILES "${CMAKE_CURRENT_LIST_DIR}/../resources/desktop/kinfolio.svg")
+file(INSTALL DESTINATION "${_share}/mime/packages" TYPE FILE
+     FILES "${CMAKE_CURRENT_LIST_DIR}/../resources/desktop/kinfolio-database.xml")
+# Installed in place (no DESTDIR: a package's own scripts do this on the target system), the
+# desktop's caches learn the new type and the program that opens it.
+if("$ENV{DESTDIR}" STREQUAL "")
+  find_program(_update_mime update-mime-database)
+  find_program(_update_desktop update-desktop-database)
+  if(_update_mime)
+    execute_process(COMMAND "${_update_mime}" "${_share}/mime" RESULT_VARIABLE _ignored)
+  endif()
+  if(_update_desktop)
+    execute_process(COMMAND "${_update_desktop}" "${_share}/applications" RESULT_VARIABLE _ignored)
+  endif()
+endif()

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -45,6 +47,17 @@ const std::array<PageFileName, kPageCount> kPageFileNames = {{
 }};
 
 namespace {
+
+// The plain character format of the pages: 10 points, black, neither bold, italic, underlined nor
+// struck out; the font family is left as it is.
+void SetPlain(QTextCharFormat& f) {
+  f.setFontPointSize(10);
+  f.setForeground(QColor(0, 0, 0));
+  f.setFontWeight(QFont::Normal);
+  f.setFontItalic(false);
+  f.setFontUnderline(false);
+  f.setFontStrikeOut(false);
+}
 
 constexpr char kSelectFirstHint[] = "Select text first / Selectionner le texte au préalable";
 constexpr char kPrintJobName[] = "*** SCRATCH PAD ***";
@@ -275,6 +288,9 @@ void TForm1::ApplyCaptions() {
 }
 
 void TForm1::Show_FP() {
+  // The notepad opens in the middle of the screen's work area.
+  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+    move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   SkinData1.setActive(SkinActive == 'Y');
   ApplyCaptions();
   for (int t = 0; t < kPageCount; ++t) {
@@ -287,12 +303,7 @@ void TForm1::Show_FP() {
   for (int t = 0; t < kPageCount; ++t) {
     QTextCharFormat f;
     f.setFontFamilies({QStringLiteral("Verdana")});
-    f.setFontPointSize(10);
-    f.setForeground(QColor(0, 0, 0));
-    f.setFontWeight(QFont::Normal);
-    f.setFontItalic(false);
-    f.setFontUnderline(false);
-    f.setFontStrikeOut(false);
+    SetPlain(f);
     pages[size_t(t)].editor->setCurrentCharFormat(f);
   }
   PageModified.fill(0);
@@ -423,12 +434,7 @@ void TForm1::click_date(int tab) {
   QTextCursor c(e->document());
   c.movePosition(QTextCursor::End);
   QTextCharFormat f = c.charFormat();
-  f.setFontPointSize(10);
-  f.setForeground(QColor(0, 0, 0));
-  f.setFontWeight(QFont::Normal);
-  f.setFontItalic(false);
-  f.setFontUnderline(false);
-  f.setFontStrikeOut(false);
+  SetPlain(f);
   // Appended as the page's new last line; the user's selection and typing format stay as they are.
   c.beginEditBlock();
   if (!c.block().text().isEmpty()) c.insertBlock();
@@ -442,12 +448,7 @@ void TForm1::click_format(int tab, PageFormat format) {
   QTextCharFormat f;
   switch (format) {
     case PageFormat::Normal:
-      f.setFontPointSize(10);
-      f.setForeground(QColor(0, 0, 0));
-      f.setFontWeight(QFont::Normal);
-      f.setFontItalic(false);
-      f.setFontUnderline(false);
-      f.setFontStrikeOut(false);
+      SetPlain(f);
       break;
     case PageFormat::Bold: f.setFontWeight(QFont::Bold); break;
     case PageFormat::Red: f.setForeground(QColor(255, 0, 0)); break;
@@ -471,8 +472,7 @@ void TForm1::click_print(int tab) {
   try {
     PrintPage(*pages[size_t(tab)].editor->document(), QString::fromLatin1(kPrintJobName));
   } catch (const std::exception& e) {
-    Dialogs().Error(TrIn(french(), "Impossible d'imprimer la page :\n%1", "Cannot print the page:\n%1",
-                         QString::fromUtf8(e.what())));
+    print::ReportPrintFailure(french(), QString::fromUtf8(e.what()));
   }
 }
 

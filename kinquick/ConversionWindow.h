@@ -1,6 +1,7 @@
 // The conversion window: the name of the new database and the button that writes it.
 #pragma once
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,6 +13,9 @@ class TForm2 : public QDialog {
   Q_OBJECT
  public:
   explicit TForm2(QWidget* parent = nullptr);
+  // The caption of the name, the button's caption and the name's hint in the language.
+  void ShowTexts(bool french);
+  QLabel* Label1;
   QLineEdit* Edit1;
   QPushButton* Ecrit_base;
   // The conversion itself, which the main window provides.

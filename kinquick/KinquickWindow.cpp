@@ -307,6 +307,7 @@ void TForm1::BitBtnBaseClick(int base) {
 
 void TForm1::BitBtn1Click() {
   if (!PostPendingRow()) return;
+  Form2->ShowTexts(french());
   Form2->show();
   Form2->raise();
 }
@@ -507,9 +508,17 @@ void TForm1::PickerDropDown(Picker picker) {
     Query1->Close();
     Query1->SQL() = sql;
     Query1->Open();
+    // Nobody is offered as his own father or mother.
+    const bool parent = picker == Picker::Father || picker == Picker::Mother;
+    const db::Field own = Table1->Fields(Id_perso);
+    const qint64 self = parent && Table1->RecordCount() + (Table1->State() == db::DataSetState::Insert ? 1 : 0) > 0 &&
+                                !own.IsNull()
+                            ? own.AsInteger()
+                            : -1;
     for (Query1->First(); !Query1->Eof(); Query1->Next()) {
       if (Query1->Fields(0).IsNull()) continue;
       const qint64 id = Query1->Fields(0).AsInteger();
+      if (id == self) continue;
       // The id travels with the item, whatever the names hold.
       box->addItem(PersonItemText(Query1->Fields(1).AsString(), Query1->Fields(2).AsString(), id, french()), id);
     }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "kinfolio/app/common/DatabaseFiles.h"
-#include "kinfolio/app/common/DatabaseStaging.h"
 #include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/app/common/DatabaseStaging.h"
+#include "platform/system/Threads.h"
 #include "platform/db/DataSet.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "platform/system/FileOps.h"
-#include "platform/system/Threads.h"
 
 namespace kf::kinquick {
 namespace {
@@ -206,26 +206,22 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
     DatabaseFileSet files;
     created = CreateDatabaseFiles(programDir, staging, r.name, files);
     if (!created.ok()) return false;
-    // The three tables are written side by side, each into its own files; a failure of any of them
-    // leaves no database.
+    // The three tables are written side by side, each into its own files.
     struct Target {
       const char* suffix;
       const QVector<db::Row>* rows;
       QString error;
     };
     Target targets[] = {{"_P.db", &tables.persons, {}}, {"_E.db", &tables.events, {}}, {"_F.db", &tables.families, {}}};
-    const QString base = staging + r.name;
     ForkJoin(int(std::size(targets)), [&](int i) {
       Target& t = targets[i];
       try {
-        auto file = db::OpenParadoxTable(base + QLatin1String(t.suffix));
+        auto file = db::OpenParadoxTable(staging + r.name + QLatin1String(t.suffix));
         auto loader = file->replaceRows();
         for (const db::Row& row : *t.rows) loader->append(row);
         loader->commit();
       } catch (const db::DbError& e) {
         t.error = e.message();
-      } catch (const std::exception& e) {
-        t.error = QString::fromLocal8Bit(e.what());
       }
     });
     for (const Target& t : targets) {

@@ -1,26 +1,91 @@
 #include "kinfolio/app/LongCommand.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/dbaware/TabSheet.h"
+#include "platform/dialogs/Dialogs.h"
 
 namespace kf {
 
-LongCommand::LongCommand(const CommandPanel& panel, bool* abortFlag) : panel_(panel), abortFlag_(abortFlag) {
-  if (running_) return;
-  running_ = entered_ = true;
-  if (abortFlag_) *abortFlag_ = false;
+// Swallows the user's input to every widget of one window but the live ones, for as long as the
+// command runs: a click, a key or a wheel turn on the page would start work on the tables the
+// command reads. Windows shown during the command (its questions and messages) take input as usual.
+class LongCommand::InputGuard : public QObject {
+ public:
+  explicit InputGuard(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+  ~InputGuard() override { qApp->removeEventFilter(this); }
+  void KeepLive(QWidget* w) {
+    if (w) live_.push_back(w);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!IsInput(event->type()) || !window_) return false;
+    QWidget* target = WidgetOf(watched);
+    if (!target || target->window() != window_) return false;
+    for (const QPointer<QWidget>& w : live_)
+      if (w && (target == w || w->isAncestorOf(target))) return false;
+    return true;
+  }
+
+ private:
+  static bool IsInput(QEvent::Type t) {
+    switch (t) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TabletPress:
+      case QEvent::TabletRelease:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        return true;
+      default:
+        return false;
+    }
+  }
+  // The widget an event goes to: the receiver, or the widget that owns a shortcut or an action.
+  static QWidget* WidgetOf(QObject* o) {
+    for (; o; o = o->parent())
+      if (o->isWidgetType()) return static_cast<QWidget*>(o);
+    return nullptr;
+  }
+
+  QPointer<QWidget> window_;
+  QVector<QPointer<QWidget>> live_;
+};
+
+LongCommand::LongCommand(const CommandPanel& panel) : panel_(panel) {
+  if (current_) return;
+  current_ = this;
+  entered_ = true;
   for (QWidget* w : {panel_.toolbar, panel_.tabBar}) {
     remember(w);
     if (w) w->setEnabled(false);
+  }
+  if (QWidget* anchor = panel_.toolbar ? panel_.toolbar : panel_.tabBar) {
+    guard_ = std::make_unique<InputGuard>(anchor->window());
+    guard_->KeepLive(panel_.abort);
   }
 }
 
 LongCommand::~LongCommand() {
   if (!entered_) return;
+  guard_.reset();
   if (panel_.status) panel_.status->clear();
   for (const QPointer<TabSheet>& t : hiddenTabs_)
     if (t) t->setTabVisible(true);
@@ -30,7 +95,14 @@ LongCommand::~LongCommand() {
     it->widget->setEnabled(it->enabled);
     it->widget->setVisible(it->visible);
   }
-  running_ = false;
+  current_ = nullptr;
+  // The close comes once the command's caller has returned too (its last message shown).
+  if (closeAfter_) {
+    QPointer<QWidget> window = closeAfter_;
+    QTimer::singleShot(0, window, [window] {
+      if (window) window->close();
+    });
+  }
 }
 
 void LongCommand::remember(QWidget* w) {
@@ -77,6 +149,10 @@ void LongCommand::HideOtherTabs() {
     }
 }
 
+void LongCommand::KeepLive(QWidget* widget) {
+  if (guard_) guard_->KeepLive(widget);
+}
+
 void LongCommand::SetStatus(const QString& text) {
   if (panel_.status) panel_.status->setText(text);
 }
@@ -89,7 +165,24 @@ void LongCommand::Poll() { QCoreApplication::processEvents(); }
 
 bool LongCommand::AbortRequested() {
   Poll();
-  return abortFlag_ && *abortFlag_;
+  return AbortPending();
+}
+
+bool LongCommand::Ask(const QString& text, const QString& yes, const QString& no) {
+  return Dialogs().Ask(text, yes, no);
+}
+
+void LongCommand::Warn(const QString& text) { Dialogs().Warning(text); }
+
+void LongCommand::RequestAbort() {
+  if (current_) current_->abort_ = true;
+}
+
+bool LongCommand::CloseWhenDone(QWidget* window) {
+  if (!current_) return false;
+  current_->closeAsked_ = true;
+  current_->closeAfter_ = window;
+  return true;
 }
 
 }  // namespace kf

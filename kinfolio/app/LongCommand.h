@@ -1,13 +1,18 @@
 // The frame of a command that runs for a while with the message loop turning (GEDCOM import and
-// export, web site, PDF and workbook): it refuses to start while another one runs, disables what
-// would re-enter, shows status, counters, progress and the abort button, polls the abort, and puts
-// the window back in its destructor, whichever way the command ends.
+// export, web site, PDF and workbook, the database open, the lists and checks): it refuses to start
+// while another one runs, disables what would re-enter, ignores the user's input to every widget of
+// the main window but the abort button, shows status, counters, progress and the abort button, holds
+// the user's abort (the button, or a close of the window), and puts the window back in its
+// destructor, whichever way the command ends.
 #pragma once
 #include <QPointer>
 #include <QString>
 #include <QVector>
 
 #include <initializer_list>
+#include <memory>
+
+#include "kinfolio/app/common/CommandUser.h"
 
 class QLabel;
 class QLineEdit;
@@ -35,16 +40,25 @@ struct CommandPanel {
   QWidget* personNote = nullptr;
   QVector<QWidget*> page;   // the parts of the pedigree page that take clicks
   QVector<QWidget*> hints;  // the small pictures that hint at events, spouses, children and sources
+
+  // The toolbar and the tab bar only: the frame of a command that shows nothing of its own.
+  CommandPanel BarsOnly() const {
+    CommandPanel p;
+    p.toolbar = toolbar;
+    p.tabBar = tabBar;
+    return p;
+  }
 };
 
-class LongCommand {
+class LongCommand : public CommandUser {
  public:
-  // Disables the toolbar and the tab bar; refuses (entered() false) while another command runs.
-  // `abortFlag` is the flag the abort button's handler sets; it is cleared here.
-  explicit LongCommand(const CommandPanel& panel, bool* abortFlag = nullptr);
+  // Disables the toolbar and the tab bar and from then on ignores input to the window that holds
+  // them, but for the abort button; refuses (entered() false) while another command runs.
+  explicit LongCommand(const CommandPanel& panel);
   // Clears the status, shows the hidden tabs again and puts every widget the frame changed back to
-  // its visibility and enabled state before the command.
-  ~LongCommand();
+  // its visibility and enabled state before the command; closes the window when a close came
+  // during the command.
+  ~LongCommand() override;
   LongCommand(const LongCommand&) = delete;
   LongCommand& operator=(const LongCommand&) = delete;
 
@@ -60,24 +74,44 @@ class LongCommand {
   void ShowAbort();     // the abort button
   void HideOtherTabs();
 
-  void SetStatus(const QString& text);
-  void SetProgress(int percent);
-  // Lets the window repaint and take clicks.
-  void Poll();
+  // A widget of the command's own that takes clicks while it runs (the stop button of a list).
+  void KeepLive(QWidget* widget);
+
+  void SetStatus(const QString& text) override;
+  void SetProgress(int percent) override;
+  // Lets the window repaint and take the abort click.
+  void Poll() override;
   // Poll, then whether the user asked to stop.
-  bool AbortRequested();
+  bool AbortRequested() override;
+  bool AbortPending() const override { return abort_ || closeAsked_; }
+  bool Ask(const QString& text, const QString& yes, const QString& no) override;
+  void Warn(const QString& text) override;
+  // Forgets an abort click made before the work began; a close of the window stays asked.
+  void ClearAbort() { abort_ = false; }
+
+  // Whether a long command runs.
+  static bool Running() { return current_ != nullptr; }
+  // The abort button and the stop buttons: asks the running command to stop.
+  static void RequestAbort();
+  // A close of `window` while a command runs: asks the command to stop and closes `window` once it
+  // has ended. False when no command runs (the window closes now).
+  static bool CloseWhenDone(QWidget* window);
 
  private:
+  class InputGuard;
   struct Saved {
     QPointer<QWidget> widget;
     bool visible, enabled;
   };
   void remember(QWidget* w);
 
-  static inline bool running_ = false;
+  static inline LongCommand* current_ = nullptr;
   CommandPanel panel_;
-  bool* abortFlag_;
   bool entered_ = false;
+  bool abort_ = false;
+  bool closeAsked_ = false;
+  QPointer<QWidget> closeAfter_;
+  std::unique_ptr<InputGuard> guard_;
   QVector<Saved> saved_;
   QVector<QPointer<TabSheet>> hiddenTabs_;
 };

@@ -58,8 +58,6 @@ struct ProgramState {
   int PersonEditMode = 0, EventEditMode = 0, MultimediaEditMode = 0;
 
   // Long operations and checks
-  bool ExportAbortRequested = false, ImportAbortRequested = false;
-  bool ToolsAbortRequested = false, FamilyCleanupStop = false, ChecksCancelRequested = false;
   bool DateInvalid = false;
   QString DateDayText, DateMonthText, DateYearText;  // parts cut by the last date check
 

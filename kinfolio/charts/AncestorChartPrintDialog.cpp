@@ -50,7 +50,7 @@ QFrame* Bevel(QWidget* parent, const char* name, int y) {
 }
 
 void ShowFailure(const QString& error) {
-  Dialogs().Error(Tr("L'impression a échoué :\n%1", "Printing failed:\n%1", error));
+  print::ReportPrintFailure(PS.French(), error);
 }
 
 QString FolderPart(const QString& path) {

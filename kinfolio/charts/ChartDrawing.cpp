@@ -23,23 +23,6 @@ void DrawTextCell(QPainter& p, const QRect& cell, const QPoint& origin, const QS
   p.restore();
 }
 
-QIcon PrinterGlyph() {
-  QPixmap pm(17, 17);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setPen(Qt::black);
-  p.setBrush(Qt::white);
-  p.drawRect(4, 1, 8, 5);  // the sheet going in
-  p.setBrush(QColor(150, 150, 150));
-  p.drawRect(1, 6, 14, 6);  // the body
-  p.fillRect(12, 8, 2, 1, QColor(0, 160, 0));  // its lamp
-  p.setBrush(Qt::white);
-  p.drawRect(4, 10, 8, 6);  // the sheet coming out
-  p.drawLine(6, 12, 10, 12);
-  p.drawLine(6, 14, 10, 14);
-  return QIcon(pm);
-}
-
 void DrawLabel(QPainter& p, const QPoint& at, const QString& text, const QColor& colour, const QColor& background) {
   const QFontMetrics fm(p.font());
   const QRect cell(at, QSize(fm.horizontalAdvance(text) + 1, fm.height()));

@@ -3,7 +3,6 @@
 #pragma once
 #include <QColor>
 #include <QHash>
-#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -25,9 +24,6 @@ void DrawTextCell(QPainter& painter, const QRect& cell, const QPoint& origin, co
 
 // A text whose top-left corner is at `at`, on a cell of `background` as wide as the text.
 void DrawLabel(QPainter& painter, const QPoint& at, const QString& text, const QColor& colour, const QColor& background);
-
-// The picture of the charts' print buttons: a printer with its sheet, 17 x 17.
-QIcon PrinterGlyph();
 
 // A one-pixel frame of the rectangle from (left, top) to (right, bottom), both exclusive.
 void DrawFrame(QPainter& painter, int left, int top, int right, int bottom, const QColor& colour);

@@ -7,7 +7,6 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "platform/dialogs/Connect.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/print/Print.h"
 
 namespace kf {
@@ -127,7 +126,7 @@ void TForm21::BitBtn_PrintDescClick() {
     print::DrawFitted(job->Painter(), job->PageRect(), image);
     if (job->End(&error)) return;
   }
-  Dialogs().Error(Tr("L'impression a échoué :\n%1", "Printing failed:\n%1", error));
+  print::ReportPrintFailure(PS.French(), error);
 }
 
 }  // namespace kf

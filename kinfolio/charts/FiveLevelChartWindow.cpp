@@ -7,7 +7,6 @@
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/charts/AncestorChartDatabase.h"
 #include "platform/dialogs/Connect.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/print/Print.h"
 
 namespace kf {
@@ -81,7 +80,7 @@ void TForm16::BitBtn_Print5nivClick() {
     print::DrawTopLeft(job->Painter(), QPoint(0, 0), image, job->Resolution());
     if (job->End(&error)) return;
   }
-  Dialogs().Error(Tr("L'impression a échoué :\n%1", "Printing failed:\n%1", error));
+  print::ReportPrintFailure(PS.French(), error);
 }
 
 }  // namespace kf

@@ -2,10 +2,14 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "platform/image/Picture.h"
+#include "platform/system/Threads.h"
 
 namespace kf {
 
@@ -28,13 +32,15 @@ bool RegularFile(const QString& path) {
 QPoint PhotoTreeSlotPosition(int sosa) { return kSlots[std::clamp(sosa, 1, kPhotoTreeSlots)]; }
 
 PhotoTreeSlot FillPhotoTreeSlot(const QString& picturePath, const QString& defaultPath, const QString& given,
-                                const QString& surname, const QString& birthDate) {
+                                const QString& surname, const QString& birthDate, const QSize& decodeAtLeast) {
   const QString chosen = RegularFile(picturePath) ? picturePath : defaultPath;
   const QString kind = chosen.right(3);
   PhotoTreeSlot slot;
   if (!RegularFile(chosen) || (kind != QLatin1String("jpg") && kind != QLatin1String("bmp"))) return slot;
   QImage image;
-  const bool ok = kind == QLatin1String("jpg") ? LoadJpegFile(chosen, image) : LoadPictureFile(chosen, image, nullptr, "BMP");
+  const bool ok = kind != QLatin1String("jpg") ? LoadPictureFile(chosen, image, nullptr, "BMP")
+                  : decodeAtLeast.isValid()     ? LoadJpegFileReduced(chosen, decodeAtLeast, image)
+                                                : LoadJpegFile(chosen, image);
   if (!ok) return slot;
   slot.picture = image;
   slot.hint = given + QStringLiteral("  ") + surname + QLatin1Char('\n') + birthDate;
@@ -49,6 +55,24 @@ QImage PhotoTreeSlotImage(const QImage& picture, int sosa) {
   QPainter p(&out);
   p.drawImage(QPoint(0, 0), picture.scaled(45, 45, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   return out;
+}
+
+std::vector<PhotoTreeFrame> MakePhotoTreeFrames(const std::vector<PhotoTreePerson>& persons,
+                                                const QString& defaultPath) {
+  std::vector<PhotoTreeFrame> frames(persons.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i; (i = next++) < persons.size();) {
+      const PhotoTreePerson& p = persons[i];
+      const PhotoTreeSlot slot =
+          FillPhotoTreeSlot(p.picturePath, defaultPath, p.given, p.surname, p.birthDate, PhotoTreeDecodeSize());
+      frames[i] = {PhotoTreeSlotImage(slot.picture, int(i) + 1), slot.hint};
+    }
+  };
+  // The threads share the persons one by one; what one throws comes back here.
+  const size_t workers = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), persons.size());
+  ForkJoin(int(workers), [&](int) { work(); });
+  return frames;
 }
 
 }  // namespace kf

@@ -4,13 +4,13 @@
 #include <QShowEvent>
 
 #include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/PrinterIcon.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/charts/AncestorChartDatabase.h"
 #include "kinfolio/charts/ChartDrawing.h"
 #include "kinfolio/charts/ChartNavigation.h"
 #include "platform/dialogs/Connect.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/image/Picture.h"
 #include "platform/print/Print.h"
@@ -34,7 +34,7 @@ TForm15::TForm15(QWidget* parent) : QDialog(parent) {
     slotLabels[s]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
   BitBtn_P1 = MakeButton(this, "BitBtn_P1", 962, 591, 25, 25, QString());
-  BitBtn_P1->setIcon(PrinterGlyph());
+  BitBtn_P1->setIcon(PrinterIcon());
   BitBtn_P1->setIconSize(QSize(17, 17));
   BitBtn_P1->setToolTip(QStringLiteral("Print this tree"));
   kf::Connect(BitBtn_P1, &QPushButton::clicked, this, [this] { BitBtn_P1Click(); });
@@ -60,13 +60,16 @@ void TForm15::FormShow() {
   }
   setWindowTitle(rootGiven + QStringLiteral("  ") + rootSurname);
   const QString fallback = PS.ProgramDir + QStringLiteral("Crypte.bmp");
-  for (int s = 1; s <= kPhotoTreeSlots; ++s) {
+  std::vector<PhotoTreePerson> persons{{rootPicture, rootGiven, rootSurname, rootBirth}};
+  for (int s = 2; s <= kPhotoTreeSlots; ++s) {
     const AncestorSlot& a = places[s];
-    const PhotoTreeSlot slot = s == 1 ? FillPhotoTreeSlot(rootPicture, fallback, rootGiven, rootSurname, rootBirth)
-                                      : FillPhotoTreeSlot(a.File_objet, fallback, a.Given, a.Surname, a.Birth_date);
-    const QImage shown = PhotoTreeSlotImage(slot.picture, s);
-    slotLabels[s]->setPixmap(shown.isNull() ? QPixmap() : QPixmap::fromImage(shown));
-    slotLabels[s]->setToolTip(PlainToolTip(slot.hint));
+    persons.push_back({a.File_objet, a.Given, a.Surname, a.Birth_date});
+  }
+  const std::vector<PhotoTreeFrame> frames = MakePhotoTreeFrames(persons, fallback);
+  for (int s = 1; s <= kPhotoTreeSlots; ++s) {
+    const PhotoTreeFrame& frame = frames[size_t(s - 1)];
+    slotLabels[s]->setPixmap(frame.image.isNull() ? QPixmap() : QPixmap::fromImage(frame.image));
+    slotLabels[s]->setToolTip(PlainToolTip(frame.hint));
   }
 }
 
@@ -104,7 +107,7 @@ void TForm15::BitBtn_P1Click() {
     print::DrawTopLeft(job->Painter(), QPoint(0, 0), image, job->Resolution());
     if (job->End(&error)) return;
   }
-  Dialogs().Error(Tr("L'impression a échoué :\n%1", "Printing failed:\n%1", error));
+  print::ReportPrintFailure(PS.French(), error);
 }
 
 }  // namespace kf

@@ -5,6 +5,7 @@
 
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonJump.h"
+#include "kinfolio/app/PrinterIcon.h"
 #include "kinfolio/charts/ChartBookmarks.h"
 #include "kinfolio/charts/ChartDrawing.h"
 #include "platform/dialogs/Connect.h"
@@ -20,7 +21,7 @@ PrintableChartWindow::PrintableChartWindow(QWidget* parent, const ChartWindowLay
                                               &BitBtn8, &BitBtn9},
                                        layout.bookmarksAt);
   printButton = MakeButton(this, layout.printName, layout.printAt.x(), layout.printAt.y(), 27, 29, QString());
-  printButton->setIcon(PrinterGlyph());
+  printButton->setIcon(PrinterIcon());
   printButton->setIconSize(QSize(17, 17));
   for (int slot = 1; slot <= 3; ++slot) {
     kf::Connect(bookmarks.store(slot), &QPushButton::clicked, this, [this, slot] { BookmarkStore(slot); });

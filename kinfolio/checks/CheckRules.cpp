@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "kinfolio/checks/GedcomDateScan.h"
 #include "platform/db/DataSet.h"
@@ -102,34 +104,48 @@ ResultRows FindDuplicates(db::DataSet& ordered, int criterion, const ProgressSte
   PersonRows persons(ordered);
   if (criterion < 0 || criterion >= kDuplicateCriteria || persons.Count() == 0) return rows;
   const DuplicateRule& rule = kDuplicateRules[criterion];
-  const int fields[kDuplicateFields] = {persons.Field("Surname"), persons.Field("Given"), persons.Field("Birth_date"),
-                                        persons.Field("Birth_place"), persons.Field("Death_date")};
-  using Keys = std::array<QString, kDuplicateFields>;
-  auto keysOf = [&](int row) {
-    Keys k;
-    for (int f = 0; f < kDuplicateFields; ++f)
-      if (rule.equal[f]) k[size_t(f)] = persons.Text(row, fields[f]);
-    return k;
+  // The fields a row is compared and shown by, each read at most once per row: the keys, then for a
+  // pair the id, surname, given name, birth date and place of both rows.
+  enum { kId = kDuplicateFields, kTexts };
+  const int fields[kTexts] = {persons.Field("Surname"),     persons.Field("Given"),      persons.Field("Birth_date"),
+                              persons.Field("Birth_place"), persons.Field("Death_date"), persons.Field("Person_id")};
+  struct RowTexts {
+    int row = -1;
+    std::array<std::optional<QString>, kTexts> texts;
   };
-  auto same = [&](const Keys& a, const Keys& b) {
+  auto textOf = [&](RowTexts& r, int f) -> const QString& {
+    std::optional<QString>& t = r.texts[size_t(f)];
+    if (!t) t = persons.Text(r.row, fields[f]);
+    return *t;
+  };
+  auto same = [&](RowTexts& a, RowTexts& b) {
     for (int f = 0; f < kDuplicateFields; ++f) {
-      if (rule.equal[f] && a[size_t(f)] != b[size_t(f)]) return false;
-      if (rule.nonEmpty[f] && a[size_t(f)].isEmpty()) return false;
+      if (!rule.equal[f]) {
+        if (rule.nonEmpty[f]) return false;  // a field not compared counts as empty
+        continue;
+      }
+      if (textOf(a, f) != textOf(b, f)) return false;
+      if (rule.nonEmpty[f] && textOf(a, f).isEmpty()) return false;
     }
     return true;
   };
+  auto appendShown = [&](RowTexts& r, ResultCells& cells) {
+    for (int f : {int(kId), int(kSurname), int(kGiven), int(kBirthDate), int(kBirthPlace)}) cells << textOf(r, f);
+  };
   const qint64 n = persons.Count();
-  Keys prev = keysOf(0);
+  RowTexts prev, cur;
+  prev.row = 0;
   for (qint64 i = 1; i < n; ++i) {
-    Keys cur = keysOf(int(i));
+    cur = RowTexts();
+    cur.row = int(i);
     if (same(prev, cur)) {
       ResultCells cells;
       cells.reserve(10);
-      persons.AppendShown(int(i) - 1, cells);
-      persons.AppendShown(int(i), cells);
+      appendShown(prev, cells);
+      appendShown(cur, cells);
       rows.push_back(std::move(cells));
     }
-    prev = std::move(cur);
+    std::swap(prev, cur);
     if (!Continue(step, i, n)) break;
   }
   return rows;
@@ -202,8 +218,9 @@ int DateYear(const QString& date) { return YearNumber(DecomposeGedcomDate(date).
 
 ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds& bounds, const ProgressStep& step) {
   ResultRows rows;
-  ScanQuery persons(session, {"select Person_id, Surname, Given, Birth_date, Father_id, Mother_id from PERSONS",
-                              "order by Person_id"});
+  // Without an order clause the keyed table reads in the order of its key, Person_id, as SQLite
+  // gives it through the key's index: no sort of the rows afterwards.
+  ScanQuery persons(session, {"select Person_id, Surname, Given, Birth_date, Father_id, Mother_id from PERSONS"});
   const int fId = persons.Field("Person_id"), fSurname = persons.Field("Surname"), fGiven = persons.Field("Given"),
             fBirth = persons.Field("Birth_date"), fFather = persons.Field("Father_id"),
             fMother = persons.Field("Mother_id");

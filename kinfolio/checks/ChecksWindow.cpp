@@ -12,8 +12,10 @@
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonJump.h"
+#include "kinfolio/app/PrinterIcon.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/checks/ResultPrint.h"
+#include "kinfolio/app/LongCommand.h"
 #include "kinfolio/checks/ToolRun.h"
 #include "platform/db/Session.h"
 #include "platform/dialogs/Connect.h"
@@ -154,7 +156,7 @@ class CheckRun {
       w_->ProgressBar3->setValue(0);
       w_->ProgressBar3->show();
       w_->BitBtn4->show();
-      PS.ChecksCancelRequested = false;
+      frame_->KeepLive(w_->BitBtn4);
       QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     frame_->Pump(true);
@@ -183,7 +185,7 @@ class CheckRun {
   ProgressStep Step() {
     return [this](qint64 done, qint64 total) {
       if (frame_->Pump() && total > 0) w_->ProgressBar3->setValue(int(done * 100 / total));
-      return !PS.ChecksCancelRequested;
+      return !frame_->AbortPending();
     };
   }
 
@@ -413,7 +415,7 @@ void TForm12::BitBtn12Click() {
   run.Show(FindMissingMultimedia(db::Session::Default(), PS.ProgramDir));
 }
 
-void TForm12::BitBtn4Click() { PS.ChecksCancelRequested = true; }
+void TForm12::BitBtn4Click() { LongCommand::RequestAbort(); }
 
 // ---- Row jump, print, hide -----------------------------------------------------------------------
 

@@ -2,11 +2,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPixmap>
 
 #include "kinfolio/app/Texts.h"
 #include "platform/dbaware/StringGrid.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/print/Print.h"
 
 namespace kf {
@@ -94,21 +92,7 @@ void PrintResultGrid(const StringGrid& grid) {
   std::unique_ptr<print::PrintJob> job = print::Printer().Begin({}, &error);
   if (job && PaintResultPrintout(*job, printout) && job->End(&error)) return;
   if (job) job->Abort();
-  Dialogs().Error(error.isEmpty() ? Tr("L'impression a échoué.", "Printing failed.") : error);
-}
-
-QIcon PrinterIcon() {
-  QPixmap pm(16, 16);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setPen(Qt::black);
-  p.setBrush(Qt::white);
-  p.drawRect(4, 1, 7, 5);    // the sheet going in
-  p.setBrush(QColor(160, 160, 160));
-  p.drawRect(1, 6, 13, 6);   // the body
-  p.setBrush(Qt::white);
-  p.drawRect(4, 10, 7, 5);   // the sheet coming out
-  return QIcon(pm);
+  print::ReportPrintFailure(PS.French(), error);
 }
 
 }  // namespace kf

@@ -3,7 +3,6 @@
 // layout is made in a design space 2450 units wide (300 units an inch on an A4 page), scaled
 // uniformly onto the printable area of the page.
 #pragma once
-#include <QIcon>
 #include <QStringList>
 
 #include <vector>
@@ -34,8 +33,5 @@ bool PaintResultPrintout(print::PrintJob& job, const ResultPrintout& printout);
 // Prints the grid's result on the printer in use, without a dialog; a missing printer or a failed
 // job is told in an error box.
 void PrintResultGrid(const StringGrid& grid);
-
-// The picture of the print buttons.
-QIcon PrinterIcon();
 
 }  // namespace kf

@@ -15,6 +15,7 @@
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/checks/CheckRules.h"
 #include "kinfolio/checks/Timeline.h"
+#include "kinfolio/app/LongCommand.h"
 #include "kinfolio/checks/ToolRun.h"
 #include "platform/db/Session.h"
 #include "platform/dialogs/Connect.h"
@@ -46,7 +47,7 @@ class ListRun {
     frame_.emplace();
     if (!frame_->entered()) return;
     entered_ = true;
-    PS.ToolsAbortRequested = false;
+    frame_->KeepLive(tab_->BitBtn78);
     tab_->Label164->clear();
     tab_->Label166->clear();
     tab_->Label163->setText(QStringLiteral("0"));
@@ -75,7 +76,7 @@ class ListRun {
   ProgressStep Step() {
     return [this](qint64 done, qint64 total) {
       if (frame_->Pump() && total > 0) tab_->ProgressBar4->setValue(int(done * 100 / total));
-      return !PS.ToolsAbortRequested;
+      return !frame_->AbortPending();
     };
   }
   db::Query& ReloadPersonList() {
@@ -238,7 +239,7 @@ void StatsTab::BitBtn77Click() {
 }
 
 void StatsTab::BitBtn78Click() {
-  PS.ToolsAbortRequested = true;
+  LongCommand::RequestAbort();
   BitBtn78->hide();
 }
 

@@ -53,6 +53,10 @@ ToolRun::~ToolRun() = default;
 
 bool ToolRun::entered() const { return command_->entered(); }
 
+void ToolRun::KeepLive(QWidget* stopButton) { command_->KeepLive(stopButton); }
+
+bool ToolRun::AbortPending() const { return command_->AbortPending(); }
+
 bool ToolRun::Pump(bool force) {
   if (!force && sincePump_.elapsed() < kPumpIntervalMs) return false;
   QCoreApplication::processEvents();

@@ -34,6 +34,10 @@ class ToolRun {
   bool entered() const;
   // Lets the windows repaint and take clicks, at most once in 50 ms unless forced; true when it did.
   bool Pump(bool force = false);
+  // The run's stop button, which takes clicks while the run ignores the main window's input.
+  void KeepLive(QWidget* stopButton);
+  // Whether the user asked the run to stop (its stop button, or a close of the main window).
+  bool AbortPending() const;
 
  private:
   std::unique_ptr<LongCommand> command_;

@@ -17,8 +17,8 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
-#include "kinfolio/app/common/DatabaseStaging.h"
 #include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/app/common/DatabaseStaging.h"
 #include "kinfolio/excel/exchange/ExcelExport.h"
 #include "kinfolio/excel/exchange/ExcelImport.h"
 #include "kinfolio/excel/exchange/ExcelTexts.h"
@@ -71,7 +71,7 @@ TableFiles OpenDatabaseTables() {
 
 void ExportExcelCommand(MainWindowPort& window) {
   if (!DM || !PS.DatabaseOpen) return;
-  LongCommand command(window.Panel(), &PS.ExportAbortRequested);
+  LongCommand command(window.Panel());
   if (!command.entered()) return;
   const CommandPanel& p = command.panel();
   const QString path = JoinPath(WithTrailingSlash(PS.ExcelDir), PS.OpenDatabaseBaseName + QStringLiteral(".xlsx"));
@@ -92,7 +92,7 @@ void ExportExcelCommand(MainWindowPort& window) {
   callbacks.sheetStarted = [&](const ExchangeSheet& sheet, int) {
     if (caption) caption->setText(ExportCounterCaption(sheet.table, PS.French()));
     command.SetStatus(ExportStatusText(sheet.table, PS.French()));
-    PS.ExportAbortRequested = false;
+    command.ClearAbort();
     command.ShowProgress();
     command.ShowAbort();
     command.Poll();
@@ -103,7 +103,7 @@ void ExportExcelCommand(MainWindowPort& window) {
     if (count > 0) command.SetProgress(int(qint64(index) * 100 / count));
     command.Poll();
   };
-  callbacks.abortRequested = [] { return PS.ExportAbortRequested; };
+  callbacks.abortRequested = [&] { return command.AbortPending(); };
   const ExportResult result = ExportWorkbook(path, OpenDatabaseTables(), callbacks);
 
   switch (result.outcome) {
@@ -131,7 +131,7 @@ void ExportExcelCommand(MainWindowPort& window) {
 
 void ImportExcelCommand(MainWindowPort& window) {
   if (!DM) return;
-  LongCommand command(window.Panel(), &PS.ImportAbortRequested);
+  LongCommand command(window.Panel());
   if (!command.entered()) return;
   const CommandPanel& p = command.panel();
   for (QWidget* hint : p.hints) hint->hide();
@@ -210,7 +210,7 @@ void ImportExcelCommand(MainWindowPort& window) {
     const QString status = ImportStatusText(sheet.table, PS.French(), importName, workbookName.extension);
     if (!status.isEmpty()) command.SetStatus(status);
     counter = ImportCounter(p, sheet.table);
-    PS.ImportAbortRequested = false;
+    command.ClearAbort();
     command.SetProgress(0);
     command.Poll();
   };
@@ -223,7 +223,7 @@ void ImportExcelCommand(MainWindowPort& window) {
       command.Poll();
     }
   };
-  callbacks.abortRequested = [] { return PS.ImportAbortRequested; };
+  callbacks.abortRequested = [&] { return command.AbortPending(); };
   // Built out of sight and put in place whole: a killed import leaves no database that can be opened.
   ImportResult result;
   const StagedBuild staged = BuildStagedDatabase(PS.DatabasesDir, newName, [&](const QString& staging) {

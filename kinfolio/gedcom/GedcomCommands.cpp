@@ -201,7 +201,7 @@ void ImportGedcomCommand(MainWindowPort& window) {
 
 void ExportGedcomCommand(MainWindowPort& window) {
   if (!DM) return;
-  LongCommand command(window.Panel(), &PS.ExportAbortRequested);
+  LongCommand command(window.Panel());
   if (!command.entered()) return;
   const CommandPanel& p = command.panel();
   const QString path = PS.GedcomDir + PS.OpenDatabaseBaseName + QStringLiteral(".ged");
@@ -255,7 +255,7 @@ void ExportGedcomCommand(MainWindowPort& window) {
       command.SetProgress(int(qint64(count) * 100 / total));
     command.Poll();
   };
-  callbacks.abortRequested = [&] { return PS.ExportAbortRequested; };
+  callbacks.abortRequested = [&] { return command.AbortPending(); };
   const ExportResult result = WriteGedcomRows(tables, options, callbacks);
 
   if (result.report.aborted) {

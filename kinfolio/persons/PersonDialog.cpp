@@ -1,7 +1,9 @@
 #include "kinfolio/persons/PersonDialog.h"
 
 #include <QAbstractItemView>
+#include <QAbstractListModel>
 #include <QApplication>
+#include <QListView>
 #include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QRegularExpression>
@@ -97,17 +99,81 @@ QString TodayChangeDate(const QDate& today) {
       .arg(today.year(), 4, 10, QLatin1Char('0'));
 }
 
-PersonPicker::PersonPicker(QWidget* parent) : QComboBox(parent) {
+// The items of a parent picker: tens of thousands of persons, given to the box in one piece, each
+// text made only when the box asks for it.
+class PersonPickerList : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  void Reset(std::vector<PersonPicker::Person> persons, bool french, const QString& last) {
+    beginResetModel();
+    persons_ = std::move(persons);
+    french_ = french;
+    last_ = last;
+    endResetModel();
+  }
+  void Relabel(bool french, const QString& last) {
+    if (french == french_ && last == last_) return;
+    french_ = french;
+    last_ = last;
+    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1));
+  }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() || last_.isNull() ? 0 : int(persons_.size()) + 1;
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const size_t row = size_t(index.row());
+    const bool last = row == persons_.size();
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        if (last) return last_;
+        return PersonPickerText(persons_[row].surname, persons_[row].given, persons_[row].id, french_);
+      case Qt::UserRole: return last ? 0 : persons_[row].id;
+      default: return {};
+    }
+  }
+
+ private:
+  std::vector<PersonPicker::Person> persons_;
+  bool french_ = false;
+  QString last_;  // null while the list is empty
+};
+
+PersonPicker::PersonPicker(QWidget* parent) : QComboBox(parent), list_(new PersonPickerList(this)) {
+  setModel(list_);
   // The text shows the chosen person; it is never typed.
   setEditable(true);
   lineEdit()->setReadOnly(true);
   setInsertPolicy(QComboBox::NoInsert);
   setMaxVisibleItems(24);
+  // Every item is one line of the same font: the list measures one, not each of its tens of thousands.
+  if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
 }
 
 void PersonPicker::showPopup() {
   if (aboutToDrop) aboutToDrop();
   QComboBox::showPopup();
+}
+
+void PersonPicker::SetPersons(std::vector<Person> persons, bool french, const QString& last) {
+  const QString shown = currentText();
+  const QSignalBlocker quiet(this);
+  list_->Reset(std::move(persons), french, last);
+  readFrom_ = 0;
+  setCurrentIndex(-1);
+  setEditText(shown);
+}
+
+void PersonPicker::SetLanguage(bool french, const QString& last) {
+  const QString shown = currentText();
+  const QSignalBlocker quiet(this);
+  list_->Relabel(french, last);
+  setCurrentIndex(-1);
+  setEditText(shown);
 }
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
@@ -283,25 +349,28 @@ void TForm3::FormHide() {
 }
 
 void TForm3::FillParentList(PersonPicker* box, bool fathers) {
+  const QString last = fathers ? Tr("*** Père inconnu ***    (Id personne = 0)", "*** Father unknown ***    (Person id = 0)")
+                               : Tr("*** Mère inconnue ***    (Id personne = 0)", "*** Mother unknown ***    (Person id = 0)");
+  // The persons' table unchanged since the last reading: the same list, in the language of now.
+  db::Session& session = DM->Persons().GetSession();
+  const QString table = DM->Persons().LogicalName();
+  const quint64 version = session.IsAttached(table) ? session.Version(table) : 0;
+  if (version != 0 && box->ReadFrom() == version) {
+    box->SetLanguage(PS.French(), last);
+    return;
+  }
   db::Query& q = DM->PersonLookup();
   q.Reopen({QStringLiteral("select Person_id, Surname, Given, Birth_date from ") + DM->Persons().LogicalName(),
             fathers ? QStringLiteral("where Sex <> 'F'") : QStringLiteral("where Sex <> 'M'"),
             QStringLiteral("order by 2, 3, 4")});
-  const QString shown = box->currentText();
-  const bool french = PS.French();
-  box->blockSignals(true);
-  box->clear();
+  std::vector<PersonPicker::Person> persons;
+  persons.reserve(size_t(q.RecordCount()));
   for (q.First(); !q.Eof(); q.Next()) {
     if (q.Fields(0).IsNull()) continue;
-    const int id = q.Fields(0).AsInteger();
-    box->addItem(PersonPickerText(q.Fields(1).AsString(), q.Fields(2).AsString(), id, french), id);
+    persons.push_back({q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(0).AsInteger()});
   }
-  box->addItem(fathers ? Tr("*** Père inconnu ***    (Id personne = 0)", "*** Father unknown ***    (Person id = 0)")
-                       : Tr("*** Mère inconnue ***    (Id personne = 0)", "*** Mother unknown ***    (Person id = 0)"),
-               0);
-  box->setCurrentIndex(-1);
-  box->setEditText(shown);
-  box->blockSignals(false);
+  box->SetPersons(std::move(persons), PS.French(), last);
+  box->SetReadFrom(version);
 }
 
 void TForm3::ComboBox3DropDown() {

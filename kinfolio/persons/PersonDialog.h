@@ -9,19 +9,39 @@
 #include <QPushButton>
 
 #include <functional>
+#include <vector>
 
 #include "platform/dbaware/DataControls.h"
 
 namespace kf {
+
+class PersonPickerList;
 
 // A parent picker: shows one person's text and fills its list just before it drops down. Each item
 // carries the person's id as its data; the text is for the eye only.
 class PersonPicker : public QComboBox {
   Q_OBJECT
  public:
+  struct Person {
+    QString surname, given;
+    int id = 0;
+  };
   explicit PersonPicker(QWidget* parent = nullptr);
   std::function<void()> aboutToDrop;
   void showPopup() override;
+  // Replaces the whole list at once: each person as PersonPickerText shows it, then `last` (id 0).
+  // The texts are made when the list shows them. No item is current afterwards; the shown text stays.
+  void SetPersons(std::vector<Person> persons, bool french, const QString& last);
+  // The same list in another language: only the texts change.
+  void SetLanguage(bool french, const QString& last);
+  // The version of the persons' table the list was read from (0: none): while it stands, the list
+  // is the same and needs no new reading.
+  quint64 ReadFrom() const { return readFrom_; }
+  void SetReadFrom(quint64 version) { readFrom_ = version; }
+
+ private:
+  PersonPickerList* list_;
+  quint64 readFrom_ = 0;
 };
 
 class TForm3 : public QDialog {

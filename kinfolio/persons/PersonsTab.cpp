@@ -5,6 +5,7 @@
 #include <QHeaderView>
 
 #include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/LocalizedMessageBox.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonGridColumns.h"
@@ -123,6 +124,9 @@ void PersonsTab::DBGrid8MouseUp(Qt::MouseButton, QPoint) { RowReleased(); }
 
 void PersonsTab::TitleReleased(DBGrid* grid, Qt::MouseButton button, QPoint pos) {
   if (!PersonsPresent()) return;
+  // The sort turns the message loop: nothing else may start or take clicks meanwhile.
+  LongCommand command(MainWindow() ? MainWindow()->Panel().BarsOnly() : CommandPanel{});
+  if (!command.entered()) return;
   // The column under the pointer, wherever the user has dragged it.
   const int column = grid->horizontalHeader()->logicalIndexAt(pos);
   const auto line = column < 0 ? std::nullopt

@@ -122,6 +122,8 @@ SeekTab::SeekTab(QWidget* parent) : TabSheet(parent) {
   BitBtn38->hide();
   Button1 = MakeButton(this, "Button1", 890, 150, 100, 25, QStringLiteral("Print"));
   Button2 = MakeButton(this, "Button2", 890, 180, 100, 25, QStringLiteral("Preview"));
+  // Print and preview of the found persons have no command: shown, never enabled.
+  for (QPushButton* b : {Button1, Button2}) b->setEnabled(false);
 
   DBGrid1 = Place(new DBGrid(this), "DBGrid1", 4, 326, 989, 310);
   DBGrid1->setColumns(AllPersonGridColumns());

@@ -21,6 +21,12 @@ QString AsciiCase(const QString& s, bool upper) {
 
 constexpr float K(int k) { return float(k) / 255.0f; }
 
+// Every glyph of the Courier fonts is 600/1000 of the font size wide.
+constexpr float kAdvance = 0.6f;
+// The right edge of the frames, and the room left before the next column.
+constexpr float kFrameRight = 591, kGap = 4;
+constexpr char kEllipsis = char(0x85);
+
 }  // namespace
 
 QString PdfRelativeName(const PersonName& person) {
@@ -53,6 +59,16 @@ QByteArray PdfExporter::Text(const QString& text) {
     }
   }
   return out;
+}
+
+void PdfExporter::Show(const QString& text, float x, float y, float right, float size) {
+  QByteArray bytes = Text(text);
+  const int room = int((right - kGap - x) / (kAdvance * size) + 0.001f);
+  if (bytes.size() > room) {
+    bytes.truncate(qMax(0, room - 1));
+    if (room > 0) bytes += kEllipsis;
+  }
+  canvas_.ShowXY(bytes, x, y);
 }
 
 QString PdfExporter::RelativeName(int personId) {
@@ -95,7 +111,7 @@ void PdfExporter::DrawPicture(const PdfPersonValues& p) {
   canvas_.Rect(10, 640, 130, 130);
   canvas_.Stroke();
   canvas_.SetFont(PdfFont::CourierOblique, kBaseFontSize);
-  Show(options_.french ? QStringLiteral(" Pas de photo") : QStringLiteral("No identity picture"), 20, 705);
+  Show(options_.french ? QStringLiteral(" Pas de photo") : QStringLiteral("No identity picture"), 20, 705, 144);
   canvas_.SetFont(PdfFont::Courier, kBaseFontSize);
 }
 
@@ -107,13 +123,16 @@ void PdfExporter::DrawPage(const PdfPersonValues& p, const PdfPageRelatives& r) 
   // Heading: name, frame, sex and id.
   canvas_.SetFont(PdfFont::CourierBold, big);
   canvas_.SetColor(0, 0, K(250));
-  Show(p.surname + QStringLiteral("   ") + p.given, 10, 800);
+  Show(p.surname + QStringLiteral("   ") + p.given, 10, 800, 8 + kPageWidth - 20, big);
   canvas_.SetColor(0, 0, 0);
   canvas_.Rect(8, 798, kPageWidth - 20, kBaseFontSize + 4);
   canvas_.Stroke();
   canvas_.SetColor(1, 0, 0);
-  Show(p.sex, 10, 785);
-  Show(p.personId, kPageWidth - 50, 785);
+  Show(p.sex, 10, 785, kPageWidth - 60, big);
+  // The id ends inside the frame: a long one starts further left.
+  const float idRight = 8 + kPageWidth - 20 + kGap;
+  const float idX = qMin(kPageWidth - 50, idRight - kGap - kAdvance * big * float(p.personId.size()));
+  Show(p.personId, qMax(kPageWidth - 200, idX), 785, idRight, big);
   canvas_.SetColor(0, 0, 0);
   canvas_.SetFont(PdfFont::Courier, kBaseFontSize);
 
@@ -150,9 +169,9 @@ void PdfExporter::DrawPage(const PdfPersonValues& p, const PdfPageRelatives& r) 
   canvas_.SetFont(PdfFont::Courier, kBaseFontSize);
   float y = 615;
   for (const auto& row : rows) {
-    Show(QString::fromUtf8(fr ? row.fr : row.en), 10, y);
+    Show(QString::fromUtf8(fr ? row.fr : row.en), 10, y, 200);
     canvas_.SetFont(PdfFont::CourierBold, kBaseFontSize);
-    Show(row.value, 200, y);
+    Show(row.value, 200, y, kFrameRight);
     canvas_.SetFont(PdfFont::Courier, kBaseFontSize);
     y -= 15;
   }
@@ -160,19 +179,19 @@ void PdfExporter::DrawPage(const PdfPersonValues& p, const PdfPageRelatives& r) 
   // Marriages and divorces.
   canvas_.SetFont(PdfFont::CourierOblique, kBaseFontSize);
   canvas_.SetColor(K(248), K(82), K(40));
-  Show(fr ? QStringLiteral("Mariages/Div.") : QStringLiteral("Marriages/Div."), 10, 300);
-  Show(QStringLiteral("Date"), 100, 300);
-  Show(fr ? QStringLiteral("Lieu") : QStringLiteral("Place"), 200, 300);
-  Show(fr ? QStringLiteral("Epoux") : QStringLiteral("Spouse"), 400, 300);
+  Show(fr ? QStringLiteral("Mariages/Div.") : QStringLiteral("Marriages/Div."), 10, 300, 100);
+  Show(QStringLiteral("Date"), 100, 300, 200);
+  Show(fr ? QStringLiteral("Lieu") : QStringLiteral("Place"), 200, 300, 400);
+  Show(fr ? QStringLiteral("Epoux") : QStringLiteral("Spouse"), 400, 300, kFrameRight);
   canvas_.SetColor(0, 0, 0);
   canvas_.SetFont(PdfFont::CourierBold, kBaseFontSize);
   for (int i = 0; i < 4; ++i) {
     const PdfPageRelatives::Marriage m = i < int(r.marriages.size()) ? r.marriages[i] : PdfPageRelatives::Marriage{};
     const float my = 285 - 15 * i;
-    Show(m.event, 10, my);
-    Show(m.date, 100, my);
-    Show(m.place, 200, my);
-    Show(m.spouse, 400, my);
+    Show(m.event, 10, my, 100);
+    Show(m.date, 100, my, 200);
+    Show(m.place, 200, my, 400);
+    Show(m.spouse, 400, my, kFrameRight);
   }
   canvas_.Rect(8, 236, kPageWidth - 12, 76);
   canvas_.Stroke();
@@ -180,34 +199,34 @@ void PdfExporter::DrawPage(const PdfPersonValues& p, const PdfPageRelatives& r) 
   // Children.
   canvas_.SetFont(PdfFont::CourierOblique, kBaseFontSize);
   canvas_.SetColor(K(10), K(10), K(250));
-  Show(fr ? QStringLiteral("Enfants") : QStringLiteral("Children"), 10, 225);
-  Show(fr ? QStringLiteral("Sexe") : QStringLiteral("Sex"), 150, 225);
-  Show(fr ? QStringLiteral("Date naissance") : QStringLiteral("Birth date"), 200, 225);
-  Show(fr ? QStringLiteral("Lieu naissance") : QStringLiteral("Birth place"), 370, 225);
+  Show(fr ? QStringLiteral("Enfants") : QStringLiteral("Children"), 10, 225, 150);
+  Show(fr ? QStringLiteral("Sexe") : QStringLiteral("Sex"), 150, 225, 200);
+  Show(fr ? QStringLiteral("Date naissance") : QStringLiteral("Birth date"), 200, 225, 370);
+  Show(fr ? QStringLiteral("Lieu naissance") : QStringLiteral("Birth place"), 370, 225, kFrameRight);
   canvas_.SetColor(0, 0, 0);
   canvas_.SetFont(PdfFont::CourierBold, kBaseFontSize);
   static const float kChildY[6] = {210, 195, 180, 165, 150, 120};
   for (int i = 0; i < 6; ++i) {
     const ChildRow c = i < int(r.children.size()) ? r.children[i] : ChildRow{};
-    Show(c.given, 10, kChildY[i]);
-    Show(c.sex, 150, kChildY[i]);
-    Show(c.birthDate, 200, kChildY[i]);
-    Show(c.birthPlace, 370, kChildY[i]);
+    Show(c.given, 10, kChildY[i], 150);
+    Show(c.sex, 150, kChildY[i], 200);
+    Show(c.birthDate, 200, kChildY[i], 370);
+    Show(c.birthPlace, 370, kChildY[i], kFrameRight);
   }
   canvas_.Rect(8, 118, kPageWidth - 12, 118);
   canvas_.Stroke();
 
   // Note: four lines of 90 characters.
   canvas_.SetFont(PdfFont::Courier, kBaseFontSize);
-  Show(QStringLiteral("Note"), 10, 90);
+  Show(QStringLiteral("Note"), 10, 90, 42);
   canvas_.SetFont(PdfFont::CourierBold, kBaseFontSize);
   const QString note = PdfNote(p.note);
-  for (int i = 0; i < 4; ++i) Show(note.mid(90 * i, 90), 42, 90 - 15 * i);
+  for (int i = 0; i < 4; ++i) Show(note.mid(90 * i, 90), 42, 90 - 15 * i, kFrameRight);
 
   // Footer.
   canvas_.SetFont(PdfFont::CourierBoldOblique, kBaseFontSize);
   canvas_.SetColor(K(50), K(200), 0);
-  Show(QStringLiteral("Kinfolio"), kPageWidth - 115, 15);
+  Show(QStringLiteral("Kinfolio"), kPageWidth - 115, 15, kPageWidth);
   canvas_.EndPage();
 }
 

@@ -30,6 +30,8 @@ struct PdfPageRelatives {
   std::vector<ChildRow> children;   // at most 6
 };
 
+// Each text of a page is cut to end before the start of the next column (or the frame), so that a
+// long place never runs over the page or into its neighbour.
 // The text shown for a relative: the surname in capitals, three blanks, the given name in small
 // letters, a full stop (only A-Z and a-z change case).
 QString PdfRelativeName(const PersonName& person);
@@ -51,7 +53,9 @@ class PdfExporter {
 
  private:
   QByteArray Text(const QString& text);
-  void Show(const QString& text, float x, float y) { canvas_.ShowXY(Text(text), x, y); }
+  // Draws the text from x, cut to the characters of the font size that end before `right` (the last
+  // one kept as an ellipsis when the text is longer).
+  void Show(const QString& text, float x, float y, float right, float size = kBaseFontSize);
   QString RelativeName(int personId);
   void DrawPicture(const PdfPersonValues& person);
 

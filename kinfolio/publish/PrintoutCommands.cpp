@@ -7,7 +7,6 @@
 #include "kinfolio/publish/PersonListReport.h"
 #include "kinfolio/publish/EventListReport.h"
 #include "platform/db/Query.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/print/Print.h"
 
 namespace kf {
@@ -54,14 +53,9 @@ QVector<QStringList> Rows(db::DataSet& ds, const QStringList& fields, const QStr
 void PrintPages(const QString& title, const std::function<SheetPages(int pageHeight)>& layOut) {
   QString error;
   std::unique_ptr<print::PrintJob> job = print::Printer().Begin({print::Orientation::Portrait, title}, &error);
-  if (!job) {
-    Dialogs().Error(Tr("L'impression n'a pas pu commencer.\n%1", "Printing could not start.\n%1", error));
-    return;
-  }
+  if (!job) return print::ReportPrintFailure(PS.French(), error);
   const SheetPages pages = layOut(SheetPageHeight(*job));
-  if (!DrawSheetPages(pages, *job, &error))
-    Dialogs().Error(Tr("L'impression a échoué, rien n'a été imprimé.\n%1", "Printing failed, nothing was printed.\n%1",
-                       error));
+  if (!DrawSheetPages(pages, *job, &error)) print::ReportPrintFailure(PS.French(), error);
 }
 
 class Commands : public Printouts {

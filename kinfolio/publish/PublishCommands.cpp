@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
-#include <QTemporaryFile>
 
 #include <optional>
 
@@ -64,6 +63,7 @@ class PageFiles {
     ::unlink(path.constData());
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return Failed(name);
+    made_ << name;
     const bool written = WriteAll(fd, bytes);
     if (::close(fd) != 0 || !written) Failed(name);
   }
@@ -81,6 +81,12 @@ class PageFiles {
 
   int failures() const { return failures_; }
   const QString& firstFailure() const { return first_; }
+
+  // An aborted site: the pages of this run go again, as an aborted export leaves no file.
+  void RemoveMade() {
+    for (const QString& name : std::as_const(made_)) ::unlink(Native(JoinPath(folder_, name)).constData());
+    made_.clear();
+  }
 
  private:
   static bool WriteAll(int fd, const QByteArray& bytes) {
@@ -104,6 +110,7 @@ class PageFiles {
   QString folder_;
   int failures_ = 0;
   QString first_;
+  QStringList made_;  // the pages this run created
 };
 
 // The ".htm" entries of the folder that a run replaces: regular files and links, any letter case,
@@ -121,7 +128,7 @@ QStringList OldPages(const QString& folder) {
 
 QString SummaryText(const QString& folder, const SurnameLetterCounts& c) {
   QString t = Tr("Fichiers html écrits avec succès dans le repertoire\n", "Html files written with success in directory\n");
-  t += folder + QStringLiteral("\\\n\n\n") + QString::number(c.total);
+  t += WithTrailingSlash(folder) + QStringLiteral("\n\n\n") + QString::number(c.total);
   t += Tr("  noms distincts trouvés,\ncommençant par :\n\nA\t=\t", "  distinct surnames found,\nbeginning with :\n\nA\t=\t");
   t += QString::number(c.page[0]);
   for (int i = 1; i < 26; ++i) t += u'\n' + QChar(u'A' + i) + QStringLiteral("\t=\t") + QString::number(c.page[i]);
@@ -195,11 +202,14 @@ void WebSiteCommand(MainWindowPort& window) {
   const QString topics = Tr("Création des rubriques html", "Creating topics for html");
   if (caption) caption->setText(topics);
   command.ShowProgress();
+  command.ShowAbort();
   SetRed(p.status);
   command.Hide({p.personList});
   command.Show({p.status, caption, counter});
   command.SetStatus(topics);
   command.Poll();
+  // A click on the abort button before the pages have begun is not taken for an abort.
+  command.ClearAbort();
 
   // The pictures of an earlier run stay; the pages are fresh copies.
   for (const WebTemplateFile& f : WebTemplateFiles(PS.French()))
@@ -217,7 +227,10 @@ void WebSiteCommand(MainWindowPort& window) {
     for (int page = 0; page < kLetterPageCount; ++page) files.Write(LetterPageFileName(page), letters.page[page]);
     if (counter) counter->setText(QString::number(qMax(0, int(surnames.size()) - 1)));
     command.SetProgress(0);
-    command.Poll();
+    if (command.AbortRequested()) {
+      files.RemoveMade();
+      return;
+    }
 
     files.Write(QStringLiteral("tesk98.htm"), CaptionPage(PS.French(), PS.DatabaseDisplayName));
     files.Write(QStringLiteral("tesk99.htm"), HomePage(PS.French(), data.PersonCount(), data.FamilyCount(), counts.total));
@@ -258,9 +271,14 @@ void WebSiteCommand(MainWindowPort& window) {
       if (index % 256 == 0 || index + 1 == count) {
         if (counter) counter->setText(QString::number(index));
         command.SetProgress(count > 0 ? int(qint64(index) * 100 / count) : 0);
-        command.Poll();
+        if (command.AbortRequested()) return false;
       }
+      return true;
     });
+    if (command.AbortPending()) {
+      files.RemoveMade();
+      return;
+    }
     finish();
   } catch (const db::DbError& e) {
     Dialogs().Error(e.message());
@@ -298,7 +316,7 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window);
 void PdfCommand(MainWindowPort& window) {
   std::optional<QString> closing;
   {
-    LongCommand command(window.Panel(), &PS.ExportAbortRequested);
+    LongCommand command(window.Panel());
     if (!command.entered()) return;
     closing = ExportPdf(command, window);
   }
@@ -330,17 +348,17 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
       !ConfirmOverwrite(ConfirmOperation::PdfOverwrite, Tr("Le fichier PDF :", "The PDF file :"), path))
     return std::nullopt;
 
-  // A folder that takes no file is found before any page is drawn.
-  {
-    QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.kinfolio-pdf-XXXXXX"));
-    if (!probe.open()) {
-      Dialogs().Error(Tr("Le fichier %1\nne peut pas être créè :\n%2", "The file %1\ncannot be created:\n%2", path,
-                         probe.errorString()));
-      return std::nullopt;
-    }
+  // The pages go to a temporary file beside the PDF file as they are drawn: a folder that takes no
+  // file is found before any page is drawn.
+  pdf::PdfDocument document(path);
+  if (!document.ok()) {
+    Dialogs().Error(Tr("Le fichier %1\nne peut pas être créè :\n%2", "The file %1\ncannot be created:\n%2", path,
+                       document.TakeError()));
+    return std::nullopt;
   }
+  document.SetTitle(PS.DatabaseDisplayName);
 
-  PS.ExportAbortRequested = false;
+  command.ClearAbort();
   window.ShowPedigreePage();
   command.Disable(p.page);
   command.HideOtherTabs();
@@ -349,18 +367,11 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
   command.Show({p.status});
   command.Poll();
   // A click on the abort button before the export has begun is not taken for an abort.
-  PS.ExportAbortRequested = false;
+  command.ClearAbort();
   if (p.progress) p.progress->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: rgb(255, 0, 0); }"));
   SetRed(p.status);
   command.SetStatus(Tr("Exportation en cours vers fichier PDF...", "Exporting to PDF file..."));
 
-  pdf::PdfDocument document;
-  if (!document.ok()) {
-    if (p.progress) p.progress->setStyleSheet(QString());
-    Dialogs().Error(Tr("erreur 1\n\nLa bibliothèque PDF n'a pas pu créer de document.",
-                       "erreur 1\n\nThe PDF library could not make a document."));
-    return std::nullopt;
-  }
   command.SetProgress(0);
   command.Poll();
 
@@ -382,7 +393,8 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
   if (p.progress) p.progress->setStyleSheet(QString());
 
   if (run.aborted) {
-    // The user agreed to replace the old file: an aborted export leaves no file of that name.
+    // The user agreed to replace the old file: an aborted export leaves no file of that name (and the
+    // document's temporary file goes with the document).
     if (FileExists(path)) RemoveFile(path);
     return std::nullopt;
   }

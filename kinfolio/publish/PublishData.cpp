@@ -1,5 +1,8 @@
 #include "kinfolio/publish/PublishData.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/db/Query.h"
 
 namespace kf::publish {
@@ -31,6 +34,15 @@ db::Query& DatabasePublishData::Fresh(std::unique_ptr<db::Query>& q) {
   return *q;
 }
 
+db::Query& DatabasePublishData::Statement(std::unique_ptr<db::Query>& q, std::initializer_list<QString> sql) {
+  if (!q) {
+    q = std::make_unique<db::Query>(nullptr, session_);
+    q->SetSql(sql);
+  }
+  q->Close();
+  return *q;
+}
+
 QStringList DatabasePublishData::SurnamesOrdered() {
   db::Query& q = Fresh(lookup_);
   q.SetSql({QStringLiteral("select Person_id, Surname from PERSONS"), QStringLiteral("order by Surname, Person_id")});
@@ -43,7 +55,7 @@ QStringList DatabasePublishData::SurnamesOrdered() {
   return out;
 }
 
-void DatabasePublishData::PersonsBySurname(const std::function<void(int, int, const SurnamePerson&)>& visit) {
+void DatabasePublishData::PersonsBySurname(const std::function<bool(int, int, const SurnamePerson&)>& visit) {
   db::Query& q = Fresh(persons_);
   q.SetSql({QStringLiteral("select * from PERSONS"), QStringLiteral("order by Surname, Given, Person_id")});
   q.Open();
@@ -51,7 +63,8 @@ void DatabasePublishData::PersonsBySurname(const std::function<void(int, int, co
   const int count = q.RecordCount();
   int i = 0;
   for (q.First(); !q.Eof(); q.Next(), ++i)
-    visit(i, count, SurnamePerson{c.Text(0), c.Text(1), c.Text(2), c.Text(3), c.Text(4), c.Text(5), c.Text(6)});
+    if (!visit(i, count, SurnamePerson{c.Text(0), c.Text(1), c.Text(2), c.Text(3), c.Text(4), c.Text(5), c.Text(6)}))
+      break;
   q.Close();
 }
 
@@ -82,6 +95,23 @@ void DatabasePublishData::PdfPersons(const std::function<bool(int, int, const Pd
                 "Change_date", "Description", "Residence", "Resid_date", "Resid_place", "Note", "Source",
                 "Form_objet", "File_objet", "Title_objet", "Father_id", "Mother_id"});
   const int count = q.RecordCount();
+  const int idField = q.FieldIndex(QStringLiteral("Person_id"));
+  surnameField_ = q.FieldIndex(QStringLiteral("Surname"));
+  givenField_ = q.FieldIndex(QStringLiteral("Given"));
+  rowOfId_.clear();
+  if (idField >= 0 && surnameField_ >= 0 && givenField_ >= 0) {
+    rowOfId_.reserve(size_t(count));
+    for (int r = 0; r < count; ++r) rowOfId_.emplace_back(db::ValueAsInteger(q.ValueAt(r, idField)), r);
+    std::sort(rowOfId_.begin(), rowOfId_.end());
+  }
+  // The walk ends however it ends (a stop, an exception): Person() then asks the table again.
+  struct EndOfWalk {
+    std::vector<std::pair<int, int>>& rows;
+    ~EndOfWalk() {
+      rows.clear();
+      rows.shrink_to_fit();
+    }
+  } endOfWalk{rowOfId_};
   int i = 0;
   for (q.First(); !q.Eof(); q.Next(), ++i) {
     PdfPersonValues v;
@@ -99,19 +129,25 @@ void DatabasePublishData::PdfPersons(const std::function<bool(int, int, const Pd
 }
 
 std::optional<PersonName> DatabasePublishData::Person(int personId) {
-  db::Query& q = Fresh(lookup_);
-  q.Reopen({QStringLiteral("select Surname, Given from PERSONS"), QStringLiteral("where Person_id=:param1")},
-           personId);
+  if (!rowOfId_.empty() && persons_ && persons_->Active()) {
+    const auto it = std::lower_bound(rowOfId_.begin(), rowOfId_.end(), std::pair<int, int>(personId, INT_MIN));
+    if (it == rowOfId_.end() || it->first != personId) return std::nullopt;
+    return PersonName{db::ValueAsString(persons_->ValueAt(it->second, surnameField_)),
+                      db::ValueAsString(persons_->ValueAt(it->second, givenField_))};
+  }
+  db::Query& q = Statement(person_, {QStringLiteral("select Surname, Given from PERSONS"),
+                                     QStringLiteral("where Person_id=:param1")});
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
+  q.Open();
   if (q.IsEmpty()) return std::nullopt;
   q.First();
   return PersonName{q.Fields(0).AsString(), q.Fields(1).AsString()};
 }
 
 std::vector<MarriageEvent> DatabasePublishData::MarriageEvents(int personId) {
-  db::Query& q = Fresh(events_);
   // No order clause: an events table reads in the order its rows were stored.
-  q.SetSql({QStringLiteral("select * from EVENTS"),
-            QStringLiteral("where (Person_id=:param1 or Spouse=:param1) and (Event=:param2 or Event=:param3)")});
+  db::Query& q = Statement(events_, {QStringLiteral("select * from EVENTS"),
+                                     QStringLiteral("where (Person_id=:param1 or Spouse=:param1) and (Event=:param2 or Event=:param3)")});
   q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
   q.ParamByName(QStringLiteral("param2")).SetAsString(QStringLiteral("MARR"));
   q.ParamByName(QStringLiteral("param3")).SetAsString(QStringLiteral("DIV"));
@@ -123,26 +159,39 @@ std::vector<MarriageEvent> DatabasePublishData::MarriageEvents(int personId) {
 }
 
 std::vector<int> DatabasePublishData::FamiliesOf(int personId) {
-  db::Query& q = Fresh(families_);
-  q.SetSql({QStringLiteral("select Family_id from FAMILIES"), QStringLiteral("where Husband_id=:param1 or Wife_id=:param1"),
-            QStringLiteral("order by Family_id")});
-  q.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
-  q.Open();
+  if (!familiesOfPerson_) {
+    db::Query& q = Fresh(lookup_);
+    q.SetSql({QStringLiteral("select Family_id, Husband_id, Wife_id from FAMILIES")});
+    q.Open();
+    std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(size_t(q.RecordCount()) * 2);
+    for (q.First(); !q.Eof(); q.Next()) {
+      const int family = q.Fields(0).AsInteger();
+      pairs.emplace_back(q.Fields(1).AsInteger(), family);
+      pairs.emplace_back(q.Fields(2).AsInteger(), family);
+    }
+    q.Close();
+    // By person then family id; a family whose husband is its wife counts once.
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    familiesOfPerson_ = std::move(pairs);
+  }
   std::vector<int> out;
-  for (q.First(); !q.Eof(); q.Next()) out.push_back(q.Fields(0).AsInteger());
+  for (auto it = std::lower_bound(familiesOfPerson_->begin(), familiesOfPerson_->end(), std::pair<int, int>(personId, INT_MIN));
+       it != familiesOfPerson_->end() && it->first == personId; ++it)
+    out.push_back(it->second);
   return out;
 }
 
 std::vector<ChildRow> DatabasePublishData::ChildrenOf(const std::vector<int>& familyIds) {
   std::vector<ChildRow> out;
   if (familyIds.empty()) return out;
-  db::Query& q = Fresh(children_);
-  const bool two = familyIds.size() > 1;
-  q.SetSql({QStringLiteral("select Given, Sex, Birth_date, Birth_place from PERSONS"),
-            two ? QStringLiteral("where Famc=:param1 or Famc=:param2") : QStringLiteral("where Famc=:param1"),
-            QStringLiteral("order by Birth_date, Person_id")});
+  // One family is asked for as the same family twice: one statement serves both cases.
+  db::Query& q = Statement(children_, {QStringLiteral("select Given, Sex, Birth_date, Birth_place from PERSONS"),
+                                       QStringLiteral("where Famc=:param1 or Famc=:param2"),
+                                       QStringLiteral("order by Birth_date, Person_id")});
   q.ParamByName(QStringLiteral("param1")).SetAsInteger(familyIds[0]);
-  if (two) q.ParamByName(QStringLiteral("param2")).SetAsInteger(familyIds[1]);
+  q.ParamByName(QStringLiteral("param2")).SetAsInteger(familyIds.size() > 1 ? familyIds[1] : familyIds[0]);
   q.Open();
   for (q.First(); !q.Eof(); q.Next())
     out.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(3).AsString()});

@@ -49,8 +49,9 @@ class PublishData {
 
   // The surnames of every person in surname order (equal texts next to each other).
   virtual QStringList SurnamesOrdered() = 0;
-  // Every person in surname, given name and id order; `visit` gets the row's index and the count.
-  virtual void PersonsBySurname(const std::function<void(int index, int count, const SurnamePerson&)>& visit) = 0;
+  // Every person in surname, given name and id order; `visit` gets the row's index and the count and
+  // returns false to stop the walk there.
+  virtual void PersonsBySurname(const std::function<bool(int index, int count, const SurnamePerson&)>& visit) = 0;
   virtual qint64 PersonCount() = 0;
   virtual qint64 FamilyCount() = 0;  // every row, the empty family included
 
@@ -73,7 +74,7 @@ class DatabasePublishData : public PublishData {
   ~DatabasePublishData() override;
 
   QStringList SurnamesOrdered() override;
-  void PersonsBySurname(const std::function<void(int, int, const SurnamePerson&)>& visit) override;
+  void PersonsBySurname(const std::function<bool(int, int, const SurnamePerson&)>& visit) override;
   qint64 PersonCount() override;
   qint64 FamilyCount() override;
   void PdfPersons(const std::function<bool(int, int, const PdfPersonValues&)>& visit) override;
@@ -84,8 +85,18 @@ class DatabasePublishData : public PublishData {
 
  private:
   db::Query& Fresh(std::unique_ptr<db::Query>& q);
+  // The query of one statement, prepared on its first use and only closed before the next: a page
+  // of the PDF export runs these look-ups without parsing their SQL again.
+  db::Query& Statement(std::unique_ptr<db::Query>& q, std::initializer_list<QString> sql);
   db::Session* session_;
-  std::unique_ptr<db::Query> persons_, lookup_, events_, families_, children_;
+  std::unique_ptr<db::Query> persons_, lookup_, person_, events_, families_, children_;
+  // While PdfPersons walks the persons, the rows it holds answer Person(): the row of each id (the
+  // first when an id repeats) and the name columns.
+  std::vector<std::pair<int, int>> rowOfId_;  // (id, row), by id then row
+  // (person, family) for every husband and wife, read on the first FamiliesOf: the families do not
+  // change while a command reads them.
+  std::optional<std::vector<std::pair<int, int>>> familiesOfPerson_;
+  int surnameField_ = -1, givenField_ = -1;
 };
 
 }  // namespace kf::publish

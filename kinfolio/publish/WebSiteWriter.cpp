@@ -1,5 +1,7 @@
 #include "kinfolio/publish/WebSiteWriter.h"
 
+#include <QFile>
+
 #include "platform/system/Cp1252.h"
 
 namespace kf::publish {
@@ -18,6 +20,10 @@ void AppendSlot(QByteArray& out, const QByteArray& value, int width) {
 bool IsLeftOut(char16_t c) {
   switch (c) {
     case u'\\': case u'/': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
+      return true;
+    // The bidirectional controls would show the name of a listing reversed or reordered.
+    case 0x200E: case 0x200F: case 0x202A: case 0x202B: case 0x202C: case 0x202D: case 0x202E:
+    case 0x2066: case 0x2067: case 0x2068: case 0x2069:
       return true;
     default:
       return c < 0x20 || c == 0x7F;
@@ -109,23 +115,9 @@ QByteArray HtmlText(const QString& text) {
 }
 
 QByteArray LinkTarget(const QString& fileName) {
-  QByteArray out;
-  for (int i = 0; i < fileName.size(); ++i) {
-    const char16_t c = fileName.at(i).unicode();
-    if (c < 0x80) {
-      out += QByteArray(1, char(c)).toPercentEncoding();
-      continue;
-    }
-    // Outside ASCII a character reference: the browser makes it the UTF-8 escape of the path, and
-    // the page stays ASCII whatever the reader takes its escapes for.
-    char32_t code = c;
-    if (QChar::isHighSurrogate(c) && i + 1 < fileName.size() && fileName.at(i + 1).isLowSurrogate()) {
-      code = QChar::surrogateToUcs4(c, fileName.at(i + 1).unicode());
-      ++i;
-    }
-    out += "&#" + QByteArray::number(quint32(code)) + ';';
-  }
-  return out;
+  // The UTF-8 bytes of the name, as the file system holds it, every byte but the unreserved ones
+  // percent-encoded: the link is plain ASCII and names the file whatever the page's character set.
+  return QFile::encodeName(fileName).toPercentEncoding();
 }
 
 QByteArray LetterPageHead(const WebStamp& s) {
@@ -134,14 +126,14 @@ QByteArray LetterPageHead(const WebStamp& s) {
       "BGCOLOR=#000000><SCRIPT LANGUAGE='JavaScript'>\n<!--\nfunction vex(){      window.status='        "
       "                           *** ");
   h += s.french ? "CHOISISSEZ UN NOM" : "CHOOSE A SURNAME ";
-  h += " ***';      }\n//-->\n</SCRIPT><br><P><CENTER>      <FONT COLOR='#FFFF00'><H2>";
+  h += " ***';      }\n//-->\n</SCRIPT><BR><CENTER><H2><FONT COLOR='#FFFF00'>";
   h += s.french ? Cp("NOMS, CLASSÉS SELON ORDRE ALPHABÉTIQUE") : QByteArray("SURNAMES ORDERED BY ALPHABETICAL ORDER");
-  h += "</H2><H5>      <FONT COLOR='#FFFFFF'>";
+  h += "</FONT></H2><H5><FONT COLOR='#FFFFFF'>";
   h += s.french ? Cp("Mise à jour   ") : QByteArray("List updated  ");
   h += HtmlText(s.date);
-  h += "</FONT>      </H5></FONT></CENTER></P><CENTER><TABLE BORDER='1' BGCOLOR='#993300'>      <TR><TD "
-       "BGCOLOR='#FFFFFF'><FONT COLOR='#000000' FACE='Times New Roman' SIZE='3'>      <B><CENTER>";
-  h += s.french ? "CHOISISSEZ            </B></FONT></TD></TR>" : "CHOOSE                </B></FONT></TD></TR>";
+  h += "</FONT></H5></CENTER><CENTER><TABLE BORDER='1' BGCOLOR='#993300'><TR><TD BGCOLOR='#FFFFFF'><CENTER>"
+       "<FONT COLOR='#000000' FACE='Times New Roman' SIZE='3'><B>";
+  h += s.french ? "CHOISISSEZ            </B></FONT></CENTER></TD></TR>" : "CHOOSE                </B></FONT></CENTER></TD></TR>";
   return h;
 }
 
@@ -154,7 +146,7 @@ QByteArray LetterRow(const QString& surname, const QString& fileName, bool other
     shown.replace(u'>', u'_');
   }
   AppendSlot(row, HtmlText(shown), 30);
-  row += "</A></TD></TR>";
+  row += "</A></B></TD></TR>";
   return row;
 }
 
@@ -221,7 +213,7 @@ QByteArray HomePage(bool french, qint64 persons, qint64 families, qint64 surname
   p += "\n// -->\n";
   p += "</SCRIPT></HEAD><BODY  BGCOLOR='#000000' TEXT='#FFFF00'  LINK='#FFFF00'  ALINK='#FF0000'  VLINK='#33FFFF'>"
        "<SCRIPT LANGUAGE='JavaScript'><!-- function PasErr() {return true}; window.onerror=PasErr; // --></SCRIPT>"
-       "<div align=center><FONT SIZE=3 COLOR='#FFFF00'><BR><BR><BR><U>";
+       "<DIV ALIGN=center><FONT SIZE=3 COLOR='#FFFF00'><BR><BR><BR><U>";
   for (int i = 0; i < 57; ++i) {
     p += "<FONT COLOR='#";
     p += kColours[i];
@@ -232,58 +224,55 @@ QByteArray HomePage(bool french, qint64 persons, qint64 families, qint64 surname
       p += heading[i];
     p += "</FONT>";
   }
-  p += "</U><BR><BR><BR><BR><BR><center><table><tr><td align=right><FONT SIZE=-1 FACE=helvetica COLOR=#FFFFFF>"
-       "<div align=center><img src='_www1.gif' alt='Kinfolio' BORDER=0 ALIGN=bottom onMouseover=";
+  p += "</U><BR><BR><BR><BR><BR></FONT><CENTER><TABLE><TR><TD ALIGN=right><DIV ALIGN=center><FONT SIZE=-1 "
+       "FACE=helvetica COLOR=#FFFFFF><B><IMG SRC='_www1.gif' ALT='Kinfolio' BORDER=0 ALIGN=bottom onMouseover=";
   p += "\"change('#99BBEE')\" onMouseout=\"change('#000000')\"";
-  p += "><br><br><br></div></font></B></td></tr></table></center><FONT COLOR='#FFFFFF'>";
+  p += "><BR><BR><BR></B></FONT></DIV></TD></TR></TABLE></CENTER><FONT COLOR='#FFFFFF'>";
   p += french ? "Ce  jour&nbsp;" : "Today is&nbsp;";
   p += "<SCRIPT LANGUAGE='JavaScript'>\n";
   p += "<!-- \nvar today=new Date(); m=Mois[today.getMonth()+1]; document.write(today.getDate(), ' ', m,  ' ', "
        "today.getFullYear(), '.'); \n// -->\n";
-  p += "</SCRIPT><BR><BR><BR><BR><BR></div><P><table border='2' align=center bgcolor='#C0C0C0'><tr><th>"
-       "<font size='4' color='#996600'>";
+  p += "</SCRIPT></FONT><BR><BR><BR><BR><BR></DIV><P></P><TABLE BORDER='2' ALIGN=center BGCOLOR='#C0C0C0'><TR><TH>"
+       "<FONT SIZE='4' COLOR='#996600'>";
   p += french ? "DANS CETTE BASE  : &nbsp;" : "IN THIS DATABASE : &nbsp;";
-  p += "</th><th><font size='2' color='#0000F0'>";
+  p += "</FONT></TH><TH><FONT SIZE='2' COLOR='#0000F0'>";
   p += french ? Cp("QUANTITÉ&nbsp;") : QByteArray("QUANTITY&nbsp;");
-  p += "</font></th></tr><tr><th><font size='3' color='#996600'>";
-  p += french ? "Individus  " : "Individuals";
-  p += "</th><th><font size='2' color='#0000F0'>";
-  p += QByteArray::number(persons);
-  p += french ? "</th></tr><tr><th><font size=3 color=#996600>Familles</th><th><font size=2 color=#0000F0>"
-              : "</th></tr><tr><th><font size=3 color=#996600>Families</th><th><font size=2 color=#0000F0>";
-  p += QByteArray::number(families);
-  p += french ? "</th></tr><tr><th><font size=3 color=#996600>Noms_fam</th><th><font size=2 color=#0000F0>"
-              : "</th></tr><tr><th><font size=3 color=#996600>Surnames</th><th><font size=2 color=#0000F0>";
-  p += QByteArray::number(surnames);
-  p += "</th></tr></table><BR></BODY></HTML>";
+  const auto row = [&](const char* title, qint64 value) {
+    p += "</FONT></TH></TR><TR><TH><FONT SIZE='3' COLOR='#996600'>";
+    p += title;
+    p += "</FONT></TH><TH><FONT SIZE='2' COLOR='#0000F0'>";
+    p += QByteArray::number(value);
+  };
+  row(french ? "Individus  " : "Individuals", persons);
+  row(french ? "Familles" : "Families", families);
+  row(french ? "Noms_fam" : "Surnames", surnames);
+  p += "</FONT></TH></TR></TABLE><BR></BODY></HTML>";
   return p;
 }
 
 QByteArray SurnamePageHead(const WebStamp& s) {
   QByteArray h = HeadWithCharset(
       "<TITLE>LIST ORDERED BY GIVEN NAME</TITLE></HEAD><BODY LINK='#FF7777' VLINK='#80FFFF' ALINK='#FF0000' "
-      "BGCOLOR='#000000'>  <P><CENTER><FONT COLOR='#FFFFFF'><B>LIST ORDERED BY GIVEN NAME</B><h6><I>List updated  ");
+      "BGCOLOR='#000000'><CENTER><FONT COLOR='#FFFFFF'><B>LIST ORDERED BY GIVEN NAME</B></FONT><H6><FONT "
+      "COLOR='#FFFFFF'><I>List updated  ");
   h += HtmlText(s.date);
   h += "  at  ";
   h += HtmlText(s.time);
-  h += "</I></h6></FONT></P><TABLE BORDER='1' BGCOLOR='#80FFFF'><TR>";
-  h += "<TD BGCOLOR='#FFFF80'><FONT COLOR='#FF0000'   FACE='Times New Roman' SIZE='4'><B>SURNAME</B></FONT></TD>";
-  h += "<TD BGCOLOR='#FFFF80'><FONT COLOR='#FF0000' FACE='Times New Roman' SIZE='4'>  <B>GIVEN</B></FONT></TD>";
-  h += "<TD BGCOLOR='#FFFF80'><FONT COLOR='#FF0000' FACE='Times New Roman' SIZE='4'><B>SEX</B>  </FONT></TD>";
-  h += "<TD BGCOLOR='#FFFF80'><FONT COLOR='#FF0000' FACE='Times New Roman' SIZE='4'><B>BIRTH</B></FONT></TD>";
-  h += "  ";
-  h += "<TD BGCOLOR='#FFFF80'><FONT COLOR='#FF0000' FACE='Times New Roman' SIZE='4'><B>BIRTH PLACE</B></FONT></TD>";
-  h += "<TD BGCOLOR='#FFFF80'>  <FONT COLOR='#FF0000' FACE='Times New Roman' SIZE='4'><B>DEATH</B></FONT></TD>";
-  h += "<TD BGCOLOR='#FFFF80'>  <FONT COLOR='#FF0000' FACE='Times New Roman' SIZE='4'><B>DEATH PLACE</B></FONT></TD>";
+  h += "</I></FONT></H6><TABLE BORDER='1' BGCOLOR='#80FFFF'><TR>";
+  for (const char* title : {"SURNAME", "GIVEN", "SEX", "BIRTH", "BIRTH PLACE", "DEATH", "DEATH PLACE"}) {
+    h += "<TD BGCOLOR='#FFFF80'><FONT COLOR='#FF0000' FACE='Times New Roman' SIZE='4'><B>";
+    h += title;
+    h += "</B></FONT></TD>";
+  }
   h += "</TR>";
   return h;
 }
 
 QByteArray SurnameRow(const SurnamePerson& p) {
-  static const QByteArray kSeparator("<br></TD><TD><FONT COLOR='#804040'><H5>");
+  static const QByteArray kSeparator("<BR></FONT></H5></TD><TD><H5><FONT COLOR='#804040'>");
   QByteArray row;
-  row.reserve(599);
-  row += "<TR><TD><FONT COLOR='#CC9933'><H5>";
+  row.reserve(688);
+  row += "<TR><TD><H5><FONT COLOR='#CC9933'>";
   AppendSlot(row, HtmlText(p.surname), 30);
   row += kSeparator;
   AppendSlot(row, HtmlText(p.given), 50);
@@ -297,7 +286,7 @@ QByteArray SurnameRow(const SurnamePerson& p) {
   AppendSlot(row, HtmlText(p.deathDate), 40);
   row += kSeparator;
   AppendSlot(row, HtmlText(p.deathPlace), 80);
-  row += "<br></TD>";
+  row += "<BR></FONT></H5></TD></TR>";
   return row;
 }
 

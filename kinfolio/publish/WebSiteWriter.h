@@ -3,7 +3,8 @@
 //
 // Pages are Windows-1252 bytes. Every value from the database is HTML-escaped (& < > " ' and control
 // characters as entities, characters beyond Windows-1252 as "&#N;"), every link is the page's file
-// name encoded by LinkTarget, and every page declares its character set after its <HEAD>.
+// name encoded by LinkTarget, and every page declares its character set after its <HEAD>. Every
+// element is closed inside the one that holds it (a parser reports no nesting error).
 // Values without special characters give exactly the fixed-width rows of the page layouts.
 #pragma once
 #include <QByteArray>
@@ -44,8 +45,9 @@ struct SurnameLetterCounts {
   int total = 0;
 };
 
-// The surname with the nine characters \ / : * ? " < > | and every control character left out,
-// followed by ".htm"; a surname that keeps nothing gives "_.htm".
+// The surname with the nine characters \ / : * ? " < > |, every control character and the
+// bidirectional controls (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) left out, followed by
+// ".htm"; a surname that keeps nothing gives "_.htm".
 QString SurnameFileName(const QString& surname);
 
 // The file names of one run: each distinct surname gets its SurnameFileName, unless that name (in any
@@ -65,16 +67,16 @@ class SurnameFileNames {
 
 // Escapes a value for HTML text and attributes, as Windows-1252 bytes.
 QByteArray HtmlText(const QString& text);
-// A file name as a link: ASCII other than A-Z a-z 0-9 - . _ ~ percent-encoded, every other character
-// as a character reference (which the browser turns into the UTF-8 escape of the path).
+// A file name as a link: its UTF-8 bytes (the bytes of the name on disk), every one other than
+// A-Z a-z 0-9 - . _ ~ percent-encoded.
 QByteArray LinkTarget(const QString& fileName);
 
 // The head that begins all 27 letter pages.
 QByteArray LetterPageHead(const WebStamp& stamp);
-// One row of a letter page (100 bytes when nothing needs escaping): a link to the surname's page.
+// One row of a letter page (104 bytes when nothing needs escaping): a link to the surname's page.
 // On the Others page the shown name has "<" and ">" replaced by "_".
 QByteArray LetterRow(const QString& surname, const QString& fileName, bool othersPage);
-inline constexpr char kLetterPageEnd[] = "</TABLE></BODY></HTML>";
+inline constexpr char kLetterPageEnd[] = "</TABLE></CENTER></BODY></HTML>";
 
 // The 27 letter pages of a run from the surnames in the order of the persons query: every distinct
 // surname (exact equality, over the whole list) gets one row on its page; empty surnames get none.
@@ -95,11 +97,11 @@ struct SurnamePerson {
 };
 // The head of every surname page (English in both languages).
 QByteArray SurnamePageHead(const WebStamp& stamp);
-// One person row: 599 bytes when nothing needs escaping.
+// One person row: 688 bytes when nothing needs escaping.
 QByteArray SurnameRow(const SurnamePerson& person);
 inline constexpr char kSurnamePageEnd[] =
-    "</TABLE><BR><CENTER><IMG SRC='_www1.gif' BORDER='0' ALT='Web site made with Kinfolio'></CENTER><BR></BODY>"
-    "</HTML>";
+    "</TABLE><BR><CENTER><IMG SRC='_www1.gif' BORDER='0' ALT='Web site made with Kinfolio'></CENTER><BR></CENTER>"
+    "</BODY></HTML>";
 // A whole surname page: head, the rows, the closing text.
 QByteArray SurnamePage(const WebStamp& stamp, const std::vector<SurnamePerson>& persons);
 

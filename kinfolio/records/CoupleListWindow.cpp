@@ -15,7 +15,6 @@
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/db/Query.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/print/Print.h"
 
@@ -202,7 +201,7 @@ void TForm7::BitBtn1Click() {
   std::unique_ptr<print::PrintJob> job = print::Printer().Begin({print::Orientation::Portrait, windowTitle()}, &error);
   if (job && PaintCoupleList(*job, CoupleListPrintLayout(rows, PS.DatabaseDisplayName)) && job->End(&error)) return;
   if (job) job->Abort();
-  Dialogs().Error(error.isEmpty() ? Tr("La liste n'a pas pu être imprimée.", "The list could not be printed.") : error);
+  print::ReportPrintFailure(PS.French(), error);
 }
 
 }  // namespace kf

@@ -22,9 +22,9 @@ struct EventSearchCriteria {
   int spouseId = 0;   // 0 or less: no spouse criterion
 };
 
-// The texts of the tab's fields, as typed.
+// The texts of the tab's fields, as typed; a field not given is empty.
 struct EventSearchInput {
-  QString idFrom, idTo, pickerCivil, pickerReligious, date, place, note, source, spouse, libelle;
+  QString idFrom{}, idTo{}, pickerCivil{}, pickerReligious{}, date{}, place{}, note{}, source{}, spouse{}, libelle{};
 };
 
 // A whole decimal number (blanks around it allowed), or the fallback.

@@ -225,7 +225,7 @@ void FamiliesTab::_familiesShow() {
 void FamiliesTab::DBGrid2MouseUp() { ShowFamilyDetails(); }
 void FamiliesTab::DBGrid2KeyUp() { ShowFamilyDetails(); }
 
-void FamiliesTab::BitBtn74Click() { PS.FamilyCleanupStop = true; }
+void FamiliesTab::BitBtn74Click() { LongCommand::RequestAbort(); }
 
 void FamiliesTab::BitBtn35Click() {
   Bind();
@@ -240,7 +240,7 @@ void FamiliesTab::BitBtn35Click() {
   run->Hide({DBGrid2, DBGrid12, DBGrid15, DBMemo3, BitBtn35});
   run->Show({Label115, Label125, Edit2, Edit6, BitBtn74});
   run->Disable({BitBtn36, Form7 ? Form7->BitBtn1 : nullptr});
-  PS.FamilyCleanupStop = false;
+  run->KeepLive(BitBtn74);
   Edit2->clear();
   Edit6->clear();
 
@@ -279,10 +279,7 @@ void FamiliesTab::BitBtn35Click() {
     const std::array<int, 3>& f = couples[rowId];
     if (!use.Used(f[0], f[1], f[2])) unused.push_back(rowId);
     examined = i;
-    if (PS.FamilyCleanupStop) {
-      PS.FamilyCleanupStop = false;
-      break;
-    }
+    if (run->AbortPending()) break;
     poll();
   }
   if (examined > 0) showCounters();

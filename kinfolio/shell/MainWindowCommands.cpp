@@ -15,6 +15,7 @@
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/LongCommand.h"
 #include "kinfolio/shell/AboutBox.h"
 #include "kinfolio/shell/DatabaseNameDialog.h"
 #include "kinfolio/shell/ConfigurationDialog.h"
@@ -167,9 +168,6 @@ void TForm1::ToolButton15Click() { StartNotepad(); }
 void TForm1::ToolButton17Click() { ToggleVisible(Form9); }
 void TForm1::ToolButton22Click() { ToggleVisible(Form20); }
 
-void TForm1::BitBtn34Click() {
-  PS.ExportAbortRequested = true;
-  PS.ImportAbortRequested = true;
-}
+void TForm1::BitBtn34Click() { LongCommand::RequestAbort(); }
 
 }  // namespace kf

@@ -28,6 +28,7 @@
 #include "kinfolio/shell/DatabaseCommandFlows.h"
 #include "kinfolio/app/ChartCaption.h"
 #include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/LongCommand.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/shell/MainWindowCommands.h"
 #include "kinfolio/shell/OpenDatabase.h"
@@ -215,6 +216,9 @@ void TForm1::OpenCommandLineDatabase() {
 
 void TForm1::ToolButton2Click() {
   if (!DM) return;
+  // The open turns the message loop while it reads: nothing else may start or take clicks meanwhile.
+  LongCommand command(Panel().BarsOnly());
+  if (!command.entered()) return;
   FileRequest dlg = DM->OpenDialog2;
   dlg.initialDir = PS.DatabasesDir;
   dlg.fileName.clear();
@@ -347,6 +351,12 @@ void TForm1::FormClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // A long command reads the tables that the close takes away: it is asked to stop, and the window
+  // closes once it has ended.
+  if (LongCommand::CloseWhenDone(this)) {
+    event->ignore();
+    return;
+  }
   try {
     FormClose();
   } catch (const db::DbError& e) {

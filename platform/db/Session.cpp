@@ -17,6 +17,9 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/db/RowArena.h"
@@ -48,6 +51,12 @@ struct Session::Loaded {
   // The rows as the load read them (Preload's keepRowsOf), while the table stays at that version.
   std::unique_ptr<TableRows> wholeRows;
   quint64 wholeRowsVersion = 0;
+  // Distinct values of fields, by field, each for the version it was read at (null: too many).
+  struct DistinctOf {
+    quint64 version = 0;
+    std::unique_ptr<DistinctColumn> column;
+  };
+  std::map<int, DistinctOf> distinct;
 };
 
 Statement::~Statement() {
@@ -905,6 +914,72 @@ std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,
   for (qint64 id : t.order)
     if (set.count(id)) out.push_back(id);
   return out;
+}
+
+const DistinctColumn* Session::Distinct(const QString& logicalName, int field) {
+  Loaded& t = Get(logicalName);
+  if (field < 0 || field >= t.schema.fields.size()) throw DbError(QStringLiteral("No field %1 in %2").arg(field).arg(logicalName));
+  Loaded::DistinctOf& kept = t.distinct[field];
+  if (kept.version == t.version) return kept.column.get();
+  kept.version = t.version;
+  kept.column.reset();
+  auto column = std::make_unique<DistinctColumn>();
+  // Values are told apart by their stored kind and bytes: equal keys give equal values.
+  std::unordered_map<std::string, quint16> known;
+  std::vector<quint16> byRowId;  // codes in rowid order
+  byRowId.reserve(t.order.size());
+  std::vector<qint64> rowIds;
+  rowIds.reserve(t.order.size());
+  Statement s = Prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                            .arg(QuoteIdentifier(t.schema.fields.at(field).name), t.sqlName));
+  std::string key;
+  int rc;
+  while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    key.clear();
+    switch (sqlite3_column_type(s.get(), 1)) {
+      case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(s.get(), 1);
+        key.push_back('I');
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        break;
+      }
+      case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(s.get(), 1);
+        key.push_back('R');
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        break;
+      }
+      case SQLITE_NULL: key.push_back('N'); break;
+      default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
+        key.push_back('T');
+        key.append(text, size_t(sqlite3_column_bytes(s.get(), 1)));
+      }
+    }
+    auto it = known.find(key);
+    if (it == known.end()) {
+      if (int(known.size()) >= kDistinctLimit) return nullptr;  // remembered as too many for this version
+      it = known.emplace(key, quint16(column->values.size())).first;
+      column->values.push_back(ColumnValue(s.get(), 1));
+    }
+    byRowId.push_back(it->second);
+    rowIds.push_back(sqlite3_column_int64(s.get(), 0));
+  }
+  if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot read %1").arg(logicalName));
+  if (rowIds.size() != t.order.size()) return nullptr;
+  if (rowIds == t.order) {
+    column->codes = std::move(byRowId);
+  } else {
+    // Rows moved by their key: the codes follow the file order.
+    column->codes.reserve(t.order.size());
+    for (qint64 id : t.order) {
+      const auto at = std::lower_bound(rowIds.begin(), rowIds.end(), id);
+      if (at == rowIds.end() || *at != id) return nullptr;
+      column->codes.push_back(byRowId[size_t(at - rowIds.begin())]);
+    }
+  }
+  kept.column = std::move(column);
+  return kept.column.get();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -36,6 +36,13 @@ namespace kf::db {
 struct SqlShape;
 struct TableRows;
 
+// One field of every row of a table, in file order, as the number of its value among the field's
+// distinct values: a filter on that field alone is then tested once per distinct value.
+struct DistinctColumn {
+  std::vector<QVariant> values;  // each distinct value, as ColumnValue gives it
+  std::vector<quint16> codes;    // per row in file order: the index of its value
+};
+
 using TableOpener = std::function<std::unique_ptr<TableFile>(const QString& path)>;
 
 // An owned prepared statement.
@@ -108,6 +115,11 @@ class Session : public QObject {
   // Rowids of the rows where any of the number fields (indexes in the schema) holds its value, in
   // file order; answered through indexes on those fields.
   std::vector<qint64> RowsWhereAnyEquals(const QString& logicalName, const QVector<std::pair<int, qint64>>& terms);
+
+  // The field (index in the schema) of every row as numbers of its distinct values, kept while the
+  // table is unchanged; null when the field holds more than kDistinctLimit distinct values.
+  static constexpr int kDistinctLimit = 4096;
+  const DistinctColumn* Distinct(const QString& logicalName, int field);
 
   // Statements in the logical names. A select gets the order clause of its table when it has none.
   Statement Prepare(const QString& sql);

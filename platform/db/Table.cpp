@@ -128,6 +128,19 @@ std::vector<qint64> Table::Matching(const BoundFilter& match) const {
   QVector<std::pair<int, qint64>> terms;
   if (match.NumberEqualsAny(terms)) return session_->RowsWhereAnyEquals(attachedAs_, terms);
   const QVector<int> fields = match.FieldIndexes();
+  // A filter on one field of few values (the event types) is tested once per value.
+  if (fields.size() == 1)
+    if (const DistinctColumn* column = session_->Distinct(attachedAs_, fields[0])) {
+      std::vector<char> pass(column->values.size());
+      for (size_t v = 0; v < pass.size(); ++v)
+        pass[v] = match.Matches([&](int) { return column->values[v]; });
+      const std::vector<qint64>& order = session_->RowIds(attachedAs_);
+      std::vector<qint64> out;
+      out.reserve(order.size());
+      for (size_t i = 0; i < order.size(); ++i)
+        if (pass[column->codes[i]]) out.push_back(order[i]);
+      return out;
+    }
   std::unordered_set<qint64> hits;
   session_->ScanRows(attachedAs_, fields, [&](qint64 id, const Row& values) {
     if (match.Matches([&](int f) { return values.value(int(fields.indexOf(f))); })) hits.insert(id);

@@ -59,6 +59,7 @@ struct DecodeJob {
   QImage* image = nullptr;
   unsigned char* cmykRow = nullptr;
   const char* refusal = nullptr;  // our own reason for stopping (not a libjpeg message)
+  QSize atLeast;                  // valid: decoded reduced, down to this size
 };
 
 void FinishDecode(DecodeJob& job) {
@@ -103,11 +104,19 @@ bool RunDecode(DecodeJob& job) {
       cinfo->out_color_space = JCS_RGB;
       break;
   }
+  if (job.atLeast.isValid())
+    for (const unsigned denom : {8u, 4u, 2u})
+      if (qint64(cinfo->image_width) >= qint64(job.atLeast.width()) * denom &&
+          qint64(cinfo->image_height) >= qint64(job.atLeast.height()) * denom) {
+        cinfo->scale_num = 1;
+        cinfo->scale_denom = denom;
+        break;
+      }
   jpeg_calc_output_dimensions(cinfo);
   const JDIMENSION width = cinfo->output_width, height = cinfo->output_height;
   if (width == 0 || height == 0) {
     job.refusal = "the picture has no pixel";
-  } else if (qint64(width) * qint64(height) > kMaxPicturePixels) {
+  } else if (qint64(cinfo->image_width) * qint64(cinfo->image_height) > kMaxPicturePixels) {
     job.refusal = "the picture is too large";
   } else {
     *job.image = QImage(int(width), int(height), format);
@@ -234,9 +243,7 @@ bool ReadPictureBytes(const QString& path, QByteArray& bytes, QString* error) {
   return true;
 }
 
-}  // namespace
-
-bool DecodeJpeg(const QByteArray& bytes, QImage& out, QString* error) {
+bool DecodeJpegAtLeast(const QByteArray& bytes, const QSize& atLeast, QImage& out, QString* error) {
   out = QImage();
   if (bytes.isEmpty()) {
     SetError(error, QStringLiteral("Not a JPEG picture: the data is empty."));
@@ -244,6 +251,7 @@ bool DecodeJpeg(const QByteArray& bytes, QImage& out, QString* error) {
   }
   auto job = std::make_unique<DecodeJob>();
   job->bytes = &bytes;
+  job->atLeast = atLeast;
   QImage image;
   job->image = &image;
   if (!RunDecode(*job)) {
@@ -255,11 +263,24 @@ bool DecodeJpeg(const QByteArray& bytes, QImage& out, QString* error) {
   return true;
 }
 
+}  // namespace
+
+bool DecodeJpeg(const QByteArray& bytes, QImage& out, QString* error) {
+  return DecodeJpegAtLeast(bytes, QSize(), out, error);
+}
+
 bool LoadJpegFile(const QString& path, QImage& out, QString* error) {
   out = QImage();
   QByteArray bytes;
   if (!ReadPictureBytes(path, bytes, error)) return false;
   return DecodeJpeg(bytes, out, error);
+}
+
+bool LoadJpegFileReduced(const QString& path, const QSize& atLeast, QImage& out, QString* error) {
+  out = QImage();
+  QByteArray bytes;
+  if (!ReadPictureBytes(path, bytes, error)) return false;
+  return DecodeJpegAtLeast(bytes, atLeast.isValid() ? atLeast : QSize(1, 1), out, error);
 }
 
 bool LoadPictureFile(const QString& path, QImage& out, QString* error, const QByteArray& format) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace kf {
@@ -15,6 +16,9 @@ inline constexpr qint64 kMaxPicturePixels = 100'000'000;
 // image all give false with a readable message in *error.
 bool DecodeJpeg(const QByteArray& bytes, QImage& out, QString* error = nullptr);
 bool LoadJpegFile(const QString& path, QImage& out, QString* error = nullptr);
+// The same, decoded at 1/2, 1/4 or 1/8 of its size (libjpeg's own scaling, several times faster)
+// while both sides stay at least those of `atLeast`: for a picture shown much smaller than it is.
+bool LoadJpegFileReduced(const QString& path, const QSize& atLeast, QImage& out, QString* error = nullptr);
 
 // Loads a picture file. format names the decoder ("BMP", "PNG", "JPEG"...; JPEG always goes through
 // libjpeg); empty means: recognised from the content. A file that cannot be read or decoded, or an

@@ -67,6 +67,8 @@ class SystemPrinterJob : public PrintJob {
 
   bool Start(const JobOptions& options, QString* error) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (Stopped(info, error)) return false;
+    info_ = info;
     printer_ = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
                              : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     printer_->setPageOrientation(ToQt(options.orientation));
@@ -83,9 +85,14 @@ class SystemPrinterJob : public PrintJob {
  protected:
   bool DoNewPage() override { return printer_->newPage(); }
   bool DoEnd(QString* error) override {
-    const bool ok = painter_.end() && printer_->printerState() != QPrinter::Error;
-    if (!ok) SetError(error, QStringLiteral("The printer did not accept the job."));
-    return ok;
+    const bool ok = painter_.end() && printer_->printerState() != QPrinter::Error &&
+                    printer_->printerState() != QPrinter::Aborted;
+    if (!ok) {
+      SetError(error, QStringLiteral("The printer did not accept the job."));
+      return false;
+    }
+    // A queue stopped while the job was drawn keeps it without printing it.
+    return info_.isNull() || !Stopped(QPrinterInfo::printerInfo(info_.printerName()), error);
   }
   void DoAbort() override {
     printer_->abort();
@@ -93,6 +100,14 @@ class SystemPrinterJob : public PrintJob {
   }
 
  private:
+  // The print system reports a stopped queue (or a printer in error) as the error state.
+  static bool Stopped(const QPrinterInfo& info, QString* error) {
+    if (info.isNull() || info.state() != QPrinter::Error) return false;
+    SetError(error, QStringLiteral("The printer %1 is stopped: its jobs are not printed.").arg(info.printerName()));
+    return true;
+  }
+
+  QPrinterInfo info_;
   std::unique_ptr<QPrinter> printer_;
 };
 
@@ -208,8 +223,13 @@ class RecordingJob : public PrintJob {
     page_ = BlankPage();
     return painter_.begin(&page_);
   }
-  bool DoEnd(QString*) override {
+  bool DoEnd(QString* error) override {
     FlushPage();
+    if (target_.failEnd) {
+      target_.jobs[index_].aborted = true;
+      SetError(error, QStringLiteral("The printer did not accept the job."));
+      return false;
+    }
     target_.jobs[index_].ended = true;
     return true;
   }
@@ -285,6 +305,15 @@ bool RequirePrinter(bool french) {
   Dialogs().Error(NoPrinterText(french));
   return false;
 }
+
+QString PrintFailedText(bool french, const QString& reason) {
+  QString text = french ? QStringLiteral("L'impression a échoué, rien n'a été imprimé.")
+                        : QStringLiteral("Printing failed, nothing was printed.");
+  if (!reason.isEmpty()) text += u'\n' + reason;
+  return text;
+}
+
+void ReportPrintFailure(bool french, const QString& reason) { Dialogs().Error(PrintFailedText(french, reason)); }
 
 // ---- image placement ----
 

@@ -100,8 +100,15 @@ QString NoPrinterText(bool french);
 // True when the target in use has a printer; otherwise shows NoPrinterText in an error box of the
 // dialog service and returns false, so that the caller changes nothing.
 bool RequirePrinter(bool french);
+// The message for a print that the printer refused or never started (Begin, a new page or End
+// failed), with the reason the target gave when there is one.
+QString PrintFailedText(bool french, const QString& reason);
+// Shows PrintFailedText in an error box of the dialog service: every print command ends this way
+// when its job does not print.
+void ReportPrintFailure(bool french, const QString& reason);
 
-// The system's default printer (QPrinter at its own resolution), never a dialog.
+// The system's default printer (QPrinter at its own resolution), never a dialog. A printer whose queue
+// is stopped (its jobs would wait and never print) fails Begin and End with a message that says so.
 class SystemPrinterTarget : public PrintTarget {
  public:
   bool HasPrinter() const override;
@@ -131,8 +138,10 @@ class PdfFileTarget : public PrintTarget {
 
 // Keeps every page of every job as an image, for tests: pages of the given size in inches at the given
 // resolution (A4 at 100 dpi by default), white. hasPrinter false plays a computer without a printer;
-// failBegin makes every Begin fail. printableMargins (millimetres) plays a printer that cannot print
-// to the paper's edge: the pages kept are then the printable area only.
+// failBegin makes every Begin fail (a printer that cannot start a job), failEnd every End (a queue that
+// refuses the job at the end: the job is kept as aborted, never as ended). printableMargins
+// (millimetres) plays a printer that cannot print to the paper's edge: the pages kept are then the
+// printable area only.
 class RecordingPrintTarget : public PrintTarget {
  public:
   struct Job {
@@ -147,6 +156,7 @@ class RecordingPrintTarget : public PrintTarget {
 
   bool hasPrinter = true;
   bool failBegin = false;
+  bool failEnd = false;
   QMarginsF printableMargins;
   QVector<Job> jobs;  // every job begun, in order
   // Jobs that ended well.

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include "kinfolio/app/common/ConfigFile.h"
 
@@ -223,6 +224,24 @@ QSet<QString> FilesBelow(const QString& dir) {
   return files;
 }
 
+// The types a shared-mime-info definition declares and the file-name patterns of each.
+QMap<QString, QStringList> MimeGlobs(const QByteArray& xml) {
+  QMap<QString, QStringList> out;
+  QXmlStreamReader r(xml);
+  QString type;
+  while (!r.atEnd()) {
+    if (r.readNext() != QXmlStreamReader::StartElement) continue;
+    if (r.name() == QLatin1String("mime-type")) {
+      type = r.attributes().value(QLatin1String("type")).toString();
+      out[type];
+    } else if (r.name() == QLatin1String("glob") && !type.isEmpty()) {
+      out[type] << r.attributes().value(QLatin1String("pattern")).toString();
+    }
+  }
+  if (r.hasError()) out.insert(QStringLiteral("(error)"), {r.errorString()});
+  return out;
+}
+
 TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
   // The three programs and the helper process that reads legacy workbooks.
   const QStringList programs = {QStringLiteral("Kinfolio"), QStringLiteral("Kinquick"), QStringLiteral("Jotbook"),
@@ -252,6 +271,12 @@ TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
   const QString validator = QStringLiteral(KF_DESKTOP_FILE_VALIDATE);
   ASSERT_TRUE(QFileInfo(validator).isExecutable())
       << "desktop-file-validate is missing: install desktop-file-utils (scripts/setup)";
+  const QString updateMime = QStringLiteral(KF_UPDATE_MIME_DATABASE);
+  const QString updateDesktop = QStringLiteral(KF_UPDATE_DESKTOP_DATABASE);
+  ASSERT_TRUE(QFileInfo(updateMime).isExecutable())
+      << "update-mime-database is missing: install shared-mime-info (scripts/setup)";
+  ASSERT_TRUE(QFileInfo(updateDesktop).isExecutable())
+      << "update-desktop-database is missing: install desktop-file-utils (scripts/setup)";
 
   struct Case {
     const char* name;
@@ -302,6 +327,24 @@ TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
     const RunResult v = RunProgram(validator, {entry}, env);
     EXPECT_EQ(v.exitCode, 0) << v.output.toStdString();
     EXPECT_EQ(v.output.trimmed(), QString()) << v.output.toStdString();
+
+    // The type of the database files beside the entry, which declares it: once the desktop's caches
+    // are built, *.kfo is that type and Kinfolio is the program that opens it.
+    const QMap<QString, QStringList> types =
+        MimeGlobs(ReadAll(destdir.path() + share + QStringLiteral("/mime/packages/kinfolio-database.xml")));
+    const QString kfo = QStringLiteral("application/x-kinfolio-database");
+    EXPECT_EQ(types, (QMap<QString, QStringList>{{kfo, {QStringLiteral("*.kfo")}}}));
+    EXPECT_EQ(keys.value(QStringLiteral("MimeType")), kfo + QLatin1Char(';'));
+    const RunResult mime = RunProgram(updateMime, {destdir.path() + share + QStringLiteral("/mime")}, env);
+    ASSERT_EQ(mime.exitCode, 0) << mime.output.toStdString();
+    EXPECT_TRUE(ReadAll(destdir.path() + share + QStringLiteral("/mime/globs2"))
+                    .split('\n')
+                    .contains((QStringLiteral("50:") + kfo + QStringLiteral(":*.kfo")).toUtf8()));
+    const RunResult apps = RunProgram(updateDesktop, {destdir.path() + share + QStringLiteral("/applications")}, env);
+    ASSERT_EQ(apps.exitCode, 0) << apps.output.toStdString();
+    EXPECT_TRUE(ReadAll(destdir.path() + share + QStringLiteral("/applications/mimeinfo.cache"))
+                    .split('\n')
+                    .contains((kfo + QStringLiteral("=Kinfolio.desktop;")).toUtf8()));
   }
 }
 

@@ -1,5 +1,7 @@
 # The tests run the first-settings tool and `cmake --install` of this build tree into temporary folders.
 find_program(KF_DESKTOP_FILE_VALIDATE desktop-file-validate)
+find_program(KF_UPDATE_MIME_DATABASE update-mime-database)
+find_program(KF_UPDATE_DESKTOP_DATABASE update-desktop-database)
 add_dependencies(${KF_TEST_TARGET} kf_first_settings Kinfolio Kinquick Jotbook kf_xlsreader table_templates)
 target_compile_definitions(${KF_TEST_TARGET} PRIVATE
   KF_FIRST_SETTINGS_TOOL="$<TARGET_FILE:kf_first_settings>"
@@ -7,4 +9,6 @@ target_compile_definitions(${KF_TEST_TARGET} PRIVATE
   KF_BINARY_DIR="${CMAKE_BINARY_DIR}"
   KF_INSTALL_PREFIX="${CMAKE_INSTALL_PREFIX}"
   KF_DESKTOP_SHARE="${KF_DESKTOP_SHARE_DIR}"
-  KF_DESKTOP_FILE_VALIDATE="${KF_DESKTOP_FILE_VALIDATE}")
+  KF_DESKTOP_FILE_VALIDATE="${KF_DESKTOP_FILE_VALIDATE}"
+  KF_UPDATE_MIME_DATABASE="${KF_UPDATE_MIME_DATABASE}"
+  KF_UPDATE_DESKTOP_DATABASE="${KF_UPDATE_DESKTOP_DATABASE}")

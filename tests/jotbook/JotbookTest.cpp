@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QScreen>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -94,6 +95,18 @@ TEST_F(JotbookTest, FirstStartWithoutPagesSaysSoForEachTab) {
   EXPECT_FALSE(form->pages[3].save->isEnabled());
   EXPECT_TRUE(form->pages[3].cancel->isEnabled());
   EXPECT_EQ(form->PageModified[3], 0);
+}
+
+TEST_F(JotbookTest, OpensInTheMiddleOfTheScreen) {
+  WriteAllPages();
+  Start();
+  const QScreen* screen = form->screen();
+  ASSERT_NE(screen, nullptr);
+  const QPoint middle = screen->availableGeometry().center();
+  const QRect frame = form->frameGeometry();
+  EXPECT_LE(std::abs(frame.center().x() - middle.x()), 1) << frame.x() << "," << frame.y();
+  EXPECT_LE(std::abs(frame.center().y() - middle.y()), 1) << frame.x() << "," << frame.y();
+  EXPECT_GT(frame.top(), screen->availableGeometry().top());
 }
 
 TEST_F(JotbookTest, EachPageIsCopiedToItsBackupBeforeItIsRead) {

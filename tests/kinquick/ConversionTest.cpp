@@ -145,7 +145,9 @@ TEST_F(ConvertToDatabase, NamesAreCheckedOnThePartKept) {
     const ConversionResult r = ConvertBaseToDatabase(base, QString::fromUtf8(c.typed), programDir, databasesDir);
     EXPECT_EQ(r.status, c.status) << c.typed;
     EXPECT_EQ(r.name, QString::fromUtf8(c.name)) << c.typed;
-    if (c.status != ConversionResult::Created) EXPECT_EQ(DatabaseFiles(), before) << c.typed;
+    if (c.status != ConversionResult::Created) {
+      EXPECT_EQ(DatabaseFiles(), before) << c.typed;
+    }
   }
   EXPECT_TRUE(QFile::exists(databasesDir + "ma_base_2.kfo"));
   EXPECT_TRUE(QFile::exists(databasesDir + "ma_base_2_P.db"));

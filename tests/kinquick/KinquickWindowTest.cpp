@@ -115,8 +115,9 @@ TEST_F(KinquickWindow, PickersListThePersonsAndWriteTheirIds) {
        {"DUPONT   jean       (Person id = 12)",
         "LE=ROY   x=5)       (Person id = 14)", "NOSEX   pat       (Person id = 15)", "*** Father unknown ***    (Id = 0)"}},
       {'F', Picker::Mother,
-       {QString::fromUtf8("BéZIER   Élise       (Id personne = 13)"), "CHILD   kid       (Id personne = 20)",
-        "NOSEX   pat       (Id personne = 15)", QString::fromUtf8("*** Mère inconnue ***    (Id = 0)")}},
+       // Child, the row being edited, is not her own mother.
+       {QString::fromUtf8("BéZIER   Élise       (Id personne = 13)"), "NOSEX   pat       (Id personne = 15)",
+        QString::fromUtf8("*** Mère inconnue ***    (Id = 0)")}},
   };
   for (const Case& c : cases) {
     form.reset();
@@ -149,6 +150,57 @@ TEST_F(KinquickWindow, PickersListThePersonsAndWriteTheirIds) {
   Navigate(DBNavigator::Last);
   EXPECT_EQ(FieldOnDisk(1, 20, Id_pere).toLongLong(), 0);
   EXPECT_EQ(form->ComboBox1->currentText(), QString());
+}
+
+TEST_F(KinquickWindow, NoRowIsOfferedAsItsOwnFatherOrMother) {
+  AddBaseRows(1, {BaseRow(1, "Adam", "", "M"), BaseRow(2, "Bert", "", "M"), BaseRow(3, "Cleo", "", "F"),
+                  BaseRow(4, "Dora", "", "F"), BaseRow(5, "Unsure", "", "")});
+  struct Case {
+    int row;  // 1-based position of the edited row
+    Picker picker;
+    QStringList ids;  // of the items offered, the no-person item last
+  };
+  const Case cases[] = {{1, Picker::Father, {"2", "5", "0"}}, {2, Picker::Father, {"1", "5", "0"}},
+                        {3, Picker::Mother, {"4", "5", "0"}}, {5, Picker::Father, {"1", "2", "0"}},
+                        {5, Picker::Mother, {"3", "4", "0"}}, {3, Picker::Father, {"1", "2", "5", "0"}}};
+  Start();
+  for (const Case& c : cases) {
+    Navigate(DBNavigator::First);
+    for (int i = 1; i < c.row; ++i) Navigate(DBNavigator::Next);
+    form->PickerDropDown(c.picker);
+    QComboBox* box = c.picker == Picker::Father ? form->ComboBox1 : form->ComboBox2;
+    QStringList ids;
+    for (int i = 0; i < box->count(); ++i) ids << box->itemData(i).toString();
+    EXPECT_EQ(ids, c.ids) << c.row;
+  }
+}
+
+TEST_F(KinquickWindow, TheConversionWindowNamesItsFieldAndItsButton) {
+  AddBaseRows(1, {BaseRow(1, "A")});
+  struct Case {
+    char language;
+    const char* label;
+    const char* button;
+  };
+  const Case cases[] = {{'E', "Name of the new database", "Create"},
+                        {'F', "Nom de la nouvelle base de données", "Créer"}};
+  for (const Case& c : cases) {
+    form.reset();
+    WriteSettings(SettingsBytes(c.language, databasesDir.toUtf8(), 1));
+    Start();
+    form->BitBtn1Click();
+    ASSERT_TRUE(form->Form2->isVisible());
+    EXPECT_EQ(form->Form2->Label1->text(), QString::fromUtf8(c.label));
+    EXPECT_EQ(form->Form2->Ecrit_base->text(), QString::fromUtf8(c.button));
+    EXPECT_FALSE(form->Form2->Edit1->toolTip().isEmpty());
+    // Both fit where they stand, inside the window.
+    for (QWidget* w : {static_cast<QWidget*>(form->Form2->Label1), static_cast<QWidget*>(form->Form2->Ecrit_base)}) {
+      const QString text = w == form->Form2->Label1 ? form->Form2->Label1->text() : form->Form2->Ecrit_base->text();
+      EXPECT_LE(w->fontMetrics().horizontalAdvance(text) + (w == form->Form2->Ecrit_base ? 8 : 0), w->width()) << c.button;
+      EXPECT_LE(w->geometry().right(), form->Form2->width()) << c.button;
+    }
+    form->Form2->hide();
+  }
 }
 
 TEST_F(KinquickWindow, DeletingARowClearsTheLinksToIt) {

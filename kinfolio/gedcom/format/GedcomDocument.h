@@ -65,6 +65,7 @@ class GedcomDocument {
   int lineCount() const { return count_; }
   int level(int i) const { return lines_[i].level; }
   quint32 code(int i) const { return lines_[i].code; }
+  int parent(int i) const { return lines_[i].parent; }
   QByteArrayView valueBytes(int i) const {
     return QByteArrayView(text_.constData() + lines_[i].valuePos, lines_[i].valueLen);
   }

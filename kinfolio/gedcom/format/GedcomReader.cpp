@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cstring>
 #include <condition_variable>
+#include <deque>
 #include <exception>
+#include <future>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -391,7 +393,9 @@ class Importer {
     return text;
   }
 
-  void report(ImportPass pass, int count) { sh_.progress[size_t(pass)].store(count, std::memory_order_relaxed); }
+  void report(ImportPass pass, int count) {
+    if (!batch_) sh_.progress[size_t(pass)].store(count, std::memory_order_relaxed);
+  }
 
   Row newRow(int fields, std::initializer_list<int> numberFields) {
     Row row(fields);
@@ -506,9 +510,15 @@ class Importer {
 
   void personsPass() {
     report(ImportPass::Persons, 0);
+    inBatches(Indi, ImportPass::Persons, [](Importer& im, const Record& rec) { im.readPerson(rec); });
+    rep_.persons = rowsOf(LogicalTable::Persons);
+    rep_.multimedia = rowsOf(LogicalTable::Multimedia);
+  }
+
+  // A person's row and its objects' rows.
+  void readPerson(const Record& rec) {
     constexpr LogicalTable P = LogicalTable::Persons;
-    for (const Record& rec : records_) {
-      if (rec.type != Indi || rec.id == 0) continue;
+    {
       QString v[pf::Count];
       QString notes;
       parentFamilies_.clear();
@@ -619,10 +629,7 @@ class Importer {
       row[pf::Father_id] = par.first;
       row[pf::Mother_id] = par.second;
       give(LogicalTable::Persons, std::move(row));
-      report(ImportPass::Persons, rowsOf(LogicalTable::Persons));
     }
-    rep_.persons = rowsOf(LogicalTable::Persons);
-    rep_.multimedia = rowsOf(LogicalTable::Multimedia);
   }
 
   // The family of birth of a person: the first of its FAMC lines whose PEDI is birth or absent, else
@@ -721,13 +728,17 @@ class Importer {
     row[ef::Spouse] = spouse;
     row[ef::Libelle] = fit(E, ef::Libelle, e.libelle);
     give(LogicalTable::Events, std::move(row));
-    report(ImportPass::Events, rowsOf(LogicalTable::Events));
   }
 
   void eventsPass() {
     report(ImportPass::Events, 0);
-    for (const Record& rec : records_) {
-      if (rec.id == 0) continue;
+    inBatches(RecordTypeCount, ImportPass::Events, [](Importer& im, const Record& rec) { im.readEvents(rec); });
+    rep_.events = rowsOf(LogicalTable::Events);
+  }
+
+  // The event rows of a person's or a family's record.
+  void readEvents(const Record& rec) {
+    {
       if (rec.type == Indi) {
         doc_.forEachChild(rec.line, [&](int c) {
           const quint32 tag = doc_.code(c);
@@ -753,7 +764,6 @@ class Importer {
         });
       }
     }
-    rep_.events = rowsOf(LogicalTable::Events);
   }
 
   // ----- sources and repositories -----
@@ -811,8 +821,71 @@ class Importer {
 
   void give(LogicalTable t, Row&& row) {
     if (sh_.stop.load(std::memory_order_relaxed)) throw PassStopped{};
+    if (batch_) {
+      batch_->rows[int(t)].push_back(std::move(row));
+      return;
+    }
     ++rows_[int(t)];
     sink_(t, std::move(row));
+  }
+
+  // The rows that a helper made for a run of records, to be given in order, with its counts.
+  struct Batch {
+    std::array<std::vector<Row>, 6> rows;
+    ImportReport counts;
+  };
+  static constexpr int kBatchRecords = 2048;  // records of one batch
+  static constexpr int kBatchesAhead = 6;     // batches made ahead of the one being given
+
+  // Reads the records of a type (RecordTypeCount: persons and families) with `read`: a large file in
+  // batches of records on helper threads, a few batches ahead, while this thread gives their rows in
+  // file order and reports them; a small one on this thread alone.
+  template <class Read>
+  void inBatches(RecordType type, ImportPass pass, Read read) {
+    std::vector<int> list;  // in records_
+    for (int r = 0; r < int(records_.size()); ++r) {
+      const Record& rec = records_[r];
+      if (rec.id != 0 && (type == RecordTypeCount ? rec.type == Indi || rec.type == Fam : rec.type == type))
+        list.push_back(r);
+    }
+    const auto take = [&](Batch& b) {
+      for (int t = 0; t < 6; ++t)
+        for (Row& row : b.rows[size_t(t)]) {
+          give(LogicalTable(t), std::move(row));
+          if (LogicalTable(t) != LogicalTable::Multimedia) report(pass, rowsOf(LogicalTable(t)));
+        }
+      rep_.textsCut += b.counts.textsCut;
+      rep_.charsReplaced += b.counts.charsReplaced;
+      rep_.missingPointers += b.counts.missingPointers;
+      rep_.otherParentFamilies += b.counts.otherParentFamilies;
+    };
+    const int count = int(list.size());
+    const auto make = [this, &list, &read](int from, int to) {
+      Batch b;
+      Importer helper(sh_, b.counts, sink_);
+      helper.batch_ = &b;
+      for (int i = from; i < to; ++i) read(helper, records_[list[size_t(i)]]);
+      return b;
+    };
+    if (count <= kBatchRecords) {
+      Batch b = make(0, count);
+      take(b);
+      return;
+    }
+    std::deque<std::future<Batch>> ahead;
+    int next = 0;
+    const auto launch = [&] {
+      const int from = next, to = std::min(count, next + kBatchRecords);
+      next = to;
+      ahead.push_back(std::async(std::launch::async, make, from, to));
+    };
+    while (next < count && int(ahead.size()) < kBatchesAhead) launch();
+    while (!ahead.empty()) {
+      Batch b = ahead.front().get();
+      ahead.pop_front();
+      if (next < count) launch();
+      take(b);
+    }
   }
   int rowsOf(LogicalTable t) const { return rows_[int(t)]; }
 
@@ -832,6 +905,7 @@ class Importer {
   // The person being read: its FAMC families (id, birth) and its objects.
   std::vector<std::pair<int, bool>> parentFamilies_;
   std::vector<FoundObject> objects_;
+  Batch* batch_ = nullptr;  // a helper's: the rows go there
   QHash<int, QString> noteCache_;  // note record line -> its fitted text
 };
 
@@ -861,9 +935,23 @@ qint64 TextLength(QByteArrayView v, bool chars) {
   return n;
 }
 
+// How many times more than once the rows hold the value of a line, from the tags of the line and of
+// the lines above it (`above[0]` the record's, `above[k]` that of level k): the date and place of a
+// person's birth, death, burial or residence are a field of the person and of the event row, and so
+// is the residence itself; a CONT line adds a line break.
+int ExtraCopies(int level, quint32 code, const quint32* above) {
+  if (code == Tag(u"CONT")) return 0;
+  if (above[0] != Tag(u"INDI")) return 0;
+  if (level == 1) return code == Tag(u"RESI");
+  if (level != 2 || (code != Tag(u"DATE") && code != Tag(u"PLAC"))) return 0;
+  const quint32 event = above[1];
+  return event == Tag(u"BIRT") || event == Tag(u"DEAT") || event == Tag(u"BURI") || event == Tag(u"RESI");
+}
+
 // What one look over the lines of a file tells before any row is made: an estimate of the text that
-// the rows would hold (every value once, and once more the text of a note or object record for every
-// line that points to it, the way a small file fills a large database), the note records before the
+// the rows would hold (every value once, again where the rows hold it twice, and once more the text
+// of a note or object record for every line that points to it, the way a small file fills a large
+// database), the note records before the
 // trailer that no line points to, and the first line whose value is longer than any field holds.
 // Counted in bytes first; in characters only when the bytes pass the cap. A large file is looked at
 // on several threads.
@@ -909,7 +997,20 @@ TextSurvey SurveyText(const GedcomDocument& doc, bool chars = false) {
       const int from = int(qint64(lines) * k / parts), to = int(qint64(lines) * (k + 1) / parts);
       for (int l = from; l < to; ++l) {
         const QByteArrayView v = doc.valueBytes(l);
-        p.total += TextLength(v, chars);
+        const qint64 length = TextLength(v, chars);
+        p.total += length;
+        const int level = doc.level(l);
+        if (level == 1 || level == 2) {
+          const quint32 code = doc.code(l);
+          quint32 above[2] = {0, 0};
+          const int up = doc.parent(l);
+          if (level == 1) above[0] = doc.code(up);
+          else above[1] = doc.code(up), above[0] = doc.code(doc.parent(up));
+          p.total += ExtraCopies(level, code, above) * length;
+          p.total += code == Tag(u"CONT");
+        } else if (doc.code(l) == Tag(u"CONT")) {
+          ++p.total;
+        }
         if (v.size() > limits.otherLine && p.longLine < 0 &&
             TextLength(v, true) > (IsNoteLine(doc.code(l)) ? limits.noteLine : limits.otherLine))
           p.longLine = l;
@@ -1076,7 +1177,12 @@ class LineScreen {
     const LineHead h = ReadLineHead(head_, headLen_);
     if (h.readable && h.level == 0) inRecord_ = true;
     // The import reads the value of a line that begins with its level, within a record.
-    text_ -= h.readable && inRecord_ ? std::min<qint64>(h.prefix, lineChars_) : lineChars_;
+    const qint64 value = lineChars_ - std::min<qint64>(h.prefix, lineChars_);
+    text_ -= h.readable && inRecord_ ? lineChars_ - value : lineChars_;
+    if (h.readable && inRecord_ && h.level < int(std::size(open_))) {
+      open_[size_t(h.level)] = h.code;
+      text_ += ExtraCopies(h.level, h.code, open_) * value + (h.code == Tag(u"CONT"));
+    }
     if (countText_ && text_ > lim_.textCap) refuse(TooMuchTextFr(), TooMuchTextEn());
     lineBytes_ = lineChars_ = headLen_ = 0;
   }
@@ -1091,6 +1197,7 @@ class LineScreen {
   const CharCount how_;
   const bool countText_;
   char head_[kHead];
+  quint32 open_[100] = {};  // the tag of the line last read at each level
   qsizetype headLen_ = 0;
   qint64 lineBytes_ = 0, lineChars_ = 0, text_ = 0, line_ = 0;
   bool afterCr_ = false, inRecord_ = false;
@@ -1109,7 +1216,8 @@ std::vector<LogicalTable> TablesOf(ImportPass pass) {
 }
 
 // Runs the five passes on three threads (families, sources and repositories on one; persons with
-// their objects on one; events on one), while the calling thread reports their progress pass by pass,
+// their objects on one; events on one; the persons and the events of a large file read by helpers in
+// batches, their rows given by the pass's thread), while the calling thread reports their progress pass by pass,
 // every row count in order, as if they ran one after the other. A failure in one pass stops the
 // others; the first failure is thrown again once every thread has ended.
 void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, const ImportProgress& progress,
@@ -1255,7 +1363,8 @@ FileScreen ScreenGedcomFile(const QString& path, const ScreenLimits& limits) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return out;
   const qint64 size = file.size();
-  const bool countText = size > limits.textCap;
+  // The rows hold a value twice at most (and a line break for a CONT line of 7 bytes at least).
+  const bool countText = 2 * size > limits.textCap;
   // Its size alone may tell that no limit can be passed.
   if (!countText && size <= std::min(limits.otherLine, limits.noteLine)) return out;
   constexpr qint64 kPiece = 1 << 20;

@@ -213,5 +213,58 @@ TEST(PhotoTreeSlot, TheSlotRule) {
   EXPECT_EQ(fitted.pixelColor(22, 40).alpha(), 0);
 }
 
+// The frames made side by side are those made one by one; a large picture, decoded reduced, fills its
+// frame as its whole decode does, to a few levels; a small one is read whole.
+TEST(PhotoTreeSlot, FramesOfReducedPicturesMatchTheWholePictures) {
+  test::TempHome home;
+  const QString dir = home.path();
+  QImage photo(1155, 866, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x * 255 / 1155, y * 255 / 866, (x / 40 + y / 40) % 2 ? 200 : 40));
+  ASSERT_TRUE(photo.save(dir + "big.jpg", "JPEG", 90));
+  QImage small(60, 30, QImage::Format_RGB32);
+  small.fill(Qt::blue);
+  ASSERT_TRUE(small.save(dir + "small.jpg", "JPEG"));
+  ASSERT_TRUE(small.save(dir + "small.bmp", "BMP"));
+  home.writeFile("bad.jpg", "no picture");
+  QImage grey(10, 10, QImage::Format_RGB32);
+  grey.fill(Qt::gray);
+  ASSERT_TRUE(grey.save(dir + "Crypte.bmp", "BMP"));
+  const QString fallback = dir + "Crypte.bmp";
+
+  std::vector<PhotoTreePerson> persons;
+  const QString files[] = {"big.jpg", "small.jpg", "small.bmp", "bad.jpg", "missing.jpg", "big.jpg"};
+  for (int s = 1; s <= kPhotoTreeSlots; ++s)
+    persons.push_back({dir + files[s % 6], QStringLiteral("G%1").arg(s), QStringLiteral("S%1").arg(s), "1900"});
+  const std::vector<PhotoTreeFrame> frames = MakePhotoTreeFrames(persons, fallback);
+  ASSERT_EQ(frames.size(), size_t(kPhotoTreeSlots));
+  for (int s = 1; s <= kPhotoTreeSlots; ++s) {
+    const PhotoTreePerson& p = persons[size_t(s - 1)];
+    const PhotoTreeSlot reduced =
+        FillPhotoTreeSlot(p.picturePath, fallback, p.given, p.surname, p.birthDate, PhotoTreeDecodeSize());
+    const PhotoTreeSlot whole = FillPhotoTreeSlot(p.picturePath, fallback, p.given, p.surname, p.birthDate);
+    const PhotoTreeFrame& frame = frames[size_t(s - 1)];
+    EXPECT_EQ(frame.image, PhotoTreeSlotImage(reduced.picture, s)) << s;
+    EXPECT_EQ(frame.hint, whole.hint) << s;
+    const QImage full = PhotoTreeSlotImage(whole.picture, s);
+    ASSERT_EQ(frame.image.size(), full.size()) << s;
+    if (full.isNull()) continue;
+    if (p.picturePath.endsWith("big.jpg")) EXPECT_LT(reduced.picture.width(), 1155) << s;
+    else EXPECT_EQ(reduced.picture.size(), whole.picture.size()) << s;
+    double distance = 0;
+    int worst = 0;
+    for (int y = 0; y < full.height(); ++y)
+      for (int x = 0; x < full.width(); ++x) {
+        const QRgb a = frame.image.pixel(x, y), b = full.pixel(x, y);
+        const int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) +
+                      std::abs(qAlpha(a) - qAlpha(b));
+        distance += d;
+        worst = std::max(worst, d);
+      }
+    EXPECT_LT(distance / (full.width() * full.height()), 16.0) << s;  // four levels a channel
+    EXPECT_LT(worst, 60) << s;
+  }
+}
+
 }  // namespace
 }  // namespace kf

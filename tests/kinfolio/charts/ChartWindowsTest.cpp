@@ -13,6 +13,7 @@
 #include "kinfolio/charts/PhotoTreeWindow.h"
 #include "kinfolio/charts/FiveLevelChartWindow.h"
 #include "kinfolio/charts/DescendantChartWindow.h"
+#include "kinfolio/checks/ChecksWindow.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/shell/Forms.h"
 #include "kinfolio/shell/MainWindow.h"
@@ -359,10 +360,17 @@ TEST_F(ChartWindows, PrintsGoOnOnePageOnWhiteWithoutTheirPrintButton) {
   print::ScopedPrintTarget<print::PdfFileTarget> pdf(home->sub(QStringLiteral("prints%1").arg(serial)));
   ShowBoth();
   Form1->_pedigree->BitBtn45Click();
+  // Every print button shows the same printer, the checks window's too, whatever icon theme the
+  // desktop has.
+  const QImage printer = Form16->BitBtn_Print5niv->icon().pixmap(17, 17).toImage();
+  ASSERT_EQ(printer.size(), QSize(17, 17));
+  EXPECT_NE(printer.pixelColor(8, 8).alpha(), 0);
   for (QPushButton* b : {Form16->BitBtn_Print5niv, Form21->BitBtn_PrintDesc, Form15->BitBtn_P1}) {
-    EXPECT_FALSE(b->icon().isNull());  // a printer, whatever icon theme the desktop has
+    EXPECT_EQ(b->icon().pixmap(17, 17).toImage(), printer) << b->objectName().toStdString();
     EXPECT_TRUE(b->text().isEmpty());
   }
+  ASSERT_NE(Form12, nullptr);
+  EXPECT_EQ(Form12->BitBtn8->icon().pixmap(17, 17).toImage(), printer);
   Form16->BitBtn_Print5niv->click();
   Form21->BitBtn_PrintDesc->click();
   Form15->BitBtn_P1->click();  // keeps the orientation of the print before it

@@ -82,6 +82,73 @@ TEST(FindDuplicates, CriteriaTruthTable) {
   EXPECT_TRUE(FindDuplicates(*persons, -1).empty());
 }
 
+// Each row's texts are read once and shared by its comparisons and its cells: under every criterion
+// and order, over ties, empty fields and runs of equal neighbours, the pairs must be those of
+// comparing each row's keys with its neighbour's and reading both rows' cells for each pair, and a
+// stop must keep the pairs found up to it.
+TEST(FindDuplicates, GivesThePairsOfComparingNeighboursFieldByField) {
+  ChecksDb db({});
+  {
+    const db::TableSchema& layout = TableLayout(T::Persons);
+    QVector<db::Row> rows;
+    const char* const surnames[] = {"Roux", "", "Roux ", "ROUX"};
+    const char* const texts[] = {"1850", "", "Lyon", "1900"};
+    for (int i = 1; i <= 600; ++i) {
+      db::Row r(layout.fields.size());
+      r[layout.indexOf("Person_id")] = qint64(i);
+      auto put = [&](const char* field, const char* v) {
+        if (*v) r[layout.indexOf(field)] = QString::fromUtf8(v);
+      };
+      put("Surname", surnames[(i / 3) % 4]);
+      put("Given", i % 5 ? "Jean" : "");
+      put("Birth_date", texts[(i / 2) % 4]);
+      put("Birth_place", texts[(i / 7) % 4]);
+      put("Death_date", texts[(i / 11) % 4]);
+      rows << r;
+    }
+    db.store.Create(FixturePath(T::Persons), layout, rows);
+  }
+  db::Session session;
+  session.SetTableOpener(db.store.Opener());
+  session.Attach(QStringLiteral("PERSONS"), FixturePath(T::Persons));
+  const char* const keyFields[] = {"Surname", "Given", "Birth_date", "Birth_place", "Death_date"};
+  // Equal fields and fields that must not be empty, by criterion, in the order of keyFields.
+  const char* const rules[kDuplicateCriteria][2] = {{"SG", ""},     {"SB", "B"},    {"SP", "P"},   {"SGB", "B"},
+                                                    {"SGP", "P"},   {"SBP", "BP"},  {"SGBP", "BP"}, {"BD", "BD"}};
+  const QString letters = QStringLiteral("SGBPD");
+  for (int c = 0; c < kDuplicateCriteria; ++c) {
+    SCOPED_TRACE(c);
+    db::Query q(nullptr, &session);
+    q.SQL().Add(QStringLiteral("select * from PERSONS"));
+    q.SQL().Add(DuplicateOrderClause(c));
+    q.Open();
+    auto text = [&q](int row, const char* field) { return db::ValueAsString(q.ValueAt(row, q.FieldIndex(QLatin1String(field)))); };
+    ResultRows want;
+    std::vector<int> wantAt;
+    for (int i = 1; i < q.RecordCount(); ++i) {
+      bool same = true;
+      for (int f = 0; f < 5; ++f) {
+        const bool equal = QString::fromLatin1(rules[c][0]).contains(letters[f]);
+        const bool nonEmpty = QString::fromLatin1(rules[c][1]).contains(letters[f]);
+        if (equal && text(i - 1, keyFields[f]) != text(i, keyFields[f])) same = false;
+        if (nonEmpty && text(i - 1, keyFields[f]).isEmpty()) same = false;
+      }
+      if (!same) continue;
+      ResultCells cells;
+      for (int row : {i - 1, i})
+        for (const char* f : {"Person_id", "Surname", "Given", "Birth_date", "Birth_place"}) cells << text(row, f);
+      want.push_back(cells);
+      wantAt.push_back(i);
+    }
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(FindDuplicates(q, c), want);
+    const int stopAt = q.RecordCount() / 2;
+    ResultRows kept;
+    for (size_t k = 0; k < want.size() && wantAt[k] <= stopAt; ++k) kept.push_back(want[k]);
+    EXPECT_EQ(FindDuplicates(q, c, [stopAt](qint64 done, qint64) { return done < stopAt; }), kept);
+  }
+}
+
 TEST(FindDuplicates, ThreeEqualNeighboursGiveTwoPairsSideBySide) {
   ChecksDb db({{{"Person_id", 5}, {"Surname", "Roux"}, {"Given", "Jean"}, {"Birth_date", "1850"},
                 {"Birth_place", "Lyon"}},
@@ -175,6 +242,29 @@ TEST(FindAgeOutliers, AgeAtDeathBoundsAndMissingYears) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (QStringList{"2", "B", "", "91"}));
   EXPECT_EQ(rows[1], (QStringList{"4", "D", "", "-50"}));
+}
+
+// Persons entered out of id order are listed in id order by each age check.
+TEST(FindAgeOutliers, PersonsComeInIdOrderWhateverTheOrderTheyWereEntered) {
+  ChecksDb db({{{"Person_id", 30}, {"Surname", "C"}, {"Birth_date", "1900"}, {"Father_id", 10}, {"Mother_id", 20}},
+               {{"Person_id", 10}, {"Surname", "A"}, {"Birth_date", "1700"}},
+               {{"Person_id", 20}, {"Surname", "B"}, {"Birth_date", "1690"}}},
+              {{{"Person_id", 30}, {"Event", "BIRT"}, {"Date_ev", "1900"}},
+               {{"Person_id", 30}, {"Event", "DEAT"}, {"Date_ev", "2000"}},
+               {{"Person_id", 30}, {"Event", "MARR"}, {"Date_ev", "1990"}, {"Spouse", 10}},
+               {{"Person_id", 10}, {"Event", "BIRT"}, {"Date_ev", "1700"}},
+               {{"Person_id", 10}, {"Event", "DEAT"}, {"Date_ev", "1800"}},
+               {{"Person_id", 20}, {"Event", "BIRT"}, {"Date_ev", "1690"}},
+               {{"Person_id", 20}, {"Event", "DEAT"}, {"Date_ev", "1790"}},
+               {{"Person_id", 20}, {"Event", "MARR"}, {"Date_ev", "1780"}, {"Spouse", 30}}});
+  const struct {
+    AgeCheck check;
+    QStringList ids;
+  } cases[] = {{AgeCheck::Death, {"10", "20", "30"}},
+               {AgeCheck::Marriage, {"10", "20", "30"}},
+               {AgeCheck::Spouse, {"10", "20", "30"}},
+               {AgeCheck::Parents, {"30"}}};
+  for (const auto& c : cases) EXPECT_EQ(Ids(FindAgeOutliers(db.session, c.check, Bounds("0", "10"))), c.ids) << int(c.check);
 }
 
 TEST(FindAgeOutliers, MarriageFromEitherSideAndWithoutYear) {

@@ -12,6 +12,7 @@
 #include "kinfolio/persons/SeekTab.h"
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/LongCommand.h"
 #include "kinfolio/shell/DatabaseCommandFlows.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/app/ConfirmationWindow.h"
@@ -338,7 +339,7 @@ TEST_F(CommandWindows, BackupAndRestoreThroughTheToolbar) {
   EXPECT_TRUE(texts().last().startsWith("Restoration of backed-up database"));
 }
 
-TEST_F(CommandWindows, ChecksWindowOnlyForAnOpenDatabaseWithPersonsAndAbortSetsBothFlags) {
+TEST_F(CommandWindows, ChecksWindowOnlyForAnOpenDatabaseWithPersonsAndAbortAsksTheRunningCommand) {
   Form1->ToolButton7Click();
   EXPECT_FALSE(Form12->isVisible());
   Open(MakeRealDatabase("Checked", 1));
@@ -348,9 +349,11 @@ TEST_F(CommandWindows, ChecksWindowOnlyForAnOpenDatabaseWithPersonsAndAbortSetsB
   EXPECT_TRUE(Form12->BitBtn3->isEnabled());
   Form12->hide();
 
+  LongCommand command(Form1->Panel());
+  ASSERT_TRUE(command.entered());
+  EXPECT_FALSE(command.AbortPending());
   Form1->_pedigree->BitBtn34->click();
-  EXPECT_TRUE(PS.ExportAbortRequested);
-  EXPECT_TRUE(PS.ImportAbortRequested);
+  EXPECT_TRUE(command.AbortPending());
 }
 
 }  // namespace

@@ -114,7 +114,9 @@ TEST_F(DataModule, NamedAccessorsGiveTheComponentsOfTheirRole) {
                              QueryCase{&TDM::GeneralQuery, "Query12", nullptr}}) {
     db::Query& q = (m.*c.accessor)();
     EXPECT_EQ(q.objectName(), QLatin1String(c.designName));
-    if (c.boundBy) EXPECT_EQ(c.boundBy->GetDataSet(), &q) << c.designName;
+    if (c.boundBy) {
+      EXPECT_EQ(c.boundBy->GetDataSet(), &q) << c.designName;
+    }
   }
   // The lists of every component hold each one once, in design order.
   const auto tables = m.AllTables();

@@ -203,7 +203,7 @@ TEST_F(ExcelCommands, ImportMakesADatabaseThatTheOpenCommandOpens) {
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Information);
   EXPECT_EQ(fake().messages[0].text,
             "The EXCEL file\n" + path + "\nhas been imported successfully.\n\nIt made reference to : \n- 2 families,\n- 3 "
-            "individuals,\n- 4 events,\n- 1 sources,\n- 1 repositories. \n\nYou can now open the database  "
+            "individuals,\n- 4 events,\n- 1 source,\n- 1 repository. \n\nYou can now open the database  "
             "\"North_West_tree.kfo\"");
   EXPECT_TRUE(statuses.contains("Importing persons from \"North-West tree.xlsx\"")) << statuses.join('|').toStdString();
   PedigreeTab& p = *Form1->_pedigree;

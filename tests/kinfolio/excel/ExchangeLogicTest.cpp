@@ -310,6 +310,61 @@ TEST_F(ExchangeFiles, AnAbortedExportLeavesTheOldFile) {
   EXPECT_EQ(FilesIn(books), QStringList{"bronte.xlsx"});
 }
 
+TEST(ExchangeTexts, CountsOfOneAreSingularInBothLanguages) {
+  struct Case {
+    int n;
+    bool french;
+    QStringList parts;  // each is in the summary
+  };
+  const Case cases[] = {
+      {1, false, {"- 1 family,", "- 1 individual,", "- 1 event,", "- 1 source,", "- 1 repository.",
+                  "sheet Persons: 1 non-empty row after row 4 was not imported.",
+                  "sheet Persons: 1 id that is not a whole number was stored as 0 (in A2).",
+                  "sheet Persons: 1 text longer than its field was cut (in B2).",
+                  "sheet Persons: 1 character that the database cannot hold was replaced by \"?\"."}},
+      {2, false, {"- 2 families,", "- 2 individuals,", "- 2 events,", "- 2 sources,", "- 2 repositories.",
+                  "sheet Persons: 2 non-empty rows after row 4 were not imported.",
+                  "sheet Persons: 2 ids that are not whole numbers were stored as 0 (the first in A2).",
+                  "sheet Persons: 2 texts longer than their field were cut (the first in B2).",
+                  "sheet Persons: 2 characters that the database cannot hold were replaced by \"?\"."}},
+      {1, true, {"- 1 famille,", "- 1 personne,", "- 1 évenement,", "- 1 source,", "- 1 conservatoire.",
+                 "feuille Persons : 1 ligne non vide après la ligne 4 n'a pas été importée.",
+                 "feuille Persons : 1 identifiant qui n'est pas un nombre entier a été mis à 0 (en A2).",
+                 "feuille Persons : 1 texte plus long que son champ a été coupé (en B2).",
+                 "feuille Persons : 1 caractère que la base ne peut pas contenir a été remplacé par \"?\"."}},
+      {3, true, {"- 3 familles,", "- 3 personnes,", "- 3 évenements,", "- 3 sources,", "- 3 conservatoires.",
+                 "feuille Persons : 3 lignes non vides après la ligne 4 n'ont pas été importées.",
+                 "feuille Persons : 3 identifiants qui ne sont pas des nombres entiers ont été mis à 0 (le premier en A2).",
+                 "feuille Persons : 3 textes plus longs que leur champ ont été coupés (le premier en B2).",
+                 "feuille Persons : 3 caractères que la base ne peut pas contenir ont été remplacés par \"?\"."}},
+  };
+  for (const Case& c : cases) {
+    ImportResult r;
+    for (SheetReport& sheet : r.sheets) sheet.posted = c.n;
+    SheetReport& persons = r.sheets[int(L::Persons)];
+    persons = {c.n, 4, c.n, c.n, c.n, c.n, QStringLiteral("B2"), QStringLiteral("A2")};
+    const QString text = ImportSummaryText(r, QStringLiteral("/b/x.xlsx"), QStringLiteral("x"), c.french);
+    for (const QString& part : c.parts) EXPECT_TRUE(text.contains(part)) << c.n << " " << part.toStdString() << "\n" << text.toStdString();
+    ExportResult e;
+    e.personRows = c.n;
+    for (int i = 0; i < c.n; ++i) {
+      e.refused.push_back({QStringLiteral("Persons"), i + 2, QStringLiteral("C")});
+      e.cut.push_back({QStringLiteral("Persons"), i + 2, QStringLiteral("D")});
+    }
+    const QString done = ExportDoneText(e, QStringLiteral("/b/x.xlsx"), c.french);
+    const QString cells = c.french ? (c.n == 1 ? QString::fromUtf8("1 cellule n'a pas pu être écrite (feuille Persons, cellule C2).")
+                                               : QString::fromUtf8("%1 cellules n'ont pas pu être écrites (la première : "
+                                                                "feuille Persons, cellule C2).").arg(c.n))
+                                   : (c.n == 1 ? QStringLiteral("1 cell could not be written (sheet Persons, cell C2).")
+                                               : QStringLiteral("%1 cells could not be written (the first: sheet "
+                                                                "Persons, cell C2).").arg(c.n));
+    EXPECT_TRUE(done.contains(cells)) << done.toStdString();
+    if (c.french)
+      EXPECT_TRUE(done.contains(QStringLiteral("Il contient %1 %2").arg(c.n).arg(c.n == 1 ? "entrée\n" : "entrées")))
+          << done.toStdString();
+  }
+}
+
 TEST_F(ExchangeFiles, TheExportReportsCutMemos) {
   Tables tables;
   const QString longNote = QString(40000, u'n');
@@ -323,11 +378,11 @@ TEST_F(ExchangeFiles, TheExportReportsCutMemos) {
   EXPECT_EQ(r.cut[0].row, 2);
   EXPECT_EQ(r.cut[0].column, "D");
   EXPECT_EQ(ExportDoneText(r, path, false),
-            "File \n\n" + path + " \n\nsuccessfully created.\n\nRemarks:\n- 1 texts longer than 32767 characters were cut "
-                                 "(the first: sheet Families, cell D2).");
+            "File \n\n" + path + " \n\nsuccessfully created.\n\nRemarks:\n- 1 text longer than 32767 characters was cut "
+                                 "(sheet Families, cell D2).");
   EXPECT_EQ(ExportDoneText(r, path, true), "Fichier  " + path +
-                                               " créè\n\nIl contient 0 entrées\n\nRemarques :\n- 1 textes de plus de "
-                                               "32767 caractères ont été coupés (le premier : feuille Families, cellule D2).");
+                                               " créè\n\nIl contient 0 entrées\n\nRemarques :\n- 1 texte de plus de "
+                                               "32767 caractères a été coupé (feuille Families, cellule D2).");
   const ImportResult back = Import(path, QStringLiteral("back"));
   ASSERT_EQ(back.outcome, ImportResult::Outcome::Imported);
   EXPECT_EQ(ReadDatabase(folder, QStringLiteral("back"))[int(L::Families)][0][3].toString(), longNote.left(32767));
@@ -395,17 +450,17 @@ TEST_F(ExchangeFiles, AnOpenpyxlWorkbookImportsWithEveryRemarkCounted) {
   EXPECT_EQ(ImportSummaryText(r, path, QStringLiteral("peer"), false),
             "The EXCEL file\n" + path +
                 "\nhas been imported successfully.\n\nIt made reference to : \n- 3 families,\n- 2 individuals,\n- 1 "
-                "events,\n- 0 sources,\n- 1 repositories. \n\nYou can now open the database  \"peer.kfo\"\n\nRemarks:"
-                "\n- sheet Persons: 1 texts longer than their field were cut (the first in G2)."
-                "\n- sheet Persons: 1 characters that the database cannot hold were replaced by \"?\"."
+                "event,\n- 0 sources,\n- 1 repository. \n\nYou can now open the database  \"peer.kfo\"\n\nRemarks:"
+                "\n- sheet Persons: 1 text longer than its field was cut (in G2)."
+                "\n- sheet Persons: 1 character that the database cannot hold was replaced by \"?\"."
                 "\n- sheet Families: 2 non-empty rows after row 5 were not imported."
                 "\n- sheet Families: 2 ids that are not whole numbers were stored as 0 (the first in C3).");
   EXPECT_EQ(ImportSummaryText(r, path, QStringLiteral("peer"), true),
             "Le fichier EXCEL\n\"" + path +
-                "\" \na été importé.\n\nIl comprenait : \n- 3 familles,\n- 2 personnes,\n- 1 évenements,\n- 0 "
-                "sources,\n- 1 conservatoires. \n\nVous pouvez à présent ouvrir la base  \"peer.kfo\"\n\nRemarques :"
-                "\n- feuille Persons : 1 textes plus longs que leur champ ont été coupés (le premier en G2)."
-                "\n- feuille Persons : 1 caractères que la base ne peut pas contenir ont été remplacés par \"?\"."
+                "\" \na été importé.\n\nIl comprenait : \n- 3 familles,\n- 2 personnes,\n- 1 évenement,\n- 0 "
+                "sources,\n- 1 conservatoire. \n\nVous pouvez à présent ouvrir la base  \"peer.kfo\"\n\nRemarques :"
+                "\n- feuille Persons : 1 texte plus long que son champ a été coupé (en G2)."
+                "\n- feuille Persons : 1 caractère que la base ne peut pas contenir a été remplacé par \"?\"."
                 "\n- feuille Families : 2 lignes non vides après la ligne 5 n'ont pas été importées."
                 "\n- feuille Families : 2 identifiants qui ne sont pas des nombres entiers ont été mis à 0 (le premier "
                 "en C3).");

@@ -292,6 +292,16 @@ TEST(GedcomRealFiles, FilesTooLargeForADatabaseAreRefusedAtAFirstLook) {
   QByteArray notes = "0 HEAD\n1 CHAR UTF-8\n";
   for (int i = 1; i <= 3000; ++i) notes += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NOTE " + QByteArray(1000, 'n') + "\n";
   notes += "0 TRLR\n";
+  // 2,100,000 characters of places: the rows hold a person's birth place twice (the person's field
+  // and the event's), a marriage place once.
+  const QByteArray place = "2 PLAC " + QByteArray(70, 'p') + "\n";
+  QByteArray births = "0 HEAD\n", marriages = "0 HEAD\n";
+  for (int i = 1; i <= 30000; ++i) {
+    births += "0 @I" + QByteArray::number(i) + "@ INDI\n1 BIRT\n" + place;
+    marriages += "0 @F" + QByteArray::number(i) + "@ FAM\n1 MARR\n" + place;
+  }
+  ScreenLimits placesCap;
+  placesCap.textCap = 2500000;
   ScreenLimits smallCap;
   smallCap.textCap = 100000;
   ScreenLimits smallMemo;
@@ -310,6 +320,8 @@ TEST(GedcomRealFiles, FilesTooLargeForADatabaseAreRefusedAtAFirstLook) {
   } cases[] = {
       {"texts past the cap", notes, smallCap, false, capEn, capFr},
       {"texts under the cap", notes, {}, true, {}, {}},
+      {"places held twice past the cap", births, placesCap, false, capEn, capFr},
+      {"places held once under the cap", marriages, placesCap, true, {}, {}},
       {"two long lines", "0 HEAD " + mb3 + "\r\n0 TRLR " + mb3 + "\r\n", {}, false, lineEn.arg(1), lineFr.arg(1)},
       {"a long name", "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME " + mb3 + "\r\n0 TRLR\r\n", {}, false,
        lineEn.arg(4), lineFr.arg(4)},
@@ -348,6 +360,46 @@ TEST(GedcomRealFiles, FilesTooLargeForADatabaseAreRefusedAtAFirstLook) {
   const ImportResult note = Import(Ged({"0 @I1@ INDI", "1 NOTE " + QString(mb3)}));
   ASSERT_TRUE(note.report.ok);
   EXPECT_EQ(RowText(*FindRow(note.tables.persons, 1), pf::Note), QString(mb3));
+}
+
+// ----- large files -----
+
+// A file of many persons is read in batches on several threads: its rows, their order, the counts
+// of the summary and the progress are those of the records one by one.
+TEST(GedcomRealFiles, ManyPersonsGiveTheRowsCountsAndProgressOfEachOne) {
+  constexpr int kPersons = 9000;
+  QStringList lines;
+  for (int i = 1; i <= kPersons; ++i)
+    lines << QStringLiteral("0 @I%1@ INDI").arg(i) << QString::fromUtf8("1 NAME Jūra /N%1/").arg(i) << "1 BIRT"
+          << "2 PLAC Lyon" << "1 FAMC @F99@" << "1 OBJE" << QStringLiteral("2 FILE p%1.jpg").arg(i) << "1 OCCU Smith";
+  QVector<int> persons, events;
+  const ImportResult r = Import(Ged(lines), [&](ImportPass pass, int count) {
+    if (pass == ImportPass::Persons) persons << count;
+    if (pass == ImportPass::Events) events << count;
+  });
+  ASSERT_TRUE(r.report.ok);
+  EXPECT_EQ(r.report.persons, kPersons);
+  EXPECT_EQ(r.report.events, 2 * kPersons);
+  EXPECT_EQ(r.report.multimedia, kPersons);
+  EXPECT_EQ(r.report.charsReplaced, kPersons);
+  EXPECT_EQ(r.report.missingPointers, kPersons);
+  ASSERT_EQ(persons.size(), kPersons + 1);
+  ASSERT_EQ(events.size(), 2 * kPersons + 1);
+  for (int i = 0; i < persons.size(); ++i) ASSERT_EQ(persons[i], i);
+  for (int i = 0; i < events.size(); ++i) ASSERT_EQ(events[i], i);
+  // Each person's rows, in file order.
+  ASSERT_EQ(r.tables.multimedia.size(), kPersons);
+  ASSERT_EQ(r.tables.events.size(), 2 * kPersons);
+  for (int i = 0; i < kPersons; ++i) {
+    ASSERT_EQ(RowNumber(r.tables.multimedia[i], mf::Person_id), i + 1);
+    ASSERT_EQ(RowText(r.tables.multimedia[i], mf::File_name), QStringLiteral("p%1.jpg").arg(i + 1));
+    ASSERT_EQ(RowNumber(r.tables.events[2 * i + 1], ef::Person_id), i + 1);
+    ASSERT_EQ(RowText(r.tables.events[2 * i + 1], ef::Event), QStringLiteral("OCCU"));
+    const db::Row& p = *FindRow(r.tables.persons, i + 1);
+    ASSERT_EQ(RowText(p, pf::Surname), QStringLiteral("N%1").arg(i + 1));
+    ASSERT_EQ(RowText(p, pf::Given), QStringLiteral("Jura "));
+    ASSERT_EQ(RowText(p, pf::File_objet), QStringLiteral("p%1.jpg").arg(i + 1));
+  }
 }
 
 // ----- summaries -----

@@ -1,6 +1,7 @@
 // The person dialog over small databases: what it shows, the parent pickers, the picture choice,
 // "Today", and how Validation and Cancel leave the PERSONS and FAMILIES tables.
 #include <QApplication>
+#include <QCursor>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -117,6 +118,99 @@ TEST_F(PersonDialog, PickersListTheRightSexInOrderAndPickByIdNotByText) {
   Pick(Form3->ComboBox4, "*** Mother unknown ***    (Person id = 0)");
   EXPECT_EQ(DM->PersonList().FieldByName("Mother_id").AsInteger(), 0);
   EXPECT_TRUE(Stored(1, "Father_id").isNull());  // nothing written before Validation
+}
+
+// The dropped-down list draws what a box filled item by item with the same texts draws: the same rows
+// on screen, in both languages, from its first items and from its last after a scroll; a pick
+// afterwards still gives the picked person's id.
+TEST_F(PersonDialog, TheDroppedDownListDrawsWhatABoxFilledItemByItemDraws) {
+  Open("Drawn", {{{"Person_id", 1}, {"Given", "Kid"}, {"Surname", "Zed"}, {"Sex", "M"}},
+                 {{"Person_id", 2}, {"Given", "Bob"}, {"Surname", "Adam"}, {"Sex", "M"}},
+                 {{"Person_id", 3}, {"Given", "Élise"}, {"Surname", "Ému"}, {"Sex", "?"}},
+                 {{"Person_id", 4}, {"Given", "Eve"}, {"Surname", "Adam"}, {"Sex", "F"}},
+                 {{"Person_id", 5}, {"Given", "Noé"}, {"Surname", "Bee"}},
+                 {{"Person_id", 6}, {"Given", "Luc"}, {"Surname", "Roux"}, {"Sex", "M"}},
+                 {{"Person_id", 7}, {"Given", "Jean Marie Joseph Alphonse"}, {"Surname", "de la Grande Maison"},
+                  {"Sex", "M"}},
+                 {{"Person_id", 8}, {"Given", "Paul"}, {"Surname", "Dupont"}, {"Sex", "M"}},
+                 {{"Person_id", 9}, {"Given", "Anne"}, {"Surname", "Vert"}, {"Sex", "F"}},
+                 {{"Person_id", 10}, {"Given", "Max"}, {"Surname", "Zola"}, {"Sex", "M"}}});
+  for (const char language : {'E', 'F'}) {
+    PS.LanguageCode = language;
+    // The pointer away from both lists: no row is drawn as hovered.
+    QCursor::setPos(QPoint(5000, 5000));
+    StartModify(1);
+    PersonPicker* box = Form3->ComboBox3;
+    box->setMaxVisibleItems(4);  // fewer rows than items: the list scrolls
+    QComboBox plain(Form3);
+    plain.setEditable(true);
+    plain.lineEdit()->setReadOnly(true);
+    plain.setMaxVisibleItems(4);
+    plain.setGeometry(box->geometry());
+    plain.show();
+    box->showPopup();
+    ASSERT_TRUE(box->view()->isVisible());
+    for (int i = 0; i < box->count(); ++i) plain.addItem(box->itemText(i), box->itemData(i));
+    plain.setCurrentIndex(-1);  // as the picker leaves it after each filling
+    ASSERT_EQ(plain.count(), 8);
+    EXPECT_EQ(box->itemText(7), language == 'F' ? "*** Père inconnu ***    (Id personne = 0)"
+                                                : "*** Father unknown ***    (Person id = 0)");
+    const auto grab = [](QComboBox* b, bool end) {
+      // The same row highlighted in both, whichever of them the focus gave a current row.
+      b->view()->setCurrentIndex(b->model()->index(end ? 6 : 1, 0));
+      if (end) b->view()->scrollToBottom();
+      else b->view()->scrollToTop();
+      QCoreApplication::processEvents();
+      return b->view()->viewport()->grab().toImage();
+    };
+    const QImage pickerTop = grab(box, false), pickerEnd = grab(box, true);
+    box->hidePopup();
+    plain.showPopup();
+    const QImage plainTop = grab(&plain, false), plainEnd = grab(&plain, true);
+    plain.hidePopup();
+    EXPECT_FALSE(pickerTop.isNull());
+    EXPECT_EQ(pickerTop, plainTop) << language;
+    EXPECT_EQ(pickerEnd, plainEnd) << language;
+    EXPECT_NE(pickerTop, pickerEnd) << language;  // the scroll showed other rows
+    box->setMaxVisibleItems(24);
+    Pick(box, language == 'F' ? "DE LA GRANDE MAISON   jean marie joseph alphonse       (Id personne = 7)"
+                              : "DE LA GRANDE MAISON   jean marie joseph alphonse       (Person id = 7)");
+    EXPECT_EQ(DM->PersonList().FieldByName("Father_id").AsInteger(), 7);
+    Form3->BitBtn2Click();
+  }
+}
+
+// A list read once stays while the persons are unchanged: another drop-down in the other language
+// shows the same persons in that language, and a person changed elsewhere shows at the next one.
+TEST_F(PersonDialog, TheListFollowsTheLanguageAndTheChangedPersons) {
+  Open("Again", {{{"Person_id", 1}, {"Given", "Kid"}, {"Surname", "Zed"}, {"Sex", "M"}},
+                 {{"Person_id", 2}, {"Given", "Bob"}, {"Surname", "Bee"}, {"Sex", "M"}},
+                 {{"Person_id", 3}, {"Given", "Eve"}, {"Surname", "Adam"}, {"Sex", "F"}}});
+  StartModify(1);
+  Form3->ComboBox3DropDown();
+  EXPECT_EQ(Items(Form3->ComboBox3), (QStringList{"BEE   bob       (Person id = 2)", "ZED   kid       (Person id = 1)",
+                                                  "*** Father unknown ***    (Person id = 0)"}));
+  PS.LanguageCode = 'F';
+  Form3->ComboBox3DropDown();
+  EXPECT_EQ(Items(Form3->ComboBox3),
+            (QStringList{"BEE   bob       (Id personne = 2)", "ZED   kid       (Id personne = 1)",
+                         "*** Père inconnu ***    (Id personne = 0)"}));
+  EXPECT_EQ(Form3->ComboBox3->currentIndex(), -1);
+  Form3->BitBtn2Click();
+
+  db::Table& persons = DM->Persons();
+  ASSERT_TRUE(persons.Locate("Person_id", 3, false));
+  persons.Edit();
+  persons.FieldByName("Sex").SetAsString("M");
+  persons.FieldByName("Surname").SetAsString("Cole");
+  persons.Post();
+  StartModify(1);
+  Form3->ComboBox3DropDown();
+  EXPECT_EQ(Items(Form3->ComboBox3),
+            (QStringList{"BEE   bob       (Id personne = 2)", "COLE   eve       (Id personne = 3)",
+                         "ZED   kid       (Id personne = 1)", "*** Père inconnu ***    (Id personne = 0)"}));
+  Pick(Form3->ComboBox3, "COLE   eve       (Id personne = 3)");
+  EXPECT_EQ(DM->PersonList().FieldByName("Father_id").AsInteger(), 3);
 }
 
 TEST_F(PersonDialog, ValidationFindsOrCreatesTheFamilyOfTheParents) {

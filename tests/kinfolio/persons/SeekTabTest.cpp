@@ -53,6 +53,34 @@ class SeekPage : public PersonsDatabaseTest {
   SeekTab* tab = nullptr;
 };
 
+TEST_F(SeekPage, PrintAndPreviewShowDisabledWhateverTheSearchFound) {
+  // Drawn greyed: the enabled and the disabled button of the same caption differ on screen.
+  QPushButton enabled(tab);
+  enabled.setGeometry(tab->Button1->geometry());
+  enabled.setText(tab->Button1->text());
+  const QImage lit = enabled.grab().toImage();
+  enabled.hide();
+  const auto check = [&](const char* when) {
+    for (QPushButton* b : {tab->Button1, tab->Button2}) {
+      EXPECT_FALSE(b->isEnabled()) << when << " " << b->objectName().toStdString();
+      EXPECT_FALSE(b->isHidden()) << when;
+    }
+    EXPECT_NE(tab->Button1->grab().toImage(), lit) << when;
+  };
+  check("no database");
+  OpenPeople();
+  check("opened");
+  EXPECT_EQ(Search({{2, "abc%"}}).size(), 4);
+  check("found");
+  for (const char language : {'F', 'E'}) {
+    PS.LanguageCode = language;
+    Form1->ApplyLanguage();
+    check("language");
+  }
+  EXPECT_EQ(tab->Button1->text(), "Print");
+  EXPECT_EQ(tab->Button2->text(), "Preview");
+}
+
 TEST_F(SeekPage, DefaultRangesFindPersonsWithoutAFamilyAndTheStatementHasItsThreeLines) {
   OpenPeople();
   EXPECT_EQ(Search({{2, "abc%"}}), (QList<int>{1, 2, 3, 4}));  // order by Surname, Given

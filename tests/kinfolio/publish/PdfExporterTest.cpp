@@ -55,7 +55,7 @@ class RecordingCanvas : public pdf::PdfCanvas {
 class FakeData : public PublishData {
  public:
   QStringList SurnamesOrdered() override { return {}; }
-  void PersonsBySurname(const std::function<void(int, int, const SurnamePerson&)>&) override {}
+  void PersonsBySurname(const std::function<bool(int, int, const SurnamePerson&)>&) override {}
   qint64 PersonCount() override { return qint64(persons.size()); }
   qint64 FamilyCount() override { return 0; }
   void PdfPersons(const std::function<bool(int, int, const PdfPersonValues&)>& visit) override {
@@ -298,7 +298,9 @@ TEST_F(PdfPages, TheWalkStopsBeforeOrAfterAPageWhenAsked) {
     EXPECT_EQ(run.aborted, c.stopAt < 8) << c.stopAt;
     EXPECT_EQ(canvas.calls.count("page 595x842"), c.pages);
     EXPECT_EQ(canvas.calls.count("end"), c.pages);
-    if (c.stopAt == 99) EXPECT_EQ(percents, (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87}));
+    if (c.stopAt == 99) {
+      EXPECT_EQ(percents, (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87}));
+    }
   }
 }
 

@@ -332,5 +332,35 @@ TEST_F(PrintoutsTest, NoPrinterAndAFailingJobAreReportedAndNothingIsPrinted) {
   EXPECT_EQ(DM->Sources().RecordCount(), before);
 }
 
+TEST_F(PrintoutsTest, EveryPrintoutReportsAPrintThePrinterNeverStartsOrRefuses) {
+  const struct {
+    const char* command;
+    QAbstractButton* button;
+  } commands[] = {
+      {"person sheet", Form1->_pedigree->BitBtn37},
+      {"sources list", Form1->_sources->BitBtn7},
+      {"repositories list", Form1->_repositories->BitBtn8},
+  };
+  const struct {
+    bool failBegin;
+    const char* reason;
+  } failures[] = {{true, "The printer could not start the job."}, {false, "The printer did not accept the job."}};
+  for (const auto& c : commands) {
+    for (const auto& f : failures) {
+      ScopedPrintTarget<print::RecordingPrintTarget> rec;
+      rec.target.failBegin = f.failBegin;
+      rec.target.failEnd = !f.failBegin;
+      fake().messages.clear();
+      fake().messageAnswers.push_back(0);
+      c.button->setEnabled(true);
+      c.button->click();
+      EXPECT_TRUE(rec.target.Printed().isEmpty()) << c.command;
+      ASSERT_EQ(fake().messages.size(), 1) << c.command << ": " << f.reason;
+      EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error) << c.command;
+      EXPECT_EQ(fake().messages[0].text, print::PrintFailedText(false, QString::fromLatin1(f.reason))) << c.command;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kf::test

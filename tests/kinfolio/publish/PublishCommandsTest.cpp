@@ -7,11 +7,14 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/kinfolio/WindowFixture.h"
+#include "tests/platform/db/Fixture.h"
+#include "kinfolio/app/common/TableLayouts.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ConfirmationWindow.h"
 #include "kinfolio/checks/StatsTab.h"
@@ -30,6 +33,9 @@ static void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toS
 
 namespace kf::test {
 namespace {
+
+using db::test::MakeRow;
+using db::test::Values;
 
 QByteArray RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr) {
   QProcess p;
@@ -75,7 +81,7 @@ class PublishCommands : public DatabaseWindowsTest {
     return PersonRow(id, surname, given);
   }
   void OpenWith(const QVector<db::Row>& persons, const QString& name = QStringLiteral("Family"),
-                const QVector<db::Row>& families = {}) {
+                const QVector<db::Row>& families = {}, const QVector<db::Row>& events = {}) {
     // The database comes from the templates of the build's program folder.
     const QString program = PS.ProgramDir;
     PS.ProgramDir = BuildProgramDir();
@@ -83,6 +89,7 @@ class PublishCommands : public DatabaseWindowsTest {
     PS.ProgramDir = program;
     if (!persons.isEmpty()) AddRows(name, LogicalTable::Persons, persons);
     if (!families.isEmpty()) AddRows(name, LogicalTable::Families, families);
+    if (!events.isEmpty()) AddRows(name, LogicalTable::Events, events);
     OpenDescriptor(descriptor);
     ASSERT_TRUE(PS.DatabaseOpen);
     fake().messages.clear();
@@ -122,7 +129,7 @@ TEST_F(PublishCommands, FirstRunWritesALinkedSiteAndTheExactSummary) {
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Information);
   EXPECT_EQ(LastMessage(), "Html files written with success in directory\n" + folder +
-                               "html\\\n\n\n11  distinct surnames found,\nbeginning with :\n\nA\t=\t3\nB\t=\t0\nC\t=\t0"
+                               "html/\n\n\n11  distinct surnames found,\nbeginning with :\n\nA\t=\t3\nB\t=\t0\nC\t=\t0"
                                "\nD\t=\t1\nE\t=\t0\nF\t=\t0\nG\t=\t0\nH\t=\t0\nI\t=\t0\nJ\t=\t0\nK\t=\t0\nL\t=\t1"
                                "\nM\t=\t0\nN\t=\t0\nO\t=\t1\nP\t=\t0\nQ\t=\t0\nR\t=\t0\nS\t=\t0\nT\t=\t0\nU\t=\t0"
                                "\nV\t=\t0\nW\t=\t0\nX\t=\t0\nY\t=\t0\nZ\t=\t1\nOthers\t=\t4");
@@ -139,13 +146,13 @@ TEST_F(PublishCommands, FirstRunWritesALinkedSiteAndTheExactSummary) {
   EXPECT_FALSE(files.contains(".htm"));
   EXPECT_FALSE(files.contains("_.htm"));
   // The home page counts what the tables hold; the Dupré page lists both Duprés.
-  EXPECT_TRUE(Read(html + "tesk99.htm").contains(">13</th></tr><tr><th><font size=3 color=#996600>Families</th><th>"
-                                                 "<font size=2 color=#0000F0>1</th>"));
+  EXPECT_TRUE(Read(html + "tesk99.htm").contains(">13</FONT></TH></TR><TR><TH><FONT SIZE='3' COLOR='#996600'>Families"
+                                                 "</FONT></TH><TH><FONT SIZE='2' COLOR='#0000F0'>1</FONT>"));
   const QByteArray dupre = Read(html + QString::fromUtf8("Dupré.htm"));
-  EXPECT_EQ(dupre.count("<TR><TD><FONT COLOR='#CC9933'><H5>Dupr\xE9"), 2);
-  EXPECT_TRUE(dupre.contains("<H5>M <br>"));
+  EXPECT_EQ(dupre.count("<TR><TD><H5><FONT COLOR='#CC9933'>Dupr\xE9"), 2);
+  EXPECT_TRUE(dupre.contains("<FONT COLOR='#804040'>M <BR>"));
   EXPECT_FALSE(Read(html + "script.htm").contains("<script>"));
-  EXPECT_TRUE(Read(html + "Letterd.htm").contains("HREF='Dupr&#233;.htm'>"));
+  EXPECT_TRUE(Read(html + "Letterd.htm").contains("HREF='Dupr%C3%A9.htm'>"));
 
   // The stored names come back from the Windows-1252 bytes.
   const QByteArray decoded = RunTool("iconv", {"-f", "WINDOWS-1252", "-t", "UTF-8", html + "Letterd.htm"});
@@ -155,7 +162,11 @@ TEST_F(PublishCommands, FirstRunWritesALinkedSiteAndTheExactSummary) {
     // Run as root, linkchecker reads as "nobody": the folders on the way must be readable.
     for (const QString& f : {home->path(), folder, html}) ::chmod(QFile::encodeName(f).constData(), 0755);
     int rc = -1;
-    const QByteArray report = RunTool("linkchecker", {"--no-status", "--ignore-url=^mailto:", "file://" + html + "index.htm"}, &rc);
+    // linkchecker decodes a link's percent-escapes with the page's character set (Windows-1252)
+    // where a browser takes them as the bytes of the path: it would look for "DuprÃ©.htm". The
+    // links to names beyond ASCII are followed by the browser test and LinksArePercentEncodedUtf8....
+    const QByteArray report = RunTool("linkchecker", {"--no-status", "--ignore-url=^mailto:", "--ignore-url=%[89A-Fa-f][0-9A-Fa-f]",
+                                                      "file://" + html + "index.htm"}, &rc);
     EXPECT_EQ(rc, 0) << report.constData();
   } else {
     ADD_FAILURE() << "linkchecker missing (scripts/setup installs it)";
@@ -255,6 +266,184 @@ TEST_F(PublishCommands, ADatabaseWithoutSurnamesEndsWithTheFailureText) {
   EXPECT_TRUE(QFile::exists(html + "Lettera.htm"));
 }
 
+// Surnames that would run as script if a page wrote them unescaped: each sets the page's title.
+// Surnames hold 30 characters, given names 50, birth places 80.
+const struct {
+  const char *surname, *given, *place;
+} kPayloads[] = {
+    {"<svg onload=document.title=1>", "<script>document.title='PWNED'</script>",
+     "<iframe src=javascript:document.title='PWNED'>"},
+    {"\"><svg onload=document.title=1", "<img src=x onerror=\"document.title='PWNED'\">",
+     "\" onmouseover=\"document.title='PWNED'"},
+    {"<script>alert(1)</script>", "'><img src=x onerror=document.title=1>", "</td></tr></table><script>x</script>"},
+    {"\xC3\x89mile", "\xC3\x89", "Paris"},
+};
+
+TEST_F(PublishCommands, EveryPageIsWellFormed) {
+  if (!HaveCommand("xmllint")) GTEST_SKIP() << "xmllint missing (scripts/setup installs libxml2-utils)";
+  QVector<db::Row> persons;
+  int id = 0;
+  for (const char* s : kSurnames) persons << P(++id, QString::fromUtf8(s));
+  for (const auto& s : kPayloads) {
+    persons << P(++id, QString::fromUtf8(s.surname), QString::fromUtf8(s.given));
+    persons.last()[8] = QString::fromUtf8(s.place);
+  }
+  persons[0][8] = QStringLiteral("<b>Paris & Lyon</i>");
+  OpenWith(persons);
+  WebSite();
+  ASSERT_EQ(fake().messages.size(), 1);
+  ASSERT_EQ(fake().messages[0].icon, MsgIcon::Information) << LastMessage().toStdString();
+  const QStringList pages = QDir(html).entryList({"*.htm"}, QDir::Files);
+  ASSERT_GE(pages.size(), 27 + 2 + 9 + 11);
+  for (const QString& page : pages) {
+    int rc = -1;
+    const QByteArray report = RunTool("xmllint", {"--html", "--noout", html + page}, &rc);
+    EXPECT_EQ(rc, 0) << page.toStdString() << "\n" << report.constData();
+    EXPECT_TRUE(report.isEmpty()) << page.toStdString() << "\n" << report.constData();
+  }
+}
+
+TEST_F(PublishCommands, LinksArePercentEncodedUtf8NamesOfTheFilesOnDisk) {
+  OpenWith({P(1, QString::fromUtf8("\xC3\x89mile")), P(2, QString::fromUtf8("Dupr\xC3\xA9 & fils")), P(3, "Abc")});
+  WebSite();
+  const QStringList files = QDir(html).entryList(QDir::Files);
+  const struct {
+    const char* page;
+    const char* link;
+    const char* file;
+  } links[] = {{"Others.htm", "HREF='%C3%89mile.htm'", "\xC3\x89mile.htm"},
+               {"Letterd.htm", "HREF='Dupr%C3%A9%20%26%20fils.htm'", "Dupr\xC3\xA9 & fils.htm"},
+               {"Lettera.htm", "HREF='Abc.htm'", "Abc.htm"}};
+  for (const auto& l : links) {
+    const QByteArray page = Read(html + l.page);
+    EXPECT_TRUE(page.contains(l.link)) << l.link << "\n" << page.constData();
+    EXPECT_TRUE(files.contains(QString::fromUtf8(l.file))) << l.file;
+    // No character reference in a link: the link is the same bytes whatever the page's encoding.
+    static const QRegularExpression href("HREF='([^']*)'");
+    for (auto it = href.globalMatch(QString::fromLatin1(page)); it.hasNext();) {
+      const QString link = it.next().captured(1);
+      EXPECT_FALSE(link.contains(u'&')) << link.toStdString();
+      const QString target = QString::fromUtf8(QByteArray::fromPercentEncoding(link.toLatin1()));
+      EXPECT_TRUE(QFile::exists(html + target)) << target.toStdString();
+    }
+  }
+}
+
+// Every page of the site opened in a real browser (headless chromium) through a local web server:
+// a page beside the site loads each page in a frame, then lists its pictures that did not load, its
+// links that lead nowhere, and whether any script from the database ran.
+TEST_F(PublishCommands, ABrowserShowsEveryPageWithItsPicturesAndRunsNoTextOfTheDatabase) {
+  if (!HaveCommand("chromium")) GTEST_SKIP() << "chromium missing (scripts/setup installs it)";
+  ASSERT_TRUE(HaveCommand("python3"));
+  QVector<db::Row> persons;
+  int id = 0;
+  for (const char* s : kSurnames) persons << P(++id, QString::fromUtf8(s));
+  for (const auto& s : kPayloads) {
+    persons << P(++id, QString::fromUtf8(s.surname), QString::fromUtf8(s.given));
+    persons.last()[8] = QString::fromUtf8(s.place);
+  }
+  OpenWith(persons);
+  WebSite();
+  ASSERT_EQ(fake().messages.size(), 1);
+  ASSERT_EQ(fake().messages[0].icon, MsgIcon::Information) << LastMessage().toStdString();
+  const QStringList pages = QDir(html).entryList({"*.htm"}, QDir::Files);
+
+  // The checking page, beside the site folder so that it shares the server's origin.
+  QString list;
+  for (const QString& p : pages) list += "'" + QString::fromLatin1(QUrl::toPercentEncoding(p)) + "',";
+  const QString checker = QStringLiteral(R"(<!DOCTYPE html><html><head><title>check</title></head><body><pre id=out></pre>
+<script>
+const pages = [%1];
+function exists(url) {
+  const r = new XMLHttpRequest();
+  r.open('HEAD', url, false);
+  try { r.send(); } catch (e) { return false; }
+  return r.status == 200;
+}
+let done = 0;
+const lines = [];
+for (const p of pages) {
+  const f = document.createElement('iframe');
+  f.src = 'html/' + p;
+  f.onload = () => {
+    const d = f.contentDocument;
+    const imgs = Array.from(d.images);
+    const broken = imgs.filter(i => !i.complete || i.naturalWidth == 0).map(i => i.getAttribute('src'));
+    const targets = Array.from(d.querySelectorAll('a[href], frame[src], iframe[src]'))
+        .map(a => a.href || a.src).filter(u => !u.startsWith('mailto:'));
+    const dead = targets.filter(u => !u.startsWith(location.origin + '/html/') || !exists(u));
+    const pwned = ['PWNED', '1'].includes(d.title);
+    lines.push('PAGE ' + p + ' imgs=' + imgs.length + ' broken=' + broken.join('|') +
+               ' links=' + targets.length + ' dead=' + dead.join('|') + ' pwned=' + pwned +
+               ' text=' + encodeURIComponent(d.body ? d.body.innerText : ''));
+    if (++done == pages.length) document.getElementById('out').textContent = lines.join('\n') + '\nEND';
+  };
+  document.body.appendChild(f);
+}
+</script></body></html>)").arg(list);
+  ASSERT_TRUE(home->writeFile(QDir(home->path()).relativeFilePath(folder + "check.html"), checker.toUtf8()));
+
+  QProcess server;
+  server.setProcessChannelMode(QProcess::MergedChannels);
+  server.start("python3", {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder});
+  ASSERT_TRUE(server.waitForStarted());
+  QByteArray banner;
+  static const QRegularExpression portOf("port (\\d+)");
+  QRegularExpressionMatch port;
+  for (int i = 0; i < 100 && !(port = portOf.match(QString::fromLatin1(banner))).hasMatch(); ++i) {
+    server.waitForReadyRead(100);
+    banner += server.readAll();
+  }
+  ASSERT_TRUE(port.hasMatch()) << banner.constData();
+  const QString profile = home->sub("chromium-profile");
+  const QByteArray dom = RunTool("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile,
+                                              "--virtual-time-budget=20000", "--dump-dom",
+                                              "http://127.0.0.1:" + port.captured(1) + "/check.html"});
+  server.kill();
+  server.waitForFinished();
+
+  const QString out = QString::fromUtf8(dom);
+  ASSERT_TRUE(out.contains("\nEND")) << out.left(3000).toStdString();
+  QMap<QString, QString> result;
+  QString shown;  // the text the payloads' pages show
+  static const QRegularExpression line("PAGE (.*) imgs=(\\d+) broken=(\\S*) links=(\\d+) dead=(\\S*) pwned=(\\w+) text=(\\S*)");
+  for (auto it = line.globalMatch(out); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QString page = QUrl::fromPercentEncoding(m.captured(1).toLatin1());
+    result[page] = m.captured(0);
+    EXPECT_TRUE(m.captured(3).isEmpty()) << page.toStdString() << ": pictures not shown: " << m.captured(3).toStdString();
+    EXPECT_TRUE(m.captured(5).isEmpty()) << page.toStdString() << ": links to nowhere: " << m.captured(5).toStdString();
+    EXPECT_EQ(m.captured(6), "false") << page.toStdString() << ": a text of the database ran as script";
+    const QString text = QUrl::fromPercentEncoding(m.captured(7).toLatin1());
+    // The pages that show pictures show them all; the letter pages and the surname pages link.
+    if (page == "Lettera.htm" || page == "Others.htm" || page == "index3.htm") {
+      EXPECT_GT(m.captured(4).toInt(), 2) << page.toStdString();
+    }
+    if (page == "tesk98.htm") {
+      EXPECT_EQ(m.captured(2).toInt(), 3) << page.toStdString();
+    }
+    if (page == "tesk99.htm") {
+      EXPECT_EQ(m.captured(2).toInt(), 1) << page.toStdString();
+    }
+    if (page.startsWith("svg onload") || page.startsWith("scriptalert") || page == QString::fromUtf8("\xC3\x89mile.htm")) {
+      EXPECT_EQ(m.captured(2).toInt(), 1) << page.toStdString();  // the page's own picture, and no other
+      shown += text;
+    }
+  }
+  QStringList expected = pages, checked = result.keys();
+  expected.sort();
+  checked.sort();
+  EXPECT_EQ(checked, expected);
+  // The payloads' own pages were among those checked.
+  for (const char* name : {"svg onload=document.title=1.htm", "svg onload=document.title=1_2.htm", "scriptalert(1)script.htm",
+                           "\xC3\x89mile.htm"})
+    EXPECT_TRUE(result.contains(QString::fromUtf8(name))) << name;
+  // The payloads are shown as the texts they are.
+  for (const auto& p : kPayloads)
+    for (const char* t : {p.surname, p.given, p.place})
+      EXPECT_TRUE(shown.contains(QString::fromUtf8(t))) << t << "\n" << shown.toStdString();
+}
+
 class PdfCommand : public PublishCommands {
  protected:
   void SetUp() override {
@@ -331,6 +520,98 @@ TEST_F(PdfCommand, OnePageAPersonReadByThePeers) {
   QSet<QString> objects;
   for (const QString& row : images) objects.insert(row.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).value(10));
   EXPECT_EQ(objects.size(), 1);
+}
+
+// The word boxes of a PDF page as pdftotext measures them, in page units from the bottom left.
+struct WordBox {
+  double left, right, baseline;
+  QString text;
+};
+std::vector<WordBox> WordBoxes(const QString& pdf, int page) {
+  const QString text = QString::fromUtf8(RunTool(
+      "pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"}));
+  static const QRegularExpression word(
+      "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>");
+  std::vector<WordBox> out;
+  for (auto it = word.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const double top = m.captured(2).toDouble(), bottom = m.captured(4).toDouble();
+    // Courier's descent is about a fifth of the box: the base line lies there, from the bottom.
+    out.push_back({m.captured(1).toDouble(), m.captured(3).toDouble(), 842 - (bottom - (bottom - top) * 0.2),
+                   m.captured(5)});
+  }
+  return out;
+}
+
+TEST_F(PdfCommand, EachTextStaysInItsColumnAndTheTitleNamesTheDatabase) {
+  for (const char* tool : {"pdftotext", "pdfinfo"})
+    if (!HaveCommand(QString::fromLatin1(tool))) GTEST_SKIP() << tool;
+  // Every text as long as its field holds.
+  const QString place = QStringLiteral("Saint-Germain-en-Laye-").repeated(4).left(80);
+  const QString date = place.left(40);
+  const QString surname = QStringLiteral("Montmorency-Laval-").repeated(2).left(30);
+  const QString given = QStringLiteral("Montmorency-Laval-").repeated(3).left(50);
+  const auto person = [](const Values& v) { return MakeRow(TableLayout(LogicalTable::Persons), v); };
+  const QVector<db::Row> persons = {
+      person({{"Person_id", 1}, {"Surname", surname}, {"Given", given}, {"Sex", "M"}, {"Birth_date", date},
+              {"Birth_place", place}, {"Death_place", place}}),
+      person({{"Person_id", 2}, {"Surname", surname}, {"Given", given}, {"Sex", "F"}}),
+      person({{"Person_id", 3}, {"Surname", "Enfant"}, {"Given", given}, {"Sex", "M"}, {"Famc", 1},
+              {"Birth_date", date}, {"Birth_place", place}, {"Father_id", 1}, {"Mother_id", 99}}),
+  };
+  OpenWith(persons, QStringLiteral("Family"), {{qint64(1), qint64(1), qint64(2), QVariant()}},
+           {MakeRow(TableLayout(LogicalTable::Events), {{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", date},
+                                                        {"Place", place.left(70)}, {"Spouse", 2}})});
+  PS.DatabaseDisplayName = QString::fromUtf8("Famille Dupr\xC3\xA9");
+  Export();
+  ASSERT_EQ(fake().messages.size(), 1);
+  ASSERT_EQ(fake().messages[0].icon, MsgIcon::Information) << LastMessage().toStdString();
+
+  const QString info = QString::fromUtf8(RunTool("pdfinfo", {pdf}));
+  EXPECT_TRUE(info.contains(QRegularExpression(QString::fromUtf8("(^|\\n)Title: +Famille Dupré\\n")))) << info.toStdString();
+
+  // The columns of the page from left to right, per band of base lines: [from, to) for each start.
+  const struct Band {
+    double low, high;
+    std::vector<std::pair<double, double>> columns;
+  } bands[] = {
+      {796, 804, {{10, 583}}},                                  // the name in its frame
+      {325, 620, {{10, 200}, {200, 591}}},                      // identity rows
+      {235, 290, {{10, 100}, {100, 200}, {200, 400}, {400, 591}}},  // marriages
+      {115, 215, {{10, 150}, {150, 200}, {200, 370}, {370, 591}}},  // children
+      {40, 95, {{10, 42}, {42, 591}}},                          // note
+  };
+  // Person 1 has every long text; the child's page and the spouse's page have long names.
+  int cut = 0, checked = 0;
+  for (int page = 1; page <= 3; ++page) {
+    const std::vector<WordBox> words = WordBoxes(pdf, page);
+    ASSERT_FALSE(words.empty()) << page;
+    for (const WordBox& w : words) {
+      EXPECT_LE(w.right, 595.5) << w.text.toStdString();
+      for (const Band& b : bands) {
+        if (w.baseline < b.low || w.baseline > b.high) continue;
+        const auto column = std::find_if(b.columns.rbegin(), b.columns.rend(), [&](const auto& c) { return c.first <= w.left + 0.5; });
+        ASSERT_NE(column, b.columns.rend()) << w.text.toStdString();
+        EXPECT_LE(w.right, column->second + 0.5)
+            << "page " << page << " \"" << w.text.toStdString() << "\" from " << w.left << " runs past " << column->second;
+        ++checked;
+        if (w.text.endsWith(QChar(0x2026))) ++cut;
+      }
+    }
+  }
+  // The long texts are there, cut with an ellipsis: the two long names in their frames, the places,
+  // the marriage (date, place, spouse) and the child (name, date, place) on both partners' pages.
+  EXPECT_GE(cut, 17) << "ellipses found: " << cut;
+  EXPECT_GT(checked, 50);
+  const QString text = QString::fromUtf8(RunTool("pdftotext", {"-layout", pdf, "-"}));
+  EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8("(Saint-Germain-en-Laye-){2}Saint-[A-Za-z-]*…"))))
+      << text.toStdString();
+  // The child's father by his id (the mother's id names nobody: no name); the spouse on each
+  // partner's page.
+  EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8("\nFather +MONTMORENCY-LAVAL-MONTMORENCY-   montmorency-laval-[a-z-]*…\n"))))
+      << text.toStdString();
+  EXPECT_EQ(text.count(QRegularExpression("\nMother +\\.\n")), 1) << text.toStdString();
+  EXPECT_EQ(text.count(QRegularExpression(QString::fromUtf8("\nMARR .* MONTMORENCY-LAVAL-MONTMORENCY-…\n"))), 2) << text.toStdString();
 }
 
 TEST_F(PdfCommand, FrenchClosingTextCountsTheEntries) {

@@ -34,31 +34,32 @@ TEST(WebSiteLetterPages, SurnamesGoToThePageOfTheirFirstByte) {
 TEST(WebSiteLetterPages, HeadIsTheFixedPiecesWithTheCharsetAndTheRunsDate) {
   const QByteArray en = LetterPageHead({false, QStringLiteral("15/12/2026"), {}});
   const QByteArray fr = LetterPageHead({true, QStringLiteral("15/12/2026"), {}});
-  // 637 bytes of fixed text and the date, with the charset declaration after <HEAD>.
-  EXPECT_EQ(en.size(), 637 + 10 + kMeta.size());
-  EXPECT_EQ(fr.size(), 637 + 10 + kMeta.size());
+  // 609 bytes of fixed text and the date, with the charset declaration after <HEAD>.
+  EXPECT_EQ(en.size(), 609 + 10 + kMeta.size());
+  EXPECT_EQ(fr.size(), 609 + 10 + kMeta.size());
   EXPECT_TRUE(en.startsWith("<HTML><HEAD>" + kMeta + "<TITLE>A</TITLE></HEAD><BODY TEXT=#004080"));
   EXPECT_TRUE(en.contains("window.status='                                   *** CHOOSE A SURNAME  ***';      }\n//-->\n"));
   EXPECT_TRUE(fr.contains("*** CHOISISSEZ UN NOM ***"));
-  EXPECT_TRUE(fr.contains(Cp("<H2>NOMS, CLASSÉS SELON ORDRE ALPHABÉTIQUE</H2>")));
-  EXPECT_TRUE(en.contains("<FONT COLOR='#FFFFFF'>List updated  15/12/2026</FONT>      </H5>"));
+  EXPECT_TRUE(fr.contains(Cp("<H2><FONT COLOR='#FFFF00'>NOMS, CLASSÉS SELON ORDRE ALPHABÉTIQUE</FONT></H2>")));
+  EXPECT_TRUE(en.contains("<H5><FONT COLOR='#FFFFFF'>List updated  15/12/2026</FONT></H5>"));
   EXPECT_TRUE(fr.contains(Cp("<FONT COLOR='#FFFFFF'>Mise à jour   15/12/2026</FONT>")));
-  EXPECT_TRUE(en.endsWith("<B><CENTER>CHOOSE                </B></FONT></TD></TR>"));
-  EXPECT_TRUE(fr.endsWith("<B><CENTER>CHOISISSEZ            </B></FONT></TD></TR>"));
+  EXPECT_TRUE(en.endsWith("<CENTER><FONT COLOR='#000000' FACE='Times New Roman' SIZE='3'><B>CHOOSE                "
+                          "</B></FONT></CENTER></TD></TR>"));
+  EXPECT_TRUE(fr.endsWith("<B>CHOISISSEZ            </B></FONT></CENTER></TD></TR>"));
 }
 
-TEST(WebSiteLetterPages, RowsAreOneHundredBytesWithTheLinkAndTheShownName) {
+TEST(WebSiteLetterPages, RowsAreFixedWidthWithTheLinkAndTheShownName) {
   const QByteArray row = LetterRow(QStringLiteral("Abc/Def"), QStringLiteral("AbcDef.htm"), false);
   EXPECT_EQ(row, QByteArray("<TR><TD><B><A HREF='AbcDef.htm'>                        Abc/Def                       "
-                            "</A></TD></TR>"));
-  EXPECT_EQ(row.size(), 100);
+                            "</A></B></TD></TR>"));
+  EXPECT_EQ(row.size(), 104);
   // The Others page shows "<" and ">" as "_".
   EXPECT_EQ(LetterRow(QStringLiteral("<Abc>"), QStringLiteral("Abc.htm"), true).mid(20, 66),
             QByteArray("Abc.htm'>                           _Abc_                         "));
   // A surname of 30 characters fills both slots exactly.
   const QString thirty(30, u'W');
   const QByteArray full = LetterRow(thirty, thirty + QStringLiteral(".htm"), false);
-  EXPECT_EQ(full.size(), 100);
+  EXPECT_EQ(full.size(), 104);
   EXPECT_EQ(full.mid(20, 66), thirty.toLatin1() + ".htm'>" + thirty.toLatin1());
 }
 
@@ -70,8 +71,11 @@ TEST(WebSiteLetterPages, ValuesAreEscapedAndLinksPercentEncoded) {
   } cases[] = {
       {"d'Albret", "d'Albret.htm", "d%27Albret.htm'>", "d&#39;Albret"},
       {"O'Neil", "O'Neil.htm", "O%27Neil.htm'>", "O&#39;Neil"},
-      {"Dupré", "Dupré.htm", "Dupr&#233;.htm'>", "Dupr\xE9"},
-      {"Ωmega", "Ωmega.htm", "&#937;mega.htm'>", "&#937;mega"},
+      {"Dupré", "Dupré.htm", "Dupr%C3%A9.htm'>", "Dupr\xE9"},
+      {"Émile", "Émile.htm", "%C3%89mile.htm'>", "\xC9mile"},
+      {"Ωmega", "Ωmega.htm", "%CE%A9mega.htm'>", "&#937;mega"},
+      {"𝄞x", "𝄞x.htm", "%F0%9D%84%9Ex.htm'>", "&#119070;x"},
+      {"a#b?c%d", "a#bc%d.htm", "a%23bc%25d.htm'>", "a#b?c%d"},
       {"A&B<", "A&B.htm", "A%26B.htm'>", "A&amp;B&lt;"},
       {"de la Tour", "de la Tour.htm", "de%20la%20Tour.htm'>", "de la Tour"},
       {"<script>", "script.htm", "script.htm'>", "&lt;script&gt;"},
@@ -80,7 +84,7 @@ TEST(WebSiteLetterPages, ValuesAreEscapedAndLinksPercentEncoded) {
     const QByteArray row = LetterRow(QString::fromUtf8(c.surname), QString::fromUtf8(c.file), false);
     EXPECT_TRUE(row.startsWith("<TR><TD><B><A HREF='" + c.link)) << row.constData();
     EXPECT_TRUE(row.contains(c.shown)) << row.constData();
-    EXPECT_TRUE(row.endsWith("</A></TD></TR>"));
+    EXPECT_TRUE(row.endsWith("</A></B></TD></TR>"));
   }
   EXPECT_EQ(HtmlText(QStringLiteral("\"q\" \x01")), QByteArray("&quot;q&quot; &#1;"));
   // Beyond Windows-1252: a character reference; inside it: the byte.
@@ -102,7 +106,7 @@ TEST(WebSiteLetterPages, EveryDistinctSurnameGetsOneRowOnItsPage) {
     EXPECT_TRUE(p.endsWith(kLetterPageEnd));
   }
   const QByteArray a = pages.page[0].mid(head.size());
-  EXPECT_EQ(a.size(), 4 * 100 + 22);
+  EXPECT_EQ(a.size(), 4 * 104 + qsizetype(sizeof(kLetterPageEnd) - 1));
   EXPECT_EQ(a.count("HREF='ABC.htm'"), 1);
   EXPECT_EQ(a.count("HREF='Abc_2.htm'"), 1);
   EXPECT_EQ(a.count("HREF='AbcDef.htm'"), 1);
@@ -119,6 +123,16 @@ TEST(WebSiteFileNames, NineCharactersAndControlBytesAreLeftOutAndClashesNumbered
   EXPECT_EQ(SurnameFileName(QStringLiteral("x\x01y\x1Fz\x7F")), "xyz.htm");
   EXPECT_EQ(SurnameFileName(QStringLiteral("d'Albret")), "d'Albret.htm");
   EXPECT_EQ(SurnameFileName(QStringLiteral("/")), "_.htm");
+  // The bidirectional controls go: a listing shows the name in its own order.
+  const struct {
+    const char16_t* surname;
+    const char* file;
+  } bidi[] = {
+      {u"\u202Egnp.exe", "gnp.exe.htm"}, {u"a\u200Eb\u200Fc", "abc.htm"},   {u"\u202A\u202B\u202C\u202Dx", "x.htm"},
+      {u"x\u2066\u2067\u2068\u2069", "x.htm"}, {u"\u202E", "_.htm"},     {u"\u200Dzw\u200Bj", "\u200Dzw\u200Bj.htm"},
+  };
+  for (const auto& b : bidi)
+    EXPECT_EQ(SurnameFileName(QString::fromUtf16(b.surname)), QString::fromUtf8(b.file)) << b.file;
   EXPECT_EQ(SurnameFileName(QString()), "_.htm");
 
   SurnameFileNames names;
@@ -180,42 +194,43 @@ TEST(WebSiteHomePage, HeadingMonthsAndTheThreeNumbers) {
   EXPECT_TRUE(fr.contains("Mois[7]='Jullet'; "));
   EXPECT_TRUE(en.contains("<FONT COLOR='#FFFFFF'>Today is&nbsp;<SCRIPT LANGUAGE='JavaScript'>\n<!-- \nvar today"));
   EXPECT_TRUE(fr.contains("Ce  jour&nbsp;<SCRIPT"));
-  EXPECT_TRUE(en.endsWith("<font size='4' color='#996600'>IN THIS DATABASE : &nbsp;</th><th><font size='2' "
-                          "color='#0000F0'>QUANTITY&nbsp;</font></th></tr><tr><th><font size='3' "
-                          "color='#996600'>Individuals</th><th><font size='2' color='#0000F0'>1234567</th></tr><tr><th>"
-                          "<font size=3 color=#996600>Families</th><th><font size=2 color=#0000F0>1</th></tr><tr><th>"
-                          "<font size=3 color=#996600>Surnames</th><th><font size=2 color=#0000F0>0</th></tr></table>"
-                          "<BR></BODY></HTML>"));
-  EXPECT_TRUE(fr.endsWith(Cp("DANS CETTE BASE  : &nbsp;</th><th><font size='2' color='#0000F0'>QUANTITÉ&nbsp;</font>"
-                             "</th></tr><tr><th><font size='3' color='#996600'>Individus  </th><th><font size='2' "
-                             "color='#0000F0'>0</th></tr><tr><th><font size=3 color=#996600>Familles</th><th><font "
-                             "size=2 color=#0000F0>1</th></tr><tr><th><font size=3 color=#996600>Noms_fam</th><th>"
-                             "<font size=2 color=#0000F0>3</th></tr></table><BR></BODY></HTML>")));
+  EXPECT_TRUE(en.endsWith("<FONT SIZE='4' COLOR='#996600'>IN THIS DATABASE : &nbsp;</FONT></TH><TH><FONT SIZE='2' "
+                          "COLOR='#0000F0'>QUANTITY&nbsp;</FONT></TH></TR><TR><TH><FONT SIZE='3' COLOR='#996600'>"
+                          "Individuals</FONT></TH><TH><FONT SIZE='2' COLOR='#0000F0'>1234567</FONT></TH></TR><TR><TH>"
+                          "<FONT SIZE='3' COLOR='#996600'>Families</FONT></TH><TH><FONT SIZE='2' COLOR='#0000F0'>1"
+                          "</FONT></TH></TR><TR><TH><FONT SIZE='3' COLOR='#996600'>Surnames</FONT></TH><TH><FONT "
+                          "SIZE='2' COLOR='#0000F0'>0</FONT></TH></TR></TABLE><BR></BODY></HTML>"));
+  EXPECT_TRUE(fr.endsWith(Cp("DANS CETTE BASE  : &nbsp;</FONT></TH><TH><FONT SIZE='2' COLOR='#0000F0'>QUANTITÉ&nbsp;"
+                             "</FONT></TH></TR><TR><TH><FONT SIZE='3' COLOR='#996600'>Individus  </FONT></TH><TH>"
+                             "<FONT SIZE='2' COLOR='#0000F0'>0</FONT></TH></TR><TR><TH><FONT SIZE='3' "
+                             "COLOR='#996600'>Familles</FONT></TH><TH><FONT SIZE='2' COLOR='#0000F0'>1</FONT></TH>"
+                             "</TR><TR><TH><FONT SIZE='3' COLOR='#996600'>Noms_fam</FONT></TH><TH><FONT SIZE='2' "
+                             "COLOR='#0000F0'>3</FONT></TH></TR></TABLE><BR></BODY></HTML>")));
 }
 
 TEST(WebSiteSurnamePages, HeadAndFixedWidthRows) {
   const WebStamp stamp{false, QStringLiteral("15/12/2026"), QStringLiteral("10:20:30")};
   const QByteArray head = SurnamePageHead(stamp);
-  EXPECT_EQ(head.size(), 1033 + kMeta.size());
-  EXPECT_TRUE(head.contains("<I>List updated  15/12/2026  at  10:20:30</I>"));
-  EXPECT_TRUE(head.contains("<B>BIRTH</B></FONT></TD>  <TD BGCOLOR='#FFFF80'><FONT COLOR='#FF0000' FACE='Times New "
+  EXPECT_EQ(head.size(), 1041 + kMeta.size());
+  EXPECT_TRUE(head.contains("<H6><FONT COLOR='#FFFFFF'><I>List updated  15/12/2026  at  10:20:30</I></FONT></H6>"));
+  EXPECT_TRUE(head.contains("<B>BIRTH</B></FONT></TD><TD BGCOLOR='#FFFF80'><FONT COLOR='#FF0000' FACE='Times New "
                             "Roman' SIZE='4'><B>BIRTH PLACE</B>"));
   EXPECT_EQ(SurnamePageHead({true, stamp.date, stamp.time}), head);  // English in both languages
 
   const QByteArray row = SurnameRow({"Dupont", "Jean", "M", "1 JAN 1850", "Paris", "", "Lyon"});
-  ASSERT_EQ(row.size(), 599);
+  ASSERT_EQ(row.size(), 688);
   const struct {
     int offset, width;
     QByteArray value;
-  } fields[] = {{34, 30, "Dupont"}, {103, 50, "Jean"}, {192, 2, "M"}, {233, 40, "1 JAN 1850"},
-               {312, 80, "Paris"}, {431, 40, ""},     {510, 80, "Lyon"}};
+  } fields[] = {{34, 30, "Dupont"}, {115, 50, "Jean"}, {216, 2, "M"}, {269, 40, "1 JAN 1850"},
+               {360, 80, "Paris"}, {491, 40, ""},     {582, 80, "Lyon"}};
   for (const auto& s : fields) {
     EXPECT_EQ(row.mid(s.offset, s.width), s.value + QByteArray(s.width - s.value.size(), ' ')) << s.offset;
-    EXPECT_EQ(row.mid(s.offset + s.width, 4), "<br>") << s.offset;
+    EXPECT_EQ(row.mid(s.offset + s.width, 16), "<BR></FONT></H5>") << s.offset;
   }
-  EXPECT_TRUE(row.startsWith("<TR><TD><FONT COLOR='#CC9933'><H5>"));
-  EXPECT_EQ(row.mid(64, 39), "<br></TD><TD><FONT COLOR='#804040'><H5>");
-  EXPECT_TRUE(row.endsWith("<br></TD>"));
+  EXPECT_TRUE(row.startsWith("<TR><TD><H5><FONT COLOR='#CC9933'>"));
+  EXPECT_EQ(row.mid(64, 51), "<BR></FONT></H5></TD><TD><H5><FONT COLOR='#804040'>");
+  EXPECT_TRUE(row.endsWith("<BR></FONT></H5></TD></TR>"));
   // An escaped value makes its row longer, never cut.
   const QByteArray escaped = SurnameRow({"A&B<", "<script>", "?", "", "", "", ""});
   EXPECT_TRUE(escaped.contains("A&amp;B&lt;"));
@@ -223,8 +238,9 @@ TEST(WebSiteSurnamePages, HeadAndFixedWidthRows) {
   EXPECT_FALSE(escaped.contains("<script>"));
 
   const QByteArray page = SurnamePage(stamp, {{"X", "a", "", "", "", "", ""}, {"X", "b", "", "", "", "", ""}});
-  EXPECT_EQ(page.size(), head.size() + 2 * 599 + qsizetype(sizeof(kSurnamePageEnd) - 1));
-  EXPECT_TRUE(page.endsWith("<IMG SRC='_www1.gif' BORDER='0' ALT='Web site made with Kinfolio'></CENTER><BR></BODY></HTML>"));
+  EXPECT_EQ(page.size(), head.size() + 2 * 688 + qsizetype(sizeof(kSurnamePageEnd) - 1));
+  EXPECT_TRUE(page.endsWith("<IMG SRC='_www1.gif' BORDER='0' ALT='Web site made with Kinfolio'></CENTER><BR></CENTER>"
+                            "</BODY></HTML>"));
 }
 
 }  // namespace

@@ -165,6 +165,56 @@ TEST_F(EventsTabTest, TypeFiltersShowTheTickedTypesOnly) {
   EXPECT_TRUE(tab->CheckBox1->isHidden());
 }
 
+// The view of all events for combinations of ticked boxes: the grid shows, in file order, the rows
+// whose tag one of the ticked boxes lets through, and the count beside it says how many.
+TEST_F(EventsTabTest, EveryCombinationOfBoxesShowsTheRowsOfItsTickedTags) {
+  // Every tag of every box, then every other one again, then tags that no box lets through.
+  QStringList written;
+  for (const EventTypeBox& box : EventTypeBoxes()) written += box.tags;
+  for (qsizetype i = written.size() - 1; i >= 0; i -= 2) written << written[i];
+  written << "SLGS" << "XYZ" << "zzz" << "" << "Birt";
+  const db::TableSchema& layout = TableLayout(T::Events);
+  QVector<db::Row> events;
+  for (qsizetype i = 0; i < written.size(); ++i) {
+    db::Row r = MakeRow(layout, {{"Person_id", int(1 + i % 3)}, {"Date_ev", QString::number(1800 + i)}});
+    if (!written[i].isEmpty()) r[layout.indexOf("Event")] = written[i];
+    events << r;
+  }
+  QVector<db::Row> persons;
+  for (const Values& v : kCouple) persons << MakeRow(TableLayout(T::Persons), v);
+  const QString name = QStringLiteral("Events%1").arg(serial);
+  const QString path = CreateDatabase(name);
+  AddRows(name, T::Persons, persons);
+  AddRows(name, T::Events, events);
+  OpenDescriptor(path);
+  ASSERT_TRUE(PS.DatabaseOpen);
+  ShowFor(1);
+  AllEventsView();
+
+  std::vector<std::array<bool, kEventTypeBoxCount>> combinations(7);
+  combinations[0].fill(true);  // all ticked
+  combinations[1].fill(false);
+  for (int i = 0; i < kEventTypeBoxCount; ++i) {
+    combinations[2][size_t(i)] = i == 0;
+    combinations[3][size_t(i)] = i % 2 == 1;
+    combinations[4][size_t(i)] = i != 2;  // all but one
+    combinations[5][size_t(i)] = EventTypeBoxes()[size_t(i)].religious;
+    combinations[6][size_t(i)] = (i * 7) % 5 < 2;
+  }
+  const auto boxes = tab->TypeBoxes();
+  for (size_t c = 0; c < combinations.size(); ++c) {
+    // Each box that changes is one click, which makes the filter again from every box.
+    for (int i = 0; i < kEventTypeBoxCount; ++i)
+      if (boxes[size_t(i)]->isChecked() != combinations[c][size_t(i)]) boxes[size_t(i)]->click();
+    const QStringList ticked = TickedEventTags(combinations[c]);
+    QStringList expected;
+    for (const QString& tag : written)
+      if (!tag.isEmpty() && ticked.contains(tag)) expected << tag;  // "Birt" is no BIRT
+    EXPECT_EQ(ShownTags(), expected) << "combination " << c;
+    EXPECT_EQ(tab->Label155->text(), QString::number(expected.size())) << "combination " << c;
+  }
+}
+
 TEST_F(EventsTabTest, AMarriageEnteredFromEitherPartnerMakesOneFamilyWithTheHusbandAndWifeBySex) {
   Open(kCouple, {});
   ShowFor(2);  // Marie
@@ -237,26 +287,6 @@ TEST_F(EventsTabTest, EditingABirthUpdatesTheOwnersBirthAndNobodyElses) {
   tab->Edit4->setText("Paris");
   tab->BitBtn25Click();
   EXPECT_EQ(TableRows("select Birth_date, Birth_place from PERSONS where Person_id = 1"), QStringList({"1850|Paris"}));
-}
-
-// The event and the owner's date fields are one write: when the person cannot be written, the
-// event is not either.
-TEST_F(EventsTabTest, ABirthWhoseOwnerCannotBeWrittenLeavesNoEvent) {
-  Open(kCouple, {});
-  ShowFor(3);  // Paul, without a birth
-  tab->BitBtn12Click();
-  PickCivil("Birth");
-  tab->Edit3->setText("1880");
-  tab->Edit4->setText("Nantes");
-  DM->UpdateSQL1.ModifySQL().Clear();
-  DM->UpdateSQL1.ModifySQL().Add("update PERSONS set No_such_field = 1 where Person_id = :OLD_Person_id");
-  fake().messageAnswers.push_back(0);
-  tab->BitBtn25Click();
-  SetPersonListUpdateStatements(DM->UpdateSQL1, "PERSONS");
-  ASSERT_EQ(fake().messages.size(), 1);
-  EXPECT_EQ(fake().messages[0].text, "Post Error 2, update person");
-  EXPECT_TRUE(TableRows("select * from EVENTS").isEmpty());
-  EXPECT_EQ(TableRows("select Birth_date, Birth_place from PERSONS where Person_id = 3"), QStringList({"|"}));
 }
 
 // Types a text key by key, letters outside ASCII too.
@@ -357,6 +387,26 @@ TEST_F(EventsTabTest, ATextTheTablesCannotHoldIsNamedAndTheEditorKeepsTheTypedVa
   tab->_eventsHide();
 }
 
+// The event and the owner's date fields are one write: when the person cannot be written, the
+// event is not either.
+TEST_F(EventsTabTest, ABirthWhoseOwnerCannotBeWrittenLeavesNoEvent) {
+  Open(kCouple, {});
+  ShowFor(3);  // Paul, without a birth
+  tab->BitBtn12Click();
+  PickCivil("Birth");
+  tab->Edit3->setText("1880");
+  tab->Edit4->setText("Nantes");
+  DM->UpdateSQL1.ModifySQL().Clear();
+  DM->UpdateSQL1.ModifySQL().Add("update PERSONS set No_such_field = 1 where Person_id = :OLD_Person_id");
+  fake().messageAnswers.push_back(0);
+  tab->BitBtn25Click();
+  SetPersonListUpdateStatements(DM->UpdateSQL1, "PERSONS");
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, "Post Error 2, update person");
+  EXPECT_TRUE(TableRows("select * from EVENTS").isEmpty());
+  EXPECT_EQ(TableRows("select Birth_date, Birth_place from PERSONS where Person_id = 3"), QStringList({"|"}));
+}
+
 TEST_F(EventsTabTest, AnEventWithoutATypeOrWithoutAPersonIsRefused) {
   Open(kCouple, {});
   ShowFor(1);
@@ -440,7 +490,9 @@ TEST_F(EventsTabTest, TheWarningBoxWritesByte954AndCreatesAMissingSettingsFile) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(PS.ConfigFilePath);
-    if (!c.start.isEmpty()) ASSERT_TRUE(home->writeFile(QStringLiteral("Kinfolio.conf"), c.start));
+    if (!c.start.isEmpty()) {
+      ASSERT_TRUE(home->writeFile(QStringLiteral("Kinfolio.conf"), c.start));
+    }
     tab->CheckBox30->click();
     const bool ticked = tab->CheckBox30->isChecked();
     const QByteArray bytes = home->readFile(QStringLiteral("Kinfolio.conf"));

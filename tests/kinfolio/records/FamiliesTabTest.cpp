@@ -228,9 +228,12 @@ TEST_F(FamiliesTabTest, TheStopButtonEndsTheRunAfterTheNextFamilyAndNothingReent
   // The table stands on the first family the run did not examine.
   EXPECT_EQ(DM->Families().FieldByName("Family_id").AsInteger(), 3);
   EXPECT_EQ(LastMessage(), "Cleaning completed\n\n2 families kept.\n\n2 families removed.");
-  EXPECT_FALSE(PS.FamilyCleanupStop);
   EXPECT_TRUE(tab->BitBtn74->isHidden());
   EXPECT_TRUE(Form1->ToolBar1->isEnabled());
+  // The stop ended that run only: the next one goes to the end.
+  Clean();
+  EXPECT_TRUE(FamilyIds().isEmpty());
+  EXPECT_EQ(LastMessage(), "Cleaning completed\n\n0 families kept.\n\n2 families removed.");
 }
 
 TEST_F(FamiliesTabTest, TheCouplesListNamesEveryFamilyAndIsBlankedBeforeTheNextFill) {

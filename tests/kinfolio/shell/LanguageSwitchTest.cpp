@@ -211,9 +211,11 @@ TEST_F(LanguageTableTest, CaptionsFitWhereTheyStand) {
       EXPECT_GE(w->width(), need) << where;
       EXPECT_LE(w->x() + need, right) << where;
       const QRect shown(w->pos(), QSize(need, w->height()));
-      for (auto* button : parent->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
-        if (button != w && button->geometry() != w->geometry())
+      for (auto* button : parent->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button != w && button->geometry() != w->geometry()) {
           EXPECT_FALSE(button->geometry().intersects(shown)) << where << " runs under " << button->objectName().toStdString();
+        }
+      }
     }
   }
 }

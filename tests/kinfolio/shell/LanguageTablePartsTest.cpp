@@ -119,14 +119,18 @@ TEST_F(LanguageTablePartsTest, EachPartAddressesOnlyItsOwnComponents) {
     QWidget* window = WindowByClassName(QLatin1String(part.window));
     ASSERT_NE(window, nullptr) << part.window;
     QObject* sheet = part.sheet ? window->findChild<TabSheet*>(QLatin1String(part.sheet)) : nullptr;
-    if (part.sheet) ASSERT_NE(sheet, nullptr) << part.sheet;
+    if (part.sheet) {
+      ASSERT_NE(sheet, nullptr) << part.sheet;
+    }
     for (const LanguageTextRow& row : Rows(part)) {
       const std::string where = std::string(part.window) + "." + row.component.toStdString();
       EXPECT_EQ(row.window, QLatin1String(part.window)) << where;
       // The component the table reaches by name from the window is the one inside this part's owner.
       QObject* target = row.component.isEmpty() ? window : window->findChild<QObject*>(row.component);
       ASSERT_NE(target, nullptr) << where;
-      if (part.window == QLatin1String("TForm1")) EXPECT_EQ(SheetOf(target), sheet) << where;
+      if (part.window == QLatin1String("TForm1")) {
+        EXPECT_EQ(SheetOf(target), sheet) << where;
+      }
     }
   }
 }

@@ -168,7 +168,9 @@ TEST_F(StartupTest, AStartWithoutTheDateWarningStoresItAndCreatesAMissingSetting
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UseSettingsFile(SettingsBytes('E', 'N', 'N', c.byte954));
-    if (!c.fileExists) ASSERT_TRUE(QFile::remove(PS.ConfigFilePath));
+    if (!c.fileExists) {
+      ASSERT_TRUE(QFile::remove(PS.ConfigFilePath));
+    }
     fake().messageAnswers.push_back(0);
     ReadConfigFile();
     PS.LanguageCode = 'E';
@@ -183,7 +185,9 @@ TEST_F(StartupTest, AStartWithoutTheDateWarningStoresItAndCreatesAMissingSetting
     ASSERT_EQ(bytes.size(), 955);
     EXPECT_EQ(bytes[954], 'N');
     // A new file holds zero bytes before it.
-    if (!c.fileExists) EXPECT_EQ(bytes.left(954), QByteArray(954, '\0'));
+    if (!c.fileExists) {
+      EXPECT_EQ(bytes.left(954), QByteArray(954, '\0'));
+    }
     EXPECT_EQ(fake().messages.size(), c.fileExists ? 0 : 1);
     fake().messages.clear();
     fake().messageAnswers.clear();

@@ -149,11 +149,11 @@ TEST_F(Boundaries, ALongCommandRefusesASecondOneAndPutsBackOnlyWhatItChanged) {
   p.Edit10->show();
   p.DBGrid14->setEnabled(false);
   const QStringList before = WindowState();
-  bool abort = true;
+  LongCommand::RequestAbort();  // no command runs: nothing to stop, nothing kept for the next one
   {
-    LongCommand outer(panel, &abort);
+    LongCommand outer(panel);
     ASSERT_TRUE(outer.entered());
-    EXPECT_FALSE(abort);  // cleared at the start
+    EXPECT_FALSE(outer.AbortPending());  // a command starts without an abort
     EXPECT_FALSE(Form1->ToolBar1->isEnabled());
     outer.Show({p.Edit9});
     outer.Hide({p.Edit10});
@@ -169,8 +169,11 @@ TEST_F(Boundaries, ALongCommandRefusesASecondOneAndPutsBackOnlyWhatItChanged) {
       p.Edit10->hide();
     }
     EXPECT_EQ(WindowState(), inside);
-    abort = true;
+    EXPECT_FALSE(outer.AbortRequested());
+    p.BitBtn34->click();
     EXPECT_TRUE(outer.AbortRequested());
+    outer.ClearAbort();
+    EXPECT_FALSE(outer.AbortRequested());
   }
   EXPECT_EQ(WindowState(), before);
   EXPECT_TRUE(p.Edit9->isHidden());

@@ -124,6 +124,99 @@ TEST(TableDataSet, NumberFiltersKeepTheFileOrderWhenKeysMove) {
   EXPECT_EQ(Column(*persons, "Person_id"), QStringLiteral("3,4"));  // the children keep the old id
 }
 
+// A filter that reads one field of few distinct values is tested once per value: the rows, their order
+// and their count stay those of the row-by-row test for every kind of term, with and without case,
+// when keys moved rows out of rowid order, after a change of the field, and for a field of more
+// values than are counted (tested row by row).
+TEST(TableDataSet, FiltersOnAFieldOfFewValuesGiveTheRowsOfTheRowByRowTest) {
+  MemoryTableStore store;
+  const TableSchema& schema = TableLayout(T::Persons);
+  const char* sexes[] = {"M", "F", "?", nullptr, "m", "É", "é", "X"};
+  const char* givens[] = {"Émile", "émile", "Jean", "jean", "", "Zoé", "Jean-Paul"};
+  QVector<Row> rows;
+  for (int i = 1; i <= 6000; ++i) {
+    Row r(schema.fields.size());
+    r[schema.indexOf("Person_id")] = qint64(i);
+    r[schema.indexOf("Surname")] = QStringLiteral("S%1").arg(i);  // 6000 distinct values
+    if (const char* sex = sexes[(i * 7) % 8]) r[schema.indexOf("Sex")] = QString::fromUtf8(sex);
+    if (*givens[i % 7]) r[schema.indexOf("Given")] = QString::fromUtf8(givens[i % 7]);
+    r[schema.indexOf("Famc")] = qint64(i % 3);
+    rows << r;
+  }
+  const QString path = QDir::tempPath() + QStringLiteral("/kf-fixture/Many_P.db");
+  store.Create(path, schema, rows);
+  Session session;
+  session.SetTableOpener(store.Opener());
+  Table persons(nullptr, &session);
+  persons.SetLogicalName(QStringLiteral("PERSONS"));
+  persons.SetDatabaseName(QDir::tempPath() + QStringLiteral("/kf-fixture"));
+  persons.SetTableName(QStringLiteral("Many_P"));
+  persons.Open();
+
+  // Every tag ticked, as the events tab joins them, and none ticked.
+  Filter all = Filter::Equals("Sex", QStringLiteral("zzz")) && Filter::Field("Sex", Compare::NotEqual, QStringLiteral("zzz"));
+  for (const char* sex : {"M", "F", "?", "É", "X"}) all = all || Filter::Equals("Sex", QString::fromUtf8(sex));
+  const Filter none = Filter::Equals("Sex", QStringLiteral("zzz")) && Filter::Field("Sex", Compare::NotEqual, QStringLiteral("zzz"));
+  const struct {
+    const char* name;
+    Filter filter;
+  } cases[] = {
+      {"two of the values", Filter::Equals("Sex", QStringLiteral("M")) || Filter::Equals("Sex", QStringLiteral("F"))},
+      {"every value ticked", all},
+      {"nothing ticked", none},
+      {"an accented value", Filter::Equals("Sex", QStringLiteral("é"))},
+      {"not equal", Filter::Field("Sex", Compare::NotEqual, QStringLiteral("M"))},
+      {"the empty value", Filter::Equals("Sex", QString())},
+      {"ordered", Filter::Field("Sex", Compare::Less, QStringLiteral("M"))},
+      {"a prefix with accents", Filter::StartsWith("Given", QStringLiteral("ÉM"))},
+      {"a prefix", Filter::StartsWith("Given", QStringLiteral("Jean"))},
+      {"a number as text", Filter::Equals("Famc", QStringLiteral("2"))},
+      {"a field of many values", Filter::StartsWith("Surname", QStringLiteral("S12")) ||
+                                     Filter::Equals("Surname", QStringLiteral("S5000"))},
+  };
+  const auto resolve = [&](const QString& name) {
+    const int i = schema.indexOf(name);
+    return BoundFilter::FieldRef{i, i >= 0 && schema.fields[i].type == FieldType::Number};
+  };
+  const auto check = [&](const char* when) {
+    // The row-by-row answer, from the unfiltered table in its order.
+    persons.SetFiltered(false);
+    std::vector<Row> unfiltered;
+    for (persons.First(); !persons.Eof(); persons.Next()) {
+      Row r;
+      for (int f = 0; f < persons.FieldCount(); ++f) r << persons.Fields(f).Value();
+      unfiltered.push_back(r);
+    }
+    for (const bool caseInsensitive : {false, true})
+      for (const auto& c : cases) {
+        const BoundFilter bound(c.filter, resolve, caseInsensitive);
+        QStringList expected;
+        for (const Row& r : unfiltered)
+          if (bound.Matches([&](int f) { return r.value(f); })) expected << r.value(0).toString();
+        persons.SetFilterCaseInsensitive(caseInsensitive);
+        persons.SetFilter(c.filter);
+        persons.SetFiltered(true);
+        EXPECT_EQ(persons.RecordCount(), expected.size()) << when << ", " << c.name << ", " << caseInsensitive;
+        EXPECT_EQ(Column(persons, "Person_id"), expected.join(u',')) << when << ", " << c.name << ", " << caseInsensitive;
+        persons.SetFiltered(false);
+      }
+    return unfiltered.size();
+  };
+  EXPECT_EQ(check("as loaded"), 6000u);
+  // Keys moved (the rows leave rowid order) and values changed: the next filter sees them.
+  ASSERT_TRUE(persons.Locate(QStringLiteral("Person_id"), 2, false));
+  persons.Edit();
+  persons.FieldByName(QStringLiteral("Person_id")).SetAsInteger(9000);
+  persons.FieldByName(QStringLiteral("Sex")).SetAsString(QStringLiteral("F"));
+  persons.Post();
+  ASSERT_TRUE(persons.Locate(QStringLiteral("Person_id"), 10, false));
+  persons.Edit();
+  persons.FieldByName(QStringLiteral("Sex")).SetAsString(QStringLiteral("N"));
+  persons.FieldByName(QStringLiteral("Given")).SetAsString(QStringLiteral("Émilienne"));
+  persons.Post();
+  EXPECT_EQ(check("after the changes"), 6000u);
+}
+
 TEST(TableDataSet, FilterIsKeptWhileOffAndFollowsChanges) {
   FixtureDb db;
   auto events = OpenTable(db, T::Events);

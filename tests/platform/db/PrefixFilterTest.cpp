@@ -162,7 +162,9 @@ TEST(PrefixFilter, QueryKeepsTheRowsAScanKeeps) {
       const bool listed = std::any_of(want.begin(), want.end(),
                                       [&](int id) { return names[size_t(id - 1)].first == target; });
       ASSERT_EQ(q.Locate(QStringLiteral("Surname"), target, false), listed) << target.toString().toStdString();
-      if (listed) EXPECT_EQ(q.FieldByName(QStringLiteral("Surname")).Value(), target);
+      if (listed) {
+        EXPECT_EQ(q.FieldByName(QStringLiteral("Surname")).Value(), target);
+      }
     }
   }
 }

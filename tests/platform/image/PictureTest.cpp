@@ -135,6 +135,38 @@ QByteArray CmykJpeg(int w, int h) {
   return out;
 }
 
+// A reduced decode divides the picture by the largest of 8, 4 and 2 that keeps both sides at least
+// those asked, and shows the same picture; a small picture, or a damaged one, is read as before.
+TEST(Picture, ReducedJpegKeepsAtLeastTheAskedSize) {
+  test::TempHome home;
+  const struct {
+    QSize picture, atLeast, decoded;
+  } cases[] = {
+      {{1155, 866}, {90, 90}, {145, 109}},  // an eighth, rounded up as libjpeg does
+      {{1155, 866}, {200, 90}, {289, 217}},  // a quarter: an eighth would be narrower than asked
+      {{400, 200}, {90, 90}, {200, 100}},
+      {{150, 400}, {90, 90}, {150, 400}},  // too narrow to halve
+      {{64, 48}, {1, 1}, {8, 6}},
+  };
+  for (const auto& c : cases) {
+    const QString name = QStringLiteral("r%1x%2.jpg").arg(c.picture.width()).arg(c.picture.height());
+    ASSERT_TRUE(home.writeFile(name, SavedBytes(Quadrants(c.picture.width(), c.picture.height()), "JPEG", 90)));
+    QImage reduced, whole;
+    QString error;
+    ASSERT_TRUE(LoadJpegFileReduced(home.path() + name, c.atLeast, reduced, &error)) << error.toStdString();
+    ASSERT_TRUE(LoadJpegFile(home.path() + name, whole));
+    EXPECT_EQ(reduced.size(), c.decoded) << name.toStdString();
+    EXPECT_EQ(whole.size(), c.picture) << name.toStdString();
+    ExpectQuadrants(reduced);
+  }
+  ASSERT_TRUE(home.writeFile("bad.jpg", SavedBytes(Quadrants(400, 300), "JPEG").left(300)));
+  QImage out;
+  QString error;
+  EXPECT_FALSE(LoadJpegFileReduced(home.path() + "bad.jpg", {90, 90}, out, &error));
+  EXPECT_TRUE(out.isNull());
+  EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(Picture, CmykJpegDecodesToRgb) {
   QImage img;
   QString error;

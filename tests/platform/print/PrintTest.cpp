@@ -216,6 +216,42 @@ TEST(NoPrinter, TheMessageInBothLanguagesAndNothingStarts) {
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
 }
 
+TEST(PrintFailure, AJobThatCannotStartOrIsRefusedAtTheEndPrintsNothingAndIsReportedInOneBox) {
+  const struct {
+    bool failBegin, failEnd;
+    const char* reason;
+  } cases[] = {
+      {true, false, "The printer could not start the job."},
+      {false, true, "The printer did not accept the job."},
+  };
+  for (const auto& c : cases) {
+    ScopedPrintTarget<RecordingPrintTarget> rec;
+    rec.target.failBegin = c.failBegin;
+    rec.target.failEnd = c.failEnd;
+    QString error;
+    auto job = Printer().Begin({}, &error);
+    const bool printed = job && job->End(&error);
+    EXPECT_FALSE(printed) << c.reason;
+    EXPECT_EQ(error, c.reason);
+    EXPECT_TRUE(rec.target.Printed().isEmpty()) << c.reason;
+    EXPECT_EQ(rec.target.jobs.size(), c.failBegin ? 0 : 1) << c.reason;
+    if (c.failEnd) {
+      EXPECT_TRUE(rec.target.jobs[0].aborted);
+    }
+    for (const bool french : {false, true}) {
+      kf::ScopedFakeDialogs dialogs;
+      ReportPrintFailure(french, error);
+      ASSERT_EQ(dialogs.fake.messages.size(), 1);
+      EXPECT_EQ(dialogs.fake.messages[0].icon, kf::MsgIcon::Error);
+      EXPECT_EQ(dialogs.fake.messages[0].text,
+                (french ? QString::fromUtf8("L'impression a échoué, rien n'a été imprimé.\n")
+                        : QString("Printing failed, nothing was printed.\n")) + c.reason);
+    }
+  }
+  // Without a reason the box says only that nothing was printed.
+  EXPECT_EQ(PrintFailedText(false, QString()), "Printing failed, nothing was printed.");
+}
+
 TEST(PrinterInstallation, TheSystemPrinterIsTheDefaultAndIsRestored) {
   PrintTarget* system = &Printer();
   EXPECT_NE(dynamic_cast<SystemPrinterTarget*>(system), nullptr);

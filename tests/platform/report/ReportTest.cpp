@@ -79,7 +79,9 @@ TEST(ReportLayout, RowsFillThePagesBetweenTheHeadsAndTheFooter) {
       EXPECT_EQ(TopsOf(p, "B2"), std::vector<double>{headerTop});
       const auto details = TopsOf(p, "B3");
       for (size_t k = 0; k < details.size(); ++k) EXPECT_NEAR(details[k], headerTop + 10.6 * double(k + 1), 1e-9);
-      if (!details.empty()) EXPECT_LE(details.back() + 10.6, 297 - 10 - 10.6 + 1e-9);
+      if (!details.empty()) {
+        EXPECT_LE(details.back() + 10.6, 297 - 10 - 10.6 + 1e-9);
+      }
       ASSERT_EQ(TopsOf(p, "B4").size(), 1u);
       EXPECT_NEAR(TopsOf(p, "B4")[0], 297 - 10 - 10.6, 1e-9);
       all << p.TextsOf("Name");

@@ -65,8 +65,12 @@ void WriteFixture(const QString& path) {
   EXPECT_EQ(w.WriteText(second, 0, 0, QStringLiteral("only")), CellWrite::Written);
   for (int i = 0; i < kTexts.size(); ++i) {
     EXPECT_EQ(w.WriteText(first, i, 0, kTexts[i]), CellWrite::Written);
-    if (i == 0) EXPECT_EQ(w.WriteNumber(first, 0, 1, 12), CellWrite::Written);
-    if (i == 1) EXPECT_EQ(w.WriteNumber(first, 1, 1, -2147483648.0), CellWrite::Written);
+    if (i == 0) {
+      EXPECT_EQ(w.WriteNumber(first, 0, 1, 12), CellWrite::Written);
+    }
+    if (i == 1) {
+      EXPECT_EQ(w.WriteNumber(first, 1, 1, -2147483648.0), CellWrite::Written);
+    }
   }
   // A row that has been left cannot take more cells: it has been written out.
   EXPECT_EQ(w.WriteNumber(first, 0, 2, 1), CellWrite::Refused);

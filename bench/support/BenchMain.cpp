@@ -1,0 +1,52 @@
+#include "bench/support/BenchMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include <memory>
+
+#include "kinfolio/app/ProgramState.h"
+#include "kinfolio/shell/Forms.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/Shell.h"
+
+namespace kf::bench {
+
+int RunBenchmarks(int argc, char** argv, BenchApp kind) {
+  std::unique_ptr<QCoreApplication> app;
+  if (kind == BenchApp::Offscreen) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+int RunWithAllWindows(int argc, char** argv, const std::function<void()>& ready, const std::function<void()>& done) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  ScopedFakeDialogs quiet;
+  ScopedFakeShell shell;
+  UseDesignFont();
+  const QString cwd = QDir::currentPath();  // the creation of the windows moves into the program folder
+  CreateAllForms();
+  QDir::setCurrent(cwd);
+  PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
+  PS.LanguageCode = 'E';
+  PS.LocateCaseInsensitive = true;
+  if (ready) ready();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (done) done();
+  DestroyAllForms();
+  return 0;
+}
+
+}  // namespace kf::bench

@@ -1,0 +1,18 @@
+#pragma once
+// The mains of the benchmarks: the application they need, then the registered benchmarks.
+#include <functional>
+
+namespace kf::bench {
+
+enum class BenchApp { Core, Offscreen };
+
+// Runs the registered benchmarks under a QCoreApplication or an offscreen QApplication.
+int RunBenchmarks(int argc, char** argv, BenchApp app = BenchApp::Offscreen);
+
+// Runs them under an offscreen application with every window created: dialogs and shell answered by
+// fakes, the design font, English texts, the program folder set. `ready` runs before the benchmarks
+// (a database opened...), `done` after them, before the windows are destroyed.
+int RunWithAllWindows(int argc, char** argv, const std::function<void()>& ready = {},
+                      const std::function<void()>& done = {});
+
+}  // namespace kf::bench
