@@ -359,9 +359,10 @@ TEST(ExchangeTexts, CountsOfOneAreSingularInBothLanguages) {
                                                : QStringLiteral("%1 cells could not be written (the first: sheet "
                                                                 "Persons, cell C2).").arg(c.n));
     EXPECT_TRUE(done.contains(cells)) << done.toStdString();
-    if (c.french)
+    if (c.french) {
       EXPECT_TRUE(done.contains(QStringLiteral("Il contient %1 %2").arg(c.n).arg(c.n == 1 ? "entrée\n" : "entrées")))
           << done.toStdString();
+    }
   }
 }
 

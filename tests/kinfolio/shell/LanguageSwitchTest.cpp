@@ -301,7 +301,9 @@ TEST_F(LanguageTableTest, RunTimeCaptionsFitWhereTheyStand) {
         ConfirmWithForm18(c.op, texts);
         EXPECT_TRUE(bad.isEmpty()) << bad.join(" | ").toStdString();
         // A name that fits the screen is shown whole.
-        if (path.size() < 60) EXPECT_EQ(shownPath, path);
+        if (path.size() < 60) {
+          EXPECT_EQ(shownPath, path);
+        }
       }
     // The name prompt of the imports, with its own texts.
     fake().modalAnswers.push_back([](QDialog& d) {
