@@ -1003,9 +1003,11 @@ TextSurvey SurveyText(const GedcomDocument& doc, bool chars = false) {
         if (level == 1 || level == 2) {
           const quint32 code = doc.code(l);
           quint32 above[2] = {0, 0};
+          // A line of level 1 or 2 before any record has no parent (-1).
+          const auto codeOf = [&doc](int line) { return line >= 0 ? doc.code(line) : quint32(0); };
           const int up = doc.parent(l);
-          if (level == 1) above[0] = doc.code(up);
-          else above[1] = doc.code(up), above[0] = doc.code(doc.parent(up));
+          if (level == 1) above[0] = codeOf(up);
+          else above[1] = codeOf(up), above[0] = codeOf(up >= 0 ? doc.parent(up) : -1);
           p.total += ExtraCopies(level, code, above) * length;
           p.total += code == Tag(u"CONT");
         } else if (doc.code(l) == Tag(u"CONT")) {
