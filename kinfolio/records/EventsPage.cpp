@@ -60,7 +60,9 @@ QString MissingSpouseText(int id) {
 // two date fields.
 class EventsTabWatch : public QObject {
  public:
-  explicit EventsTabWatch(EventsTab* tab) : QObject(tab), tab_(tab) {
+  explicit EventsTabWatch(EventsTab* tab)
+      : QObject(tab), tab_(tab), tabObject_(tab), grid_(tab->DBGrid9), rows_(tab->DBGrid9->viewport()),
+        dateEdit_(tab->DBEdit6), newDateEdit_(tab->Edit3) {
     tab->installEventFilter(this);
     tab->DBGrid9->installEventFilter(this);
     tab->DBGrid9->viewport()->installEventFilter(this);
@@ -70,19 +72,22 @@ class EventsTabWatch : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // While the tab is being destroyed its children still send events here; the tab is no longer an
+    // EventsTab then, and nothing of it may be reached.
+    if (!qobject_cast<EventsTab*>(tabObject_)) return QObject::eventFilter(watched, event);
     const QEvent::Type type = event->type();
-    if (watched == tab_ && !event->spontaneous()) {
+    if (watched == tabObject_ && !event->spontaneous()) {
       if (type == QEvent::Show) tab_->_eventsShow();
       if (type == QEvent::Hide) tab_->_eventsHide();
-    } else if (watched == tab_->DBGrid9 && type == QEvent::KeyRelease) {
+    } else if (watched == grid_ && type == QEvent::KeyRelease) {
       tab_->DBGrid9KeyUp();
-    } else if (watched == tab_->DBGrid9->viewport() && type == QEvent::MouseButtonRelease) {
+    } else if (watched == rows_ && type == QEvent::MouseButtonRelease) {
       tab_->DBGrid9MouseUp();
-    } else if (type == QEvent::FocusOut && (watched == tab_->DBEdit6 || watched == tab_->Edit3)) {
+    } else if (type == QEvent::FocusOut && (watched == dateEdit_ || watched == newDateEdit_)) {
       // Leaving the field for another control; a menu or a switch of windows is no exit.
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-        if (watched == tab_->DBEdit6) tab_->DBEdit6Exit();
+        if (watched == dateEdit_) tab_->DBEdit6Exit();
         else tab_->Edit3Exit();
       }
     }
@@ -91,6 +96,8 @@ class EventsTabWatch : public QObject {
 
  private:
   EventsTab* tab_;
+  QObject* tabObject_;
+  const QObject *grid_, *rows_, *dateEdit_, *newDateEdit_;
 };
 
 }  // namespace

@@ -254,10 +254,11 @@ TEST_F(AncestorChartWindow, TextPrintoutAndCurrentWindowGoToThePrinter) {
   Form11->BitBtn1->click();
   Form11->RadioGroup3->setItemIndex(1);
   Form11->BitBtn1->click();
-  ASSERT_EQ(rec.target.Printed().size(), 2);
-  EXPECT_EQ(rec.target.Printed()[0].pages.size(), 3);
-  EXPECT_EQ(rec.target.Printed()[0].options.orientation, print::Orientation::Portrait);
-  const auto& photo = rec.target.Printed()[1];
+  const auto printed = rec.target.Printed();
+  ASSERT_EQ(printed.size(), 2);
+  EXPECT_EQ(printed[0].pages.size(), 3);
+  EXPECT_EQ(printed[0].options.orientation, print::Orientation::Portrait);
+  const auto& photo = printed[1];
   ASSERT_EQ(photo.pages.size(), 1);
   EXPECT_EQ(photo.options.orientation, print::Orientation::Landscape);
   // White chart background inside the 100-pixel margin, nothing outside it.
