@@ -119,7 +119,7 @@ TEST(DrawAncestorChart, FramesConnectorsFillsAndLabelsAtTwoScrollPositions) {
   frame.rootSurname = "Root";
   frame.rootSex = "F";
   ChartPictureCache pictures;
-  const QColor yellow(255, 255, 0), aqua(0, 255, 255), red(255, 0, 0);
+  const QColor yellow(255, 255, 0), red(255, 0, 0);
 
   const QImage at0 = RenderAncestorChart(state, frame, 0, {1920, 800}, true, pictures);
   EXPECT_EQ(At(at0, 0, 0), QColor(Qt::black));
