@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "PlantedFile.h"
+
 namespace {
 
 // The text of a source file with its comments and string literals blanked (newlines kept), so that a
@@ -53,12 +55,7 @@ QStringList BareConnects(const QString& root) {
   return out;
 }
 
-void Write(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(text);
-}
+using kf::test::Write;
 
 }  // namespace
 

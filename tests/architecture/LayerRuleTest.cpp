@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "PlantedFile.h"
+
 namespace {
 
 const QStringList kSubsystems = {"persons", "records", "gedcom", "charts", "checks", "publish", "excel"};
@@ -131,12 +133,7 @@ QStringList WidgetLinks(const LinkReport& r) {
   return out;
 }
 
-void Write(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(text);
-}
+using kf::test::Write;
 
 }  // namespace
 

@@ -57,17 +57,9 @@ TEST(GedcomImportKilled, LeavesNoDatabaseOrTheWholeOne) {
     if (!run.killed) {
       ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
     }
-    // A descriptor that can be listed belongs to a whole database, at once.
-    if (QFile::exists(folder + name + QStringLiteral(".kfo"))) {
-      const kf::test::KillState listed = kf::test::StateAfterKill(folder, name, whole);
-      ASSERT_EQ(listed.outcome, kf::test::KillOutcome::Whole) << "killed after " << after << " us: " << listed.detail.toStdString();
-    }
-    // The next import into the folder removes what the killed one left.
-    RemoveStagingLeftovers(folder);
-    EXPECT_TRUE(kf::test::HiddenEntries(folder).isEmpty()) << kf::test::HiddenEntries(folder).join(u' ').toStdString();
-    const kf::test::KillState state = kf::test::StateAfterKill(folder, name, whole);
-    ASSERT_NE(state.outcome, kf::test::KillOutcome::Damaged)
-        << "killed after " << after << " us: " << state.detail.toStdString();
+    // A listed database is whole, and the next import into the folder removes what the killed one left.
+    kf::test::KillState state;
+    ASSERT_NO_FATAL_FAILURE(kf::test::CheckFolderAfterKill(folder, name, whole, after, &state));
     nothing += state.outcome == kf::test::KillOutcome::Nothing;
     // The name is free again when nothing was placed.
     if (state.outcome == kf::test::KillOutcome::Nothing) {

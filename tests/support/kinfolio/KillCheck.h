@@ -2,13 +2,17 @@
 // database, or all of it with the rows of a build that ran to its end.
 #pragma once
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "kinfolio/app/common/DatabaseFiles.h"
+#include "kinfolio/app/common/DatabaseStaging.h"
 #include "platform/db/TableFile.h"
 
 namespace kf::test {
@@ -56,6 +60,21 @@ inline QStringList HiddenEntries(const QString& folder) {
   for (const QString& n : all)
     if (n.startsWith(u'.')) hidden << n;
   return hidden;
+}
+
+// After a build of database `name` into `folder` was killed `afterUs` microseconds after its start: a
+// descriptor that can be listed belongs to a whole database at once, the next build's clean-up leaves
+// no hidden entry, and the folder then holds nothing or the whole database. `state` says which.
+inline void CheckFolderAfterKill(const QString& folder, const QString& name, const std::vector<QVector<db::Row>>& whole,
+                                 qint64 afterUs, KillState* state) {
+  if (QFile::exists(folder + name + QStringLiteral(".kfo"))) {
+    const KillState listed = StateAfterKill(folder, name, whole);
+    ASSERT_EQ(listed.outcome, KillOutcome::Whole) << "killed after " << afterUs << " us: " << listed.detail.toStdString();
+  }
+  RemoveStagingLeftovers(folder);
+  EXPECT_TRUE(HiddenEntries(folder).isEmpty()) << HiddenEntries(folder).join(u' ').toStdString();
+  *state = StateAfterKill(folder, name, whole);
+  ASSERT_NE(state->outcome, KillOutcome::Damaged) << "killed after " << afterUs << " us: " << state->detail.toStdString();
 }
 
 }  // namespace kf::test
