@@ -214,14 +214,17 @@ void ImportExcelCommand(MainWindowPort& window) {
     command.SetProgress(0);
     command.Poll();
   };
-  int lastPolled = 0;
+  int lastPolled = 0, lastPosted = -1;
   callbacks.rowPosted = [&](const ExchangeSheet&, int posted, int percent) {
     if (counter) counter->setText(QString::number(posted));
     command.SetProgress(qMin(percent, 99));
-    if (posted - lastPolled >= kPollRows || posted == 1) {
+    // A call without a new row comes from the reading moving through a stretch without rows (a long
+    // run of blanks), at each new percent or tenth of a second: the window turns there too.
+    if (posted - lastPolled >= kPollRows || posted == 1 || posted == lastPosted) {
       lastPolled = posted;
       command.Poll();
     }
+    lastPosted = posted;
   };
   callbacks.abortRequested = [&] { return command.AbortPending(); };
   // Built out of sight and put in place whole: a killed import leaves no database that can be opened.

@@ -282,6 +282,10 @@ class XmlPump {
         if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError && in_ && !eof_) {
           feed();
           if (!error_.isEmpty()) return t;
+          if (onFeed_ && !onFeed_()) {
+            stopped_ = true;
+            return QXmlStreamReader::EndDocument;
+          }
           continue;
         }
         if (error_.isEmpty())
@@ -299,6 +303,9 @@ class XmlPump {
   }
   QXmlStreamReader& xml() { return xml_; }
   const QString& error() const { return error_; }
+  // Called after each piece fed; false stops the reading, which then ends as if the document did.
+  void SetOnFeed(std::function<bool()> f) { onFeed_ = std::move(f); }
+  bool stopped() const { return stopped_; }
 
  private:
   void feed() {
@@ -314,8 +321,9 @@ class XmlPump {
   }
   QXmlStreamReader xml_;
   EntryStream* in_ = nullptr;
-  bool eof_ = false;
+  bool eof_ = false, stopped_ = false;
   QString error_;
+  std::function<bool()> onFeed_;
 };
 
 // A byte scanner for the sheet parts of an .xlsx, which can hold hundreds of megabytes of XML: it
@@ -324,7 +332,7 @@ class XmlPump {
 // document type, another entity) and what is not well-formed (unclosed, mismatched or truncated).
 class SheetScanner {
  public:
-  enum class Token { Start, End, Text, Done, Error };
+  enum class Token { Start, End, Text, Done, Error, Stopped };
   struct Attribute {
     std::string_view name, value;
   };
@@ -359,6 +367,7 @@ class SheetScanner {
     }
     for (;;) {
       if (!error_.isEmpty()) return Token::Error;
+      if (stopped_) return Token::Stopped;
       if (pos_ >= buf_.size()) {
         if (eof_) {
           if (stack_.empty() && rootSeen_) return Token::Done;
@@ -445,6 +454,9 @@ class SheetScanner {
     return true;
   }
   const QString& error() const { return error_; }
+  // Called after each piece of the part read in, blanks dropped or not; false stops the scan, whose
+  // next token is then Stopped.
+  void SetOnFill(std::function<bool()> f) { onFill_ = std::move(f); }
 
  private:
   static constexpr Token kNeedMore = Token(100);
@@ -469,6 +481,7 @@ class SheetScanner {
     if (n < 0) error_ = in_->error();
     else if (n == 0) eof_ = true;
     else buf_.append(chunk, size_t(n));
+    if (n > 0 && onFill_ && !onFill_()) stopped_ = true;
   }
 
   Token Fail(const QString& why) {
@@ -646,6 +659,8 @@ class SheetScanner {
   Attribute attrs_[kMaxAttributes];
   int attrCount_ = 0;
   QString error_;
+  std::function<bool()> onFill_;
+  bool stopped_ = false;
 };
 
 QString Attr(const QXmlStreamReader& x, QLatin1StringView name) {
@@ -766,6 +781,7 @@ class XlsxReader final : public WorkbookReader {
       }
       SheetScanner scanner(in);
       if (scanner.IsUtf8()) {
+        scanner.SetOnFill(Ticker(in));
         in.readAhead();
         return ScanRows(index, columns, visit, error, in, scanner);
       }
@@ -777,6 +793,7 @@ class XlsxReader final : public WorkbookReader {
       return false;
     }
     XmlPump pump(in);
+    pump.SetOnFeed(Ticker(in));
     QXmlStreamReader& x = pump.xml();
     QStringList cells(columns);
     int row = 0, lastRow = 0, column = -1;
@@ -793,6 +810,7 @@ class XlsxReader final : public WorkbookReader {
     for (;;) {
       const QXmlStreamReader::TokenType t = pump.next();
       if (t == QXmlStreamReader::Invalid) return fail(pump.error());
+      if (pump.stopped()) return true;
       if (t == QXmlStreamReader::EndDocument) break;
       if (t == QXmlStreamReader::StartElement) {
         const QStringView name = x.name();
@@ -886,6 +904,18 @@ class XlsxReader final : public WorkbookReader {
   }
 
 
+  // Keeps progress() at the share of the part's bytes consumed and tells the watcher when it has
+  // grown or a tenth of a second has gone by; false once the watcher asks to stop.
+  std::function<bool()> Ticker(EntryStream& in) {
+    return [this, &in, told = -1, clock = QElapsedTimer()]() mutable {
+      progress_ = in.percent();
+      if (!watcher_ || (progress_ <= told && clock.isValid() && clock.elapsed() < 100)) return true;
+      told = progress_;
+      clock.start();
+      return watcher_(progress_);
+    };
+  }
+
   // The rows of a UTF-8 sheet part through the byte scanner; the same cells and refusals as the
   // general XML reader gives.
   bool ScanRows(int index, int columns, const RowVisitor& visit, QString* error, EntryStream& in, SheetScanner& x) {
@@ -907,6 +937,7 @@ class XlsxReader final : public WorkbookReader {
     for (;;) {
       const SheetScanner::Token t = x.Next();
       if (t == SheetScanner::Token::Error) return fail(x.error());
+      if (t == SheetScanner::Token::Stopped) return true;
       if (t == SheetScanner::Token::Done) break;
       if (t == SheetScanner::Token::Start) {
         const std::string_view name = x.name();
@@ -1359,7 +1390,9 @@ class XlsReader final : public WorkbookReader {
     QStringList cells(columns);
     for (size_t i = 0; i < rows.size(); ++i) {
       for (int c = 0; c < columns; ++c) cells[c] = rows[i].second.value(c);
-      progress_ = int(qint64(i) * 100 / qint64(rows.size()));
+      const int percent = int(qint64(i) * 100 / qint64(rows.size()));
+      if (percent > progress_ && watcher_ && !watcher_(percent)) return true;
+      progress_ = percent;
       if (!visit(rows[i].first, cells)) return true;
     }
     progress_ = 100;

@@ -40,6 +40,10 @@ struct ReadLimits {
 // Called with a row number (from 1) and the texts of the first `columns` columns of that row.
 // Return false to stop the reading.
 using RowVisitor = std::function<bool(int row, const QStringList& cells)>;
+// Called while a ReadRows works through a sheet's bytes, whether they give rows or not (a long run
+// of blanks): each time progress() has grown, and at least every tenth of a second. Return false to
+// stop the reading as a visitor's false does.
+using ReadWatcher = std::function<bool(int percent)>;
 
 class WorkbookReader {
  public:
@@ -66,6 +70,8 @@ class WorkbookReader {
   virtual int DeclaredRowCount(int index) = 0;
   // How far the current ReadRows has come, 0 to 100.
   int progress() const { return progress_; }
+  // The watcher of the next readings; an empty one for none.
+  void SetReadWatcher(ReadWatcher watcher) { watcher_ = std::move(watcher); }
   // True once a ReadRows found the styles part unreadable: its rows were read, but date cells came
   // as their serial numbers.
   bool stylesUnreadable() const { return stylesUnreadable_; }
@@ -74,6 +80,7 @@ class WorkbookReader {
   QVector<SheetInfo> sheets_;
   int progress_ = 0;
   bool stylesUnreadable_ = false;
+  ReadWatcher watcher_;
 };
 
 // The letters of a column from 0 ("A", ..., "Z", "AA", ...) and back (-1 when not letters).

@@ -286,6 +286,17 @@ SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeShee
     if (callbacks.abortRequested && callbacks.abortRequested()) throw SheetFailure{sheet.name, r, QString(), true};
     return true;
   };
+  // Between rows too (a long run of blanks gives none) the reading says how far it has come through
+  // the sheet's bytes and takes the abort.
+  reader.SetReadWatcher([&](int percent) {
+    if (callbacks.rowPosted) callbacks.rowPosted(sheet, handed, percent);
+    if (callbacks.abortRequested && callbacks.abortRequested()) throw SheetFailure{sheet.name, 0, QString(), true};
+    return true;
+  });
+  struct Unwatch {
+    workbook::WorkbookReader& reader;
+    ~Unwatch() { reader.SetReadWatcher({}); }
+  } unwatch{reader};
   QString error;
   const bool read = reader.ReadRows(sheet.position - 1, columns, visit, &error);
   // A refused row comes before any damage found further on.

@@ -61,9 +61,10 @@ struct SheetReport {
 
 struct ImportCallbacks {
   std::function<void(const ExchangeSheet&)> sheetStarted;
-  // After each posted row: the rows posted so far and how far the sheet has been read (0 to 100).
+  // After each posted row, and as the reading moves on through a stretch without rows: the rows
+  // posted so far and how far the sheet's bytes have been read (0 to 100).
   std::function<void(const ExchangeSheet&, int posted, int percent)> rowPosted;
-  // Asked after each posted row; true ends the import.
+  // Asked after each call of rowPosted; true ends the import.
   std::function<bool()> abortRequested;
 };
 

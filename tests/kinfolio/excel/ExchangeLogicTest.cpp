@@ -522,6 +522,66 @@ TEST_F(ExchangeFiles, AFailedOrAbortedImportLeavesNoFiles) {
   EXPECT_EQ(ReadDatabase(folder, QStringLiteral("ok"))[int(L::Persons)].size(), 3);
 }
 
+// A persons sheet that inflates to megabytes of blanks after its second row: the progress moves
+// through them while no row is posted, and an abort asked for there stops the import, which leaves
+// no file behind.
+TEST_F(ExchangeFiles, ALongRunOfBlanksShowsProgressAndTakesTheAbort) {
+  WriteDatabase(folder, QStringLiteral("bronte"), SampleTables());
+  const QString path = books + QStringLiteral("blanks.xlsx");
+  ASSERT_TRUE(ExportWorkbook(path, TablePaths(folder, QStringLiteral("bronte"))).ok());
+  {
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), 0, &code);
+    ASSERT_NE(za, nullptr);
+    const char* part = "xl/worksheets/sheet1.xml";  // Persons, the first sheet
+    const zip_int64_t index = zip_name_locate(za, part, 0);
+    ASSERT_GE(index, 0);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(za, zip_uint64_t(index), 0, &st), 0);
+    QByteArray xml(qsizetype(st.size), '\0');
+    zip_file_t* in = zip_fopen_index(za, zip_uint64_t(index), 0);
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(zip_fread(in, xml.data(), st.size), zip_int64_t(st.size));
+    zip_fclose(in);
+    const qsizetype third = xml.indexOf("<row r=\"4\"");
+    ASSERT_GT(third, 0);
+    xml.insert(third, QByteArray(24 << 20, ' ') + QByteArray(4 << 20, '\n'));
+    zip_source_t* src = zip_source_buffer(za, xml.constData(), zip_uint64_t(xml.size()), 0);
+    ASSERT_GE(zip_file_replace(za, zip_uint64_t(index), src, 0), 0);
+    ASSERT_EQ(zip_close(za), 0);
+  }
+  const QStringList before = FilesIn(folder);
+  for (const bool abort : {false, true}) {
+    SCOPED_TRACE(abort ? "aborted in the blanks" : "read through");
+    QVector<int> blankRun;  // the percents told while two persons were posted
+    int mostPosted = 0;
+    ImportCallbacks cb;
+    cb.rowPosted = [&](const ExchangeSheet& s, int posted, int percent) {
+      if (s.table != L::Persons) return;
+      mostPosted = std::max(mostPosted, posted);
+      if (posted == 2) blankRun << percent;
+    };
+    cb.abortRequested = [&] { return abort && blankRun.size() >= 5; };
+    const ImportResult r = Import(path, QStringLiteral("blanks"), cb);
+    ASSERT_GE(blankRun.size(), 5);
+    EXPECT_TRUE(std::is_sorted(blankRun.begin(), blankRun.end()));
+    EXPECT_GT(blankRun.last(), blankRun.first());
+    if (abort) {
+      EXPECT_EQ(r.outcome, ImportResult::Outcome::Aborted);
+      EXPECT_EQ(mostPosted, 2);
+      EXPECT_LT(blankRun.last(), 90);
+      EXPECT_EQ(FilesIn(folder), before);
+    } else {
+      ASSERT_EQ(r.outcome, ImportResult::Outcome::Imported) << r.failure.detail.toStdString();
+      EXPECT_EQ(r.of(L::Persons).posted, 3);
+      // The blanks are nearly all of the sheet: the progress crossed them.
+      EXPECT_GT(blankRun.last() - blankRun.first(), 80);
+      for (const QString& f : r.files.tableFiles) QFile::remove(f);
+      QFile::remove(r.files.descriptor);
+    }
+  }
+}
+
 TEST_F(ExchangeFiles, ALegacyWorkbookImportsThroughFreexl) {
   if (!HavePython("xlwt")) GTEST_SKIP() << "python3-xlwt is not installed";
   const QString path = books + QStringLiteral("1850 census.xls");

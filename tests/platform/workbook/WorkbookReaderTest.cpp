@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QFile>
 
+#include <algorithm>
+
 #include "XlsxParts.h"
 #include "support/TestSupport.h"
 #include "platform/workbook/WorkbookReader.h"
@@ -219,6 +221,36 @@ TEST(WorkbookReader, TheSheetScannerReadsWhatTheXmlReaderReads) {
       results[pass] = rows.cells;
     }
     EXPECT_EQ(results[0], results[1]);
+  }
+}
+
+// The watcher hears of the reading's progress through megabytes of blanks that give no row, in
+// both the byte scanner and the general XML reader, and its false stops the reading there.
+TEST(WorkbookReader, TheWatcherFollowsARunOfBlanksAndStopsIt) {
+  const QByteArray data = "<row r=\"1\"><c><v>1</v></c></row>" + QByteArray(6 << 20, ' ') + "<row r=\"2\"><c><v>2</v></c></row>";
+  const Parts parts = WorkbookParts({{"S", data, ""}});
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "UTF-8" : "UTF-16");
+    for (const bool stop : {false, true}) {
+      SCOPED_TRACE(stop ? "stopped" : "read through");
+      QString error;
+      auto r = Open(pass == 0 ? parts : AsUtf16(parts), &error);
+      ASSERT_TRUE(r) << error.toStdString();
+      QVector<int> told;
+      r->SetReadWatcher([&](int percent) {
+        told << percent;
+        return !(stop && told.size() == 3);
+      });
+      Rows rows;
+      ASSERT_TRUE(ReadAll(*r, 0, 1, rows, &error)) << error.toStdString();
+      EXPECT_EQ(rows.numbers, stop ? QVector<int>{1} : (QVector<int>{1, 2}));
+      ASSERT_GE(told.size(), 3);
+      EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+      EXPECT_GT(told.last(), told.first());
+      if (stop) {
+        EXPECT_EQ(told.size(), 3);
+      }
+    }
   }
 }
 
