@@ -466,9 +466,18 @@ class SheetScanner {
   size_t textSearched_ = 0;  // bytes of the text at pos_ already searched for its end
   bool textBlank_ = true;    // and they are all blanks
 
+  static qint64 CountLines(const char* p, const char* end) {
+    qint64 n = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))))) {
+      ++n;
+      if (++p == end) break;
+    }
+    return n;
+  }
+
   void Fill() {
     if (pos_ > 0) {
-      lines_ += std::count(buf_.begin(), buf_.begin() + qsizetype(pos_), '\n');
+      lines_ += CountLines(buf_.data(), buf_.data() + pos_);
       buf_.erase(0, pos_);
       pos_ = 0;
     }
@@ -476,11 +485,14 @@ class SheetScanner {
       eof_ = true;
       return;
     }
-    char chunk[1 << 17];
-    const qint64 n = in_->read(chunk, sizeof chunk);
+    // Read straight onto the end of the buffer.
+    constexpr size_t kPiece = 1 << 17;
+    const size_t held = buf_.size();
+    buf_.resize(held + kPiece);
+    const qint64 n = in_->read(buf_.data() + held, qint64(kPiece));
+    buf_.resize(held + size_t(qMax<qint64>(n, 0)));
     if (n < 0) error_ = in_->error();
     else if (n == 0) eof_ = true;
-    else buf_.append(chunk, size_t(n));
     if (n > 0 && onFill_ && !onFill_()) stopped_ = true;
   }
 
@@ -489,7 +501,7 @@ class SheetScanner {
     return Token::Error;
   }
   QString LineError(const QString& what) const {
-    const qint64 line = lines_ + std::count(buf_.begin(), buf_.begin() + qsizetype(qMin(pos_, buf_.size())), '\n') + 1;
+    const qint64 line = lines_ + CountLines(buf_.data(), buf_.data() + qMin(pos_, buf_.size())) + 1;
     return QStringLiteral("line %1: %2").arg(line).arg(what);
   }
 
@@ -591,9 +603,20 @@ class SheetScanner {
     name_ = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
   }
 
+  // Appends UTF-8 bytes: ASCII, as nearly all cell texts are, straight into out's buffer.
+  static void AppendUtf8(QString& out, std::string_view raw) {
+    if (raw.empty()) return;
+    for (const char c : raw)
+      if (uchar(c) >= 0x80) {
+        out += QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+        return;
+      }
+    out.append(QLatin1StringView(raw.data(), qsizetype(raw.size())));
+  }
+
   bool Decode(std::string_view raw, bool cdata, QString& out, bool attribute = false) {
     if (cdata) {
-      out += QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+      AppendUtf8(out, raw);
       return true;
     }
     size_t start = 0;
@@ -601,7 +624,7 @@ class SheetScanner {
       const char c = raw[i];
       if (c != '&' && c != '\r' && !(attribute && (c == '\n' || c == '\t')) && !(uchar(c) < 0x20 && c != '\n' && c != '\t'))
         continue;
-      out += QString::fromUtf8(raw.data() + start, qsizetype(i - start));
+      AppendUtf8(out, raw.substr(start, i - start));
       if (c == '\r') {
         // A line end is one line feed, in a text (and one blank in an attribute).
         if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
@@ -644,7 +667,7 @@ class SheetScanner {
       }
       start = i + 1;
     }
-    out += QString::fromUtf8(raw.data() + start, qsizetype(raw.size() - start));
+    AppendUtf8(out, raw.substr(start));
     return true;
   }
 
@@ -966,7 +989,12 @@ class XlsxReader final : public WorkbookReader {
           if (row > kRowLimit) return fail(QStringLiteral("more than %1 rows").arg(kRowLimit));
           inRow = true;
           column = -1;
-          for (QString& c : cells) c.clear();
+          // A visitor that kept the last row's cells keeps them: the row starts on a list of its own.
+          if (cells.isDetached()) {
+            for (QString& c : cells) c.clear();
+          } else {
+            cells = QStringList(columns);
+          }
         } else if (name == "c" && inRow) {
           if (++cellCount > limits_.maxCells) return fail(QStringLiteral("more than %1 cells").arg(limits_.maxCells));
           if (x.PlainAttribute("r", plain, plainSize)) attr.setUnicode(reinterpret_cast<const QChar*>(plain), plainSize);

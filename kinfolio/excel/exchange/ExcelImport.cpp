@@ -1,5 +1,6 @@
 #include "kinfolio/excel/exchange/ExcelImport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -147,12 +148,19 @@ class SheetWriter {
 
   void Hand() {
     if (batch_.empty()) return;
-    std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return queue_.size() < kBatchesAhead || stopped_; });
-    queue_.push_back(std::move(batch_));
+    std::deque<Batch> written;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return queue_.size() < kBatchesAhead || stopped_; });
+      queue_.push_back(std::move(batch_));
+      written.swap(written_);
+      wake_.notify_all();
+    }
+    // The cells were made on this thread and are freed here too: a free on the writer's thread
+    // would contend with this thread's allocations for the same heap.
+    written.clear();
     batch_ = Batch();
     batch_.reserve(kBatchRows);
-    wake_.notify_all();
   }
   void Stop(bool drop) {
     {
@@ -179,9 +187,11 @@ class SheetWriter {
         queue_.pop_front();
         wake_.notify_all();
       }
-      if (failed_.load(std::memory_order_relaxed)) continue;
-      for (const auto& [r, cells] : batch)
-        if (!Write(r, cells)) break;
+      if (!failed_.load(std::memory_order_relaxed))
+        for (const auto& [r, cells] : batch)
+          if (!Write(r, cells)) break;
+      std::lock_guard lock(mutex_);
+      written_.push_back(std::move(batch));
     }
   }
   bool Write(int r, const QStringList& cells) {
@@ -197,9 +207,14 @@ class SheetWriter {
         continue;
       }
       QString text = cells[c];
-      if (col.kind == ColumnKind::UpperText)
-        for (QChar& ch : text)
-          if (ch >= u'a' && ch <= u'z') ch = QChar(ch.unicode() - 32);
+      if (col.kind == ColumnKind::UpperText) {
+        // Only a text with a small letter is copied to be changed.
+        const qsizetype small =
+            std::find_if(text.cbegin(), text.cend(), [](QChar ch) { return ch >= u'a' && ch <= u'z'; }) - text.cbegin();
+        if (small < text.size())
+          for (QChar* ch = text.begin() + small; ch != text.end(); ++ch)
+            if (*ch >= u'a' && *ch <= u'z') *ch = QChar(ch->unicode() - 32);
+      }
       if (!FitsCp1252(text)) {
         text = text.normalized(QString::NormalizationForm_C);
         for (QChar& ch : text)
@@ -239,6 +254,7 @@ class SheetWriter {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Batch> queue_;
+  std::deque<Batch> written_;  // batches written, to be freed by the reading thread
   bool stopped_ = false, dropped_ = false;
   std::atomic<bool> failed_{false};
   std::optional<SheetFailure> failure_;
