@@ -135,6 +135,35 @@ bool ParseReference(QStringView ref, int& column, int& row) {
   return true;
 }
 
+// Up to seven ASCII digits as their number; -1 for anything else.
+int PlainNumber(std::string_view s) {
+  if (s.empty() || s.size() > 7) return -1;
+  int n = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// ParseReference on ASCII bytes: letters, then digits; false for anything else.
+bool PlainReference(std::string_view ref, int& column, int& row) {
+  size_t i = 0;
+  int c = 0;
+  for (; i < ref.size() && i < 3; ++i) {
+    const char u = ref[i];
+    if (u >= 'A' && u <= 'Z') c = c * 26 + (u - 'A' + 1);
+    else if (u >= 'a' && u <= 'z') c = c * 26 + (u - 'a' + 1);
+    else break;
+  }
+  if (i == 0 || c > 16384) return false;
+  const int r = PlainNumber(ref.substr(i));
+  if (r < 1 || r > 1048576) return false;
+  column = c - 1;
+  row = r;
+  return true;
+}
+
 // One part of the zip archive, read in pieces, never more than the cap.
 class EntryStream {
  public:
@@ -326,6 +355,15 @@ class XmlPump {
   std::function<bool()> onFeed_;
 };
 
+// Whether two short names are the same bytes: a loop the compiler keeps inline, where a call of
+// memcmp for names of a few letters costs more than the comparison.
+inline bool Same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // A byte scanner for the sheet parts of an .xlsx, which can hold hundreds of megabytes of XML: it
 // gives the start tags, end tags and texts of a UTF-8 document as views into its buffer, decodes the
 // five predefined entities and character references, and refuses what a workbook never holds (a
@@ -420,11 +458,12 @@ class SheetScanner {
   // A start tag's attribute by its exact name; empty when absent.
   std::string_view attribute(std::string_view name) const {
     for (int i = 0; i < attrCount_; ++i)
-      if (attrs_[i].name == name) return attrs_[i].value;
+      if (Same(attrs_[i].name, name)) return attrs_[i].value;
     return {};
   }
   // Appends the last text, its entities and line ends decoded; false with error() set when malformed.
   bool AppendText(QString& out) { return Decode(text_, textIsRaw_, out); }
+  bool TextHasAnyOf(std::string_view chars) const { return text_.find_first_of(chars) != std::string_view::npos; }
   bool AttributeText(std::string_view name, QString& out) {
     out.clear();
     return Decode(attribute(name), false, out, true);
@@ -506,6 +545,13 @@ class SheetScanner {
   }
 
   static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  // The first c from `from` in a view that is mostly a short tag: a plain loop, then memchr.
+  static size_t FindShort(std::string_view s, char c, size_t from) {
+    const size_t stop = std::min(s.size(), from + 32);
+    for (size_t i = from; i < stop; ++i)
+      if (s[i] == c) return i;
+    return stop == s.size() ? std::string_view::npos : s.find(c, stop);
+  }
   static bool IsNameChar(char c) {
     return !IsSpace(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\'' && c != '&';
   }
@@ -539,11 +585,11 @@ class SheetScanner {
       return Fail(QStringLiteral("a document type or entity declaration, which no workbook holds"));
     }
     if (s[1] == '/') {
-      const size_t end = s.find('>', 2);
+      const size_t end = FindShort(s, '>', 2);
       if (end == std::string_view::npos) return kNeedMore;
       std::string_view qname = s.substr(2, end - 2);
       while (!qname.empty() && IsSpace(qname.back())) qname.remove_suffix(1);
-      if (stack_.empty() || stack_.back() != qname)
+      if (stack_.empty() || !Same(stack_.back(), qname))
         return Fail(LineError(QStringLiteral("Opening and ending tag mismatch.")));
       SetName(qname);
       stack_.pop_back();
@@ -587,12 +633,14 @@ class SheetScanner {
       if (i >= s.size()) return kNeedMore;
       const char quote = s[i];
       if (quote != '"' && quote != '\'') return Fail(LineError(QStringLiteral("Expected a quoted attribute value.")));
-      const size_t close = s.find(quote, i + 1);
-      if (close == std::string_view::npos) return kNeedMore;
+      size_t close = i + 1;
+      bool lt = false;
+      for (; close < s.size() && s[close] != quote; ++close) lt = lt || s[close] == '<';
+      if (close == s.size()) return kNeedMore;
       const std::string_view value = s.substr(i + 1, close - i - 1);
-      if (value.find('<') != std::string_view::npos) return Fail(LineError(QStringLiteral("'<' in an attribute value.")));
+      if (lt) return Fail(LineError(QStringLiteral("'<' in an attribute value.")));
       for (int k = 0; k < attrCount_; ++k)
-        if (attrs_[k].name == attrName) return Fail(LineError(QStringLiteral("Attribute redefined.")));
+        if (Same(attrs_[k].name, attrName)) return Fail(LineError(QStringLiteral("Attribute redefined.")));
       if (attrCount_ < kMaxAttributes) attrs_[attrCount_++] = {attrName, value};
       i = close + 1;
     }
@@ -949,6 +997,9 @@ class XlsxReader final : public WorkbookReader {
     int cellColumn = -1, depthInCell = 0;
     QString cellType, cellStyle, value, inlineText, attr;
     std::string lastType, lastStyle;
+    CellKind cellKind = CellKind::Number;
+    int cellStyleIndex = 0;
+    bool inlineEscapes = false;  // the inline text holds a "_" or a reference: it may carry "_xHHHH_" escapes
     char16_t plain[16];
     qsizetype plainSize = 0;
     bool inValue = false, inInlineText = false, inPhonetic = false, inCell = false;
@@ -966,24 +1017,31 @@ class XlsxReader final : public WorkbookReader {
         const std::string_view name = x.name();
         if (inCell) {
           ++depthInCell;
-          if (name == "v") inValue = true, value.clear();
-          else if (name == "rPh") inPhonetic = true;
-          else if (name == "t" && !inPhonetic) inInlineText = true;
+          if (Same(name, "v")) inValue = true, value.clear();
+          else if (Same(name, "rPh")) inPhonetic = true;
+          else if (Same(name, "t") && !inPhonetic) inInlineText = true;
           continue;
         }
         if (!inData) {
-          if (name == "sheetData") inData = true;
+          if (Same(name, "sheetData")) inData = true;
           continue;
         }
-        if (name == "row") {
-          if (x.PlainAttribute("r", plain, plainSize)) attr.setUnicode(reinterpret_cast<const QChar*>(plain), plainSize);
-          else if (!x.AttributeText("r", attr)) return fail(x.error());
-          if (attr.isEmpty()) {
-            row = lastRow + 1;
+        if (Same(name, "row")) {
+          // A row number of plain digits, as nearly every row has, is read from its bytes; anything
+          // else goes the way of the general reader.
+          const int plainRow = PlainNumber(x.attribute("r"));
+          if (plainRow >= 1 && plainRow <= kRowLimit) {
+            row = plainRow;
           } else {
-            bool ok = false;
-            row = QStringView(attr).toInt(&ok);
-            if (!ok || row < 1 || row > kRowLimit) return fail(QStringLiteral("row number \"%1\" out of range").arg(attr));
+            if (x.PlainAttribute("r", plain, plainSize)) attr.setUnicode(reinterpret_cast<const QChar*>(plain), plainSize);
+            else if (!x.AttributeText("r", attr)) return fail(x.error());
+            if (attr.isEmpty()) {
+              row = lastRow + 1;
+            } else {
+              bool ok = false;
+              row = QStringView(attr).toInt(&ok);
+              if (!ok || row < 1 || row > kRowLimit) return fail(QStringLiteral("row number \"%1\" out of range").arg(attr));
+            }
           }
           if (row <= lastRow) return fail(QStringLiteral("row %1 comes after row %2").arg(row).arg(lastRow));
           if (row > kRowLimit) return fail(QStringLiteral("more than %1 rows").arg(kRowLimit));
@@ -995,22 +1053,34 @@ class XlsxReader final : public WorkbookReader {
           } else {
             cells = QStringList(columns);
           }
-        } else if (name == "c" && inRow) {
+        } else if (Same(name, "c") && inRow) {
           if (++cellCount > limits_.maxCells) return fail(QStringLiteral("more than %1 cells").arg(limits_.maxCells));
-          if (x.PlainAttribute("r", plain, plainSize)) attr.setUnicode(reinterpret_cast<const QChar*>(plain), plainSize);
-          else if (!x.AttributeText("r", attr)) return fail(x.error());
-          if (attr.isEmpty()) {
-            cellColumn = column + 1;
-            if (cellColumn >= 16384) return fail(QStringLiteral("row %1 has more than 16384 columns").arg(row));
+          int refRow = 0;
+          if (PlainReference(x.attribute("r"), cellColumn, refRow) && refRow == row) {
+            // A reference of plain letters and digits in its own row, read from its bytes.
           } else {
-            int refRow = 0;
-            if (!ParseReference(attr, cellColumn, refRow))
-              return fail(QStringLiteral("cell reference \"%1\" outside the sheet").arg(attr));
-            if (refRow != row) return fail(QStringLiteral("cell %1 in row %2").arg(attr).arg(row));
+            if (x.PlainAttribute("r", plain, plainSize)) attr.setUnicode(reinterpret_cast<const QChar*>(plain), plainSize);
+            else if (!x.AttributeText("r", attr)) return fail(x.error());
+            if (attr.isEmpty()) {
+              cellColumn = column + 1;
+              if (cellColumn >= 16384) return fail(QStringLiteral("row %1 has more than 16384 columns").arg(row));
+            } else {
+              if (!ParseReference(attr, cellColumn, refRow))
+                return fail(QStringLiteral("cell reference \"%1\" outside the sheet").arg(attr));
+              if (refRow != row) return fail(QStringLiteral("cell %1 in row %2").arg(attr).arg(row));
+            }
           }
           column = cellColumn;
-          if (!x.AttributeText("t", cellType, lastType) || !x.AttributeText("s", cellStyle, lastStyle))
-            return fail(x.error());
+          // Most cells share their type and style with the cell before: those are taken as they were.
+          if (x.attribute("t") != lastType) {
+            if (!x.AttributeText("t", cellType, lastType)) return fail(x.error());
+            cellKind = KindOf(cellType);
+          }
+          if (x.attribute("s") != lastStyle) {
+            if (!x.AttributeText("s", cellStyle, lastStyle)) return fail(x.error());
+            cellStyleIndex = StyleOf(cellStyle);
+          }
+          inlineEscapes = false;
           value.clear();
           inlineText.clear();
           inCell = true;
@@ -1020,9 +1090,12 @@ class XlsxReader final : public WorkbookReader {
       }
       if (t == SheetScanner::Token::Text) {
         bool ok = true;
-        if (inCell && inValue) ok = x.AppendText(value);
-        else if (inCell && inInlineText) ok = x.AppendText(inlineText);
-        else {
+        if (inCell && inValue) {
+          ok = x.AppendText(value);
+        } else if (inCell && inInlineText) {
+          ok = x.AppendText(inlineText);
+          inlineEscapes = inlineEscapes || x.TextHasAnyOf("_&");
+        } else {
           QString ignored;
           ok = x.AppendText(ignored);
         }
@@ -1034,25 +1107,26 @@ class XlsxReader final : public WorkbookReader {
       if (inCell) {
         if (depthInCell > 0) {
           --depthInCell;
-          if (name == "v") inValue = false;
-          else if (name == "rPh") inPhonetic = false;
-          else if (name == "t") inInlineText = false;
+          if (Same(name, "v")) inValue = false;
+          else if (Same(name, "rPh")) inPhonetic = false;
+          else if (Same(name, "t")) inInlineText = false;
           continue;
         }
         inCell = false;
         if (cellColumn < columns) {
           QString text;
-          if (!CellText(cellType, cellStyle, value, inlineText, text, why)) return fail(why);
+          if (cellKind == CellKind::Inline && !inlineEscapes) text = inlineText;
+          else if (!CellText(cellKind, cellStyleIndex, value, inlineText, text, why)) return fail(why);
           cells[cellColumn] = text;
         }
         continue;
       }
-      if (name == "row" && inRow) {
+      if (Same(name, "row") && inRow) {
         inRow = false;
         lastRow = row;
         progress_ = in.percent();
         if (!visit(row, cells)) return true;
-      } else if (name == "sheetData") {
+      } else if (Same(name, "sheetData")) {
         inData = false;
       }
     }
@@ -1264,9 +1338,25 @@ class XlsxReader final : public WorkbookReader {
     return true;
   }
 
+  // A cell's type attribute as the kind of its value, its style attribute as its index.
+  enum class CellKind { Shared, Inline, Formula, Truth, IsoDate, Number };
+  static CellKind KindOf(const QString& type) {
+    if (type == QLatin1String("s")) return CellKind::Shared;
+    if (type == QLatin1String("inlineStr")) return CellKind::Inline;
+    if (type == QLatin1String("str") || type == QLatin1String("e")) return CellKind::Formula;
+    if (type == QLatin1String("b")) return CellKind::Truth;
+    if (type == QLatin1String("d")) return CellKind::IsoDate;
+    return CellKind::Number;
+  }
+  static int StyleOf(const QString& style) { return style.isEmpty() ? 0 : style.toInt(); }
+
   bool CellText(const QString& type, const QString& style, const QString& value, const QString& inlineText,
                 QString& out, QString& why) {
-    if (type == QLatin1String("s")) {
+    return CellText(KindOf(type), StyleOf(style), value, inlineText, out, why);
+  }
+
+  bool CellText(CellKind kind, int s, const QString& value, const QString& inlineText, QString& out, QString& why) {
+    if (kind == CellKind::Shared) {
       if (value.isEmpty()) return true;
       bool ok = false;
       const qint64 i = value.trimmed().toLongLong(&ok);
@@ -1275,18 +1365,17 @@ class XlsxReader final : public WorkbookReader {
         return false;
       }
       out = strings_[i];
-    } else if (type == QLatin1String("inlineStr")) {
+    } else if (kind == CellKind::Inline) {
       out = DecodeEscapes(inlineText);
-    } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+    } else if (kind == CellKind::Formula) {
       out = value;
-    } else if (type == QLatin1String("b")) {
+    } else if (kind == CellKind::Truth) {
       if (!value.isEmpty()) out = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    } else if (type == QLatin1String("d")) {
+    } else if (kind == CellKind::IsoDate) {
       const QDate d = QDate::fromString(value.left(10), Qt::ISODate);
       out = d.isValid() ? DateCellText(d.year(), d.month(), d.day()) : value;
     } else {
       if (value.isEmpty()) return true;
-      const int s = style.isEmpty() ? 0 : style.toInt();
       const bool dateStyle = s >= 0 && s < dateStyles_.size() && dateStyles_[s];
       // Whole numbers as most cells hold them already read as their own digits.
       if (!dateStyle && IsPlainWholeNumber(value)) {

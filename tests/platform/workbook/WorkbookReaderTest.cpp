@@ -254,6 +254,78 @@ TEST(WorkbookReader, TheWatcherFollowsARunOfBlanksAndStopsIt) {
   }
 }
 
+// Thousands of generated cells of every kind, read by the byte scanner and by the general XML
+// reader (the same part as UTF-16): both give the same texts, cell for cell.
+TEST(WorkbookReader, TheSheetScannerAgreesWithTheXmlReaderOnVariedCells) {
+  const QByteArray shared = "<si><t>plain</t></si><si><r><t>ri</t></r><r><rPr><b/></rPr><t>ch &amp; run</t></r></si>"
+                            "<si><t>a_x000D_b</t></si><si><t>\xC3\x85sa</t><rPh><t>x</t></rPh></si>";
+  const QByteArray styles =
+      "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy\\-mm\\-dd\"/></numFmts>"
+      "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/></cellXfs>";
+  // Each kind of cell as it can stand in a sheet, its reference put in place of %1.
+  const char* const kinds[] = {
+      "<c r=\"%1\" t=\"inlineStr\"><is><t>Bront\xC3\xAB &amp; &lt;sons&gt; &#233;&#x20AC;</t></is></c>",
+      "<c r=\"%1\" t=\"inlineStr\"><is><r><t>rich</t></r><r><rPr><i/></rPr><t xml:space=\"preserve\"> text </t></r></is></c>",
+      "<c r=\"%1\" t=\"inlineStr\"><is><t>x_x000D_y &#95;x0041&#95; _x005F_x0042_</t></is></c>",
+      "<c r=\"%1\" t=\"inlineStr\"><is><t><![CDATA[a<b&amp;]]></t></is></c>",
+      "<c r=\"%1\" t=\"inlineStr\"><is><t>&#95;x0043&#95;</t></is></c>",  // an escape made of references
+      "<c r=\"%1\" t=\"s\"><v>0</v></c>", "<c r=\"%1\" t=\"s\"><v>1</v></c>", "<c r=\"%1\" t=\"s\"><v>2</v></c>",
+      "<c r=\"%1\" t=\"s\"><v>3</v></c>", "<c r=\"%1\"><v>42</v></c>", "<c r=\"%1\"><v>-7</v></c>",
+      "<c r=\"%1\"><v>0.1</v></c>", "<c r=\"%1\"><v>1.5E3</v></c>", "<c r=\"%1\"><v>0042</v></c>",
+      "<c r=\"%1\" s=\"1\"><v>7011</v></c>", "<c r=\"%1\" s=\"2\"><v>44000.5</v></c>", "<c r=\"%1\" s=\"9\"><v>12</v></c>",
+      "<c r=\"%1\" t=\"b\"><v>1</v></c>", "<c r=\"%1\" t=\"b\"><v>0</v></c>", "<c r=\"%1\" t=\"str\"><f>A1</f><v>x&amp;y</v></c>",
+      "<c r=\"%1\" t=\"e\"><v>#N/A</v></c>", "<c r=\"%1\" t=\"d\"><v>1920-03-12T00:00:00</v></c>", "<c r=\"%1\"/>",
+      "<c r=\"%1\" s=\"0\"></c>", "<c t=\"inlineStr\"><is><t>no reference</t></is></c>", "<c><v>3</v></c>",
+  };
+  constexpr int kColumns = 30;  // past Z
+  QByteArray data;
+  quint32 seed = 12345;
+  const auto next = [&seed](quint32 n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  int rowNumber = 0;
+  for (int row = 0; row < 400; ++row) {
+    rowNumber += 1 + int(next(3) == 0);  // some rows missing
+    const bool numbered = next(8) != 0;
+    data += numbered ? "<row r=\"" + QByteArray(next(4) == 0 ? "0" : "") + QByteArray::number(rowNumber) + "\">" : "<row>";
+    if (!numbered) rowNumber = rowNumber > 0 ? rowNumber : 1;
+    int column = -1;
+    while (true) {
+      column += 1 + int(next(4) == 0);  // some cells missing
+      if (column >= kColumns + 2) break;
+      QString ref = workbook::ColumnLetters(column) + QString::number(rowNumber);
+      if (next(10) == 0) ref = ref.toLower();
+      QByteArray cell = QString::fromUtf8(kinds[next(std::size(kinds))]).arg(ref).toUtf8();
+      if (!numbered) cell.replace("r=\"" + ref.toUtf8() + "\"", "");  // a row without a number: cells without one
+      data += cell;
+      if (next(6) == 0) data += "\n  ";
+    }
+    data += "</row>";
+  }
+  const Parts parts = WorkbookParts({{"S", data, ""}}, shared, styles);
+  Rows results[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "UTF-8" : "UTF-16");
+    QString error;
+    auto r = Open(pass == 0 ? parts : AsUtf16(parts), &error);
+    ASSERT_TRUE(r) << error.toStdString();
+    ASSERT_TRUE(ReadAll(*r, 0, kColumns, results[pass], &error)) << error.toStdString();
+  }
+  ASSERT_EQ(results[0].numbers, results[1].numbers);
+  ASSERT_EQ(results[0].cells.size(), results[1].cells.size());
+  for (qsizetype i = 0; i < results[0].cells.size(); ++i) EXPECT_EQ(results[0].cells[i], results[1].cells[i]) << "row " << i;
+  // The data holds what the comparison is about.
+  const QStringList all = [&] {
+    QStringList out;
+    for (const QStringList& row : results[0].cells) out += row;
+    return out;
+  }();
+  for (const char* text : {"rich text ", "rich & run", "12 MAR 1920", "TRUE", "x&y", "a<b&amp;", "x\ry A _x0042_", "C"})
+    EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text;
+  EXPECT_GT(results[0].numbers.size(), 300);
+}
+
 TEST(WorkbookReader, TheVisitorStopsTheReading) {
   QByteArray data;
   for (int i = 1; i <= 10; ++i) data += "<row r=\"" + QByteArray::number(i) + "\"><c><v>" + QByteArray::number(i) + "</v></c></row>";
