@@ -30,6 +30,12 @@ class RecordingUser : public CommandUser {
     abortAfterPolls_ = n;
     return *this;
   }
+  // Asks for the stop at the command's `n`-th question whether to stop (AbortRequested or
+  // AbortPending), whatever its polls in between.
+  RecordingUser& AbortAfterChecks(int n) {
+    abortAfterChecks_ = n;
+    return *this;
+  }
   // Asks for the stop once a progress value above `percent` was shown.
   RecordingUser& AbortAfterProgress(int percent) {
     abortAbove_ = percent;
@@ -62,10 +68,12 @@ class RecordingUser : public CommandUser {
   void Poll() override { polled(); }
   bool AbortRequested() override {
     polled();
+    checked();
     return abort_;
   }
   bool AbortPending() const override {
     polled();
+    checked();
     return abort_;
   }
   bool Ask(const QString& text, const QString&, const QString&) override {
@@ -116,6 +124,9 @@ class RecordingUser : public CommandUser {
   }
 
  private:
+  void checked() const {
+    if (++checks_ >= abortAfterChecks_) abort_ = true;
+  }
   void polled() const {
     ++polls_;
     if (polls_ >= abortAfterPolls_) abort_ = true;
@@ -123,6 +134,8 @@ class RecordingUser : public CommandUser {
 
   QVector<Said> said_;
   mutable int polls_ = 0;
+  mutable int checks_ = 0;
+  int abortAfterChecks_ = INT_MAX;
   mutable bool abort_ = false;
   int abortAfterPolls_ = INT_MAX;
   int abortAbove_ = INT_MAX;
