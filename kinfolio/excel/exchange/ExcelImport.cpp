@@ -121,7 +121,7 @@ class SheetWriter {
       : sheet_(sheet), schema_(table.schema()), report_(report), fieldOf_(fieldOf), loader_(table.replaceRows()) {
     task_ = BackgroundTask([this] { Run(); });
   }
-  // Without Finish (an abort, a failure of the reading or of a callback) the rows not yet written
+  // Without Finish (an abort, a failure of the reading, or what the user threw) the rows not yet written
   // are dropped and the loader changes nothing.
   ~SheetWriter() { Stop(true); }
 
