@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -364,6 +365,17 @@ inline bool Same(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The bytes that may stand in a tag's or an attribute's name: all but blanks and markup.
+constexpr std::array<bool, 256> kNameChars = [] {
+  std::array<bool, 256> out{};
+  for (int c = 0; c < 256; ++c) {
+    const char b = char(c);
+    out[size_t(c)] = b != ' ' && b != '\t' && b != '\r' && b != '\n' && b != '>' && b != '/' && b != '=' && b != '<' &&
+                     b != '"' && b != '\'' && b != '&';
+  }
+  return out;
+}();
+
 // A byte scanner for the sheet parts of an .xlsx, which can hold hundreds of megabytes of XML: it
 // gives the start tags, end tags and texts of a UTF-8 document as views into its buffer, decodes the
 // five predefined entities and character references, and refuses what a workbook never holds (a
@@ -416,7 +428,7 @@ class SheetScanner {
       }
       if (buf_[pos_] != '<') {
         // A text is searched for its end once: what was searched before the last Fill is not again.
-        const size_t lt = buf_.find('<', pos_ + textSearched_);
+        const size_t lt = FindShort(buf_, '<', pos_ + textSearched_);
         if (lt == std::string::npos && !eof_) {
           const std::string_view fresh = std::string_view(buf_).substr(pos_ + textSearched_);
           textBlank_ = textBlank_ && fresh.find_first_not_of(" \t\r\n") == std::string_view::npos;
@@ -544,7 +556,7 @@ class SheetScanner {
     return QStringLiteral("line %1: %2").arg(line).arg(what);
   }
 
-  static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  static constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
   // The first c from `from` in a view that is mostly a short tag: a plain loop, then memchr.
   static size_t FindShort(std::string_view s, char c, size_t from) {
     const size_t stop = std::min(s.size(), from + 32);
@@ -552,9 +564,7 @@ class SheetScanner {
       if (s[i] == c) return i;
     return stop == s.size() ? std::string_view::npos : s.find(c, stop);
   }
-  static bool IsNameChar(char c) {
-    return !IsSpace(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\'' && c != '&';
-  }
+  static bool IsNameChar(char c) { return kNameChars[uchar(c)]; }
 
   Token Markup() {
     const std::string_view s = std::string_view(buf_).substr(pos_);

@@ -140,7 +140,8 @@ class SheetWriter {
     Stop(false);
     return failure_;
   }
-  db::RowLoader& loader() { return *loader_; }
+  // The loader with the rows written, once Finish found no failure.
+  std::unique_ptr<db::RowLoader> TakeLoader() { return std::move(loader_); }
 
  private:
   static constexpr size_t kBatchRows = 512;
@@ -312,8 +313,26 @@ class SheetReporter {
 
 }  // namespace
 
-SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
-                            const ImportUser& user) {
+namespace {
+
+// A sheet read, its rows waiting in the loader to be put in place.
+struct ReadSheet {
+  SheetReport report;
+  std::unique_ptr<db::RowLoader> loader;
+};
+
+// Commits the rows of a sheet; a failure of the table is the sheet's.
+void Commit(db::RowLoader& loader, const ExchangeSheet& sheet) {
+  try {
+    loader.commit();
+  } catch (const db::DbError& e) {
+    throw SheetFailure{sheet.name, 0, e.message()};
+  }
+}
+
+// ReadImportSheet without the commit. Throws SheetFailure.
+ReadSheet ReadSheetRows(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
+                        const ImportUser& user) {
   SheetReport report;
   SheetReporter shown(user, sheet);
   const db::TableSchema& schema = table.schema();
@@ -368,12 +387,58 @@ SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeShee
   if (std::optional<SheetFailure> refused = writer.Finish()) throw *refused;
   if (!read) throw SheetFailure{sheet.name, 0, error};
   if (!ended) report.endRow = expected;
-  try {
-    writer.loader().commit();
-  } catch (const db::DbError& e) {
-    throw SheetFailure{sheet.name, 0, e.message()};
+  return {report, writer.TakeLoader()};
+}
+
+// The commit of the last sheet read, on a thread of its own while the next sheet is read (each
+// table's files are its own). Its failure is reported before any that came after it, as if the
+// commit had ended before the next sheet began.
+class CommitBehind {
+ public:
+  ~CommitBehind() { Join(); }
+  // Waits for the commit before and starts this one; throws the failure of the one before.
+  void Start(std::unique_ptr<db::RowLoader> loader, const ExchangeSheet& sheet) {
+    Join();
+    if (failure_) throw *failure_;
+    loader_ = std::move(loader);
+    sheet_ = &sheet;
+    task_ = BackgroundTask([this] { Commit(*loader_, *sheet_); });
+    // Without a thread of its own the commit is made here.
+    if (!task_.started()) Commit(*loader_, *sheet_);
   }
-  return report;
+  // Waits for the commit in progress; its failure, if it failed.
+  const std::optional<SheetFailure>& Join() {
+    if (task_.started()) {
+      if (std::exception_ptr e = task_.wait()) {
+        try {
+          std::rethrow_exception(e);
+        } catch (const SheetFailure& f) {
+          failure_ = f;
+        } catch (const std::exception& x) {
+          failure_ = SheetFailure{sheet_->name, 0, QString::fromLocal8Bit(x.what())};
+        } catch (...) {
+          failure_ = SheetFailure{sheet_->name, 0, QStringLiteral("the table cannot be written")};
+        }
+      }
+    }
+    loader_.reset();
+    return failure_;
+  }
+
+ private:
+  std::unique_ptr<db::RowLoader> loader_;
+  const ExchangeSheet* sheet_ = nullptr;
+  std::optional<SheetFailure> failure_;
+  BackgroundTask task_;
+};
+
+}  // namespace
+
+SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
+                            const ImportUser& user) {
+  ReadSheet read = ReadSheetRows(reader, sheet, table, user);
+  Commit(*read.loader, sheet);
+  return read.report;
 }
 
 qint64 PersonRowsAboveCapacity(workbook::WorkbookReader& reader) {
@@ -406,6 +471,8 @@ ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& pro
   const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
   std::array<std::unique_ptr<db::TableFile>, 6> tables;  // by LogicalTable
   QString sheet;
+  // Declared after the tables: it ends before they close.
+  CommitBehind commits;
   try {
     for (int i = 0; i < 6; ++i) {
       const LogicalTable t = kFileOrder[i];
@@ -415,8 +482,11 @@ ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& pro
     }
     for (LogicalTable t : kImportOrder) {
       sheet = SheetFor(t).name;
-      out.sheets[int(t)] = ReadImportSheet(reader, SheetFor(t), *tables[int(t)], user);
+      ReadSheet read = ReadSheetRows(reader, SheetFor(t), *tables[int(t)], user);
+      out.sheets[int(t)] = read.report;
+      commits.Start(std::move(read.loader), SheetFor(t));
     }
+    if (const std::optional<SheetFailure>& f = commits.Join()) throw *f;
     for (auto& t : tables) t.reset();
     out.datesAsNumbers = reader.stylesUnreadable();
     out.outcome = ImportResult::Outcome::Imported;
@@ -426,6 +496,11 @@ ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& pro
     out.outcome = f.aborted ? ImportResult::Outcome::Aborted : ImportResult::Outcome::Failed;
   } catch (const db::DbError& e) {
     out.failure = {sheet, 0, e.message(), false};
+    out.outcome = ImportResult::Outcome::Failed;
+  }
+  // A commit that failed came before whatever ended the import while it ran: it is the one reported.
+  if (const std::optional<SheetFailure>& f = commits.Join()) {
+    out.failure = *f;
     out.outcome = ImportResult::Outcome::Failed;
   }
   for (auto& t : tables) t.reset();
