@@ -352,23 +352,19 @@ void TForm3::FillParentList(PersonPicker* box, bool fathers) {
   const QString last = fathers ? Tr("*** Père inconnu ***    (Id personne = 0)", "*** Father unknown ***    (Person id = 0)")
                                : Tr("*** Mère inconnue ***    (Id personne = 0)", "*** Mother unknown ***    (Person id = 0)");
   // The persons' table unchanged since the last reading: the same list, in the language of now.
+  // After a change only the changed persons are read again.
+  ParentCandidates& candidates = fathers ? fathers_ : mothers_;
   db::Session& session = DM->Persons().GetSession();
   const QString table = DM->Persons().LogicalName();
+  const bool changed = candidates.Refresh(session, table, DM->PersonLookup());
   const quint64 version = session.IsAttached(table) ? session.Version(table) : 0;
-  if (version != 0 && box->ReadFrom() == version) {
+  if (!changed && version != 0 && box->ReadFrom() == version) {
     box->SetLanguage(PS.French(), last);
     return;
   }
-  db::Query& q = DM->PersonLookup();
-  q.Reopen({QStringLiteral("select Person_id, Surname, Given, Birth_date from ") + DM->Persons().LogicalName(),
-            fathers ? QStringLiteral("where Sex <> 'F'") : QStringLiteral("where Sex <> 'M'"),
-            QStringLiteral("order by 2, 3, 4")});
   std::vector<PersonPicker::Person> persons;
-  persons.reserve(size_t(q.RecordCount()));
-  for (q.First(); !q.Eof(); q.Next()) {
-    if (q.Fields(0).IsNull()) continue;
-    persons.push_back({q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(0).AsInteger()});
-  }
+  persons.reserve(candidates.Candidates().size());
+  for (const ParentCandidates::Candidate& c : candidates.Candidates()) persons.push_back({c.surname, c.given, c.id});
   box->SetPersons(std::move(persons), PS.French(), last);
   box->SetReadFrom(version);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "kinfolio/persons/ParentCandidates.h"
 #include "platform/dbaware/DataControls.h"
 
 namespace kf {
@@ -96,6 +97,7 @@ class TForm3 : public QDialog {
 
   int newPersonId_ = 0;  // the person added when the dialog was shown for a new one
   bool saving_ = false;
+  ParentCandidates fathers_{QStringLiteral("F")}, mothers_{QStringLiteral("M")};
 };
 
 // The change date that "Today" writes: day without leading zero, month code, four-digit year.
