@@ -1,5 +1,7 @@
 #include "kinfolio/persons/PedigreeDatabase.h"
 
+#include <algorithm>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 
@@ -145,6 +147,13 @@ void MarkInitial(std::array<bool, kLetterCount>& found, int c) {
 }
 
 }  // namespace
+
+int SurnameLetter(const QString& surname) {
+  std::array<bool, kLetterCount> found{};
+  if (!surname.isEmpty()) MarkInitial(found, surname.front().unicode());
+  const auto at = std::find(found.begin(), found.end(), true);
+  return at == found.end() ? -1 : int(at - found.begin());
+}
 
 std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe) {
   // One pass over the initials in use: a letter counts in either case, an accented initial for none.

@@ -37,8 +37,10 @@ constexpr int kPicturePathMax = 60;
 
 void SetBackground(QWidget* w, const QColor& colour) {
   w->setProperty("kfColour", colour);
-  w->setStyleSheet(colour.isValid() ? QStringLiteral("#%1 { background-color: %2; }").arg(w->objectName(), colour.name())
-                                    : QString());
+  const QString sheet =
+      colour.isValid() ? QStringLiteral("#%1 { background-color: %2; }").arg(w->objectName(), colour.name()) : QString();
+  // A style sheet is costly to apply: the same one again is not applied.
+  if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
 }
 
 DBEdit* FieldEdit(QWidget* parent, const char* name, int x, int y, int width, const char* field, int maxLength,
@@ -329,6 +331,7 @@ void TForm3::ShowParent(PersonPicker* box, const char* field) {
 
 void TForm3::FormShow() {
   newPersonId_ = 0;
+  shownSurname_.clear();
   BindFields();
   if (PersonsPresent()) {
     ShowSexOfRow();
@@ -338,6 +341,7 @@ void TForm3::FormShow() {
     RichEdit2->setText(QString::number(PS.PedigreeMotherFamc));
     Edit1->setText(DM->PersonList().FieldByName(QStringLiteral("File_objet")).AsString());
     if (PS.PersonEditMode == 2) newPersonId_ = RowInteger("Person_id");
+    shownSurname_ = DM->PersonList().FieldByName(QStringLiteral("Surname")).AsString();
   }
   BitBtn1->setText(Tr("Valider", "Apply"));
   BitBtn2->setText(Tr("Annuler", "Cancel"));
@@ -484,6 +488,7 @@ void TForm3::BitBtn1Click() {
   list.FieldByName(QStringLiteral("Famc")).SetAsInteger(family);
   list.FieldByName(QStringLiteral("File_objet")).SetAsString(Edit1->text());
 
+  const QString savedSurname = list.FieldByName(QStringLiteral("Surname")).AsString();
   try {
     PS.PersonEditMode = 1;
     EditList();
@@ -500,7 +505,7 @@ void TForm3::BitBtn1Click() {
   CloseDialog();
   if (MainWindow()) MainWindow()->ShowPedigree();
   RunHook(RecordTabs().ShowEventDetails);
-  if (PedigreeTab* page = PedigreePage()) page->RefreshLetterButtons();
+  if (PedigreeTab* page = PedigreePage()) page->RefreshLetterButtonsAfterEdit(shownSurname_, savedSurname);
 }
 
 void TForm3::BitBtn2Click() {

@@ -96,6 +96,7 @@ class TForm3 : public QDialog {
   void CloseDialog();
 
   int newPersonId_ = 0;  // the person added when the dialog was shown for a new one
+  QString shownSurname_;  // the surname of the row when the dialog was shown
   bool saving_ = false;
   ParentCandidates fathers_{QStringLiteral("F")}, mothers_{QStringLiteral("M")};
 };

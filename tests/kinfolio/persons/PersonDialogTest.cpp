@@ -272,6 +272,41 @@ TEST_F(PersonDialog, TheListsAfterEachEditShowWhatAFreshReadingShows) {
   check("a deletion");
 }
 
+// Saves that keep, take away or bring a surname's letter: after each, the letter buttons are those
+// a full probe of the persons shows.
+TEST_F(PersonDialog, TheLetterButtonsAfterEachSaveAreThoseAFullProbeShows) {
+  Open("Letters", {{{"Person_id", 1}, {"Given", "Jean"}, {"Surname", "Roux"}, {"Sex", "M"}},
+                   {{"Person_id", 2}, {"Given", "Anne"}, {"Surname", "roche"}, {"Sex", "F"}},
+                   {{"Person_id", 3}, {"Given", "Luc"}, {"Surname", "Eber"}, {"Sex", "M"}}});
+  PedigreeTab* page = Form1->_pedigree;
+  auto shown = [page] {
+    QString letters;
+    for (QPushButton* b : page->LetterButtons()) letters += b->isHidden() ? u'.' : b->text().front();
+    return letters;
+  };
+  struct Save {
+    int id;  // 0: a new person
+    const char* surname;
+  };
+  const Save saves[] = {{1, "Rivière"}, {3, "Émond"}, {0, "Zola"}, {0, "Écu"}, {2, "Abel"}, {1, "zèbre"},
+                        {0, "eber"},     {3, ""},      {0, ""}};
+  page->RefreshLetterButtons();
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.surname);
+    if (save.id > 0)
+      StartModify(save.id);
+    else
+      StartCreate();
+    DM->PersonList().Edit();
+    DM->PersonList().FieldByName("Surname").SetAsString(QString::fromUtf8(save.surname));
+    Form3->BitBtn1Click();
+    ASSERT_FALSE(Form3->isVisible());
+    const QString afterSave = shown();
+    page->RefreshLetterButtons();
+    EXPECT_EQ(afterSave, shown());
+  }
+}
+
 TEST_F(PersonDialog, ValidationFindsOrCreatesTheFamilyOfTheParents) {
   Open("Save",
        {{{"Person_id", 1}, {"Given", "Jean"}, {"Surname", "Roux"}, {"Sex", "M"}},
