@@ -17,6 +17,18 @@ const QString kChildrenSelect = QStringLiteral(
     "select Given, Sex, Birth_date, Birth_place, Note, Person_id, Death_date, Death_place, Father_id, Mother_id "
     "from PERSONS");
 
+// Opens the look-up on these lines for one id. A look-up that already holds the same text keeps the
+// statement prepared for it and only takes the new id: the page asks for several persons each time.
+void Lookup(db::Query& q, std::initializer_list<QString> lines, int id) {
+  if (q.SQL().Lines() != QStringList(lines)) {
+    q.Reopen(lines, id);
+    return;
+  }
+  q.Close();
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(id);
+  q.Open();
+}
+
 }  // namespace
 
 PedigreeDatabase::PedigreeDatabase(db::Query& personLookup, db::Query& familyLookup, db::Query& children,
@@ -24,14 +36,14 @@ PedigreeDatabase::PedigreeDatabase(db::Query& personLookup, db::Query& familyLoo
     : person_(personLookup), family_(familyLookup), children_(children), events_(events) {}
 
 FamilyCouple PedigreeDatabase::Family(int familyId) {
-  family_.Reopen({QStringLiteral("select * from FAMILIES"), QStringLiteral("where Family_id=:param1")}, familyId);
+  Lookup(family_, {QStringLiteral("select * from FAMILIES"), QStringLiteral("where Family_id=:param1")}, familyId);
   if (family_.IsEmpty()) return {};
   family_.First();
   return {Integer(family_, "Husband_id"), Integer(family_, "Wife_id")};
 }
 
 RelativeRecord PedigreeDatabase::Person(int personId) {
-  person_.Reopen({QStringLiteral("select * from PERSONS"), QStringLiteral("where Person_id=:param1")}, personId);
+  Lookup(person_, {QStringLiteral("select * from PERSONS"), QStringLiteral("where Person_id=:param1")}, personId);
   if (person_.IsEmpty()) return {};
   person_.First();
   RelativeRecord r;
@@ -61,8 +73,8 @@ PedigreePersonRow ReadPersonRow(db::DataSet& persons) {
 }
 
 std::optional<RelativeRecord> PedigreeDatabase::PersonName(int personId) {
-  person_.Reopen({QStringLiteral("select Surname, Given from PERSONS"), QStringLiteral("where Person_id=:param1")},
-      personId);
+  Lookup(person_, {QStringLiteral("select Surname, Given from PERSONS"), QStringLiteral("where Person_id=:param1")},
+         personId);
   if (person_.IsEmpty()) return std::nullopt;
   person_.First();
   RelativeRecord r;
