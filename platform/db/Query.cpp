@@ -72,6 +72,8 @@ class Query::RowStore {
   // Orders the rows by the terms; rows that tie keep the order in which they were read. Only for rows
   // as read (serials 0..n-1 in reading order): the keys of the text columns are kept for the next sort.
   void Sort(const std::vector<std::pair<int, bool>>& terms);
+  // Puts the rows in this order of their serials.
+  void Arrange(const std::vector<quint32>& order);
 
   bool AsRead() const { return nextSerial_ == slots_.size(); }
   QVariant Value(int slot, int field) const {
@@ -187,6 +189,10 @@ class Query::RowStore {
   };
   std::vector<SortItem> sortItems_, sortOther_;
   std::vector<Slot> sortSlots_;
+  // The last orders of the serials worked out, by their terms: a sort back to one of them (a click
+  // back on a title) takes it as it was. They hold as long as the keys do.
+  static constexpr size_t kKeptOrders = 6;
+  std::vector<std::pair<std::vector<std::pair<int, bool>>, std::vector<quint32>>> orders_;
 };
 
 namespace {
@@ -358,6 +364,11 @@ void Query::RowStore::RankValues(Keys& k) {
 void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
   columns_.clear();
   const size_t n = slots_.size();
+  const auto kept = std::find_if(orders_.begin(), orders_.end(), [&terms](const auto& o) { return o.first == terms; });
+  if (kept != orders_.end() && kept->second.size() == n) {
+    Arrange(kept->second);
+    return;
+  }
   std::vector<Keys*> keys;
   for (const auto& [field, descending] : terms) {
     KeysOf(field);
@@ -415,6 +426,14 @@ void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
     for (size_t i = 0; i < n; ++i) order[i] = quint32(i);
     std::sort(order.begin(), order.end(), less);
   }
+  Arrange(order);
+  if (kept != orders_.end()) orders_.erase(kept);
+  if (orders_.size() >= kKeptOrders) orders_.erase(orders_.begin());
+  orders_.emplace_back(terms, std::move(order));
+}
+
+void Query::RowStore::Arrange(const std::vector<quint32>& order) {
+  const size_t n = slots_.size();
   std::vector<Slot>& bySerial = sortSlots_;  // kept: a re-sort writes into memory already in use
   bySerial.resize(n);
   for (const Slot& slot : slots_) bySerial[slot.serial] = slot;
