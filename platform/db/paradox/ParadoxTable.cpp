@@ -604,13 +604,22 @@ void ParadoxTable::scanAll(const std::function<void(const FieldValue*)>& visit) 
         }
         if (len == 0) continue;
         std::string& t = texts[size_t(i)];
-        t.resize(size_t(len) * 3);
+        if (t.size() < size_t(len) * 3) t.resize(size_t(len) * 3);  // room only grows: no clearing per row
         char* o = t.data();
-        for (int k = 0; k < len; ++k) {
-          const quint8 c = quint8(p[k]);
-          if (c < 0x80) {
-            *o++ = char(c);
-          } else {
+        for (int k = 0; k < len;) {
+          // A run of ASCII bytes is copied as it is (tested eight bytes at a time), then one other byte
+          // becomes its UTF-8 sequence.
+          int run = k;
+          for (quint64 w; run + 8 <= len; run += 8) {
+            std::memcpy(&w, p + run, 8);
+            if (w & 0x8080808080808080ull) break;
+          }
+          while (run < len && quint8(p[run]) < 0x80) ++run;
+          std::memcpy(o, p + k, size_t(run - k));
+          o += run - k;
+          k = run;
+          if (k < len) {
+            const quint8 c = quint8(p[k++]);
             std::memcpy(o, utf8.bytes[c], utf8.size[c]);
             o += utf8.size[c];
           }
