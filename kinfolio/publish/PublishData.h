@@ -97,6 +97,15 @@ class DatabasePublishData : public PublishData {
   // change while a command reads them.
   std::optional<std::vector<std::pair<int, int>>> familiesOfPerson_;
   int surnameField_ = -1, givenField_ = -1;
+  // While PdfPersons walks, MarriageEvents and ChildrenOf are answered from rows read once (on their
+  // first use in the walk) in place of one statement a page, in the order the statements give.
+  void ReadMarriages();
+  void ReadChildren();
+  bool Walking() const;
+  std::unique_ptr<db::Query> marriages_;  // every MARR and DIV row, in stored order
+  std::vector<std::pair<int, int>> marriageOfPerson_, marriageOfSpouse_;  // (id, row), by id then row
+  std::vector<std::pair<int, int>> childOfFamily_;  // (Famc, row of the walked persons), by family then row
+  bool marriagesRead_ = false, childrenRead_ = false;
 };
 
 }  // namespace kf::publish

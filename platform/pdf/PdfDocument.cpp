@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QTemporaryFile>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -117,28 +117,24 @@ bool ReadJpegFrame(const QByteArray& bytes, JpegFrame& frame) {
 
 }  // namespace
 
-// One deflate stream kept for the whole document: a content stream is compressed without setting up
-// the compressor again for every page.
+// One compressor kept for the whole document: a content stream is compressed whole, in one call,
+// without setting up the compressor again for every page. libdeflate's fastest level takes less than
+// half the time of zlib's on a page of a few kilobytes, and writes a smaller stream.
 struct PdfDocument::Deflater {
-  // A page's content is a few kilobytes: a 4 KB window compresses it as well as the default one,
-  // in less time.
-  Deflater() { ok = deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 12, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  Deflater() : c(libdeflate_alloc_compressor(1)) {}
   ~Deflater() {
-    if (ok) deflateEnd(&z);
+    if (c) libdeflate_free_compressor(c);
   }
+  // The zlib format that /FlateDecode reads; false when the compressor is missing.
   bool Compress(const QByteArray& in, QByteArray& out) {
-    if (!ok || deflateReset(&z) != Z_OK) return false;
-    out.resize(qsizetype(deflateBound(&z, uLong(in.size()))));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    z.avail_in = uInt(in.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    if (deflate(&z, Z_FINISH) != Z_STREAM_END) return false;
-    out.resize(qsizetype(z.total_out));
+    if (!c) return false;
+    out.resize(qsizetype(libdeflate_zlib_compress_bound(c, size_t(in.size()))));
+    const size_t n = libdeflate_zlib_compress(c, in.constData(), size_t(in.size()), out.data(), size_t(out.size()));
+    if (n == 0) return false;
+    out.resize(qsizetype(n));
     return true;
   }
-  z_stream z{};
-  bool ok = false;
+  libdeflate_compressor* c;
   QByteArray out;
 };
 
