@@ -44,22 +44,29 @@ db::Query& DatabasePublishData::Statement(std::unique_ptr<db::Query>& q, std::in
   return *q;
 }
 
-QStringList DatabasePublishData::SurnamesOrdered() {
-  db::Query& q = Fresh(lookup_);
-  q.SetSql({QStringLiteral("select Person_id, Surname from PERSONS"), QStringLiteral("order by Surname, Person_id")});
+db::Query& DatabasePublishData::PersonsBySurnameQuery() {
+  db::Query& q = Fresh(persons_);
+  q.SetSql({QStringLiteral("select * from PERSONS"), QStringLiteral("order by Surname, Given, Person_id")});
   q.Open();
+  return q;
+}
+
+QStringList DatabasePublishData::SurnamesOrdered() {
+  // The rows of the walk that follows, read once for both: in surname order the surnames come in
+  // the same sequence whatever orders the persons of one surname.
+  db::Query& q = PersonsBySurnameQuery();
+  surnamesReadFromWalk_ = true;
   QStringList out;
-  out.reserve(q.RecordCount());
+  const int count = q.RecordCount();
+  out.reserve(count);
   const int surname = q.FieldIndex(QStringLiteral("Surname"));
-  for (q.First(); !q.Eof(); q.Next()) out << q.Fields(surname).AsString();
-  q.Close();
+  for (int r = 0; r < count; ++r) out << db::ValueAsString(q.ValueAt(r, surname));
   return out;
 }
 
 void DatabasePublishData::PersonsBySurname(const std::function<bool(int, int, const SurnamePerson&)>& visit) {
-  db::Query& q = Fresh(persons_);
-  q.SetSql({QStringLiteral("select * from PERSONS"), QStringLiteral("order by Surname, Given, Person_id")});
-  q.Open();
+  db::Query& q = surnamesReadFromWalk_ && persons_->Active() ? *persons_ : PersonsBySurnameQuery();
+  surnamesReadFromWalk_ = false;
   Columns c(q, {"Surname", "Given", "Sex", "Birth_date", "Birth_place", "Death_date", "Death_place"});
   const int count = q.RecordCount();
   int i = 0;

@@ -88,6 +88,8 @@ class DatabasePublishData : public PublishData {
   // The query of one statement, prepared on its first use and only closed before the next: a page
   // of the PDF export runs these look-ups without parsing their SQL again.
   db::Query& Statement(std::unique_ptr<db::Query>& q, std::initializer_list<QString> sql);
+  db::Query& PersonsBySurnameQuery();  // persons_ opened in surname, given name and id order
+  bool surnamesReadFromWalk_ = false;  // persons_ holds the rows SurnamesOrdered read
   db::Session* session_;
   std::unique_ptr<db::Query> persons_, lookup_, person_, events_, families_, children_;
   // While PdfPersons walks the persons, the rows it holds answer Person(): the row of each id (the
