@@ -27,6 +27,7 @@
 #include "platform/image/Picture.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
+#include "platform/system/Threads.h"
 
 // Readable failure messages.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -172,6 +173,37 @@ TEST_F(PublishCommands, FirstRunWritesALinkedSiteAndTheExactSummary) {
   } else {
     ADD_FAILURE() << "linkchecker missing (scripts/setup installs it)";
   }
+}
+
+// The surname pages are written on a thread of their own while the next rows are read: more pages
+// than wait at a time give the same files as a run on which the system refuses that thread.
+TEST_F(PublishCommands, PagesWrittenBesideTheWalkAreThoseWrittenWithoutAThread) {
+  QVector<db::Row> persons;
+  for (int i = 0; i < 120; ++i) {
+    persons << P(i + 1, QStringLiteral("Name%1").arg(i % 30, 2, 10, QLatin1Char('0')), QStringLiteral("g%1").arg(i));
+    persons.back()[7] = QStringLiteral("%1 JAN 18%2").arg(i % 28 + 1).arg(i % 100, 2, 10, QLatin1Char('0'));
+  }
+  OpenWith(persons);
+  const auto pages = [this] {
+    // The stamp's time of day may differ between the runs.
+    static const QRegularExpression time("\\d\\d?:\\d\\d:\\d\\d");
+    QMap<QString, QByteArray> out = Snapshot(html);
+    for (QByteArray& bytes : out) bytes = QString::fromLatin1(bytes).replace(time, "T").toLatin1();
+    return out;
+  };
+  WebSite();
+  ASSERT_TRUE(LastMessage().startsWith("Html files written with success")) << LastMessage().toStdString();
+  const QMap<QString, QByteArray> threaded = pages();
+  EXPECT_EQ(threaded.value("Name07.htm").count("<TR><TD><H5><FONT COLOR='#CC9933'>Name07"), 4);
+
+  ScopedThreadStartLimit none(0);
+  Answer(ConfirmOperation::WebSite, true);
+  WebSite();
+  EXPECT_GT(none.refused(), 0);
+  EXPECT_TRUE(LastMessage().startsWith("Html files written with success")) << LastMessage().toStdString();
+  const QMap<QString, QByteArray> plain = pages();
+  EXPECT_EQ(plain.keys(), threaded.keys());
+  for (auto it = threaded.begin(); it != threaded.end(); ++it) EXPECT_EQ(plain.value(it.key()), it.value()) << it.key().toStdString();
 }
 
 TEST_F(PublishCommands, OldPagesAreDeletedOnlyAfterTheQuestionAndPicturesStay) {
