@@ -39,7 +39,6 @@ class ScanQuery {
   int count_ = 0;
 };
 
-bool Continue(const ProgressStep& step, qint64 done, qint64 total) { return !step || step(done, total); }
 
 // The rows of an ordered persons dataset, read field by field.
 class PersonRows {
@@ -99,7 +98,13 @@ constexpr DuplicateRule kDuplicateRules[kDuplicateCriteria] = {
 
 }  // namespace
 
-ResultRows FindDuplicates(db::DataSet& ordered, int criterion, const ProgressStep& step) {
+bool ScanGoesOn(CommandUser* user, qint64 done, qint64 total) {
+  if (!user) return true;
+  if (total > 0) user->SetProgress(int(done * 100 / total));
+  return !user->AbortRequested();
+}
+
+ResultRows FindDuplicates(db::DataSet& ordered, int criterion, CommandUser* user) {
   ResultRows rows;
   PersonRows persons(ordered);
   if (criterion < 0 || criterion >= kDuplicateCriteria || persons.Count() == 0) return rows;
@@ -146,7 +151,7 @@ ResultRows FindDuplicates(db::DataSet& ordered, int criterion, const ProgressSte
       rows.push_back(std::move(cells));
     }
     std::swap(prev, cur);
-    if (!Continue(step, i, n)) break;
+    if (!ScanGoesOn(user, i, n)) break;
   }
   return rows;
 }
@@ -216,7 +221,7 @@ int DateYear(const QString& date) { return YearNumber(DecomposeGedcomDate(date).
 
 }  // namespace
 
-ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds& bounds, const ProgressStep& step) {
+ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds& bounds, CommandUser* user) {
   ResultRows rows;
   // Without an order clause the keyed table reads in the order of its key, Person_id, as SQLite
   // gives it through the key's index: no sort of the rows afterwards.
@@ -271,7 +276,7 @@ ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds
         if (known && own > 0 && other > 0 && bounds.Outside(d)) listed({QString::number(d)});
       }
     }
-    if (!Continue(step, r + 1, n)) break;
+    if (!ScanGoesOn(user, r + 1, n)) break;
   }
   return rows;
 }
@@ -293,7 +298,7 @@ QHash<int, qint64> ChildCounts(db::Session& session) {
 
 }  // namespace
 
-ResultRows FindIsolated(db::DataSet& ordered, db::Session& session, const ProgressStep& step) {
+ResultRows FindIsolated(db::DataSet& ordered, db::Session& session, CommandUser* user) {
   ResultRows rows;
   const QHash<int, qint64> parents = ChildCounts(session);
   PersonRows persons(ordered);
@@ -306,7 +311,7 @@ ResultRows FindIsolated(db::DataSet& ordered, db::Session& session, const Progre
       persons.AppendShown(r, cells);
       rows.push_back(std::move(cells));
     }
-    if (!Continue(step, i + 1, n)) break;
+    if (!ScanGoesOn(user, i + 1, n)) break;
   }
   return rows;
 }
@@ -366,7 +371,7 @@ qint64 ReadThreshold(const QString& text) {
 }
 
 ResultRows FindManyChildren(db::DataSet& ordered, db::Session& session, qint64 threshold,
-                            const ProgressStep& step) {
+                            CommandUser* user) {
   ResultRows rows;
   const QHash<int, qint64> counts = ChildCounts(session);
   PersonRows persons(ordered);
@@ -380,7 +385,7 @@ ResultRows FindManyChildren(db::DataSet& ordered, db::Session& session, qint64 t
       cells << QString::number(children);
       rows.push_back(std::move(cells));
     }
-    if (!Continue(step, i + 1, n)) break;
+    if (!ScanGoesOn(user, i + 1, n)) break;
   }
   return rows;
 }

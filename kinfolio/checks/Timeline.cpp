@@ -12,7 +12,7 @@
 
 namespace kf {
 
-ResultRows TimelineRows(db::Session& session, const ProgressStep& step) {
+ResultRows TimelineRows(db::Session& session, CommandUser* user) {
   ResultRows rows;
   db::Query q(nullptr, &session);
   q.SQL().Add(QStringLiteral("select Person_id, Given, Surname, Birth_date, Death_date, Sex from PERSONS"));
@@ -54,7 +54,7 @@ ResultRows TimelineRows(db::Session& session, const ProgressStep& step) {
     for (int r = start; r < end; ++r) {
       std::optional<ResultCells>& cells = found[size_t(r - start)];
       if (cells) rows.push_back(std::move(*cells));
-      if (step && !step(r + 1, n)) return rows;
+      if (!ScanGoesOn(user, r + 1, n)) return rows;
     }
   }
   return rows;
