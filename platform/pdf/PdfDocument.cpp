@@ -35,10 +35,16 @@ constexpr qsizetype kFlushBytes = 1 << 20;
 // Largest picture file read; a bigger one is no person picture.
 constexpr qint64 kMaxJpegBytes = 64 * 1024 * 1024;
 
-void AppendInt(QByteArray& out, long long value);
+template <typename Bytes>
+void AppendInt(Bytes& out, long long value) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, r.ptr - buf);
+}
 
 // A coordinate or a colour with at most three decimals: "12.5", "12", "0.98".
-void AppendNumber(QByteArray& out, float value) {
+template <typename Bytes>
+void AppendNumber(Bytes& out, float value) {
   long long thousandths = std::llround(double(value) * 1000);
   if (thousandths < 0) {
     out += '-';
@@ -51,12 +57,6 @@ void AppendNumber(QByteArray& out, float value) {
   int length = 4;
   while (digits[length - 1] == '0') --length;
   out.append(digits, length);
-}
-
-void AppendInt(QByteArray& out, long long value) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, r.ptr - buf);
 }
 
 QByteArray Ref(int object) {
@@ -126,10 +126,10 @@ struct PdfDocument::Deflater {
     if (c) libdeflate_free_compressor(c);
   }
   // The zlib format that /FlateDecode reads; false when the compressor is missing.
-  bool Compress(const QByteArray& in, QByteArray& out) {
+  bool Compress(const std::string& in, QByteArray& out) {
     if (!c) return false;
-    out.resize(qsizetype(libdeflate_zlib_compress_bound(c, size_t(in.size()))));
-    const size_t n = libdeflate_zlib_compress(c, in.constData(), size_t(in.size()), out.data(), size_t(out.size()));
+    out.resize(qsizetype(libdeflate_zlib_compress_bound(c, in.size())));
+    const size_t n = libdeflate_zlib_compress(c, in.data(), in.size(), out.data(), size_t(out.size()));
     if (n == 0) return false;
     out.resize(qsizetype(n));
     return true;
@@ -230,7 +230,7 @@ void PdfDocument::EndPage() {
   if (deflater_->Compress(content_, deflater_->out)) {
     WriteStream(contents, "/Filter /FlateDecode", deflater_->out);
   } else {
-    WriteStream(contents, QByteArray(), content_);
+    WriteStream(contents, QByteArray(), QByteArray::fromRawData(content_.data(), qsizetype(content_.size())));
   }
 
   const size_t index = pageObjects_.size();
@@ -275,7 +275,7 @@ void PdfDocument::SetFont(PdfFont font, float size) {
 
 void PdfDocument::SetColor(float red, float green, float blue) {
   if (!inPage_) return;
-  QByteArray& c = content_;
+  std::string& c = content_;
   for (const char* op : {" rg\n", " RG\n"}) {
     AppendNumber(c, red);
     c += ' ';
@@ -288,7 +288,7 @@ void PdfDocument::SetColor(float red, float green, float blue) {
 
 void PdfDocument::ShowXY(const QByteArray& text, float x, float y) {
   if (!inPage_ || text.isEmpty()) return;
-  QByteArray& c = content_;
+  std::string& c = content_;
   c += "BT /F";
   AppendInt(c, font_ + 1);
   c += ' ';
@@ -370,7 +370,7 @@ void PdfDocument::PlaceImage(int image, float x, float y, float scale) {
   if (!inPage_ || image < 0 || size_t(image) >= images_.size()) return;
   const Image& img = images_[size_t(image)];
   if (std::find(pageImages_.begin(), pageImages_.end(), image) == pageImages_.end()) pageImages_.push_back(image);
-  QByteArray& c = content_;
+  std::string& c = content_;
   c += "q ";
   AppendNumber(c, img.width * scale);
   c += " 0 0 ";
