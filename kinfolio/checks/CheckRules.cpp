@@ -11,11 +11,17 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "kinfolio/checks/GedcomDateScan.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/db/Session.h"
+#include "platform/db/TextOrder.h"
 
 namespace kf {
 
@@ -152,15 +158,40 @@ ResultRows FindDuplicates(db::DataSet& ordered, int criterion, const ProgressSte
 }
 
 ResultRows FindInvalidEventDates(db::Session& session, int currentYear) {
+  // The events in key order; the findings are then put in Person_id order, ties keeping that order
+  // (as the query "order by Person_id" sorts).
+  struct Finding {
+    int kind;  // 0 null, 1 number, 2 text: the order's classes
+    double number;
+    QString idText;
+    ResultCells cells;
+  };
+  std::vector<Finding> found;
+  session.ScanSelect(QStringLiteral("select Person_id, Event, Date_ev from EVENTS"), [&](const db::RawCell* row) {
+    const db::RawCell& date = row[2];
+    if (date.kind == db::RawCell::Null) return;
+    if (date.kind == db::RawCell::Text) {
+      const DateFacts f = ScanDateFacts(date.text, date.size);
+      if (!f.invalid && !f.BreaksYearRules(true, currentYear)) return;
+    }
+    const DecomposedDate d = ScanEventDate(db::CellText(date), currentYear);
+    if (!d.invalid) return;
+    const db::RawCell& id = row[0];
+    Finding f{id.kind == db::RawCell::Null ? 0 : id.kind == db::RawCell::Text ? 2 : 1,
+              id.kind == db::RawCell::Integer ? double(id.integer) : id.kind == db::RawCell::Real ? id.real : 0,
+              db::CellText(id),
+              {}};
+    f.cells = {f.idText, db::CellText(row[1]), d.rest, d.day, d.month, d.year};
+    found.push_back(std::move(f));
+  });
+  std::stable_sort(found.begin(), found.end(), [](const Finding& a, const Finding& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.kind == 1) return a.number < b.number;
+    return a.kind == 2 && db::CompareText(a.idText, b.idText) < 0;
+  });
   ResultRows rows;
-  ScanQuery q(session, {"select Person_id, Event, Date_ev from EVENTS", "order by Person_id"});
-  const int fId = q.Field("Person_id"), fEvent = q.Field("Event"), fDate = q.Field("Date_ev");
-  for (int r = 0; r < q.Count(); ++r) {
-    const QString date = q.Text(r, fDate);
-    if (date.isEmpty()) continue;
-    const DecomposedDate d = ScanEventDate(date, currentYear);
-    if (d.invalid) rows.push_back({q.Text(r, fId), q.Text(r, fEvent), d.rest, d.day, d.month, d.year});
-  }
+  rows.reserve(found.size());
+  for (Finding& f : found) rows.push_back(std::move(f.cells));
   return rows;
 }
 
@@ -178,64 +209,133 @@ std::optional<AgeBounds> ReadBounds(const QString& low, const QString& high) {
 
 namespace {
 
-// What a person's events give the age checks: the last birth, death and marriage in table order,
-// and the other party of that marriage.
+// Values by person id: ids from 0 up to a bound in one array, others in a hash beside it. A value
+// never set reads as T().
+template <typename T>
+class ById {
+ public:
+  explicit ById(size_t expected) : flat_(std::max<size_t>(expected * 2 + 1024, 65536)) {}
+  T& operator[](int id) {
+    if (id >= 0 && size_t(id) < flat_.size()) return flat_[size_t(id)];
+    return other_[id];
+  }
+  T value(int id) const {
+    if (id >= 0 && size_t(id) < flat_.size()) return flat_[size_t(id)];
+    const auto it = other_.find(id);
+    return it == other_.end() ? T() : it->second;
+  }
+
+ private:
+  std::vector<T> flat_;
+  std::unordered_map<int, T> other_;
+};
+
+// The year of a stored date cell, as DecomposeGedcomDate reads it (0 without year).
+int CellYear(const db::RawCell& c) {
+  if (c.kind == db::RawCell::Text) return ScanDateFacts(c.text, c.size).year;
+  return YearNumber(DecomposeGedcomDate(db::CellText(c)).year);
+}
+
+// What a person's events give the age checks: the last birth, death and marriage in table order
+// (a date, empty or not), and the other party of that marriage.
 struct PersonEvents {
-  QString birth, death, marriage;
+  bool birth = false, death = false, marriage = false;  // the last one's date is not empty
+  int birthYear = 0, deathYear = 0, marriageYear = 0;
   int marriagePartner = 0;
 };
 
-QHash<int, PersonEvents> ReadPersonEvents(db::Session& session) {
-  QHash<int, PersonEvents> byPerson;
-  ScanQuery q(session, {"select Person_id, Event, Date_ev, Spouse from EVENTS",
-                        "where Event = 'BIRT' or Event = 'DEAT' or Event = 'MARR'"});
-  const int fId = q.Field("Person_id"), fEvent = q.Field("Event"), fDate = q.Field("Date_ev"),
-            fSpouse = q.Field("Spouse");
-  for (int r = 0; r < q.Count(); ++r) {
-    const int owner = q.Number(r, fId), spouse = q.Number(r, fSpouse);
-    const QString tag = q.Text(r, fEvent), date = q.Text(r, fDate);
-    // A row belongs to its owner and to the spouse it names.
-    auto apply = [&](int who, int partner) {
-      PersonEvents& e = byPerson[who];
-      if (tag == QLatin1String("BIRT"))
-        e.birth = date;
-      else if (tag == QLatin1String("DEAT"))
-        e.death = date;
-      else {
-        e.marriage = date;
-        e.marriagePartner = partner;
-      }
-    };
-    if (owner != 0) apply(owner, spouse);
-    if (spouse != 0 && spouse != owner) apply(spouse, owner);
-  }
-  return byPerson;
+void ReadPersonEvents(db::Session& session, ById<PersonEvents>& byPerson) {
+  session.ScanSelect(QStringLiteral("select Person_id, Event, Date_ev, Spouse from EVENTS\n"
+                                    "where Event = 'BIRT' or Event = 'DEAT' or Event = 'MARR'"),
+                     [&](const db::RawCell* row) {
+                       const int owner = db::CellInteger(row[0]), spouse = db::CellInteger(row[3]);
+                       const db::RawCell& tag = row[1];
+                       auto is = [&tag](const char* t) {
+                         return tag.kind == db::RawCell::Text && tag.size == 4 && std::memcmp(tag.text, t, 4) == 0;
+                       };
+                       const int kind = is("BIRT") ? 0 : is("DEAT") ? 1 : 2;
+                       const bool dated = row[2].kind != db::RawCell::Null;
+                       const int year = dated ? CellYear(row[2]) : 0;
+                       // A row belongs to its owner and to the spouse it names.
+                       auto apply = [&](int who, int partner) {
+                         PersonEvents& e = byPerson[who];
+                         if (kind == 0) {
+                           e.birth = dated;
+                           e.birthYear = year;
+                         } else if (kind == 1) {
+                           e.death = dated;
+                           e.deathYear = year;
+                         } else {
+                           e.marriage = dated;
+                           e.marriageYear = year;
+                           e.marriagePartner = partner;
+                         }
+                       };
+                       if (owner != 0) apply(owner, spouse);
+                       if (spouse != 0 && spouse != owner) apply(spouse, owner);
+                     });
 }
 
-int DateYear(const QString& date) { return YearNumber(DecomposeGedcomDate(date).year); }
+// The persons in id order as the age checks read them: ids, parents, birth years, and the bytes
+// of the cells a finding shows.
+struct AgePersons {
+  std::vector<int> id, father, mother, birthYear;
+  std::vector<qint64> idValue;
+  std::unordered_map<size_t, QString> idShown;  // the ids that are no whole numbers, as shown
+  std::string bytes;
+  std::vector<std::array<quint32, 4>> names;  // surname from, size, given from, size
+
+  QString IdText(size_t r) const {
+    const auto it = idShown.find(r);
+    return it == idShown.end() ? QString::number(idValue[r]) : it->second;
+  }
+  QString Name(size_t r, int which) const {
+    const auto& n = names[r];
+    return QString::fromUtf8(bytes.data() + n[size_t(2 * which)], int(n[size_t(2 * which + 1)]));
+  }
+};
 
 }  // namespace
 
 ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds& bounds, const ProgressStep& step) {
   ResultRows rows;
-  // Without an order clause the keyed table reads in the order of its key, Person_id, as SQLite
-  // gives it through the key's index: no sort of the rows afterwards.
-  ScanQuery persons(session, {"select Person_id, Surname, Given, Birth_date, Father_id, Mother_id from PERSONS"});
-  const int fId = persons.Field("Person_id"), fSurname = persons.Field("Surname"), fGiven = persons.Field("Given"),
-            fBirth = persons.Field("Birth_date"), fFather = persons.Field("Father_id"),
-            fMother = persons.Field("Mother_id");
-  const int n = persons.Count();
-  // Birth years of every person, for the spouse and the parents.
-  QHash<int, int> birthYear;
-  birthYear.reserve(n);
-  for (int r = 0; r < n; ++r) birthYear.insert(persons.Number(r, fId), DateYear(persons.Text(r, fBirth)));
-  QHash<int, PersonEvents> events;
-  if (check != AgeCheck::Parents) events = ReadPersonEvents(session);
+  // Without an order clause the keyed table reads in the order of its key, Person_id.
+  AgePersons persons;
+  session.ScanSelect(QStringLiteral("select Person_id, Surname, Given, Birth_date, Father_id, Mother_id from PERSONS"),
+                     [&](const db::RawCell* row) {
+                       if (row[0].kind != db::RawCell::Integer)
+                         persons.idShown.emplace(persons.id.size(), db::CellText(row[0]));
+                       persons.id.push_back(db::CellInteger(row[0]));
+                       persons.idValue.push_back(row[0].integer);
+                       std::array<quint32, 4> names{};
+                       for (int k = 0; k < 2; ++k) {
+                         const db::RawCell& c = row[1 + k];
+                         // A name that is no text keeps its shown form in the bytes too.
+                         const QByteArray shown = c.kind == db::RawCell::Text ? QByteArray() : db::CellText(c).toUtf8();
+                         names[size_t(2 * k)] = quint32(persons.bytes.size());
+                         if (c.kind == db::RawCell::Text)
+                           persons.bytes.append(c.text, size_t(c.size));
+                         else
+                           persons.bytes.append(shown.constData(), size_t(shown.size()));
+                         names[size_t(2 * k + 1)] = quint32(persons.bytes.size()) - names[size_t(2 * k)];
+                       }
+                       persons.names.push_back(names);
+                       persons.birthYear.push_back(row[3].kind == db::RawCell::Null ? 0 : CellYear(row[3]));
+                       persons.father.push_back(db::CellInteger(row[4]));
+                       persons.mother.push_back(db::CellInteger(row[5]));
+                     });
+  const int n = int(persons.id.size());
+  // Birth years of every person, for the spouse and the parents (the last row of an id wins).
+  ById<int> birthYear{size_t(n)};
+  for (int r = 0; r < n; ++r) birthYear[persons.id[size_t(r)]] = persons.birthYear[size_t(r)];
+  ById<PersonEvents> events(check == AgeCheck::Parents ? 0 : size_t(n));
+  if (check != AgeCheck::Parents) ReadPersonEvents(session, events);
 
   for (int r = 0; r < n; ++r) {
-    const int id = persons.Number(r, fId);
+    const size_t at = size_t(r);
+    const int id = persons.id[at];
     auto listed = [&](const QStringList& differences) {
-      ResultCells cells{persons.Text(r, fId), persons.Text(r, fSurname), persons.Text(r, fGiven)};
+      ResultCells cells{persons.IdText(at), persons.Name(at, 0), persons.Name(at, 1)};
       cells += differences;
       rows.push_back(cells);
     };
@@ -243,7 +343,7 @@ ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds
       const int own = birthYear.value(id);
       QStringList diffs;
       bool any = false;
-      for (int parent : {persons.Number(r, fFather), persons.Number(r, fMother)}) {
+      for (int parent : {persons.father[at], persons.mother[at]}) {
         const int year = parent > 0 ? birthYear.value(parent) : 0;
         const qint64 d = qint64(own) - year;
         const bool outside = own > 0 && year > 0 && bounds.Outside(d);
@@ -252,19 +352,19 @@ ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds
       }
       if (any) listed(diffs);
     } else {
-      const auto it = events.constFind(id);
-      if (it != events.constEnd() && !it->birth.isEmpty()) {
-        const int own = DateYear(it->birth);
+      const PersonEvents e = events.value(id);
+      if (e.birth) {
+        const int own = e.birthYear;
         int other = 0;
         bool known = false;
-        if (check == AgeCheck::Death && !it->death.isEmpty()) {
-          other = DateYear(it->death);
+        if (check == AgeCheck::Death && e.death) {
+          other = e.deathYear;
           known = true;
-        } else if (check == AgeCheck::Marriage && !it->marriage.isEmpty()) {
-          other = DateYear(it->marriage);
+        } else if (check == AgeCheck::Marriage && e.marriage) {
+          other = e.marriageYear;
           known = true;
-        } else if (check == AgeCheck::Spouse && it->marriagePartner > 0) {
-          other = birthYear.value(it->marriagePartner);
+        } else if (check == AgeCheck::Spouse && e.marriagePartner > 0) {
+          other = birthYear.value(e.marriagePartner);
           known = true;
         }
         const qint64 d = qint64(other) - own;
@@ -281,13 +381,11 @@ namespace {
 // Ids named as father or mother by some person, with the number of children of each.
 QHash<int, qint64> ChildCounts(db::Session& session) {
   QHash<int, qint64> counts;
-  ScanQuery q(session, {"select Father_id, Mother_id from PERSONS"});
-  const int fFather = q.Field("Father_id"), fMother = q.Field("Mother_id");
-  for (int r = 0; r < q.Count(); ++r) {
-    const int father = q.Number(r, fFather), mother = q.Number(r, fMother);
+  session.ScanSelect(QStringLiteral("select Father_id, Mother_id from PERSONS"), [&](const db::RawCell* row) {
+    const int father = db::CellInteger(row[0]), mother = db::CellInteger(row[1]);
     if (father != 0) ++counts[father];
     if (mother != 0 && mother != father) ++counts[mother];
-  }
+  });
   return counts;
 }
 
