@@ -11,8 +11,10 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
 #include "platform/db/TextOrder.h"
+#include "platform/system/Threads.h"
 
 namespace kf {
 
@@ -110,49 +113,58 @@ ResultRows FindDuplicates(db::DataSet& ordered, int criterion, const ProgressSte
   PersonRows persons(ordered);
   if (criterion < 0 || criterion >= kDuplicateCriteria || persons.Count() == 0) return rows;
   const DuplicateRule& rule = kDuplicateRules[criterion];
-  // The fields a row is compared and shown by, each read at most once per row: the keys, then for a
-  // pair the id, surname, given name, birth date and place of both rows.
+  // The fields a row is compared and shown by: the keys, then the id. They are read block by block,
+  // from a query's rows on several threads (its rows are only read meanwhile; a table's reads keep
+  // a row at hand, and stay on this thread), then the block's rows are compared in
+  // order, the step after each, so that a stop keeps exactly the pairs found up to there.
   enum { kId = kDuplicateFields, kTexts };
   const int fields[kTexts] = {persons.Field("Surname"),     persons.Field("Given"),      persons.Field("Birth_date"),
                               persons.Field("Birth_place"), persons.Field("Death_date"), persons.Field("Person_id")};
-  struct RowTexts {
-    int row = -1;
-    std::array<std::optional<QString>, kTexts> texts;
-  };
-  auto textOf = [&](RowTexts& r, int f) -> const QString& {
-    std::optional<QString>& t = r.texts[size_t(f)];
-    if (!t) t = persons.Text(r.row, fields[f]);
-    return *t;
-  };
-  auto same = [&](RowTexts& a, RowTexts& b) {
+  using RowTexts = std::array<QString, kTexts>;
+  auto same = [&](const RowTexts& a, const RowTexts& b) {
     for (int f = 0; f < kDuplicateFields; ++f) {
       if (!rule.equal[f]) {
         if (rule.nonEmpty[f]) return false;  // a field not compared counts as empty
         continue;
       }
-      if (textOf(a, f) != textOf(b, f)) return false;
-      if (rule.nonEmpty[f] && textOf(a, f).isEmpty()) return false;
+      if (a[size_t(f)] != b[size_t(f)]) return false;
+      if (rule.nonEmpty[f] && a[size_t(f)].isEmpty()) return false;
     }
     return true;
   };
-  auto appendShown = [&](RowTexts& r, ResultCells& cells) {
-    for (int f : {int(kId), int(kSurname), int(kGiven), int(kBirthDate), int(kBirthPlace)}) cells << textOf(r, f);
+  auto appendShown = [&](const RowTexts& r, ResultCells& cells) {
+    for (int f : {int(kId), int(kSurname), int(kGiven), int(kBirthDate), int(kBirthPlace)}) cells << r[size_t(f)];
   };
   const qint64 n = persons.Count();
-  RowTexts prev, cur;
-  prev.row = 0;
-  for (qint64 i = 1; i < n; ++i) {
-    cur = RowTexts();
-    cur.row = int(i);
-    if (same(prev, cur)) {
-      ResultCells cells;
-      cells.reserve(10);
-      appendShown(prev, cells);
-      appendShown(cur, cells);
-      rows.push_back(std::move(cells));
+  ordered.ValueAt(0, 0);  // the dataset catches up here, on this thread, before the reads
+  const bool query = dynamic_cast<db::Query*>(&ordered) != nullptr;
+  const int threads = !query || n < 20000 ? 1 : std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+  constexpr qint64 kBlock = 16384;
+  std::vector<RowTexts> block;
+  RowTexts prev;
+  for (qint64 start = 0; start < n; start += kBlock) {
+    const qint64 end = std::min(n, start + kBlock);
+    block.assign(size_t(end - start), RowTexts());
+    const qint64 share = (end - start + threads - 1) / threads;
+    ForkJoin(threads, [&](int t) {
+      const qint64 from = start + t * share, to = std::min(end, from + share);
+      for (qint64 i = from; i < to; ++i)
+        for (int f = 0; f < kTexts; ++f) block[size_t(i - start)][size_t(f)] = persons.Text(int(i), fields[f]);
+    });
+    for (qint64 i = start; i < end; ++i) {
+      RowTexts& cur = block[size_t(i - start)];
+      if (i > 0) {
+        if (same(prev, cur)) {
+          ResultCells cells;
+          cells.reserve(10);
+          appendShown(prev, cells);
+          appendShown(cur, cells);
+          rows.push_back(std::move(cells));
+        }
+      }
+      prev = std::move(cur);
+      if (i > 0 && !Continue(step, i, n)) return rows;
     }
-    std::swap(prev, cur);
-    if (!Continue(step, i, n)) break;
   }
   return rows;
 }
