@@ -409,14 +409,34 @@ ResultRows FindIsolated(db::DataSet& ordered, db::Session& session, const Progre
   PersonRows persons(ordered);
   const int fFather = persons.Field("Father_id"), fMother = persons.Field("Mother_id");
   const qint64 n = persons.Count();
-  for (qint64 i = 0; i < n; ++i) {
-    const int r = int(i);
-    if (persons.Number(r, fFather) == 0 && persons.Number(r, fMother) == 0 && !parents.contains(persons.Id(r))) {
-      ResultCells cells;
-      persons.AppendShown(r, cells);
-      rows.push_back(std::move(cells));
+  if (n == 0) return rows;
+  // The links are read block by block, from a query's rows on several threads (as the duplicate
+  // check reads), then the block's rows are taken in order, the step after each.
+  ordered.ValueAt(0, 0);  // the dataset catches up here, on this thread, before the reads
+  const bool query = dynamic_cast<db::Query*>(&ordered) != nullptr;
+  const int threads = !query || n < 20000 ? 1 : std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+  constexpr qint64 kBlock = 16384;
+  std::vector<char> isolated;
+  for (qint64 start = 0; start < n; start += kBlock) {
+    const qint64 end = std::min(n, start + kBlock);
+    isolated.assign(size_t(end - start), 0);
+    const qint64 share = (end - start + threads - 1) / threads;
+    ForkJoin(threads, [&](int t) {
+      const qint64 from = start + t * share, to = std::min(end, from + share);
+      for (qint64 i = from; i < to; ++i) {
+        const int r = int(i);
+        isolated[size_t(i - start)] = persons.Number(r, fFather) == 0 && persons.Number(r, fMother) == 0 &&
+                                      !parents.contains(persons.Id(r));
+      }
+    });
+    for (qint64 i = start; i < end; ++i) {
+      if (isolated[size_t(i - start)]) {
+        ResultCells cells;
+        persons.AppendShown(int(i), cells);
+        rows.push_back(std::move(cells));
+      }
+      if (!Continue(step, i + 1, n)) return rows;
     }
-    if (!Continue(step, i + 1, n)) break;
   }
   return rows;
 }

@@ -1,6 +1,7 @@
 #include "kinfolio/checks/Timeline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -19,44 +20,51 @@ namespace kf {
 
 namespace {
 
-// The persons' fields as read: the texts' bytes in one buffer, each cell a range of it.
+// The persons' fields as read: a number, or a text as a range of one buffer of bytes.
 struct ReadCell {
+  qint64 value = 0;  // the whole number, the real's bits, or the text's start
+  quint32 size = 0;  // the text's bytes
   db::RawCell::Kind kind = db::RawCell::Null;
-  double number = 0;
-  qint64 integer = 0;
-  quint32 from = 0, size = 0;
+
+  double Number() const {
+    if (kind == db::RawCell::Integer) return double(value);
+    double d;
+    std::memcpy(&d, &value, sizeof d);
+    return d;
+  }
+  const char* Text(const std::string& bytes) const { return bytes.data() + value; }
 };
 
-// The place of each cell's value in the order the queries sort by: nulls first, then numbers, then
-// texts in the database's text order. Equal values share a place.
-std::vector<quint32> OrderPlaces(const std::vector<ReadCell>& cells, const std::string& bytes) {
-  const size_t n = cells.size();
+// The place of each row's value of one field in the order the queries sort by: nulls first, then
+// numbers, then texts in the database's text order. Equal values share a place.
+std::vector<quint32> OrderPlaces(const std::vector<ReadCell>& table, int fields, int field, const std::string& bytes) {
+  const size_t n = table.size() / size_t(fields);
+  auto at = [&](quint32 row) -> const ReadCell& { return table[size_t(row) * size_t(fields) + size_t(field)]; };
   std::vector<quint32> firstOf(n);
   std::vector<quint32> distinct;
   std::unordered_map<std::string_view, quint32> texts;
   std::unordered_map<double, quint32> numbers;
   quint32 nullAt = quint32(-1);
   for (quint32 i = 0; i < n; ++i) {
-    const ReadCell& c = cells[i];
+    const ReadCell& c = at(i);
     quint32 first = i;
     if (c.kind == db::RawCell::Null) {
       if (nullAt == quint32(-1)) nullAt = i;
       first = nullAt;
     } else if (c.kind == db::RawCell::Text) {
-      first = texts.try_emplace(std::string_view(bytes.data() + c.from, c.size), i).first->second;
+      first = texts.try_emplace(std::string_view(c.Text(bytes), c.size), i).first->second;
     } else {
-      first = numbers.try_emplace(c.number == 0 ? 0.0 : c.number, i).first->second;
+      first = numbers.try_emplace(c.Number() == 0 ? 0.0 : c.Number(), i).first->second;
     }
     firstOf[i] = first;
     if (first == i) distinct.push_back(i);
   }
   auto classOf = [](const ReadCell& c) { return c.kind == db::RawCell::Null ? 0 : c.kind == db::RawCell::Text ? 2 : 1; };
   std::sort(distinct.begin(), distinct.end(), [&](quint32 a, quint32 b) {
-    const ReadCell &x = cells[a], &y = cells[b];
+    const ReadCell &x = at(a), &y = at(b);
     if (classOf(x) != classOf(y)) return classOf(x) < classOf(y);
-    if (classOf(x) == 1) return x.number < y.number;
-    if (classOf(x) == 2)
-      return db::CompareText(bytes.data() + x.from, int(x.size), bytes.data() + y.from, int(y.size)) < 0;
+    if (classOf(x) == 1) return x.Number() < y.Number();
+    if (classOf(x) == 2) return db::CompareText(x.Text(bytes), int(x.size), y.Text(bytes), int(y.size)) < 0;
     return false;
   });
   std::vector<quint32> place(n);
@@ -73,27 +81,24 @@ ResultRows TimelineRows(db::Session& session, const ProgressStep& step) {
   enum { kId, kGiven, kSurname, kBirth, kDeath, kSex, kFields };
   std::string bytes;
   std::vector<ReadCell> cells;
-  std::vector<QString> idTexts;  // the ids that are no whole numbers, as their value shows them
   const size_t expected = session.IsAttached(QStringLiteral("PERSONS")) ? session.RowIds(QStringLiteral("PERSONS")).size() : 0;
   cells.reserve(expected * kFields);
   bytes.reserve(expected * 64);
+  // In the order of the rows as stored: the rows are sorted here, and the key's order breaks no tie
+  // the id does not break already.
   session.ScanSelect(QStringLiteral("select Person_id, Given, Surname, Birth_date, Death_date, Sex from PERSONS\n"
-                                    "where Birth_date is not NULL and Death_date is not NULL"),
+                                    "where Birth_date is not NULL and Death_date is not NULL order by rowid"),
                      [&](const db::RawCell* row) {
                        for (int f = 0; f < kFields; ++f) {
                          const db::RawCell& c = row[f];
                          ReadCell r;
                          r.kind = c.kind;
-                         if (c.kind == db::RawCell::Integer) r.number = double(c.integer), r.integer = c.integer;
-                         if (c.kind == db::RawCell::Real) r.number = c.real;
+                         if (c.kind == db::RawCell::Integer) r.value = c.integer;
+                         if (c.kind == db::RawCell::Real) std::memcpy(&r.value, &c.real, sizeof c.real);
                          if (c.kind == db::RawCell::Text) {
-                           r.from = quint32(bytes.size());
+                           r.value = qint64(bytes.size());
                            r.size = quint32(c.size);
                            bytes.append(c.text, size_t(c.size));
-                         }
-                         if (f == kId && c.kind != db::RawCell::Text && c.kind != db::RawCell::Integer) {
-                           r.from = quint32(idTexts.size());
-                           idTexts.push_back(c.kind == db::RawCell::Real ? db::ValueAsString(c.real) : QString());
                          }
                          cells.push_back(r);
                        }
@@ -102,19 +107,15 @@ ResultRows TimelineRows(db::Session& session, const ProgressStep& step) {
   auto cell = [&](size_t row, int f) -> const ReadCell& { return cells[row * kFields + size_t(f)]; };
 
   // The order by surname, given name and id, as the places of their values; ties keep the reading
-  // order (the table's key order).
-  auto placesOf = [&](int f) {
-    std::vector<ReadCell> column(n);
-    for (size_t r = 0; r < n; ++r) column[r] = cell(r, f);
-    return OrderPlaces(column, bytes);
-  };
+  // order.
+  auto placesOf = [&](int f) { return OrderPlaces(cells, kFields, f, bytes); };
   const std::vector<quint32> surnamePlace = placesOf(kSurname), givenPlace = placesOf(kGiven);
   // Whole-number ids are their own order; others take places like the names.
   bool wholeIds = true;
   for (size_t r = 0; r < n && wholeIds; ++r) wholeIds = cell(r, kId).kind == db::RawCell::Integer;
   std::vector<qint64> idOrder(n);
   if (wholeIds) {
-    for (size_t r = 0; r < n; ++r) idOrder[r] = cell(r, kId).integer;
+    for (size_t r = 0; r < n; ++r) idOrder[r] = cell(r, kId).value;
   } else {
     const std::vector<quint32> p = placesOf(kId);
     for (size_t r = 0; r < n; ++r) idOrder[r] = p[r];
@@ -136,11 +137,12 @@ ResultRows TimelineRows(db::Session& session, const ProgressStep& step) {
 
   auto text = [&](size_t row, int f) -> QString {
     const ReadCell& c = cell(row, f);
-    if (c.kind == db::RawCell::Text) return QString::fromUtf8(bytes.data() + c.from, int(c.size));
-    if (c.kind == db::RawCell::Integer) return QString::number(c.integer);
-    if (f == kId) return idTexts[c.from];
-    if (c.kind == db::RawCell::Null) return QString();
-    return db::ValueAsString(c.number);
+    switch (c.kind) {
+      case db::RawCell::Null: return QString();
+      case db::RawCell::Integer: return QString::number(c.value);
+      case db::RawCell::Real: return db::ValueAsString(c.Number());
+      default: return QString::fromUtf8(c.Text(bytes), int(c.size));
+    }
   };
   // Names and sexes repeat: each distinct value is made a text once and shared by its rows; so are
   // the years of four digits.
@@ -163,7 +165,7 @@ ResultRows TimelineRows(db::Session& session, const ProgressStep& step) {
   auto yearText = [&](const DateFacts& d) { return d.yearSize == 4 ? fourDigitYears[size_t(d.year)] : d.YearText(); };
   auto date = [&](size_t row, int f) {
     const ReadCell& c = cell(row, f);
-    if (c.kind == db::RawCell::Text) return ScanDateFacts(bytes.data() + c.from, int(c.size));
+    if (c.kind == db::RawCell::Text) return ScanDateFacts(c.Text(bytes), int(c.size));
     const QByteArray u = text(row, f).toUtf8();
     DateFacts facts = ScanDateFacts(u.constData(), int(u.size()));
     if (!facts.restText) facts.restText = QString::fromUtf8(u.constData() + facts.restFrom, facts.restSize);
@@ -189,12 +191,11 @@ ResultRows TimelineRows(db::Session& session, const ProgressStep& step) {
         if (birth.invalid || birth.BreaksYearRules(false, 0)) continue;
         const DateFacts death = date(r, kDeath);
         if (death.invalid || death.BreaksYearRules(false, 0)) continue;
-        const char* base = bytes.data();
         found[k - start] = ResultCells{text(r, kId),
                                        givens[givenPlace[r]],
                                        surnames[surnamePlace[r]],
-                                       birth.Rest(base + cell(r, kBirth).from),
-                                       death.Rest(base + cell(r, kDeath).from),
+                                       birth.Rest(cell(r, kBirth).Text(bytes)),
+                                       death.Rest(cell(r, kDeath).Text(bytes)),
                                        QString(),
                                        yearText(birth),
                                        yearText(death),

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <iterator>
@@ -95,7 +96,8 @@ TEST(FindDuplicates, GivesThePairsOfComparingNeighboursFieldByField) {
     QVector<db::Row> rows;
     const char* const surnames[] = {"Roux", "", "Roux ", "ROUX"};
     const char* const texts[] = {"1850", "", "Lyon", "1900"};
-    for (int i = 1; i <= 600; ++i) {
+    // Enough rows that a query's rows are read on several threads, in more than one block.
+    for (int i = 1; i <= 24000; ++i) {
       db::Row r(layout.fields.size());
       r[layout.indexOf("Person_id")] = qint64(i);
       auto put = [&](const char* field, const char* v) {
@@ -144,10 +146,11 @@ TEST(FindDuplicates, GivesThePairsOfComparingNeighboursFieldByField) {
     }
     ASSERT_FALSE(want.empty());
     EXPECT_EQ(FindDuplicates(q, c), want);
-    const int stopAt = q.RecordCount() / 2;
-    ResultRows kept;
-    for (size_t k = 0; k < want.size() && wantAt[k] <= stopAt; ++k) kept.push_back(want[k]);
-    EXPECT_EQ(FindDuplicates(q, c, [stopAt](qint64 done, qint64) { return done < stopAt; }), kept);
+    for (const int stopAt : {q.RecordCount() / 2, q.RecordCount() * 3 / 4}) {
+      ResultRows kept;
+      for (size_t k = 0; k < want.size() && wantAt[k] <= stopAt; ++k) kept.push_back(want[k]);
+      EXPECT_EQ(FindDuplicates(q, c, [stopAt](qint64 done, qint64) { return done < stopAt; }), kept);
+    }
   }
 }
 
@@ -459,6 +462,53 @@ TEST(FindIsolated, SpouseDoesNotCountChildrenByEitherParent) {
   const ResultRows rows = FindIsolated(*db.List(QStringLiteral("order by Person_id")), db.session);
   EXPECT_EQ(Ids(rows), (QStringList{"1", "6"}));
   EXPECT_EQ(rows[0], (QStringList{"1", "Wed", "", "", ""}));
+}
+
+// Over enough persons that a query's rows are read on several threads, in more than one block, the
+// isolated persons are those a plain reading finds, and a stop keeps those up to it.
+TEST(FindIsolated, ManyPersonsGiveWhatAPlainReadingGivesAndAStopKeepsTheRowsBeforeIt) {
+  const db::TableSchema& layout = TableLayout(T::Persons);
+  QVector<db::Row> persons;
+  for (int i = 1; i <= 24000; ++i) {
+    db::Row r(layout.fields.size());
+    r[layout.indexOf("Person_id")] = qint64(i);
+    r[layout.indexOf("Surname")] = QStringLiteral("Émile%1").arg(i % 9);
+    if (i % 5 == 1 && i > 7) r[layout.indexOf("Father_id")] = qint64(i - 7);
+    if (i % 7 == 2 && i > 3) r[layout.indexOf("Mother_id")] = qint64(i % 11 ? i - 3 : 999999);
+    persons << r;
+  }
+  db::test::MemoryTableStore store;
+  store.Create(FixturePath(T::Persons), layout, persons);
+  db::Session session;
+  session.SetTableOpener(store.Opener());
+  session.Attach(QStringLiteral("PERSONS"), FixturePath(T::Persons));
+  db::Query q(nullptr, &session);
+  q.SQL().Add(QStringLiteral("select * from PERSONS"));
+  q.SQL().Add(QStringLiteral("order by Surname, Person_id"));
+  q.Open();
+  auto value = [&q](int r, const char* f) { return q.ValueAt(r, q.FieldIndex(QLatin1String(f))); };
+  QSet<int> named;
+  for (int r = 0; r < q.RecordCount(); ++r)
+    for (const char* f : {"Father_id", "Mother_id"}) named.insert(db::ValueAsInteger(value(r, f)));
+  ResultRows want;
+  std::vector<int> wantAt;
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    if (db::ValueAsInteger(value(r, "Father_id")) || db::ValueAsInteger(value(r, "Mother_id")) ||
+        named.contains(db::ValueAsInteger(value(r, "Person_id"))))
+      continue;
+    ResultCells cells;
+    for (const char* f : {"Person_id", "Surname", "Given", "Birth_date", "Birth_place"}) cells << db::ValueAsString(value(r, f));
+    want.push_back(cells);
+    wantAt.push_back(r + 1);
+  }
+  ASSERT_GT(want.size(), 1000u);
+  EXPECT_EQ(FindIsolated(q, session), want);
+  for (const int stopAt : {1, q.RecordCount() / 2, q.RecordCount() * 3 / 4}) {
+    SCOPED_TRACE(stopAt);
+    ResultRows kept;
+    for (size_t k = 0; k < want.size() && wantAt[k] <= stopAt; ++k) kept.push_back(want[k]);
+    EXPECT_EQ(FindIsolated(q, session, [stopAt](qint64 done, qint64) { return done < stopAt; }), kept);
+  }
 }
 
 TEST(FindMissing, NullAndEmptySurnamesAlike) {
