@@ -10,7 +10,6 @@
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/common/DatabaseStaging.h"
 #include "kinfolio/app/common/PersonCapacity.h"
-#include "platform/system/Threads.h"
 #include "platform/db/DataSet.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "platform/system/FileOps.h"
@@ -194,12 +193,19 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
     r.status = ConversionResult::TooManyPersons;
     return r;
   }
-  r.problems = FindBadLinks(base);
+  // The links are checked while the tables are built (both only read the base); tables built from
+  // a base with bad links are dropped.
+  ConvertedTables tables;
+  ForkJoin(2, [&](int task) {
+    if (task == 0)
+      r.problems = FindBadLinks(base);
+    else
+      tables = ConvertQuickEntryRows(base);
+  });
   if (!r.problems.isEmpty()) {
     r.status = ConversionResult::BadLinks;
     return r;
   }
-  const ConvertedTables tables = ConvertQuickEntryRows(base);
 
   // Built out of sight and put in place whole: a killed conversion leaves no database that can be opened.
   CreateResult created;
@@ -211,7 +217,7 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
     // leaves no database.
     struct Target {
       const char* suffix;
-      const QVector<db::Row>* rows;
+      QVector<db::Row>* rows;
       QString error;
     };
     Target targets[] = {{"_P.db", &tables.persons, {}}, {"_E.db", &tables.events, {}}, {"_F.db", &tables.families, {}}};
@@ -221,7 +227,7 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
       try {
         auto file = db::OpenParadoxTable(base + QLatin1String(t.suffix));
         auto loader = file->replaceRows();
-        for (const db::Row& row : *t.rows) loader->append(row);
+        for (const db::Row& row : std::as_const(*t.rows)) loader->append(row);
         loader->commit();
       } catch (const db::DbError& e) {
         t.error = e.message();

@@ -311,31 +311,41 @@ struct AgePersons {
 
 ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds& bounds, const ProgressStep& step) {
   ResultRows rows;
-  // Without an order clause the keyed table reads in the order of its key, Person_id.
+  // The rows as stored, then put in the order of the key, Person_id, here (whole numbers, ties in
+  // the stored order, as the key's index gives them); ids of another kind are left to SQLite's order.
   AgePersons persons;
-  session.ScanSelect(QStringLiteral("select Person_id, Surname, Given, Birth_date, Father_id, Mother_id from PERSONS"),
+  bool wholeIds = true;
+  auto read = [&](const db::RawCell* row) {
+    if (row[0].kind != db::RawCell::Integer)
+      persons.idShown.emplace(persons.id.size(), db::CellText(row[0]));
+    persons.id.push_back(db::CellInteger(row[0]));
+    persons.idValue.push_back(row[0].integer);
+    std::array<quint32, 4> names{};
+    for (int k = 0; k < 2; ++k) {
+      const db::RawCell& c = row[1 + k];
+      // A name that is no text keeps its shown form in the bytes too.
+      const QByteArray shown = c.kind == db::RawCell::Text ? QByteArray() : db::CellText(c).toUtf8();
+      names[size_t(2 * k)] = quint32(persons.bytes.size());
+      if (c.kind == db::RawCell::Text)
+        persons.bytes.append(c.text, size_t(c.size));
+      else
+        persons.bytes.append(shown.constData(), size_t(shown.size()));
+      names[size_t(2 * k + 1)] = quint32(persons.bytes.size()) - names[size_t(2 * k)];
+    }
+    persons.names.push_back(names);
+    persons.birthYear.push_back(row[3].kind == db::RawCell::Null ? 0 : CellYear(row[3]));
+    persons.father.push_back(db::CellInteger(row[4]));
+    persons.mother.push_back(db::CellInteger(row[5]));
+  };
+  session.ScanSelect(QStringLiteral("select Person_id, Surname, Given, Birth_date, Father_id, Mother_id from PERSONS order by rowid"),
                      [&](const db::RawCell* row) {
-                       if (row[0].kind != db::RawCell::Integer)
-                         persons.idShown.emplace(persons.id.size(), db::CellText(row[0]));
-                       persons.id.push_back(db::CellInteger(row[0]));
-                       persons.idValue.push_back(row[0].integer);
-                       std::array<quint32, 4> names{};
-                       for (int k = 0; k < 2; ++k) {
-                         const db::RawCell& c = row[1 + k];
-                         // A name that is no text keeps its shown form in the bytes too.
-                         const QByteArray shown = c.kind == db::RawCell::Text ? QByteArray() : db::CellText(c).toUtf8();
-                         names[size_t(2 * k)] = quint32(persons.bytes.size());
-                         if (c.kind == db::RawCell::Text)
-                           persons.bytes.append(c.text, size_t(c.size));
-                         else
-                           persons.bytes.append(shown.constData(), size_t(shown.size()));
-                         names[size_t(2 * k + 1)] = quint32(persons.bytes.size()) - names[size_t(2 * k)];
-                       }
-                       persons.names.push_back(names);
-                       persons.birthYear.push_back(row[3].kind == db::RawCell::Null ? 0 : CellYear(row[3]));
-                       persons.father.push_back(db::CellInteger(row[4]));
-                       persons.mother.push_back(db::CellInteger(row[5]));
+                       wholeIds = wholeIds && row[0].kind == db::RawCell::Integer;
+                       read(row);
                      });
+  if (!wholeIds) {
+    persons = AgePersons();
+    session.ScanSelect(QStringLiteral("select Person_id, Surname, Given, Birth_date, Father_id, Mother_id from PERSONS"), read);
+  }
   const int n = int(persons.id.size());
   // Birth years of every person, for the spouse and the parents (the last row of an id wins).
   ById<int> birthYear{size_t(n)};
@@ -343,8 +353,14 @@ ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds
   ById<PersonEvents> events(check == AgeCheck::Parents ? 0 : size_t(n));
   if (check != AgeCheck::Parents) ReadPersonEvents(session, events);
 
+  std::vector<quint32> order(static_cast<size_t>(n));
+  for (size_t r = 0; r < order.size(); ++r) order[r] = quint32(r);
+  if (wholeIds)
+    std::stable_sort(order.begin(), order.end(),
+                     [&](quint32 a, quint32 b) { return persons.idValue[a] < persons.idValue[b]; });
+
   for (int r = 0; r < n; ++r) {
-    const size_t at = size_t(r);
+    const size_t at = order[size_t(r)];
     const int id = persons.id[at];
     auto listed = [&](const QStringList& differences) {
       ResultCells cells{persons.IdText(at), persons.Name(at, 0), persons.Name(at, 1)};
@@ -393,7 +409,7 @@ namespace {
 // Ids named as father or mother by some person, with the number of children of each.
 QHash<int, qint64> ChildCounts(db::Session& session) {
   QHash<int, qint64> counts;
-  session.ScanSelect(QStringLiteral("select Father_id, Mother_id from PERSONS"), [&](const db::RawCell* row) {
+  session.ScanSelect(QStringLiteral("select Father_id, Mother_id from PERSONS order by rowid"), [&](const db::RawCell* row) {
     const int father = db::CellInteger(row[0]), mother = db::CellInteger(row[1]);
     if (father != 0) ++counts[father];
     if (mother != 0 && mother != father) ++counts[mother];
