@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -159,6 +160,14 @@ void LongCommand::SetStatus(const QString& text) {
 
 void LongCommand::SetProgress(int percent) {
   if (panel_.progress) panel_.progress->setValue(percent);
+}
+
+void LongCommand::SetCount(int counter, int value) {
+  if (QLineEdit* e = panel_.counters.value(counter)) e->setText(QString::number(value));
+}
+
+void LongCommand::SetCountCaption(int counter, const QString& caption) {
+  if (QLabel* l = panel_.counterCaptions.value(counter)) l->setText(caption);
 }
 
 void LongCommand::Poll() { QCoreApplication::processEvents(); }

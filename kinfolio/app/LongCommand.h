@@ -79,6 +79,9 @@ class LongCommand : public CommandUser {
 
   void SetStatus(const QString& text) override;
   void SetProgress(int percent) override;
+  // The panel's counters and their captions.
+  void SetCount(int counter, int value) override;
+  void SetCountCaption(int counter, const QString& caption) override;
   // Lets the window repaint and take the abort click.
   void Poll() override;
   // Poll, then whether the user asked to stop.

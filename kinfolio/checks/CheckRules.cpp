@@ -48,7 +48,6 @@ class ScanQuery {
   int count_ = 0;
 };
 
-bool Continue(const ProgressStep& step, qint64 done, qint64 total) { return !step || step(done, total); }
 
 // The rows of an ordered persons dataset, read field by field.
 class PersonRows {
@@ -108,7 +107,13 @@ constexpr DuplicateRule kDuplicateRules[kDuplicateCriteria] = {
 
 }  // namespace
 
-ResultRows FindDuplicates(db::DataSet& ordered, int criterion, const ProgressStep& step) {
+bool ScanGoesOn(CommandUser* user, qint64 done, qint64 total) {
+  if (!user) return true;
+  if (total > 0) user->SetProgress(int(done * 100 / total));
+  return !user->AbortRequested();
+}
+
+ResultRows FindDuplicates(db::DataSet& ordered, int criterion, CommandUser* user) {
   ResultRows rows;
   PersonRows persons(ordered);
   if (criterion < 0 || criterion >= kDuplicateCriteria || persons.Count() == 0) return rows;
@@ -163,7 +168,7 @@ ResultRows FindDuplicates(db::DataSet& ordered, int criterion, const ProgressSte
         }
       }
       prev = std::move(cur);
-      if (i > 0 && !Continue(step, i, n)) return rows;
+      if (i > 0 && !ScanGoesOn(user, i, n)) return rows;
     }
   }
   return rows;
@@ -309,7 +314,7 @@ struct AgePersons {
 
 }  // namespace
 
-ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds& bounds, const ProgressStep& step) {
+ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds& bounds, CommandUser* user) {
   ResultRows rows;
   // The rows as stored, then put in the order of the key, Person_id, here (whole numbers, ties in
   // the stored order, as the key's index gives them); ids of another kind are left to SQLite's order.
@@ -399,7 +404,7 @@ ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds
         if (known && own > 0 && other > 0 && bounds.Outside(d)) listed({QString::number(d)});
       }
     }
-    if (!Continue(step, r + 1, n)) break;
+    if (!ScanGoesOn(user, r + 1, n)) break;
   }
   return rows;
 }
@@ -419,7 +424,7 @@ QHash<int, qint64> ChildCounts(db::Session& session) {
 
 }  // namespace
 
-ResultRows FindIsolated(db::DataSet& ordered, db::Session& session, const ProgressStep& step) {
+ResultRows FindIsolated(db::DataSet& ordered, db::Session& session, CommandUser* user) {
   ResultRows rows;
   const QHash<int, qint64> parents = ChildCounts(session);
   PersonRows persons(ordered);
@@ -451,7 +456,7 @@ ResultRows FindIsolated(db::DataSet& ordered, db::Session& session, const Progre
         persons.AppendShown(int(i), cells);
         rows.push_back(std::move(cells));
       }
-      if (!Continue(step, i + 1, n)) return rows;
+      if (!ScanGoesOn(user, i + 1, n)) return rows;
     }
   }
   return rows;
@@ -512,7 +517,7 @@ qint64 ReadThreshold(const QString& text) {
 }
 
 ResultRows FindManyChildren(db::DataSet& ordered, db::Session& session, qint64 threshold,
-                            const ProgressStep& step) {
+                            CommandUser* user) {
   ResultRows rows;
   const QHash<int, qint64> counts = ChildCounts(session);
   PersonRows persons(ordered);
@@ -526,7 +531,7 @@ ResultRows FindManyChildren(db::DataSet& ordered, db::Session& session, qint64 t
       cells << QString::number(children);
       rows.push_back(std::move(cells));
     }
-    if (!Continue(step, i + 1, n)) break;
+    if (!ScanGoesOn(user, i + 1, n)) break;
   }
   return rows;
 }

@@ -4,10 +4,10 @@
 // each row only the fields the check needs.
 //
 //   auto rows = FindInvalidEventDates(db::Session::Default(), QDate::currentDate().year());
-//   auto rows = FindAgeOutliers(session, AgeCheck::Death, *ReadBounds("0", "90"), step);
+//   auto rows = FindAgeOutliers(session, AgeCheck::Death, *ReadBounds("0", "90"), &user);
 //
-// A step function, when given, is called after each person with the number done and the total; it
-// returns false to stop the scan there (the findings up to then are returned).
+// A user, when given, sees the progress after each person and may stop the scan there (the findings
+// up to then are returned).
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "kinfolio/app/common/CommandUser.h"
 
 namespace kf::db {
 class DataSet;
@@ -25,14 +27,17 @@ namespace kf {
 
 using ResultCells = QStringList;
 using ResultRows = std::vector<ResultCells>;
-using ProgressStep = std::function<bool(qint64 done, qint64 total)>;
+// The step of a scan after each row: the user sees the progress (the rows done in hundredths of the
+// total, when there is one) and is polled; true while the scan goes on, false once the user asked for
+// a stop (the scan then ends with the rows found so far). Without a user the scan runs to its end.
+bool ScanGoesOn(CommandUser* user, qint64 done, qint64 total);
 
 // Duplicate criteria 0 to 7: the order clause that puts candidates next to each other.
 inline constexpr int kDuplicateCriteria = 8;
 QString DuplicateOrderClause(int criterion);
 // Neighbours of the ordered persons that agree on the criterion's fields: the earlier one's id,
 // surname, given name, birth date and place, then the later one's.
-ResultRows FindDuplicates(db::DataSet& ordered, int criterion, const ProgressStep& step = {});
+ResultRows FindDuplicates(db::DataSet& ordered, int criterion, CommandUser* user = nullptr);
 
 // Events whose date breaks the scanner's rules or has a year below 1 or above `currentYear`: person
 // id, tag, the date without escape and qualifier, day, month and year.
@@ -51,11 +56,11 @@ enum class AgeCheck { Death, Marriage, Spouse, Parents };
 // (above 0). Id, surname, given, the difference (the parents check: father's, then mother's, each
 // empty when that parent is inside the bounds or unknown).
 ResultRows FindAgeOutliers(db::Session& session, AgeCheck check, const AgeBounds& bounds,
-                           const ProgressStep& step = {});
+                           CommandUser* user = nullptr);
 
 // Persons without father, mother and child (a spouse does not count), in the given order: id,
 // surname, given name, birth date and place.
-ResultRows FindIsolated(db::DataSet& ordered, db::Session& session, const ProgressStep& step = {});
+ResultRows FindIsolated(db::DataSet& ordered, db::Session& session, CommandUser* user = nullptr);
 
 // Persons without surname, in id order: id, surname, given name.
 ResultRows FindMissingSurnames(db::Session& session);
@@ -71,7 +76,7 @@ bool StoredFileFound(const QString& stored, const QString& programDir);
 // Persons with more children than the threshold (children named by Father_id or Mother_id), in the
 // given order: id, surname, given name, birth date and place, number of children.
 ResultRows FindManyChildren(db::DataSet& ordered, db::Session& session, qint64 threshold,
-                            const ProgressStep& step = {});
+                            CommandUser* user = nullptr);
 // A threshold text as a whole number: 0 when it is no number; digits beyond the range give its end.
 qint64 ReadThreshold(const QString& text);
 

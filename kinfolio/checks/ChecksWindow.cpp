@@ -181,12 +181,10 @@ class CheckRun {
 
   bool entered() const { return entered_; }
 
-  // The progress step of a cancellable scan: false once Cancel was pressed.
-  ProgressStep Step() {
-    return [this](qint64 done, qint64 total) {
-      if (frame_->Pump() && total > 0) w_->ProgressBar3->setValue(int(done * 100 / total));
-      return !frame_->AbortPending();
-    };
+  // The user of a cancellable scan: its bar shows the progress, Cancel stops it.
+  CommandUser* User() {
+    frame_->SetProgressBar(w_->ProgressBar3);
+    return &*frame_;
   }
 
   // The person list in the criterion's order, as the duplicate and isolated scans read it.
@@ -366,7 +364,7 @@ void TForm12::BitBtn1Click() {
   if (!run.entered()) return;
   const int criterion = RG1->itemIndex();
   if (criterion < 0 || criterion >= kDuplicateCriteria) QApplication::beep();
-  run.Show(FindDuplicates(run.ReloadPersonList(criterion), criterion, run.Step()));
+  run.Show(FindDuplicates(run.ReloadPersonList(criterion), criterion, run.User()));
 }
 
 void TForm12::BitBtn2Click() {
@@ -383,7 +381,7 @@ void TForm12::AgeRun(QPushButton* own, AgeCheck check, QLineEdit* low, QLineEdit
   }
   CheckRun run(this, own, AgeSpec(check));
   if (!run.entered()) return;
-  run.Show(FindAgeOutliers(db::Session::Default(), check, *bounds, run.Step()));
+  run.Show(FindAgeOutliers(db::Session::Default(), check, *bounds, run.User()));
 }
 
 void TForm12::BitBtn3Click() { AgeRun(BitBtn3, AgeCheck::Death, Edit1, Edit2); }
@@ -394,7 +392,7 @@ void TForm12::BitBtn7Click() { AgeRun(BitBtn7, AgeCheck::Parents, Edit7, Edit8);
 void TForm12::BitBtn9Click() {
   CheckRun run(this, BitBtn9, IsolatedSpec());
   if (!run.entered()) return;
-  run.Show(FindIsolated(run.ReloadPersonList(RG1->itemIndex()), db::Session::Default(), run.Step()));
+  run.Show(FindIsolated(run.ReloadPersonList(RG1->itemIndex()), db::Session::Default(), run.User()));
 }
 
 void TForm12::BitBtn10Click() {

@@ -73,11 +73,10 @@ class ListRun {
     tab_->ProgressBar4->show();
     tab_->BitBtn78->show();
   }
-  ProgressStep Step() {
-    return [this](qint64 done, qint64 total) {
-      if (frame_->Pump() && total > 0) tab_->ProgressBar4->setValue(int(done * 100 / total));
-      return !frame_->AbortPending();
-    };
+  // The user of the scan: its bar shows the progress, the stop button stops it.
+  CommandUser* User() {
+    frame_->SetProgressBar(tab_->ProgressBar4);
+    return &*frame_;
   }
   db::Query& ReloadPersonList() {
     if (MainWindow()) MainWindow()->PersonListReloading();
@@ -234,7 +233,7 @@ void StatsTab::BitBtn77Click() {
   for (int c = 0; c < kColumns; ++c) SG4->setGridColumnWidth(c, FittedColumnWidth(SG4, widths[c], header.value(c)));
   run.ShowProgress();
   const ResultRows rows =
-      FindManyChildren(run.ReloadPersonList(), db::Session::Default(), ReadThreshold(Edit14->text()), run.Step());
+      FindManyChildren(run.ReloadPersonList(), db::Session::Default(), ReadThreshold(Edit14->text()), run.User());
   FillRows(rows);
 }
 
@@ -258,7 +257,7 @@ void StatsTab::BitBtn88Click() {
     const int widths[kColumns] = {-1, -1, 71, 101, -1, -1, 4000, -1, -1, -1, -1};
     for (int c = 0; c < kColumns; ++c) SG4->setGridColumnWidth(c, widths[c]);
     run.ShowProgress();
-    const ResultRows rows = TimelineRows(db::Session::Default(), run.Step());
+    const ResultRows rows = TimelineRows(db::Session::Default(), run.User());
     FillRows(rows);
     HoldsTimeline = true;
   }

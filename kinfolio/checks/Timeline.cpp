@@ -75,7 +75,7 @@ std::vector<quint32> OrderPlaces(const std::vector<ReadCell>& table, int fields,
 
 }  // namespace
 
-ResultRows TimelineRows(db::Session& session, const ProgressStep& step) {
+ResultRows TimelineRows(db::Session& session, CommandUser* user) {
   // The persons with both dates, read once into plain arrays: id, given name, surname, birth and
   // death dates, sex.
   enum { kId, kGiven, kSurname, kBirth, kDeath, kSex, kFields };
@@ -205,7 +205,7 @@ ResultRows TimelineRows(db::Session& session, const ProgressStep& step) {
     for (size_t k = start; k < end; ++k) {
       std::optional<ResultCells>& cells = found[k - start];
       if (cells) rows.push_back(std::move(*cells));
-      if (step && !step(qint64(k + 1), qint64(n))) return rows;
+      if (!ScanGoesOn(user, qint64(k + 1), qint64(n))) return rows;
     }
   }
   return rows;

@@ -15,7 +15,7 @@ namespace kf {
 // Persons whose birth and death dates are both valid life dates, by surname, given name and id:
 // id, given, surname, birth and death dates without escape and qualifier, then (hidden columns 7
 // to 9) birth year, death year and sex. The cells are those of grid columns 1 to 9 (6 is empty).
-ResultRows TimelineRows(db::Session& session, const ProgressStep& step = {});
+ResultRows TimelineRows(db::Session& session, CommandUser* user = nullptr);
 
 inline constexpr int kTimelineRowHeight = 19;
 inline constexpr int kTimelineLaneLeft = 171;

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QProgressBar>
 #include <QWidget>
 
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/MainWindowPort.h"
+#include "platform/dialogs/Dialogs.h"
 
 namespace kf {
 
@@ -56,6 +58,23 @@ bool ToolRun::entered() const { return command_->entered(); }
 void ToolRun::KeepLive(QWidget* stopButton) { command_->KeepLive(stopButton); }
 
 bool ToolRun::AbortPending() const { return command_->AbortPending(); }
+
+void ToolRun::Poll() {
+  if (!Pump()) return;
+  if (bar_ && percent_ >= 0) bar_->setValue(percent_);
+  percent_ = -1;
+}
+
+bool ToolRun::AbortRequested() {
+  Poll();
+  return AbortPending();
+}
+
+bool ToolRun::Ask(const QString& text, const QString& yes, const QString& no) {
+  return Dialogs().Ask(text, yes, no);
+}
+
+void ToolRun::Warn(const QString& text) { Dialogs().Warning(text); }
 
 bool ToolRun::Pump(bool force) {
   if (!force && sincePump_.elapsed() < kPumpIntervalMs) return false;

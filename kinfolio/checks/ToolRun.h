@@ -10,6 +10,9 @@
 
 #include <memory>
 
+#include "kinfolio/app/common/CommandUser.h"
+
+class QProgressBar;
 class QWidget;
 
 namespace kf {
@@ -23,10 +26,12 @@ int FittedColumnWidth(const QWidget* grid, int width, const QString& header);
 // The controls a run switches off; the checks window and the tools tab register theirs.
 void RegisterRunControls(const QVector<QWidget*>& controls);
 
-class ToolRun {
+// The run is the user its scan speaks to: the progress goes to the run's bar when the windows are
+// let repaint, at most once in 50 ms.
+class ToolRun : public CommandUser {
  public:
   ToolRun();
-  ~ToolRun();
+  ~ToolRun() override;
   ToolRun(const ToolRun&) = delete;
   ToolRun& operator=(const ToolRun&) = delete;
 
@@ -37,11 +42,25 @@ class ToolRun {
   // The run's stop button, which takes clicks while the run ignores the main window's input.
   void KeepLive(QWidget* stopButton);
   // Whether the user asked the run to stop (its stop button, or a close of the main window).
-  bool AbortPending() const;
+  bool AbortPending() const override;
+  // The bar that shows the scan's progress.
+  void SetProgressBar(QProgressBar* bar) { bar_ = bar; }
+
+  void SetStatus(const QString&) override {}
+  // Kept until the next pump, which shows it.
+  void SetProgress(int percent) override { percent_ = percent; }
+  void SetCount(int, int) override {}
+  void SetCountCaption(int, const QString&) override {}
+  void Poll() override;
+  bool AbortRequested() override;
+  bool Ask(const QString& text, const QString& yes, const QString& no) override;
+  void Warn(const QString& text) override;
 
  private:
   std::unique_ptr<LongCommand> command_;
   QElapsedTimer sincePump_;
+  QPointer<QProgressBar> bar_;
+  int percent_ = -1;  // the progress not shown yet
 };
 
 }  // namespace kf

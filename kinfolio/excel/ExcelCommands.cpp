@@ -32,29 +32,11 @@ namespace kf::excel {
 
 namespace {
 
-// The window is repainted and the abort button read once per this many rows, and after a sheet's
-// last row, so that the counters end on their exact values.
-constexpr int kPollRows = 64;
-
 void SetRed(QWidget* w) {
   QPalette pal = w->palette();
   pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
   pal.setColor(QPalette::Text, QColor(255, 0, 0));
   w->setPalette(pal);
-}
-
-// The counter edit of an import sheet, in the panel's order: families, persons, events, sources,
-// repositories; none for the multimedia sheet.
-QLineEdit* ImportCounter(const CommandPanel& p, LogicalTable t) {
-  switch (t) {
-    case LogicalTable::Families: return p.counters.value(0);
-    case LogicalTable::Persons: return p.counters.value(1);
-    case LogicalTable::Events: return p.counters.value(2);
-    case LogicalTable::Sources: return p.counters.value(3);
-    case LogicalTable::Repositories: return p.counters.value(4);
-    case LogicalTable::Multimedia: return nullptr;
-  }
-  return nullptr;
 }
 
 TableFiles OpenDatabaseTables() {
@@ -85,26 +67,11 @@ void ExportExcelCommand(MainWindowPort& window) {
   command.HideOtherTabs();
   command.Show({p.status});
   if (p.status) SetRed(p.status);
-  QLabel* caption = p.counterCaptions.value(4);
-  QLineEdit* counter = p.counters.value(4);
-
-  ExportCallbacks callbacks;
-  callbacks.sheetStarted = [&](const ExchangeSheet& sheet, int) {
-    if (caption) caption->setText(ExportCounterCaption(sheet.table, PS.French()));
-    command.SetStatus(ExportStatusText(sheet.table, PS.French()));
-    command.ClearAbort();
-    command.ShowProgress();
-    command.ShowAbort();
-    command.Poll();
-  };
-  callbacks.rowWritten = [&](int index, int count) {
-    if (index % kPollRows != 0 && index + 1 != count) return;
-    if (counter) counter->setText(QString::number(index));
-    if (count > 0) command.SetProgress(int(qint64(index) * 100 / count));
-    command.Poll();
-  };
-  callbacks.abortRequested = [&] { return command.AbortPending(); };
-  const ExportResult result = ExportWorkbook(path, OpenDatabaseTables(), callbacks);
+  // A click made before the work began is forgotten; the export shows the progress and the abort.
+  command.ClearAbort();
+  command.ShowProgress();
+  command.ShowAbort();
+  const ExportResult result = ExportWorkbook(path, OpenDatabaseTables(), ExportUser{&command, PS.French()});
 
   switch (result.outcome) {
     case ExportResult::Outcome::Aborted: return;
@@ -204,30 +171,13 @@ void ImportExcelCommand(MainWindowPort& window) {
   if (p.status) SetRed(p.status);
   command.Show({p.status});
 
-  QLineEdit* counter = nullptr;
-  ImportCallbacks callbacks;
-  callbacks.sheetStarted = [&](const ExchangeSheet& sheet) {
-    const QString status = ImportStatusText(sheet.table, PS.French(), importName, workbookName.extension);
-    if (!status.isEmpty()) command.SetStatus(status);
-    counter = ImportCounter(p, sheet.table);
-    command.ClearAbort();
-    command.SetProgress(0);
-    command.Poll();
-  };
-  int lastPolled = 0;
-  callbacks.rowPosted = [&](const ExchangeSheet&, int posted, int percent) {
-    if (counter) counter->setText(QString::number(posted));
-    command.SetProgress(qMin(percent, 99));
-    if (posted - lastPolled >= kPollRows || posted == 1) {
-      lastPolled = posted;
-      command.Poll();
-    }
-  };
-  callbacks.abortRequested = [&] { return command.AbortPending(); };
+  // A click made before the work began is forgotten.
+  command.ClearAbort();
   // Built out of sight and put in place whole: a killed import leaves no database that can be opened.
   ImportResult result;
   const StagedBuild staged = BuildStagedDatabase(PS.DatabasesDir, newName, [&](const QString& staging) {
-    result = ImportWorkbook(*check.reader, PS.ProgramDir, staging, newName, callbacks);
+    result = ImportWorkbook(*check.reader, PS.ProgramDir, staging, newName,
+                            ImportUser{&command, PS.French(), importName, workbookName.extension});
     return result.outcome == ImportResult::Outcome::Imported;
   });
   if (!staged.placing.ok()) {

@@ -36,10 +36,6 @@ namespace kf::gedcom {
 namespace {
 
 // The counter of an import pass, in the panel's order: families, persons, events, sources, repositories.
-QLineEdit* ImportCounterEdit(const CommandPanel& p, ImportPass pass) {
-  return p.counters.value(int(pass));
-}
-
 void SetRed(QWidget* w) {
   QPalette pal = w->palette();
   pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
@@ -161,16 +157,11 @@ void ImportGedcomCommand(MainWindowPort& window) {
   command.Show({p.status});
   command.Poll();
 
-  const auto progress = [&](ImportPass pass, int count) {
-    if (count == 0) command.SetStatus(ImportPassStatusText(pass, PS.French(), newDatabaseName));
-    if (QLineEdit* counter = ImportCounterEdit(p, pass)) counter->setText(QString::number(count));
-    // Repainting after every row would cost more than the import itself.
-    if (count % 64 == 0) command.Poll();
-  };
   // Built out of sight and put in place whole: a killed import leaves no database that can be opened.
   NewDatabaseImport result;
   const StagedBuild staged = BuildStagedDatabase(PS.DatabasesDir, fileName, [&](const QString& staging) {
-    result = ImportGedcomIntoNewDatabase(bytes, PS.ProgramDir, staging, fileName, progress);
+    result = ImportGedcomIntoNewDatabase(bytes, PS.ProgramDir, staging, fileName,
+                                         ImportUser{&command, PS.French(), newDatabaseName});
     return result.ok;
   });
   if (!staged.placing.ok()) {
@@ -214,11 +205,12 @@ void ExportGedcomCommand(MainWindowPort& window) {
   ExportOptions options;
   options.databaseBaseName = PS.OpenDatabaseBaseName;
   options.today = QDate::currentDate();
+  options.french = PS.French();
   options.submitter = {Form8->Edit1->text(), Form8->Edit2->text(), Form8->Edit4->text(), Form8->Edit5->text(),
                        Form8->Edit3->text()};
 
-  QLabel* caption = p.counterCaptions.value(4);
-  QLineEdit* counter = p.counters.value(4);
+  QLabel* caption = p.counterCaptions.value(kExportCounter);
+  QLineEdit* counter = p.counters.value(kExportCounter);
   command.SetStatus(ExportStatusText(PS.French()));
   window.ShowPedigreePage();
   command.Disable(p.page);
@@ -239,24 +231,7 @@ void ExportGedcomCommand(MainWindowPort& window) {
     Dialogs().Error(e.message());
     return;
   }
-  ExportCallbacks callbacks;
-  ExportPhase shown = ExportPhase::Persons;
-  callbacks.progress = [&](ExportPhase phase, int count, int total) {
-    if (phase != shown) {
-      shown = phase;
-      if (caption) caption->setText(ExportCounterCaption(phase, PS.French()));
-      if (phase == ExportPhase::Families) command.SetProgress(0);
-    }
-    // Repainting after every record would cost more than the export itself: the panel moves every
-    // 256 records and shows each loop's last one.
-    if (count % 256 != 0 && count != total - 1) return;
-    if (counter) counter->setText(QString::number(count));
-    if ((phase == ExportPhase::Persons || phase == ExportPhase::Families) && total > 0)
-      command.SetProgress(int(qint64(count) * 100 / total));
-    command.Poll();
-  };
-  callbacks.abortRequested = [&] { return command.AbortPending(); };
-  const ExportResult result = WriteGedcomRows(tables, options, callbacks);
+  const ExportResult result = WriteGedcomRows(tables, options, &command);
 
   if (result.report.aborted) {
     // The user agreed to replace the old file: an aborted export leaves no file at all.

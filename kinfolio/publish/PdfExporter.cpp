@@ -231,19 +231,20 @@ void PdfExporter::DrawPage(const PdfPersonValues& p, const PdfPageRelatives& r) 
 }
 
 PdfExportRun ExportPersons(PublishData& data, pdf::PdfCanvas& canvas, const PdfExportOptions& options,
-                           const std::function<bool(int, int, bool)>& goOn) {
+                           CommandUser& user) {
   PdfExporter exporter(data, canvas, options);
   PdfExportRun run;
   data.PdfPersons([&](int index, int count, const PdfPersonValues& person) {
     run.persons = count;
-    if (!goOn(index, count, false)) {
+    user.SetProgress(count > 0 ? int(qint64(index) * 100 / count) : 0);
+    if (user.AbortRequested()) {
       run.aborted = true;
       return false;
     }
     const PdfPageRelatives relatives = exporter.LookUp(person);
     exporter.DrawPage(person, relatives);
     ++run.pages;
-    if (!goOn(index, count, true)) {
+    if (user.AbortRequested()) {
       run.aborted = true;
       return false;
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "kinfolio/app/common/CommandUser.h"
 #include "kinfolio/publish/PublishData.h"
 #include "platform/pdf/PdfCanvas.h"
 
@@ -72,9 +73,10 @@ struct PdfExportRun {
   int unmappable = 0;
 };
 
-// Every person in surname and given-name order, one page each. `goOn` is asked before each page
-// (index of the person, count) and after it (index, count again); false stops the export there.
+// Every person in surname and given-name order, one page each. Before each page the user sees the
+// progress (the person's index in hundredths of the count) and is asked for a stop, and asked again
+// after the page; a stop asked for ends the export there.
 PdfExportRun ExportPersons(PublishData& data, pdf::PdfCanvas& canvas, const PdfExportOptions& options,
-                           const std::function<bool(int index, int count, bool pageDone)>& goOn);
+                           CommandUser& user);
 
 }  // namespace kf::publish

@@ -168,77 +168,37 @@ QStringList WebTemplateSources() {
   return out;
 }
 
-void WebSiteCommand(MainWindowPort& window) {
-  LongCommand command(window.Panel());
-  if (!command.entered()) return;
-  const CommandPanel& p = command.panel();
-  const QString base = PS.DatabasesDir.isEmpty() ? PS.ProgramDir : PS.DatabasesDir;
-  const QString folder = WithTrailingSlash(base) + QStringLiteral("html");
-
-  struct stat st;
-  const bool exists = LinkStat(folder, st);
-  if (exists ? !S_ISDIR(st.st_mode) : !QDir().mkdir(folder)) {
-    Dialogs().Error(QStringLiteral("Cannot create HTML directory"));
-    return;
-  }
-
-  // Old pages are deleted only when the user agrees, whatever they are.
-  const QStringList oldPages = OldPages(folder);
-  if (!oldPages.isEmpty()) {
-    ConfirmTexts texts;
-    texts.headline = Tr("Le repertoire :", "The directory :");
-    texts.object = folder;
-    texts.state = Tr("existe déja.", "already exists.");
-    texts.question = Tr("Voulez vous supprimer les fichiers html de ce repertoire ?",
-                        "Do you want to delete the html files existing in this directory?");
-    texts.confirmCaption = Tr("Supprimer fichiers", "Delete html files");
-    if (!ConfirmWithForm18(ConfirmOperation::WebSite, texts)) return;
-    for (const QString& name : oldPages) ::unlink(Native(WithTrailingSlash(folder) + name).constData());
-  }
-
-  QLabel* caption = p.counterCaptions.value(4);
-  QLineEdit* counter = p.counters.value(4);
-  window.ShowPedigreePage();
-  const QString topics = Tr("Création des rubriques html", "Creating topics for html");
-  if (caption) caption->setText(topics);
-  command.ShowProgress();
-  command.ShowAbort();
-  SetRed(p.status);
-  command.Hide({p.personList});
-  command.Show({p.status, caption, counter});
-  command.SetStatus(topics);
-  command.Poll();
-  // A click on the abort button before the pages have begun is not taken for an abort.
-  command.ClearAbort();
-
+WebSiteRun WriteWebSite(const QString& folder, bool french, CommandUser& user) {
+  WebSiteRun run;
   // The pictures of an earlier run stay; the pages are fresh copies.
-  for (const WebTemplateFile& f : WebTemplateFiles(PS.French()))
+  for (const WebTemplateFile& f : WebTemplateFiles(french))
     CopyFileNoOverwrite(PS.ProgramDir + f.source, WithTrailingSlash(folder) + f.target);
 
   const WebStamp stamp = StampOfNow();
   PageFiles files(folder);
   SurnameFileNames names;
   DatabasePublishData data;
-  SurnameLetterCounts counts;
+  SurnameLetterCounts& counts = run.counts;
   try {
     const QStringList surnames = data.SurnamesOrdered();
     LetterPages letters = LetterPage(surnames, names, stamp);
     counts = letters.counts;
     for (int page = 0; page < kLetterPageCount; ++page) files.Write(LetterPageFileName(page), letters.page[page]);
-    if (counter) counter->setText(QString::number(qMax(0, int(surnames.size()) - 1)));
-    command.SetProgress(0);
-    if (command.AbortRequested()) {
+    user.SetCount(kWebSiteCounter, qMax(0, int(surnames.size()) - 1));
+    user.SetProgress(0);
+    if (user.AbortRequested()) {
       files.RemoveMade();
-      return;
+      run.outcome = WebSiteRun::Aborted;
+      return run;
     }
 
-    files.Write(QStringLiteral("tesk98.htm"), CaptionPage(PS.French(), PS.DatabaseDisplayName));
-    files.Write(QStringLiteral("tesk99.htm"), HomePage(PS.French(), data.PersonCount(), data.FamilyCount(), counts.total));
+    files.Write(QStringLiteral("tesk98.htm"), CaptionPage(french, PS.DatabaseDisplayName));
+    files.Write(QStringLiteral("tesk99.htm"), HomePage(french, data.PersonCount(), data.FamilyCount(), counts.total));
 
-    const QString creating = Tr("Création des fichiers html", "Creating htm files");
-    if (caption) caption->setText(creating);
-    command.SetStatus(creating);
-    command.Poll();
+    const QString creating = TrIn(french, "Création des fichiers html", "Creating htm files");
+    user.SetCountCaption(kWebSiteCounter, creating);
+    user.SetStatus(creating);
+    user.Poll();
 
     const QByteArray head = SurnamePageHead(stamp);
     const QByteArray end(kSurnamePageEnd);
@@ -269,33 +229,89 @@ void WebSiteCommand(MainWindowPort& window) {
       }
       // Repainting after every row would cost more than the pages themselves.
       if (index % 256 == 0 || index + 1 == count) {
-        if (counter) counter->setText(QString::number(index));
-        command.SetProgress(count > 0 ? int(qint64(index) * 100 / count) : 0);
-        if (command.AbortRequested()) return false;
+        user.SetCount(kWebSiteCounter, index);
+        user.SetProgress(count > 0 ? int(qint64(index) * 100 / count) : 0);
+        if (user.AbortRequested()) return false;
       }
       return true;
     });
-    if (command.AbortPending()) {
+    if (user.AbortPending()) {
       files.RemoveMade();
-      return;
+      run.outcome = WebSiteRun::Aborted;
+      return run;
     }
     finish();
   } catch (const db::DbError& e) {
-    Dialogs().Error(e.message());
+    run.outcome = WebSiteRun::Failed;
+    run.error = e.message();
+    return run;
+  }
+  run.failures = files.failures();
+  run.firstFailure = files.firstFailure();
+  return run;
+}
+
+void WebSiteCommand(MainWindowPort& window) {
+  LongCommand command(window.Panel());
+  if (!command.entered()) return;
+  const CommandPanel& p = command.panel();
+  const QString base = PS.DatabasesDir.isEmpty() ? PS.ProgramDir : PS.DatabasesDir;
+  const QString folder = WithTrailingSlash(base) + QStringLiteral("html");
+
+  struct stat st;
+  const bool exists = LinkStat(folder, st);
+  if (exists ? !S_ISDIR(st.st_mode) : !QDir().mkdir(folder)) {
+    Dialogs().Error(QStringLiteral("Cannot create HTML directory"));
+    return;
+  }
+
+  // Old pages are deleted only when the user agrees, whatever they are.
+  const QStringList oldPages = OldPages(folder);
+  if (!oldPages.isEmpty()) {
+    ConfirmTexts texts;
+    texts.headline = Tr("Le repertoire :", "The directory :");
+    texts.object = folder;
+    texts.state = Tr("existe déja.", "already exists.");
+    texts.question = Tr("Voulez vous supprimer les fichiers html de ce repertoire ?",
+                        "Do you want to delete the html files existing in this directory?");
+    texts.confirmCaption = Tr("Supprimer fichiers", "Delete html files");
+    if (!ConfirmWithForm18(ConfirmOperation::WebSite, texts)) return;
+    for (const QString& name : oldPages) ::unlink(Native(WithTrailingSlash(folder) + name).constData());
+  }
+
+  QLabel* caption = p.counterCaptions.value(kWebSiteCounter);
+  QLineEdit* counter = p.counters.value(kWebSiteCounter);
+  window.ShowPedigreePage();
+  const QString topics = Tr("Création des rubriques html", "Creating topics for html");
+  if (caption) caption->setText(topics);
+  command.ShowProgress();
+  command.ShowAbort();
+  SetRed(p.status);
+  command.Hide({p.personList});
+  command.Show({p.status, caption, counter});
+  command.SetStatus(topics);
+  command.Poll();
+  // A click on the abort button before the pages have begun is not taken for an abort.
+  command.ClearAbort();
+
+  const WebSiteRun run = WriteWebSite(folder, PS.French(), command);
+  if (run.outcome == WebSiteRun::Aborted) return;
+  if (run.outcome == WebSiteRun::Failed) {
+    Dialogs().Error(run.error);
     return;
   }
   Shell().Beep(BeepKind::Exclamation);
 
-  if (files.failures() > 0) {
+  if (run.failures > 0) {
     Dialogs().Error(Tr("%1 fichier(s) html n'ont pas pu être écrits dans le repertoire\n%2\n\nPremier fichier en "
                        "échec : %3",
                        "%1 html file(s) could not be written in directory\n%2\n\nFirst failing file: %3",
-                       QString::number(files.failures()), folder, files.firstFailure()));
-  } else if (counts.total == 0) {
+                       QString::number(run.failures), folder, run.firstFailure));
+  } else if (run.counts.total == 0) {
     Dialogs().Error(Tr("Problème lors de la création des fichiers html\n\n\"Aucun nom trouvé.",
                        "There was a problem while trying produce the html files\n\n\"No surname found."));
   } else {
-    Dialogs().Information(SummaryText(folder, counts));
+    Dialogs().Information(SummaryText(folder, run.counts));
   }
 }
 
@@ -381,10 +397,7 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
   options.databaseFolder = PS.OpenDatabaseDir;
   PdfExportRun run;
   try {
-    run = ExportPersons(data, document, options, [&](int index, int count, bool pageDone) {
-      if (!pageDone) command.SetProgress(count > 0 ? int(qint64(index) * 100 / count) : 0);
-      return !command.AbortRequested();
-    });
+    run = ExportPersons(data, document, options, command);
   } catch (const db::DbError& e) {
     if (p.progress) p.progress->setStyleSheet(QString());
     Dialogs().Error(e.message());

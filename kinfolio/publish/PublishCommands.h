@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "kinfolio/app/common/CommandUser.h"
+#include "kinfolio/publish/WebSiteWriter.h"
+
 namespace kf {
 class MainWindowPort;
 }
@@ -13,6 +16,24 @@ namespace kf::publish {
 
 // Writes the open database as a static web site into the "html" folder of the databases folder.
 void WebSiteCommand(MainWindowPort& window);
+
+// The counter of the command's panel that shows the surnames.
+inline constexpr int kWebSiteCounter = 4;
+
+struct WebSiteRun {
+  enum Outcome { Written, Aborted, Failed };
+  Outcome outcome = Written;
+  QString error;             // the engine's message when Failed
+  SurnameLetterCounts counts;
+  int failures = 0;          // pages that could not be written
+  QString firstFailure;
+};
+// The site's pages of the open database written into `folder`: the templates copied (pictures of an
+// earlier run kept), the letter pages, the caption and home pages, then one page per surname. The user
+// sees the surnames' count and the progress at 0 after the letter pages, then the files' caption and
+// status, and the counter and the progress every 256 persons and at the last; a stop asked for at
+// one of these points removes the pages made by the run.
+WebSiteRun WriteWebSite(const QString& folder, bool french, CommandUser& user);
 
 // Writes the open database as a PDF file with one page per person into the program folder.
 void PdfCommand(MainWindowPort& window);

@@ -69,8 +69,8 @@ void TForm7::FormShow() {
 
 void TForm7::BitBtn2Click() { hide(); }
 
-void TForm7::FillCoupleList(const std::function<void()>& everyFamily) {
-  records::ThrottledPoll poll(everyFamily);
+void TForm7::FillCoupleList(CommandUser& user) {
+  records::ThrottledPoll poll([&user] { user.Poll(); });
   show();
   Label1->show();
   Label2->clear();

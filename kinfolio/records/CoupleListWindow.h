@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "kinfolio/app/common/CommandUser.h"
+
 #include "platform/dbaware/StringGrid.h"
 
 
@@ -22,7 +24,7 @@ class TForm7 : public QDialog {
 
   // Shows the window and lists every family of the open database, one row at a time; `poll` lets
   // the window repaint after each family.
-  void FillCoupleList(const std::function<void()>& poll);
+  void FillCoupleList(CommandUser& user);
   void FormShow();
   // Prints the list on the default printer, without a printer dialog; without a printer it says so.
   void BitBtn1Click();

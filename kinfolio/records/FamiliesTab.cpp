@@ -227,6 +227,32 @@ void FamiliesTab::DBGrid2KeyUp() { ShowFamilyDetails(); }
 
 void FamiliesTab::BitBtn74Click() { LongCommand::RequestAbort(); }
 
+namespace {
+
+// The cleaning's user: the run's frame, with the tab's two counters (families examined, families
+// unused) in place of the panel's.
+class CleaningUser : public CommandUser {
+ public:
+  CleaningUser(LongCommand& run, QLineEdit* examined, QLineEdit* unused) : run_(run), edits_{examined, unused} {}
+  void SetStatus(const QString& text) override { run_.SetStatus(text); }
+  void SetProgress(int percent) override { run_.SetProgress(percent); }
+  void SetCount(int counter, int value) override {
+    if (counter >= 0 && counter < 2) edits_[size_t(counter)]->setText(QString::number(value));
+  }
+  void SetCountCaption(int, const QString&) override {}
+  void Poll() override { run_.Poll(); }
+  bool AbortRequested() override { return run_.AbortRequested(); }
+  bool AbortPending() const override { return run_.AbortPending(); }
+  bool Ask(const QString& text, const QString& yes, const QString& no) override { return run_.Ask(text, yes, no); }
+  void Warn(const QString& text) override { run_.Warn(text); }
+
+ private:
+  LongCommand& run_;
+  std::array<QLineEdit*, 2> edits_;
+};
+
+}  // namespace
+
 void FamiliesTab::BitBtn35Click() {
   Bind();
   if (!FamiliesPresent()) return;
@@ -262,27 +288,11 @@ void FamiliesTab::BitBtn35Click() {
   session.ScanRows(table, fields, [&couples](qint64 rowId, const db::Row& v) {
     couples[rowId] = {db::ValueAsInteger(v[0]), db::ValueAsInteger(v[1]), db::ValueAsInteger(v[2])};
   });
-  std::vector<qint64> unused;
-  int examined = 0;
-  // The counters are written when the window is about to be repainted, and once at the end.
-  const auto showCounters = [&] {
-    Edit2->setText(QString::number(examined));
-    Edit6->setText(QString::number(unused.size()));
-  };
-  records::ThrottledPoll poll([&] {
-    showCounters();
-    run->Poll();
-  });
+  CleaningUser user(*run, Edit2, Edit6);
+  const UnusedFamilies found = FindUnusedFamilies(order, couples, use, user);
+  const std::vector<qint64>& unused = found.unused;
+  const int examined = found.examined;
   const int count = int(order.size());
-  for (int i = 1; i <= count; ++i) {
-    const qint64 rowId = order[size_t(i - 1)];
-    const std::array<int, 3>& f = couples[rowId];
-    if (!use.Used(f[0], f[1], f[2])) unused.push_back(rowId);
-    examined = i;
-    if (run->AbortPending()) break;
-    poll();
-  }
-  if (examined > 0) showCounters();
   db::Session::BatchScope batch(session);
   session.DeleteRows(table, unused);
   batch.Commit();
@@ -307,7 +317,7 @@ void FamiliesTab::BitBtn36Click() {
   LongCommand run(MainWindow() ? MainWindow()->Panel() : CommandPanel{});
   if (!run.entered()) return;
   run.Disable({BitBtn36, BitBtn35, Form7->BitBtn1});
-  Form7->FillCoupleList([&run] { run.Poll(); });
+  Form7->FillCoupleList(run);
 }
 
 }  // namespace kf

@@ -1,5 +1,6 @@
 #include "kinfolio/records/FamilyCleanup.h"
 
+#include "kinfolio/records/RecordsShared.h"
 #include "platform/db/Query.h"
 
 namespace kf {
@@ -19,6 +20,33 @@ FamilyUse FamilyUse::Read(const QString& personsTable, const QString& eventsTabl
   for (q.First(); !q.Eof(); q.Next())
     if (!q.Fields(0).IsNull() && !q.Fields(1).IsNull()) use.AddCouple(q.Fields(0).AsInteger(), q.Fields(1).AsInteger());
   return use;
+}
+
+UnusedFamilies FindUnusedFamilies(const std::vector<qint64>& order,
+                                  const std::unordered_map<qint64, std::array<int, 3>>& couples, const FamilyUse& use,
+                                  CommandUser& user) {
+  UnusedFamilies out;
+  // The counters are written when the window is about to be repainted, and once at the end.
+  const auto showCounters = [&] {
+    user.SetCount(0, out.examined);
+    user.SetCount(1, int(out.unused.size()));
+  };
+  records::ThrottledPoll poll([&] {
+    showCounters();
+    user.Poll();
+  });
+  const int count = int(order.size());
+  for (int i = 1; i <= count; ++i) {
+    const qint64 rowId = order[size_t(i - 1)];
+    const auto it = couples.find(rowId);
+    const std::array<int, 3> f = it != couples.end() ? it->second : std::array<int, 3>{};
+    if (!use.Used(f[0], f[1], f[2])) out.unused.push_back(rowId);
+    out.examined = i;
+    if (user.AbortPending()) break;
+    poll();
+  }
+  if (out.examined > 0) showCounters();
+  return out;
 }
 
 }  // namespace kf

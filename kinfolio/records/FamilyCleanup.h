@@ -4,8 +4,13 @@
 #pragma once
 #include <QString>
 
+#include <array>
 #include <set>
+#include <unordered_map>
 #include <utility>
+#include <vector>
+
+#include "kinfolio/app/common/CommandUser.h"
 
 namespace kf::db {
 class Session;
@@ -29,5 +34,18 @@ class FamilyUse {
   std::set<qint64> childFamilies_;
   std::set<std::pair<qint64, qint64>> couples_;
 };
+
+// The families that the cleaning removes: the unused ones, and how many were examined.
+struct UnusedFamilies {
+  std::vector<qint64> unused;  // row ids, in examination order
+  int examined = 0;
+};
+// Examines the families in `order` (row ids), each by its Family_id, Husband_id and Wife_id in
+// `couples`. After each family a stop asked for ends the examination there (that family counts);
+// otherwise the user, at most once in 20 ms, sees counter 0 at the families examined and counter 1
+// at the unused ones, and is polled. Both counters are shown once more at the end.
+UnusedFamilies FindUnusedFamilies(const std::vector<qint64>& order,
+                                  const std::unordered_map<qint64, std::array<int, 3>>& couples, const FamilyUse& use,
+                                  CommandUser& user);
 
 }  // namespace kf

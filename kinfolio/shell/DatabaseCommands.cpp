@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "kinfolio/app/common/DatabaseStaging.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Paths.h"
 #include "platform/zip/ZipArchive.h"
@@ -186,6 +187,12 @@ RestoreResult RestoreZip(const QString& zipPath) {
   r.written = e.written;
   r.error = e.error;
   return r;
+}
+
+void FinishInterruptedWork(const QString& folder) {
+  if (folder.isEmpty() || !IsFolder(folder)) return;
+  zip::FinishInterruptedRestores(folder);
+  RemoveStagingLeftovers(folder);
 }
 
 }  // namespace kf

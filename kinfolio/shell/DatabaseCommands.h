@@ -105,4 +105,9 @@ struct RestoreResult {
 // 15 files written.
 RestoreResult RestoreZip(const QString& zipPath);
 
+// What a killed restore or database build left in folder: a restore's placing is finished (the folder
+// then holds the restored files), a build's hidden work goes. Run at start in the databases folder
+// and before a database is opened from its own folder.
+void FinishInterruptedWork(const QString& folder);
+
 }  // namespace kf

@@ -32,6 +32,7 @@
 #include "kinfolio/app/LanguageChooser.h"
 #include "kinfolio/shell/ConfigurationDialog.h"
 #include "kinfolio/shell/LanguageTexts.h"
+#include "kinfolio/shell/DatabaseCommands.h"
 #include "kinfolio/shell/OpenDatabase.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Settings.h"
@@ -236,6 +237,7 @@ void TForm1::FormShow() {
   for (int c = 0; c < 11; ++c) Form12->SG2->setGridColumnWidth(c, sg2Widths[c]);
 
   PointDatasetsAt(PS.DatabasesDir);
+  FinishInterruptedWork(PS.DatabasesDir);
   OpenCommandLineDatabase();
 }
 

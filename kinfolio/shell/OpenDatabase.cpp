@@ -9,6 +9,7 @@
 #include "kinfolio/app/ChartWindows.h"
 #include "kinfolio/charts/AncestorChartPrintDialog.h"
 #include "platform/dialogs/Connect.h"
+#include "platform/system/Paths.h"
 #include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/charts/AncestorChartWindow.h"
 #include "kinfolio/shell/ConfigurationDialog.h"
@@ -26,6 +27,7 @@
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/shell/AutoSave.h"
 #include "kinfolio/shell/DatabaseCommandFlows.h"
+#include "kinfolio/shell/DatabaseCommands.h"
 #include "kinfolio/app/ChartCaption.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LongCommand.h"
@@ -231,6 +233,9 @@ void TForm1::ToolButton2Click() {
     PS.OpenDatabasePath = PS.CommandLineDatabase;
     PS.CommandLineDatabase.clear();
   }
+  // A restore killed while it put its files in place is finished first, so that the open reads one
+  // whole database.
+  FinishInterruptedWork(FolderOf(PS.OpenDatabasePath));
   if (!FileExists(PS.OpenDatabasePath)) return;
 
   ResetToNoDatabase(ResetKind::Open);

@@ -134,15 +134,6 @@ ExtractPlan PlanOpen(zip_t* za, const QString& folder, const QStringList& onlyNa
   return plan;
 }
 
-// A file name in dir that nothing uses yet (the name only: nothing is created).
-QString UnusedName(const QString& dir, const char* prefix) {
-  for (;;) {
-    const QString path = dir + QLatin1String(prefix) +
-                         QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-    if (!PathExists(path)) return path;
-  }
-}
-
 const QString kStagingPrefix = QStringLiteral(".kf-extract-");
 
 // A new file in the folder that nobody else opens; its name starts with "." so it stays out of the
@@ -205,18 +196,89 @@ QString StageEntry(zip_t* za, const PlannedFile& file, const QString& dir, QStri
 }
 
 int gRenameFault = -1;
+int gExitAfterRenames = -1;
 
-// Renames the staged files onto their targets. A file already at a target is moved aside first; on
-// any failure every target gets back what it held before (its old file, or nothing), and the staged
-// files stay for the caller to remove. On success the old files are deleted.
+const QString kJournalPrefix = QStringLiteral(".kf-restore-");
+
+bool SyncFolder(const QString& dir) {
+  const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// One line a file: "<staged>\t<target>\t<aside>", base names in the folder, aside empty when the
+// target did not exist. Names of entries never hold a control character (PlanOpen refuses them).
+QByteArray JournalText(const std::vector<PlannedFile>& files, const QStringList& staged, const QStringList& asides) {
+  QByteArray text;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const qsizetype k = qsizetype(i);
+    text += QFileInfo(staged[k]).fileName().toUtf8() + '\t' + QFileInfo(files[i].target).fileName().toUtf8() + '\t' +
+            (asides[k].isEmpty() ? QByteArray() : QFileInfo(asides[k]).fileName().toUtf8()) + '\n';
+  }
+  return text;
+}
+
+// Writes the journal whole under a work name, then gives it its own name: it exists complete or not
+// at all. Its name is the decision that the staged files go in place.
+QString WriteJournal(const QString& dir, const QByteArray& text, QString& journal) {
+  QString work;
+  const int fd = CreateStagingFile(dir, work);
+  const QString failure = QStringLiteral("Cannot write into the folder \"%1\": %2.");
+  if (fd < 0) return failure.arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+  const bool written = WriteAll(fd, text.constData(), text.size()) && ::fsync(fd) == 0;
+  const int saved = errno;
+  ::close(fd);
+  journal = UnusedWorkName(dir, kJournalPrefix);
+  if (!written || !RenameNoReplace(work, journal) || !SyncFolder(dir)) {
+    const QString why = QString::fromLocal8Bit(std::strerror(written ? errno : saved));
+    RemoveFile(work);
+    RemoveFile(journal);
+    journal.clear();
+    return failure.arg(dir, why);
+  }
+  return {};
+}
+
+// Finishes the placing that a journal records for a process that ended during it: every staged
+// file still there goes onto its target, then the moved-aside files go. Run again after a kill in
+// the middle, it ends the same way.
+void RollForward(const QString& journalPath) {
+  const QString name = QFileInfo(journalPath).fileName();
+  if (name.indexOf(u'.', kJournalPrefix.size()) >= 0) return;  // not a journal of ours
+  QFile f(journalPath);
+  if (!f.open(QIODevice::ReadOnly)) return;
+  const QString dir = FolderOf(journalPath);
+  const auto ours = [](const QString& n) { return n.startsWith(kStagingPrefix) && !n.contains(u'/'); };
+  QStringList asides;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    const QList<QByteArray> parts = line.split('\t');
+    if (parts.size() != 3) continue;
+    const QString staged = QString::fromUtf8(parts[0]), target = QString::fromUtf8(parts[1]),
+                  aside = QString::fromUtf8(parts[2]);
+    if (!ours(staged) || target.isEmpty() || target.contains(u'/') || target == u"." || target == u"..") continue;
+    if (!aside.isEmpty() && ours(aside)) asides << dir + aside;
+    if (PathExists(dir + staged))
+      ::rename(QFile::encodeName(dir + staged).constData(), QFile::encodeName(dir + target).constData());
+  }
+  SyncFolder(dir);
+  for (const QString& a : asides) RemoveFile(a);
+}
+
+// Renames the staged files onto their targets. A journal names every step first, so that a process
+// killed in the middle leaves a placing that the next extraction into the folder (or the next open
+// of a database there) finishes. A file already at a target is moved aside first; on any failure
+// every target gets back what it held before (its old file, or nothing), and the staged files stay
+// for the caller to remove. On success the old files are deleted.
 QString PlaceStagedFiles(const std::vector<PlannedFile>& files, QStringList& staged, const QString& dir) {
   struct Step {
-    QString target, aside;  // aside: where the old target went, empty when there was none
-    bool placed = false;
+    QString target, aside;  // aside: where the old target goes, empty when there was none
+    bool movedAside = false, placed = false;
   };
-  std::vector<Step> done;
-  QString error;
   auto rename = [&](const QString& from, const QString& to, bool replace) {
+    if (gExitAfterRenames == 0) ::_exit(3);
+    if (gExitAfterRenames > 0) --gExitAfterRenames;
     if (gRenameFault == 0) {
       gRenameFault = -1;
       errno = EIO;
@@ -227,43 +289,65 @@ QString PlaceStagedFiles(const std::vector<PlannedFile>& files, QStringList& sta
     // rename() replaces a symbolic link itself rather than the file it points to.
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
   };
-  for (size_t i = 0; i < files.size() && error.isEmpty(); ++i) {
-    Step step{files[i].target, QString()};
+  std::vector<Step> steps;
+  QStringList asides;
+  for (const PlannedFile& file : files) {
     struct stat st;
-    if (::lstat(QFile::encodeName(step.target).constData(), &st) == 0) {
-      step.aside = UnusedName(dir, ".kf-restore-old-");
+    const bool exists = ::lstat(QFile::encodeName(file.target).constData(), &st) == 0;
+    steps.push_back({file.target, exists ? UnusedWorkName(dir, kStagingPrefix) : QString()});
+    asides << steps.back().aside;
+  }
+  QString journal;
+  QString error = WriteJournal(dir, JournalText(files, staged, asides), journal);
+  if (!error.isEmpty()) return error;
+  const auto cannot = [](const QString& target) {
+    return QStringLiteral("Cannot write \"%1\": %2.").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+  };
+  size_t i = 0;
+  for (; i < steps.size(); ++i) {
+    Step& step = steps[i];
+    if (!step.aside.isEmpty()) {
       if (!rename(step.target, step.aside, false)) {
-        error = QStringLiteral("Cannot write \"%1\": %2.").arg(step.target, QString::fromLocal8Bit(std::strerror(errno)));
+        error = cannot(step.target);
         break;
       }
+      step.movedAside = true;
     }
-    done.push_back(step);
     if (!rename(staged[qsizetype(i)], step.target, true)) {
-      error = QStringLiteral("Cannot write \"%1\": %2.").arg(step.target, QString::fromLocal8Bit(std::strerror(errno)));
+      error = cannot(step.target);
       break;
     }
-    done.back().placed = true;
-    staged[qsizetype(i)].clear();
+    step.placed = true;
   }
   if (error.isEmpty()) {
-    for (const Step& s : done)
+    SyncFolder(dir);
+    for (QString& s : staged) s.clear();
+    for (const Step& s : steps)
       if (!s.aside.isEmpty()) RemoveFile(s.aside);
+    RemoveFile(journal);
     return error;
   }
-  for (auto it = done.rbegin(); it != done.rend(); ++it) {
-    const QByteArray target = QFile::encodeName(it->target);
-    if (!it->aside.isEmpty()) {
-      ::rename(QFile::encodeName(it->aside).constData(), target.constData());
-    } else if (it->placed) {
-      ::unlink(target.constData());
-    }
+  // Each placed file goes back to its staged name before the old one returns, so that a kill during
+  // this undoing still leaves the journal a placing it can finish whole.
+  for (size_t k = i + 1; k-- > 0;) {
+    const Step& s = steps[k];
+    const QByteArray target = QFile::encodeName(s.target);
+    if (s.placed) ::rename(target.constData(), QFile::encodeName(staged[qsizetype(k)]).constData());
+    if (s.movedAside) ::rename(QFile::encodeName(s.aside).constData(), target.constData());
   }
+  SyncFolder(dir);
+  RemoveFile(journal);
   return error;
 }
 
 }  // namespace
 
 void SetRenameFault(int failAfterRenames) { gRenameFault = failAfterRenames; }
+void SetExitAfterRenames(int renames) { gExitAfterRenames = renames; }
+
+int FinishInterruptedRestores(const QString& folder) {
+  return RemoveWorkFilesOfEndedProcesses(WithTrailingSlash(folder), kJournalPrefix, RollForward);
+}
 
 AddResult AddFiles(const QString& zipPath, const QStringList& files, AddMode mode) {
   AddResult result;
@@ -338,6 +422,7 @@ ExtractResult ExtractAll(const QString& zipPath, const QString& folder, const QS
   zip_t* za = OpenArchive(zipPath, ZIP_RDONLY | ZIP_CHECKCONS, &result.error);
   if (!za) return result;
   const QString dir = WithTrailingSlash(folder);
+  FinishInterruptedRestores(dir);
   RemoveWorkFilesOfEndedProcesses(dir, kStagingPrefix);
   const ExtractPlan plan = PlanOpen(za, dir, onlyNames);
   result.refused = plan.refused;

@@ -67,7 +67,13 @@ struct ExtractResult {
 // are they renamed onto their targets. The files they replace are moved aside first and put back
 // when any rename fails, so a damaged archive or a failure while renaming leaves the folder as it
 // was. A target that is a symbolic link is replaced by the file, never written through. With
-// `onlyNames` (see PlanExtraction) a plan with refused entries writes nothing.
+// `onlyNames` (see PlanExtraction) a plan with refused entries writes nothing. A journal written
+// before the first rename lets FinishInterruptedRestores complete a placing whose process was killed.
 ExtractResult ExtractAll(const QString& zipPath, const QString& folder, const QStringList& onlyNames = {});
+
+// Completes in folder every placing of an extraction whose process ended before it was done, so the
+// folder holds the restored files throughout; then their journals go. Gives how many were finished.
+// ExtractAll starts with it; a database is opened only after it ran in its folder.
+int FinishInterruptedRestores(const QString& folder);
 
 }  // namespace kf::zip

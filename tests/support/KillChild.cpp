@@ -3,6 +3,7 @@
 //   kf_kill_child gedcom <programDir> <folder> <name> <file.ged>
 //   kf_kill_child workbook <programDir> <folder> <name> <file.xlsx>
 //   kf_kill_child restore <backup.zip> <folder> <name>...
+//   kf_kill_child restore-ending-at <n> <backup.zip> <folder> <name>...  (ends at the n-th rename)
 // Exits 0 when the work is done, 1 when it failed (the reason on stderr), 2 on a usage error.
 #include <QCoreApplication>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include "kinfolio/excel/exchange/ExcelImport.h"
 #include "kinfolio/gedcom/format/GedcomImport.h"
 #include "platform/zip/ZipArchive.h"
+#include "platform/zip/ZipTesting.h"
 
 namespace {
 
@@ -52,6 +54,11 @@ int main(int argc, char** argv) {
     }
     if (!imported) return Fail(why);
     return staged.ok() ? 0 : Fail(QStringLiteral("not placed: ") + staged.placing.file);
+  }
+  if (what == QLatin1String("restore-ending-at") && a.size() >= 5) {
+    kf::zip::SetExitAfterRenames(a[1].toInt());
+    const kf::zip::ExtractResult r = kf::zip::ExtractAll(a[2], a[3], a.mid(4));
+    return r.ok() ? 0 : Fail(r.error);
   }
   if (what == QLatin1String("restore") && a.size() >= 4) {
     const kf::zip::ExtractResult r = kf::zip::ExtractAll(a[1], a[2], a.mid(3));

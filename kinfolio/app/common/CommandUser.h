@@ -12,6 +12,11 @@ class CommandUser {
   // The status line and the progress bar (0 to 100).
   virtual void SetStatus(const QString& text) = 0;
   virtual void SetProgress(int percent) = 0;
+  // The command's counters (an import's five: families, persons, events, sources, repositories; an
+  // export shows its own in the last) and the caption beside one; an index the command does not
+  // show is ignored.
+  virtual void SetCount(int counter, int value) = 0;
+  virtual void SetCountCaption(int counter, const QString& caption) = 0;
   // Lets the window repaint and take the abort click.
   virtual void Poll() = 0;
   // Poll, then whether the user asked the command to stop (the abort button, or a close of the

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kinfolio/excel/exchange/ExcelTexts.h"
 #include "platform/db/TableFile.h"
 #include "platform/workbook/WorkbookWriter.h"
 
@@ -69,7 +70,38 @@ void VisitRows(db::TableFile& file, LogicalTable table,
 
 }  // namespace
 
-ExportResult ExportWorkbook(const QString& path, const TableFiles& tables, const ExportCallbacks& callbacks) {
+namespace {
+
+// What the export shows its user (see ExportUser).
+class ExportReporter {
+ public:
+  explicit ExportReporter(const ExportUser& user) : user_(user.user), french_(user.french) {}
+  void sheetStarted(const ExchangeSheet& sheet) {
+    if (!user_) return;
+    user_->SetCountCaption(kExportCounter, ExportCounterCaption(sheet.table, french_));
+    user_->SetStatus(ExportStatusText(sheet.table, french_));
+    user_->SetProgress(0);
+    user_->Poll();
+  }
+  void rowWritten(int index, int count) {
+    // Repainting after every row would cost more than the export itself.
+    if (!user_ || (index % kPollRows != 0 && index + 1 != count)) return;
+    user_->SetCount(kExportCounter, index);
+    if (count > 0) user_->SetProgress(int(qint64(index) * 100 / count));
+    user_->Poll();
+  }
+  bool abortPending() const { return user_ && user_->AbortPending(); }
+
+ private:
+  static constexpr int kPollRows = 64;
+  CommandUser* user_;
+  bool french_;
+};
+
+}  // namespace
+
+ExportResult ExportWorkbook(const QString& path, const TableFiles& tables, const ExportUser& user) {
+  ExportReporter shown(user);
   ExportResult out;
   std::array<std::unique_ptr<db::TableFile>, 6> files;
   QString reading;
@@ -119,7 +151,7 @@ ExportResult ExportWorkbook(const QString& path, const TableFiles& tables, const
         if (writer.WriteText(index, 0, c, sheet.columns[c].caption) != CellWrite::Written)
           out.refused.push_back({sheet.name, 1, sheet.columns[c].letters});
       const int count = file.rowCount();
-      if (callbacks.sheetStarted) callbacks.sheetStarted(sheet, count);
+      shown.sheetStarted(sheet);
       const int fields = qMin<int>(sheet.columns.size(), file.schema().fields.size());
       int rowIndex = 0;
       bool aborted = false;
@@ -140,9 +172,9 @@ ExportResult ExportWorkbook(const QString& path, const TableFiles& tables, const
           if (w == CellWrite::Refused) out.refused.push_back({sheet.name, row + 1, sheet.columns[c].letters});
           else if (w == CellWrite::Cut) out.cut.push_back({sheet.name, row + 1, sheet.columns[c].letters});
         }
-        if (callbacks.rowWritten) callbacks.rowWritten(rowIndex, count);
+        shown.rowWritten(rowIndex, count);
         ++rowIndex;
-        if (callbacks.abortRequested && callbacks.abortRequested()) {
+        if (shown.abortPending()) {
           aborted = true;
           return false;
         }

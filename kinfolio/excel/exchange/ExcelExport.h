@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 
+#include "kinfolio/app/common/CommandUser.h"
 #include "kinfolio/excel/exchange/ExchangeWorkbook.h"
 
 namespace kf::excel {
@@ -18,13 +19,16 @@ struct CellPlace {
   QString column;
 };
 
-struct ExportCallbacks {
-  // Before the rows of a sheet.
-  std::function<void(const ExchangeSheet&, int rowCount)> sheetStarted;
-  // After each row: its index from 0 and the sheet's row count.
-  std::function<void(int rowIndex, int rowCount)> rowWritten;
-  // Asked after each row; true stops the export, which then leaves no file.
-  std::function<bool()> abortRequested;
+// The counter of the command's panel that shows the rows written.
+inline constexpr int kExportCounter = 4;
+
+// Whom the export speaks to, and in which words. Each sheet starts with the counter's caption, its
+// status, the progress at 0 and a poll; every 64 rows and at a sheet's last the counter shows the
+// row's index, the progress how far the sheet is written, and the window turns; a stop asked for
+// after a row ends the export, which then leaves no file.
+struct ExportUser {
+  CommandUser* user = nullptr;
+  bool french = false;
 };
 
 struct ExportResult {
@@ -44,6 +48,6 @@ using TableFiles = std::array<QString, 6>;
 
 // Writes the workbook to `path` (replacing a file there only once the whole workbook is written).
 // A table over the row limit of a sheet is refused before anything is written.
-ExportResult ExportWorkbook(const QString& path, const TableFiles& tables, const ExportCallbacks& callbacks = {});
+ExportResult ExportWorkbook(const QString& path, const TableFiles& tables, const ExportUser& user = {});
 
 }  // namespace kf::excel

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kinfolio/app/common/PersonCapacity.h"
+#include "kinfolio/excel/exchange/ExcelTexts.h"
 #include "platform/db/TableFile.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
@@ -120,7 +121,7 @@ class SheetWriter {
       : sheet_(sheet), schema_(table.schema()), report_(report), fieldOf_(fieldOf), loader_(table.replaceRows()) {
     task_ = BackgroundTask([this] { Run(); });
   }
-  // Without Finish (an abort, a failure of the reading or of a callback) the rows not yet written
+  // Without Finish (an abort, a failure of the reading, or what the user threw) the rows not yet written
   // are dropped and the loader changes nothing.
   ~SheetWriter() { Stop(true); }
 
@@ -245,12 +246,53 @@ class SheetWriter {
   BackgroundTask task_;
 };
 
+// What one sheet's reading shows its user (see ImportUser).
+class SheetReporter {
+ public:
+  SheetReporter(const ImportUser& user, const ExchangeSheet& sheet) : user_(user.user) {
+    if (!user_) return;
+    counter_ = CounterOf(sheet.table);
+    const QString status = ImportStatusText(sheet.table, user.french, user.databaseName, user.extension);
+    if (!status.isEmpty()) user_->SetStatus(status);
+    user_->SetProgress(0);
+    user_->Poll();
+  }
+  void posted(int posted, int percent) {
+    if (!user_) return;
+    if (counter_ >= 0) user_->SetCount(counter_, posted);
+    user_->SetProgress(qMin(percent, 99));
+    // Repainting after every row would cost more than the import itself.
+    if (posted - lastPolled_ >= kPollRows || posted == 1) {
+      lastPolled_ = posted;
+      user_->Poll();
+    }
+  }
+  bool abortPending() const { return user_ && user_->AbortPending(); }
+
+ private:
+  static constexpr int kPollRows = 64;
+  static int CounterOf(LogicalTable t) {
+    switch (t) {
+      case LogicalTable::Families: return 0;
+      case LogicalTable::Persons: return 1;
+      case LogicalTable::Events: return 2;
+      case LogicalTable::Sources: return 3;
+      case LogicalTable::Repositories: return 4;
+      case LogicalTable::Multimedia: return -1;
+    }
+    return -1;
+  }
+  CommandUser* user_;
+  int counter_ = -1;
+  int lastPolled_ = 0;
+};
+
 }  // namespace
 
 SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
-                            const ImportCallbacks& callbacks) {
+                            const ImportUser& user) {
   SheetReport report;
-  if (callbacks.sheetStarted) callbacks.sheetStarted(sheet);
+  SheetReporter shown(user, sheet);
   const db::TableSchema& schema = table.schema();
   const int columns = sheet.columns.size();
   QVector<int> fieldOf(columns);
@@ -261,7 +303,7 @@ SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeShee
   }
   int expected = 1;  // the next row, while column A has been filled in every row so far
   bool ended = false;
-  int handed = 0;  // rows given to the writer: the count the callbacks see
+  int handed = 0;  // rows given to the writer: the count the user sees
   // The rows are converted and written beside the table on the writer's thread, and put in place
   // once the sheet is read.
   SheetWriter writer(sheet, table, report, fieldOf);
@@ -282,8 +324,8 @@ SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeShee
     // A row the table refused ends the reading: its failure is reported once the writer stops.
     if (!writer.Add(r, cells)) return false;
     ++handed;
-    if (callbacks.rowPosted) callbacks.rowPosted(sheet, handed, reader.progress());
-    if (callbacks.abortRequested && callbacks.abortRequested()) throw SheetFailure{sheet.name, r, QString(), true};
+    shown.posted(handed, reader.progress());
+    if (shown.abortPending()) throw SheetFailure{sheet.name, r, QString(), true};
     return true;
   };
   QString error;
@@ -320,7 +362,7 @@ qint64 PersonRowsAboveCapacity(workbook::WorkbookReader& reader) {
 }
 
 ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& programDir, const QString& folder,
-                            const QString& name, const ImportCallbacks& callbacks) {
+                            const QString& name, const ImportUser& user) {
   ImportResult out;
   out.creation = CreateDatabaseFiles(programDir, folder, name, out.files);
   if (!out.creation.ok()) {
@@ -339,7 +381,7 @@ ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& pro
     }
     for (LogicalTable t : kImportOrder) {
       sheet = SheetFor(t).name;
-      out.sheets[int(t)] = ReadImportSheet(reader, SheetFor(t), *tables[int(t)], callbacks);
+      out.sheets[int(t)] = ReadImportSheet(reader, SheetFor(t), *tables[int(t)], user);
     }
     for (auto& t : tables) t.reset();
     out.datesAsNumbers = reader.stylesUnreadable();

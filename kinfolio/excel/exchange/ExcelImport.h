@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "kinfolio/app/common/CommandUser.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/excel/exchange/ExchangeWorkbook.h"
 #include "platform/workbook/WorkbookReader.h"
@@ -59,12 +60,15 @@ struct SheetReport {
   QString firstCut, firstZeroed;  // where the first of each was ("B12")
 };
 
-struct ImportCallbacks {
-  std::function<void(const ExchangeSheet&)> sheetStarted;
-  // After each posted row: the rows posted so far and how far the sheet has been read (0 to 100).
-  std::function<void(const ExchangeSheet&, int posted, int percent)> rowPosted;
-  // Asked after each posted row; true ends the import.
-  std::function<bool()> abortRequested;
+// Whom the import speaks to, and in which words. Each sheet starts with its status (naming the new
+// database as the user typed it, with the workbook's extension), the progress at 0 and a poll; after
+// each posted row the sheet's counter (the families, persons, events, sources and repositories are
+// the counters 0 to 4; the objects have none) shows the rows posted, the progress how far the sheet
+// has been read (at most 99), the window turns every 64 rows, and a stop asked for ends the import.
+struct ImportUser {
+  CommandUser* user = nullptr;
+  bool french = false;
+  QString databaseName, extension;
 };
 
 // Thrown by ReadImportSheet: a row the table refused, a damaged sheet, or an abort.
@@ -78,7 +82,7 @@ struct SheetFailure {
 // Reads the sheet of `sheet` into `table` (open, empty): every row from row 2 until the first row
 // whose column A is empty, each field converted by its column's kind. Throws SheetFailure.
 SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
-                            const ImportCallbacks& callbacks = {});
+                            const ImportUser& user = {});
 
 // The persons sheet's rows (from row 2 to the first row whose column A is empty) when they are more
 // than a database holds (PersonCapacity), else 0. The sheet's declared size answers at once; only a
@@ -100,6 +104,6 @@ struct ImportResult {
 // empties its six tables and reads the six sheets into them, Families first. Whenever it does not
 // end Imported, the files it created are removed.
 ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& programDir, const QString& folder,
-                            const QString& name, const ImportCallbacks& callbacks = {});
+                            const QString& name, const ImportUser& user = {});
 
 }  // namespace kf::excel

@@ -138,7 +138,7 @@ class TableWriter {
 }  // namespace
 
 NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QString& programDir, const QString& folder,
-                                              const QString& name, const ImportProgress& progress) {
+                                              const QString& name, const ImportUser& user) {
   NewDatabaseImport out;
   const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
   // The rows go to the table files as the passes make them: each table's loader writes its files
@@ -194,7 +194,7 @@ NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QSt
                   QStringLiteral("\n\nThe files of the new database were removed.");
   };
   try {
-    out.report = ReadGedcomRows(bytes, sink, ready, progress, tableDone);
+    out.report = ReadGedcomRows(bytes, sink, ready, user, tableDone);
   } catch (const db::DbError& e) {
     // A loader's failure reaches the reader as the same error; the writers name its table.
     waitWriters();

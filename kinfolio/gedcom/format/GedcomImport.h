@@ -22,8 +22,8 @@ struct NewDatabaseImport {
 // Reads the GEDCOM bytes, creates database `name` (already normalized) in `folder` from the
 // templates of `programDir` once the bytes are known to be GEDCOM, and writes the rows into the six
 // tables as they are read. On any failure after the creation, the 15 files made by this call are
-// removed.
+// removed. The user (when given) sees each pass's status and counter as the rows are read.
 NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QString& programDir, const QString& folder,
-                                              const QString& name, const ImportProgress& progress = {});
+                                              const QString& name, const ImportUser& user = {});
 
 }  // namespace kf::gedcom

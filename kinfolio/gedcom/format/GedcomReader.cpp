@@ -1224,8 +1224,14 @@ std::vector<LogicalTable> TablesOf(ImportPass pass) {
 // batches, their rows given by the pass's thread), while the calling thread reports their progress pass by pass,
 // every row count in order, as if they ran one after the other. A failure in one pass stops the
 // others; the first failure is thrown again once every thread has ended.
-void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, const ImportProgress& progress,
+void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, const ImportUser& user,
                const std::function<void(LogicalTable)>& tableDone) {
+  // Repainting after every row would cost more than the import itself: the window turns every 64.
+  const auto progress = [&](ImportPass pass, int count) {
+    if (count == 0) user.user->SetStatus(ImportPassStatusText(pass, user.french, user.databaseName));
+    user.user->SetCount(int(pass), count);
+    if (count % 64 == 0) user.user->Poll();
+  };
   const std::vector<std::vector<ImportPass>> groups = {
       {ImportPass::Families, ImportPass::Sources, ImportPass::Repositories}, {ImportPass::Persons}, {ImportPass::Events}};
   const size_t n = groups.size();
@@ -1261,7 +1267,7 @@ void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, cons
     if (!workers.back().started()) group();
   }
   std::exception_ptr shown;
-  if (progress) {
+  if (user.user) {
     try {
       for (int p = 0; p < 5; ++p) {
         const ImportPass pass = ImportPass(p);
@@ -1313,7 +1319,7 @@ void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, cons
 }  // namespace
 
 ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const std::function<bool()>& ready,
-                            const ImportProgress& progress, const std::function<void(LogicalTable)>& tableDone) {
+                            const ImportUser& user, const std::function<void(LogicalTable)>& tableDone) {
   ImportReport rep;
   rep.charset = DetectCharset(bytes);
   const bool utf16 = rep.charset == Charset::Utf16LE || rep.charset == Charset::Utf16BE;
@@ -1352,7 +1358,7 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
   try {
     SharedState shared(doc);
     Importer(shared, rep, sink).collect();
-    RunPasses(shared, rep, sink, progress, tableDone);
+    RunPasses(shared, rep, sink, user, tableDone);
   } catch (const TooMuchText&) {
     rep.errorFr = TooMuchTextFr();
     rep.errorEn = TooMuchTextEn();

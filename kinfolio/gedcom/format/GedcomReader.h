@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "kinfolio/app/common/CommandUser.h"
 #include "kinfolio/gedcom/format/GedcomCharset.h"
 #include "kinfolio/gedcom/format/GedcomTables.h"
 
@@ -65,9 +66,15 @@ struct ScreenLimits {
 // sharing of note records adds, which the import checks again.
 FileScreen ScreenGedcomFile(const QString& path, const ScreenLimits& limits = {});
 
-// Called when a pass starts (count 0) and after every row it adds (the pass's row count so far), on
-// the calling thread, pass after pass and every count in order.
-using ImportProgress = std::function<void(ImportPass pass, int count)>;
+// Whom the import speaks to while it reads, on the calling thread, pass after pass: when a pass
+// starts, its status (naming the new database as the user typed it) and its counter (the pass's
+// index) at 0; after every row the pass adds, the counter at the pass's row count so far, and every
+// 64 rows a poll. Without a user the passes say nothing.
+struct ImportUser {
+  CommandUser* user = nullptr;
+  bool french = false;
+  QString databaseName;
+};
 
 // Receives the rows of the import one by one. The passes run on several threads, so it is called from
 // several threads at once, but never from two at a time for one table: the rows of each table come
@@ -84,7 +91,7 @@ using RowSink = std::function<void(LogicalTable table, db::Row&& row)>;
 // after rows were given (the text cap) means that the rows given are to be dropped.
 // `tableDone` (when set) runs on the thread of a table's rows right after its last row.
 ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const std::function<bool()>& ready = {},
-                            const ImportProgress& progress = {},
+                            const ImportUser& user = {},
                             const std::function<void(LogicalTable)>& tableDone = {});
 
 // The status text of a pass: "Importing families from " + quote + name + ".ged" + quote.

@@ -369,9 +369,36 @@ struct TagKind {
   bool ordinance = false;
 };
 
+// What the export shows its user: the counter of the loop that runs (the panel's last, captioned by
+// the loop) every 256 records and at each loop's last, and the progress of the persons and the
+// families. Repainting after every record would cost more than the export itself.
+class ExportReporter {
+ public:
+  ExportReporter(CommandUser* user, bool french) : user_(user), french_(french) {}
+  void progress(ExportPhase phase, int count, int total) {
+    if (!user_) return;
+    if (phase != shown_) {
+      shown_ = phase;
+      user_->SetCountCaption(kExportCounter, ExportCounterCaption(phase, french_));
+      if (phase == ExportPhase::Families) user_->SetProgress(0);
+    }
+    if (count % 256 != 0 && count != total - 1) return;
+    user_->SetCount(kExportCounter, count);
+    if ((phase == ExportPhase::Persons || phase == ExportPhase::Families) && total > 0)
+      user_->SetProgress(int(qint64(count) * 100 / total));
+    user_->Poll();
+  }
+  bool abortPending() const { return user_ && user_->AbortPending(); }
+
+ private:
+  CommandUser* user_;
+  bool french_;
+  ExportPhase shown_ = ExportPhase::Persons;
+};
+
 class Writer {
  public:
-  Writer(const ExportRows& t, const ExportOptions& o, const ExportCallbacks& cb, ExportReport& rep)
+  Writer(const ExportRows& t, const ExportOptions& o, ExportReporter& cb, ExportReport& rep)
       : p_(t.persons), f_(t.families), e_(t.events), m_(t.multimedia), s_(t.sources), r_(t.repositories), opt_(o),
         cb_(cb), rep_(rep) {
     rep_.charsReplaced += t.charsReplaced;
@@ -857,8 +884,8 @@ class Writer {
       sourcePointer(1, p_.text(p, pf::Source));
       personObjects(p, slot);
       ++rep_.persons;
-      if (cb_.progress) cb_.progress(ExportPhase::Persons, counter, total);
-      if (cb_.abortRequested && cb_.abortRequested()) return false;
+      cb_.progress(ExportPhase::Persons, counter, total);
+      if (cb_.abortPending()) return false;
     }
     return true;
   }
@@ -960,7 +987,7 @@ class Writer {
         for (int e : familyEvents_.of(slot)) familyEvent(e);
         ++rep_.families;
       }
-      if (cb_.progress) cb_.progress(ExportPhase::Families, counter, total);
+      cb_.progress(ExportPhase::Families, counter, total);
     }
     for (size_t k = 0; k < madeFamilies_.size(); ++k) {
       const MadeFamily& f = madeFamilies_[k];
@@ -1013,7 +1040,7 @@ class Writer {
       const Bytes n = s_.text(i, sf::Note);
       if (!n.empty()) note(1, n);
       ++rep_.sources;
-      if (cb_.progress) cb_.progress(ExportPhase::Sources, counter, total);
+      cb_.progress(ExportPhase::Sources, counter, total);
     }
   }
 
@@ -1028,13 +1055,13 @@ class Writer {
       address(1, r_.text(i, rf::Address));
       valueIf(1, "PHON", r_.text(i, rf::Phone));
       ++rep_.repositories;
-      if (cb_.progress) cb_.progress(ExportPhase::Repositories, counter, total);
+      cb_.progress(ExportPhase::Repositories, counter, total);
     }
   }
 
   const ExportTable &p_, &f_, &e_, &m_, &s_, &r_;
   const ExportOptions& opt_;
-  const ExportCallbacks& cb_;
+  ExportReporter& cb_;
   ExportReport& rep_;
   QByteArray out_;
   qsizetype used_ = 0, capacity_ = 0;
@@ -1059,9 +1086,10 @@ class Writer {
 
 }  // namespace
 
-ExportResult WriteGedcomRows(const ExportRows& rows, const ExportOptions& options, const ExportCallbacks& callbacks) {
+ExportResult WriteGedcomRows(const ExportRows& rows, const ExportOptions& options, CommandUser* user) {
   ExportResult result;
-  Writer w(rows, options, callbacks, result.report);
+  ExportReporter reporter(user, options.french);
+  Writer w(rows, options, reporter, result.report);
   if (!w.run()) {
     result.report.aborted = true;
     return result;
@@ -1070,8 +1098,8 @@ ExportResult WriteGedcomRows(const ExportRows& rows, const ExportOptions& option
   return result;
 }
 
-ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& options, const ExportCallbacks& callbacks) {
-  return WriteGedcomRows(ExportRowsOf(tables), options, callbacks);
+ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& options, CommandUser* user) {
+  return WriteGedcomRows(ExportRowsOf(tables), options, user);
 }
 
 // A count with its noun in the number it takes: French takes the singular for 0 and 1, English for 1.

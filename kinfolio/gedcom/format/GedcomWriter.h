@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "kinfolio/app/common/CommandUser.h"
 #include "kinfolio/gedcom/format/GedcomTables.h"
 
 namespace kf::gedcom {
@@ -28,14 +29,11 @@ struct ExportOptions {
   QString databaseBaseName;  // the "1 FILE" line names databaseBaseName + ".ged"
   QDate today;               // the header's date
   Submitter submitter;
+  bool french = false;  // the language of the counter's captions
 };
 
-struct ExportCallbacks {
-  // After each record: the loop, the records written before this one, and the loop's total.
-  std::function<void(ExportPhase phase, int counter, int total)> progress;
-  // Polled after each person (the persons loop is the one that can be aborted).
-  std::function<bool()> abortRequested;
-};
+// The counter of the command's panel that shows the records written.
+inline constexpr int kExportCounter = 4;
 
 struct ExportReport {
   bool aborted = false;
@@ -115,11 +113,11 @@ ExportRows ExportRowsOf(const GedcomTables& tables);
 ExportRows ReadExportRows(const std::array<QString, 6>& tableFiles);
 
 // Writes HEAD, SUBM, the persons (ascending Person_id), the families but the empty one (ascending
-// Family_id), the sources, the repositories and TRLR.
-ExportResult WriteGedcomRows(const ExportRows& rows, const ExportOptions& options,
-                             const ExportCallbacks& callbacks = {});
-ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& options,
-                         const ExportCallbacks& callbacks = {});
+// Family_id), the sources, the repositories and TRLR. The user (when given) sees the record counter
+// and the progress of the persons and the families; a stop it asks for after a person ends the export
+// with no bytes.
+ExportResult WriteGedcomRows(const ExportRows& rows, const ExportOptions& options, CommandUser* user = nullptr);
+ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& options, CommandUser* user = nullptr);
 
 // "Exporting to Gedcom file..." (the status text while the export runs).
 QString ExportStatusText(bool french);

@@ -17,6 +17,7 @@
 #include "kinfolio/checks/CheckRules.h"
 #include "kinfolio/checks/GedcomDateScan.h"
 #include "platform/db/Query.h"
+#include "support/RecordingUser.h"
 #include "tests/platform/db/Fixture.h"
 
 namespace kf {
@@ -149,7 +150,9 @@ TEST(FindDuplicates, GivesThePairsOfComparingNeighboursFieldByField) {
     for (const int stopAt : {q.RecordCount() / 2, q.RecordCount() * 3 / 4}) {
       ResultRows kept;
       for (size_t k = 0; k < want.size() && wantAt[k] <= stopAt; ++k) kept.push_back(want[k]);
-      EXPECT_EQ(FindDuplicates(q, c, [stopAt](qint64 done, qint64) { return done < stopAt; }), kept);
+      test::RecordingUser user;
+      user.AbortAfterPolls(stopAt);
+      EXPECT_EQ(FindDuplicates(q, c, &user), kept);
     }
   }
 }
@@ -195,9 +198,9 @@ TEST(FindDuplicates, SameDatesWithDifferentNamesAreNeighboursUnderCriterion7) {
 TEST(FindDuplicates, StoppedScanKeepsItsFindings) {
   ChecksDb db({{{"Person_id", 1}, {"Surname", "A"}}, {{"Person_id", 2}, {"Surname", "A"}},
                {{"Person_id", 3}, {"Surname", "A"}}, {{"Person_id", 4}, {"Surname", "A"}}});
-  int calls = 0;
-  const ResultRows rows = FindDuplicates(*db.List(QStringLiteral("order by Person_id")), 0,
-                                         [&](qint64, qint64) { return ++calls < 2; });
+  test::RecordingUser user;
+  user.AbortAfterPolls(2);
+  const ResultRows rows = FindDuplicates(*db.List(QStringLiteral("order by Person_id")), 0, &user);
   EXPECT_EQ(Ids(rows), (QStringList{"1", "2"}));
 }
 
@@ -507,7 +510,9 @@ TEST(FindIsolated, ManyPersonsGiveWhatAPlainReadingGivesAndAStopKeepsTheRowsBefo
     SCOPED_TRACE(stopAt);
     ResultRows kept;
     for (size_t k = 0; k < want.size() && wantAt[k] <= stopAt; ++k) kept.push_back(want[k]);
-    EXPECT_EQ(FindIsolated(q, session, [stopAt](qint64 done, qint64) { return done < stopAt; }), kept);
+    test::RecordingUser user;
+    user.AbortAfterPolls(stopAt);
+    EXPECT_EQ(FindIsolated(q, session, &user), kept);
   }
 }
 

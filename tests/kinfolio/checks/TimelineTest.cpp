@@ -4,6 +4,7 @@
 #include "kinfolio/checks/GedcomDateScan.h"
 #include "kinfolio/checks/Timeline.h"
 #include "platform/db/Query.h"
+#include "support/RecordingUser.h"
 #include "tests/platform/db/Fixture.h"
 
 namespace kf {
@@ -83,19 +84,19 @@ TEST(TimelineRows, ManyBlocksGiveTheRowsOfOneOrderedScanAndAStopKeepsTheRowsBefo
   ASSERT_GT(want.size(), 1000u);
   ASSERT_LT(int(want.size()), q.RecordCount());  // some dates refused
 
-  qint64 lastTotal = 0, calls = 0;
-  EXPECT_EQ(TimelineRows(session, [&](qint64 done, qint64 total) {
-              EXPECT_EQ(done, ++calls);
-              lastTotal = total;
-              return true;
-            }),
-            want);
-  EXPECT_EQ(calls, q.RecordCount());
-  EXPECT_EQ(lastTotal, q.RecordCount());
+  // One poll and one progress value after every row, rising to the end.
+  test::RecordingUser all;
+  EXPECT_EQ(TimelineRows(session, &all), want);
+  EXPECT_EQ(all.polls(), q.RecordCount());
+  ASSERT_EQ(all.progress().size(), q.RecordCount());
+  EXPECT_TRUE(all.ProgressRises());
+  for (int r : {1, 4096, q.RecordCount()}) EXPECT_EQ(all.progress()[r - 1], int(qint64(r) * 100 / q.RecordCount())) << r;
 
   for (const int stopAt : {1, 4096, 4097, 7000}) {
     SCOPED_TRACE(stopAt);
-    const ResultRows got = TimelineRows(session, [stopAt](qint64 done, qint64) { return done < stopAt; });
+    test::RecordingUser user;
+    user.AbortAfterPolls(stopAt);
+    const ResultRows got = TimelineRows(session, &user);
     ResultRows kept;
     for (size_t k = 0; k < want.size() && wantAt[k] <= stopAt; ++k) kept.push_back(want[k]);
     EXPECT_EQ(got, kept);

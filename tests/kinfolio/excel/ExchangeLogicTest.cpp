@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <climits>
 
 #include <zip.h>
 
@@ -20,6 +21,7 @@
 #include "platform/system/Threads.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
+#include "support/RecordingUser.h"
 #include "support/TestSupport.h"
 
 namespace kf::test {
@@ -149,11 +151,12 @@ class ExchangeFiles : public ::testing::Test {
 
   QStringList FilesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
 
-  ImportResult Import(const QString& workbook, const QString& name, const ImportCallbacks& callbacks = {}) {
+  ImportResult Import(const QString& workbook, const QString& name, CommandUser* user = nullptr) {
     WorkbookCheck check = OpenExchangeWorkbook(workbook);
     EXPECT_EQ(check.outcome, WorkbookCheck::Outcome::Ok) << check.detail.toStdString();
     if (!check.reader) return {};
-    return ImportWorkbook(*check.reader, BuildProgramDir(), folder, name, callbacks);
+    return ImportWorkbook(*check.reader, BuildProgramDir(), folder, name,
+                          excel::ImportUser{user, false, name, QStringLiteral(".xlsx")});
   }
 };
 
@@ -300,15 +303,74 @@ TEST_F(ExchangeFiles, AnAbortedExportLeavesTheOldFile) {
   WriteDatabase(folder, QStringLiteral("bronte"), SampleTables());
   const QString path = books + QStringLiteral("bronte.xlsx");
   ASSERT_TRUE(home.writeFile(QStringLiteral("books/bronte.xlsx"), "previous"));
-  ExportCallbacks cb;
-  QStringList started;
-  cb.sheetStarted = [&](const ExchangeSheet& s, int) { started << s.name; };
-  cb.abortRequested = [&] { return started.size() == 2; };  // after the first source row
-  const ExportResult r = ExportWorkbook(path, TablePaths(folder, QStringLiteral("bronte")), cb);
+  RecordingUser user;
+  user.AbortAfterStatuses(2);  // after the first source row
+  const ExportResult r = ExportWorkbook(path, TablePaths(folder, QStringLiteral("bronte")), ExportUser{&user, false});
   EXPECT_EQ(r.outcome, ExportResult::Outcome::Aborted);
-  EXPECT_EQ(started, (QStringList{"Repositories", "Sources"}));
+  EXPECT_EQ(user.statuses(),
+            (QStringList{ExportStatusText(LogicalTable::Repositories, false), ExportStatusText(LogicalTable::Sources, false)}));
+  EXPECT_EQ(user.counts(kExportCounter), (QVector<int>{0, 0}));  // the one repository, the first source
   EXPECT_EQ(home.readFile(QStringLiteral("books/bronte.xlsx")), "previous");
   EXPECT_EQ(FilesIn(books), QStringList{"bronte.xlsx"});
+}
+
+// A stop asked for at a point of the export ends it with the old file kept and nothing beside it;
+// without one the workbook is written. The progress rises within each sheet.
+TEST_F(ExchangeFiles, AStopAtAnyPointOfTheExportKeepsTheOldFile) {
+  WriteDatabase(folder, QStringLiteral("bronte"), SampleTables());
+  const QString path = books + QStringLiteral("bronte.xlsx");
+  const struct {
+    int polls, statuses;
+    bool aborted;
+    int sheetsBegun;
+  } cases[] = {{1, INT_MAX, true, 1},  // at the first sheet's start
+               {3, INT_MAX, true, 1},  // at the check after the first row
+               {INT_MAX, 4, true, 4},  // when the fourth sheet begins
+               {INT_MAX, INT_MAX, false, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.polls << " " << c.statuses);
+    ASSERT_TRUE(home.writeFile(QStringLiteral("books/bronte.xlsx"), "previous"));
+    RecordingUser user;
+    user.AbortAfterPolls(c.polls).AbortAfterStatuses(c.statuses);
+    const ExportResult r = ExportWorkbook(path, TablePaths(folder, QStringLiteral("bronte")), ExportUser{&user, true});
+    EXPECT_EQ(r.outcome, c.aborted ? ExportResult::Outcome::Aborted : ExportResult::Outcome::Written);
+    EXPECT_EQ(home.readFile(QStringLiteral("books/bronte.xlsx")) == "previous", c.aborted);
+    EXPECT_EQ(FilesIn(books), QStringList{"bronte.xlsx"});
+    EXPECT_TRUE(user.ProgressRises());
+    EXPECT_EQ(user.statuses().size(), c.sheetsBegun);
+  }
+}
+
+// A stop asked for at a point of the import leaves no file of the new database; without one the
+// database is made. Each sheet's counter rises row by row.
+TEST_F(ExchangeFiles, AStopAtAnyPointOfTheImportLeavesNoFiles) {
+  WriteDatabase(folder, QStringLiteral("bronte"), SampleTables());
+  const QString path = books + QStringLiteral("bronte.xlsx");
+  ASSERT_TRUE(ExportWorkbook(path, TablePaths(folder, QStringLiteral("bronte"))).ok());
+  const QStringList before = FilesIn(folder);
+  const struct {
+    int polls, statuses;
+    bool aborted;
+  } cases[] = {{1, INT_MAX, true},  // at the families' start: after the first family
+               {INT_MAX, 2, true},  // when the persons begin
+               {INT_MAX, 5, true},  // when the repositories begin
+               {INT_MAX, INT_MAX, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.polls << " " << c.statuses);
+    RecordingUser user;
+    user.AbortAfterPolls(c.polls).AbortAfterStatuses(c.statuses);
+    const ImportResult r = Import(path, QStringLiteral("copy"), &user);
+    EXPECT_EQ(r.outcome, c.aborted ? ImportResult::Outcome::Aborted : ImportResult::Outcome::Imported);
+    EXPECT_EQ(FilesIn(folder) == before, c.aborted);
+    EXPECT_TRUE(user.ProgressRises());
+    for (int counter = 0; counter < 5; ++counter) {
+      const QVector<int> counts = user.counts(counter);
+      for (int i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], i + 1) << counter;
+    }
+    if (!c.aborted) {
+      EXPECT_EQ(user.counts(1), (QVector<int>{1, 2, 3}));
+    }
+  }
 }
 
 TEST(ExchangeTexts, CountsOfOneAreSingularInBothLanguages) {
@@ -505,12 +567,11 @@ TEST_F(ExchangeFiles, AFailedOrAbortedImportLeavesNoFiles) {
 
   const QString ok = books + QStringLiteral("ok.xlsx");
   ASSERT_TRUE(WriteWithOpenpyxl(ok, QStringLiteral("{'Families': [[1], [2]], 'Persons': [[1], [2], [3]]}")));
-  ImportCallbacks cb;
-  int persons = 0;
-  cb.rowPosted = [&](const ExchangeSheet& s, int, int) { persons += s.table == L::Persons; };
-  cb.abortRequested = [&] { return persons == 2; };
-  r = Import(ok, QStringLiteral("ok"), cb);
+  RecordingUser user;
+  user.AbortAfterStatuses(2);  // at the first person
+  r = Import(ok, QStringLiteral("ok"), &user);
   EXPECT_EQ(r.outcome, ImportResult::Outcome::Aborted);
+  EXPECT_EQ(user.counts(1), QVector<int>{1});
   EXPECT_TRUE(FilesIn(folder).isEmpty());
 
   // A database of the same name that exists already is never touched.

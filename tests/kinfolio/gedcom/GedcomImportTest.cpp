@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "GedcomTestUtil.h"
 #include "kinfolio/gedcom/format/GedcomImport.h"
 #include "platform/db/TableFile.h"
@@ -132,6 +134,35 @@ TEST(GedcomImportDatabase, TheTextCapRemovesTheNewFiles) {
   EXPECT_FALSE(r.report.ok);
   EXPECT_FALSE(r.report.errorEn.isEmpty());
   EXPECT_TRUE(QDir(dbs).isEmpty()) << QDir(dbs).entryList(QDir::Files).join(' ').toStdString();
+}
+
+// The import has no stop: a stop asked for at any point is not read and the database is made whole.
+// Each pass's counter rises row by row from 0, after the pass's status.
+TEST(GedcomImportDatabase, AStopAskedForDoesNotStopTheImport) {
+  QByteArray bytes = "0 HEAD\n1 CHAR UTF-8\n";
+  for (int i = 1; i <= 70; ++i) bytes += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE 1900\n";
+  bytes += "0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n";
+  for (const int polls : {1, 2, INT_MAX}) {
+    SCOPED_TRACE(polls);
+    kf::test::TempHome home;
+    const QString dbs = home.sub(QStringLiteral("dbs"));
+    kf::test::RecordingUser user;
+    user.AbortAfterPolls(polls);
+    const NewDatabaseImport r = ImportGedcomIntoNewDatabase(bytes, kf::test::BuildProgramDir(), dbs, QStringLiteral("A"),
+                                                            ImportUser{&user, true, QStringLiteral("A b")});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.report.persons, 70);
+    EXPECT_TRUE(QFile::exists(dbs + QStringLiteral("A.kfo")));
+    EXPECT_EQ(user.statuses().size(), 5);
+    EXPECT_EQ(user.statuses().value(1), ImportPassStatusText(ImportPass::Persons, true, QStringLiteral("A b")));
+    for (int pass = 0; pass < 5; ++pass) {
+      const QVector<int> counts = user.counts(pass);
+      for (int i = 0; i < counts.size(); ++i) ASSERT_EQ(counts[i], i) << pass;
+    }
+    EXPECT_EQ(user.counts(int(ImportPass::Persons)).size(), 71);
+    EXPECT_EQ(user.counts(int(ImportPass::Events)).size(), 71);
+    EXPECT_EQ(user.polls(), 5 + 1 + 1);  // each pass's start, the 64th person and the 64th event
+  }
 }
 
 }  // namespace

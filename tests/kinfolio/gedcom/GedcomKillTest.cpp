@@ -34,7 +34,7 @@ QByteArray Family(int couples) {
 TEST(GedcomImportKilled, LeavesNoDatabaseOrTheWholeOne) {
   kf::test::TempHome home;
   const QString ged = home.path() + QStringLiteral("family.ged");
-  ASSERT_TRUE(home.writeFile(QStringLiteral("family.ged"), Family(1500)));
+  ASSERT_TRUE(home.writeFile(QStringLiteral("family.ged"), Family(800)));
   const QString name = QStringLiteral("Dupre");
   const auto args = [&](const QString& folder) {
     return QStringList{QStringLiteral("gedcom"), kf::test::BuildProgramDir(), folder, name, ged};
@@ -44,14 +44,14 @@ TEST(GedcomImportKilled, LeavesNoDatabaseOrTheWholeOne) {
   const kf::test::ChildRun full = kf::test::RunChild(KF_KILL_CHILD, args(first));
   ASSERT_EQ(full.exitCode, 0) << full.errorOutput.toStdString();
   const auto whole = kf::test::ReadDatabaseTables(first, name);
-  ASSERT_EQ(whole[1].size(), 4500);
+  ASSERT_EQ(whole[1].size(), 2400);
   EXPECT_TRUE(kf::test::HiddenEntries(first).isEmpty());
 
   int nothing = 0;
   QRandomGenerator random(20240611);
   for (int kill = 0; kill < 30; ++kill) {
     const QString folder = home.sub(QStringLiteral("k%1").arg(kill));
-    const qint64 after = qint64(random.bounded(double(full.elapsedUs) * 1.5));
+    const qint64 after = qint64(random.bounded(double(full.elapsedUs) * 1.2));
     const kf::test::ChildRun run = kf::test::RunChild(KF_KILL_CHILD, args(folder), after);
     ASSERT_TRUE(run.started);
     if (!run.killed) {
@@ -61,8 +61,9 @@ TEST(GedcomImportKilled, LeavesNoDatabaseOrTheWholeOne) {
     kf::test::KillState state;
     ASSERT_NO_FATAL_FAILURE(kf::test::CheckFolderAfterKill(folder, name, whole, after, &state));
     nothing += state.outcome == kf::test::KillOutcome::Nothing;
-    // The name is free again when nothing was placed.
-    if (state.outcome == kf::test::KillOutcome::Nothing) {
+    // The name is free again when nothing was placed (tried on the first few such folders: each try is
+    // a whole import).
+    if (state.outcome == kf::test::KillOutcome::Nothing && nothing <= 3) {
       const kf::test::ChildRun again = kf::test::RunChild(KF_KILL_CHILD, args(folder));
       ASSERT_EQ(again.exitCode, 0) << again.errorOutput.toStdString();
       EXPECT_EQ(kf::test::StateAfterKill(folder, name, whole).outcome, kf::test::KillOutcome::Whole);

@@ -419,10 +419,20 @@ TEST(GedcomBadInput, LineEndsTrailerLevelsAndLongLines) {
 }
 
 TEST(GedcomReader, ProgressAndSummary) {
+  kf::test::RecordingUser user;
+  const ImportResult r = Import(Ged({"0 @I1@ INDI", "0 @I2@ INDI", "0 @S1@ SOUR", "0 @R1@ REPO"}), &user);
+  // Each pass's status and its counter at 0, then the counter after every row; a poll every 64 rows.
   QStringList seen;
-  const ImportResult r = Import(Ged({"0 @I1@ INDI", "0 @I2@ INDI", "0 @S1@ SOUR", "0 @R1@ REPO"}),
-                                    [&](ImportPass pass, int count) { seen << QStringLiteral("%1:%2").arg(int(pass)).arg(count); });
-  EXPECT_EQ(seen, QStringList({"0:0", "0:1", "1:0", "1:1", "1:2", "2:0", "3:0", "3:1", "4:0", "4:1"}));
+  using Said = kf::test::RecordingUser::Said;
+  for (const Said& s : user.said()) {
+    if (s.kind == Said::Status) seen << s.text;
+    if (s.kind == Said::Count) seen << QStringLiteral("%1:%2").arg(s.counter).arg(s.value);
+  }
+  const auto status = [](ImportPass pass) { return ImportPassStatusText(pass, false, QStringLiteral("Test")); };
+  EXPECT_EQ(seen, QStringList({status(ImportPass::Families), "0:0", "0:1", status(ImportPass::Persons), "1:0", "1:1", "1:2",
+                               status(ImportPass::Events), "2:0", status(ImportPass::Sources), "3:0", "3:1",
+                               status(ImportPass::Repositories), "4:0", "4:1"}));
+  EXPECT_EQ(user.polls(), 5);
   EXPECT_EQ(ImportSummaryText(r.report, QStringLiteral("/home/a/My tree-2006.ged"), QStringLiteral("My tree-2006"), false),
             QStringLiteral("The Gedcom file\n\"/home/a/My tree-2006.ged\" \nhas been imported.\n\nIt made reference to : \n- "
                            "2 persons,\n- 1 family,\n- 0 events,\n- 1 source,\n- 1 repository. \n\n"

@@ -372,11 +372,9 @@ TEST(GedcomRealFiles, ManyPersonsGiveTheRowsCountsAndProgressOfEachOne) {
   for (int i = 1; i <= kPersons; ++i)
     lines << QStringLiteral("0 @I%1@ INDI").arg(i) << QString::fromUtf8("1 NAME Jūra /N%1/").arg(i) << "1 BIRT"
           << "2 PLAC Lyon" << "1 FAMC @F99@" << "1 OBJE" << QStringLiteral("2 FILE p%1.jpg").arg(i) << "1 OCCU Smith";
-  QVector<int> persons, events;
-  const ImportResult r = Import(Ged(lines), [&](ImportPass pass, int count) {
-    if (pass == ImportPass::Persons) persons << count;
-    if (pass == ImportPass::Events) events << count;
-  });
+  kf::test::RecordingUser user;
+  const ImportResult r = Import(Ged(lines), &user);
+  const QVector<int> persons = user.counts(int(ImportPass::Persons)), events = user.counts(int(ImportPass::Events));
   ASSERT_TRUE(r.report.ok);
   EXPECT_EQ(r.report.persons, kPersons);
   EXPECT_EQ(r.report.events, 2 * kPersons);

@@ -12,6 +12,7 @@
 #include "kinfolio/gedcom/format/GedcomReader.h"
 #include "kinfolio/gedcom/format/GedcomWriter.h"
 #include "platform/db/TableFile.h"
+#include "support/RecordingUser.h"
 #include "support/TestSupport.h"
 
 namespace kf::gedcom::test {
@@ -41,11 +42,11 @@ inline constexpr LogicalTable kFileOrder[] = {LogicalTable::Families,   LogicalT
 
 // A GEDCOM file imported as the import command does it, into a new database of a temporary folder,
 // and the six tables read back from its files.
-inline ImportResult Import(const QByteArray& bytes, const ImportProgress& progress = {}) {
+inline ImportResult Import(const QByteArray& bytes, CommandUser* user = nullptr) {
   QTemporaryDir dir;
   ImportResult r;
   r.import = ImportGedcomIntoNewDatabase(bytes, kf::test::BuildProgramDir(), dir.path() + QStringLiteral("/"),
-                                         QStringLiteral("Test"), progress);
+                                         QStringLiteral("Test"), ImportUser{user, false, QStringLiteral("Test")});
   r.report = r.import.report;
   if (!r.import.ok) return r;
   for (int i = 0; i < 6; ++i)

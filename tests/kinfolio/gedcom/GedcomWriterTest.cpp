@@ -2,6 +2,8 @@
 // abort and progress; what it writes reads back into the same rows.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "GedcomTestUtil.h"
 
 namespace kf::gedcom {
@@ -229,25 +231,60 @@ TEST(GedcomWriter, TheReportNamesWhatCouldNotGoInBothLanguages) {
   EXPECT_EQ(ExportReportText(ExportReport{}, false), QString());
 }
 
-TEST(GedcomWriter, AbortAndProgress) {
+// The user sees the counter every 256 records and at each loop's last, captioned by the loop, and the
+// progress of the persons and the families.
+TEST(GedcomWriter, ShowsCounterCaptionsAndProgress) {
+  GedcomTables t;
+  for (int i = 1; i <= 300; ++i) t.persons.append(Person(i, QStringLiteral("P%1").arg(i), "X"));
+  t.families = {Family(1, 1, 2), Family(0, 0, 0)};
+  t.sources = {db::Row{qint64(1), "S", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}};
+  kf::test::RecordingUser user;
+  ExportOptions o = test::TestExportOptions();
+  o.french = true;
+  const ExportResult r = WriteGedcom(t, o, &user);
+  ASSERT_FALSE(r.report.aborted);
+  QStringList seen;
+  using Said = kf::test::RecordingUser::Said;
+  for (const Said& s : user.said()) {
+    if (s.kind == Said::Caption) seen << QStringLiteral("caption %1 %2").arg(s.counter).arg(s.text);
+    if (s.kind == Said::Count) seen << QStringLiteral("count %1 %2").arg(s.counter).arg(s.value);
+    if (s.kind == Said::Progress) seen << QStringLiteral("progress %1").arg(s.value);
+  }
+  EXPECT_EQ(seen, QStringList({"count 4 0", "progress 0", "count 4 256", "progress 85", "count 4 299", "progress 99",
+                               "caption 4 " + ExportCounterCaption(ExportPhase::Families, true), "progress 0",
+                               "count 4 0", "progress 0", "count 4 1", "progress 50",
+                               "caption 4 " + ExportCounterCaption(ExportPhase::Sources, true), "count 4 0"}));
+  EXPECT_EQ(user.polls(), 3 + 2 + 1 + 300);  // a poll with each count shown, an abort check after each person
+  EXPECT_EQ(r.report.persons, 300);
+}
+
+// A stop asked for is seen after the person being written: the export ends with no bytes.
+TEST(GedcomWriter, AbortStopsAfterThePersonBeingWritten) {
   GedcomTables t;
   for (int i = 1; i <= 5; ++i) t.persons.append(Person(i, QStringLiteral("P%1").arg(i), "X"));
   t.families = {Family(1, 1, 2), Family(0, 0, 0)};
-  QStringList seen;
-  ExportCallbacks cb;
-  cb.progress = [&](ExportPhase p, int counter, int total) { seen << QStringLiteral("%1:%2/%3").arg(int(p)).arg(counter).arg(total); };
-  ExportResult r = WriteGedcom(t, test::TestExportOptions(), cb);
-  EXPECT_FALSE(r.report.aborted);
-  EXPECT_EQ(seen, QStringList({"0:0/5", "0:1/5", "0:2/5", "0:3/5", "0:4/5", "1:0/2", "1:1/2"}));
-  EXPECT_EQ(r.report.persons, 5);
-  EXPECT_EQ(r.report.families, 1);
-
-  int polls = 0;
-  cb.abortRequested = [&] { return ++polls == 2; };
-  r = WriteGedcom(t, test::TestExportOptions(), cb);
-  EXPECT_TRUE(r.report.aborted);
-  EXPECT_TRUE(r.bytes.isEmpty());
-  EXPECT_EQ(polls, 2);
+  struct Case {
+    int abortAfterPolls;
+    int abortAbove;
+    bool aborted;
+    int persons;
+  } cases[] = {
+      {1, INT_MAX, true, 1},    // asked at the first poll (after the first person's counter)
+      {3, INT_MAX, true, 2},    // at the check after the second person
+      {6, INT_MAX, true, 5},    // at the last person's counter
+      {7, INT_MAX, true, 5},    // at the check after the last person
+      {8, INT_MAX, false, 5},   // after the persons: the other loops go on to the end
+      {INT_MAX, 50, true, 5},   // the persons' last progress (80) asks it
+  };
+  for (const Case& c : cases) {
+    kf::test::RecordingUser user;
+    user.AbortAfterPolls(c.abortAfterPolls).AbortAfterProgress(c.abortAbove);
+    const ExportResult r = WriteGedcom(t, test::TestExportOptions(), &user);
+    EXPECT_EQ(r.report.aborted, c.aborted) << c.abortAfterPolls;
+    EXPECT_EQ(r.bytes.isEmpty(), c.aborted) << c.abortAfterPolls;
+    EXPECT_EQ(r.report.persons, c.persons) << c.abortAfterPolls;
+    EXPECT_TRUE(user.ProgressRises()) << c.abortAfterPolls;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -128,6 +130,26 @@ TEST_F(LongCommandWindow, ACloseDuringACommandStopsItAndClosesTheWindowAfter) {
     EXPECT_FALSE(PS.DatabaseOpen);
     EXPECT_TRUE(fake().messages.isEmpty());
   }
+}
+
+// What a command says through its user shows in the panel: each counter by its index, the caption
+// beside it; an index the panel does not have changes nothing.
+TEST_F(LongCommandWindow, TheUsersCountersAndCaptionsAreThePanelsOwn) {
+  LongCommand command(Form1->Panel());
+  ASSERT_TRUE(command.entered());
+  const CommandPanel& p = command.panel();
+  ASSERT_EQ(p.counters.size(), 5);
+  ASSERT_EQ(p.counterCaptions.size(), 5);
+  QStringList before;
+  for (QLineEdit* e : p.counters) before << e->text();
+  command.SetCount(-1, 7);
+  command.SetCount(5, 7);
+  command.SetCountCaption(5, QStringLiteral("none"));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(p.counters[i]->text(), before[i]) << i;
+  for (int i = 0; i < 5; ++i) command.SetCount(i, 100 + i);
+  command.SetCountCaption(4, QStringLiteral("Sources exported"));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(p.counters[i]->text(), QString::number(100 + i)) << i;
+  EXPECT_EQ(p.counterCaptions[4]->text(), QStringLiteral("Sources exported"));
 }
 
 TEST_F(LongCommandWindow, ThePageIgnoresTheUserDuringACommandButTheAbortButton) {

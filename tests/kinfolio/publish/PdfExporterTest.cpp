@@ -6,10 +6,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <map>
 
 #include "kinfolio/publish/PdfExporter.h"
 #include "platform/image/Picture.h"
+#include "support/RecordingUser.h"
 
 // Readable failure messages.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -280,26 +282,32 @@ TEST_F(PdfPages, NoteIsCutIntoFourLinesOfNinetyAndUnmappableCharactersCounted) {
   EXPECT_EQ(PdfNote("a\r\nb\nc\rd"), "a  b c d");
 }
 
+// The user is asked for a stop before and after each page (two polls a page) and sees the progress
+// before each page; a stop ends the walk there, with the pages drawn so far.
 TEST_F(PdfPages, TheWalkStopsBeforeOrAfterAPageWhenAsked) {
   for (int i = 1; i <= 8; ++i) data.persons.push_back(Person(i, "P", "x"));
   const struct {
-    int stopAt;
-    bool afterPage;
+    int abortAfterPolls;
+    int abortAbove;
     int pages;
-  } cases[] = {{4, false, 4}, {0, true, 1}, {0, false, 0}, {99, false, 8}};
+  } cases[] = {{9, INT_MAX, 4},  // before the fifth page
+               {2, INT_MAX, 1},  // after the first page
+               {1, INT_MAX, 0},  // before the first page
+               {INT_MAX, 50, 5}, // the sixth person's progress (62) passes 50
+               {INT_MAX, INT_MAX, 8}};
   for (const auto& c : cases) {
     canvas.calls.clear();
-    std::vector<int> percents;
-    const PdfExportRun run = ExportPersons(data, canvas, Options(), [&](int index, int count, bool done) {
-      if (!done) percents.push_back(index * 100 / count);
-      return !(index == c.stopAt && done == c.afterPage);
-    });
-    EXPECT_EQ(run.pages, c.pages) << c.stopAt;
-    EXPECT_EQ(run.aborted, c.stopAt < 8) << c.stopAt;
+    test::RecordingUser user;
+    user.AbortAfterPolls(c.abortAfterPolls).AbortAfterProgress(c.abortAbove);
+    const PdfExportRun run = ExportPersons(data, canvas, Options(), user);
+    EXPECT_EQ(run.pages, c.pages) << c.abortAfterPolls;
+    EXPECT_EQ(run.aborted, c.pages < 8) << c.abortAfterPolls;
     EXPECT_EQ(canvas.calls.count("page 595x842"), c.pages);
     EXPECT_EQ(canvas.calls.count("end"), c.pages);
-    if (c.stopAt == 99) {
-      EXPECT_EQ(percents, (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87}));
+    EXPECT_TRUE(user.ProgressRises());
+    if (c.pages == 8) {
+      EXPECT_EQ(user.progress(), (QVector<int>{0, 12, 25, 37, 50, 62, 75, 87}));
+      EXPECT_EQ(user.polls(), 16);
     }
   }
 }

@@ -9,9 +9,12 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <climits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/RecordingUser.h"
 #include "support/kinfolio/WindowFixture.h"
 #include "tests/platform/db/Fixture.h"
 #include "kinfolio/app/common/TableLayouts.h"
@@ -114,6 +117,39 @@ class PublishCommands : public DatabaseWindowsTest {
 
 const char* const kSurnames[] = {"Dupré", "d'Albret", "O'Neil", "Abc/Def", "AbcDef", "A&B<", "<script>",
                                  "index", "Lettera", "ZZ", "Zabc"};
+
+// A stop asked for after the letter pages or at one of the surnames' polls (every 256 persons and the
+// last) removes the pages the run made; without one every page is there. The progress rises.
+TEST_F(PublishCommands, AStopAtAnyPointOfTheSiteRemovesItsPages) {
+  QVector<db::Row> persons;
+  for (int id = 1; id <= 600; ++id) persons << P(id, QStringLiteral("S%1").arg(id, 3, 10, QLatin1Char('0')));
+  OpenWith(persons);
+  ASSERT_TRUE(QDir().mkpath(html));
+  const QStringList pages = {publish::LetterPageFileName(publish::LetterPageOf(QStringLiteral("S"))), QStringLiteral("tesk99.htm"),
+                             publish::SurnameFileName(QStringLiteral("S001")), publish::SurnameFileName(QStringLiteral("S600"))};
+  const struct {
+    int polls, above;
+    bool aborted;
+  } cases[] = {{1, INT_MAX, true},   // after the letter pages
+               {4, INT_MAX, true},   // at the 257th person
+               {6, INT_MAX, true},   // at the last person
+               {INT_MAX, 40, true},  // the progress passes 40 at the 257th person
+               {INT_MAX, INT_MAX, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.polls << " " << c.above);
+    RecordingUser user;
+    user.AbortAfterPolls(c.polls).AbortAfterProgress(c.above);
+    const publish::WebSiteRun run = publish::WriteWebSite(html, false, user);
+    EXPECT_EQ(run.outcome, c.aborted ? publish::WebSiteRun::Aborted : publish::WebSiteRun::Written);
+    for (const QString& page : pages) EXPECT_EQ(QFile::exists(html + page), !c.aborted) << page.toStdString();
+    EXPECT_TRUE(user.ProgressRises());
+    if (!c.aborted) {
+      EXPECT_EQ(run.counts.total, 600);
+      EXPECT_EQ(user.progress(), (QVector<int>{0, 0, 42, 85, 99}));
+      EXPECT_EQ(user.counts(publish::kWebSiteCounter), (QVector<int>{599, 0, 256, 512, 599}));
+    }
+  }
+}
 
 TEST_F(PublishCommands, FirstRunWritesALinkedSiteAndTheExactSummary) {
   QVector<db::Row> persons;

@@ -9,6 +9,11 @@
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/print/Print.h"
 #include "RecordsFixture.h"
+#include "kinfolio/records/FamilyCleanup.h"
+#include "support/RecordingUser.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace kf::test {
 namespace {
@@ -255,6 +260,39 @@ TEST_F(FamiliesTabTest, TheStopButtonEndsTheRunAfterTheNextFamilyAndNothingReent
   Clean();
   EXPECT_TRUE(FamilyIds().isEmpty());
   EXPECT_EQ(LastMessage(), "Cleaning completed\n\n0 families kept.\n\n2 families removed.");
+}
+
+// A stop asked for after a family ends the examination there, with that family examined and the
+// unused ones found up to it; the counters end on those numbers.
+TEST(FindUnusedFamilies, AStopEndsTheExaminationAfterTheFamilyBeingExamined) {
+  FamilyUse use;
+  use.AddChildFamily(2);
+  use.AddCouple(7, 8);
+  // Row ids 10 to 15: families 1 to 6; family 2 has a child, family 4 the couple 7 and 8.
+  std::vector<qint64> order;
+  std::unordered_map<qint64, std::array<int, 3>> couples;
+  for (int f = 1; f <= 6; ++f) {
+    order.push_back(9 + f);
+    couples[9 + f] = {f, f == 4 ? 7 : 1, f == 4 ? 8 : 2};
+  }
+  const struct {
+    int checks;
+    int examined;
+    std::vector<qint64> unused;
+  } cases[] = {{1, 1, {10}}, {2, 2, {10}}, {4, 4, {10, 12}}, {6, 6, {10, 12, 14, 15}}, {INT_MAX, 6, {10, 12, 14, 15}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.checks);
+    RecordingUser user;
+    user.AbortAfterChecks(c.checks);
+    const UnusedFamilies found = FindUnusedFamilies(order, couples, use, user);
+    EXPECT_EQ(found.examined, c.examined);
+    EXPECT_EQ(found.unused, c.unused);
+    const QVector<int> examined = user.counts(0);
+    ASSERT_FALSE(examined.isEmpty());
+    EXPECT_EQ(examined.last(), c.examined);
+    EXPECT_EQ(user.counts(1).last(), int(c.unused.size()));
+    EXPECT_TRUE(std::is_sorted(examined.begin(), examined.end()));
+  }
 }
 
 TEST_F(FamiliesTabTest, TheCouplesListNamesEveryFamilyAndIsBlankedBeforeTheNextFill) {

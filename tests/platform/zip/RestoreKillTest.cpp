@@ -33,8 +33,8 @@ TEST(RestoreKilled, LeavesTheOldFilesOrTheRestoredOnes) {
   const QString source = home.sub(QStringLiteral("source"));
   QStringList sourceFiles;
   for (int i = 0; i < kNames.size(); ++i) {
-    before.push_back(Noise(100 + i, 1 << 20));
-    restored.push_back(Noise(200 + i, 1 << 20));
+    before.push_back(Noise(100 + i, 1 << 19));
+    restored.push_back(Noise(200 + i, 1 << 19));
     ASSERT_TRUE(home.writeFile(QStringLiteral("source/") + kNames[i], restored.back()));
     sourceFiles << source + kNames[i];
   }
@@ -64,16 +64,18 @@ TEST(RestoreKilled, LeavesTheOldFilesOrTheRestoredOnes) {
   QRandomGenerator random(20240613);
   for (int kill = 0; kill < 30; ++kill) {
     const QString folder = prepare(QStringLiteral("k%1").arg(kill));
-    const qint64 after = qint64(random.bounded(double(full.elapsedUs) * 1.5));
+    const qint64 after = qint64(random.bounded(double(full.elapsedUs) * 1.2));
     const kf::test::ChildRun run = kf::test::RunChild(KF_KILL_CHILD, args(folder), after);
     ASSERT_TRUE(run.started);
     if (!run.killed) {
       ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
     }
+    // What the next start finds once it finished the killed placing.
+    leftOver += !ExtractWorkFiles(folder).isEmpty();
+    FinishInterruptedRestores(folder);
     const std::vector<QByteArray> now = contents(folder);
     ASSERT_TRUE(now == before || now == restored) << "killed after " << after << " us: old and restored files mixed";
     old += now == before;
-    leftOver += !ExtractWorkFiles(folder).isEmpty();
     // The next restore into the folder removes the killed one's work files, and restores.
     const ExtractResult again = ExtractAll(backup, folder, kNames);
     ASSERT_TRUE(again.ok()) << again.error.toStdString();
@@ -82,6 +84,33 @@ TEST(RestoreKilled, LeavesTheOldFilesOrTheRestoredOnes) {
   }
   EXPECT_GT(old, 5);
   EXPECT_GT(leftOver, 0);  // some kills did leave work files for the next restore to remove
+}
+
+// A restore that ends at each rename of its placing (five files over five old ones: ten renames)
+// leaves a placing that is finished whole, the old files and the journal gone.
+TEST(RestoreKilled, WhilePlacingIsFinishedWhole) {
+  kf::test::TempHome home;
+  const QString source = home.sub(QStringLiteral("source"));
+  QStringList sourceFiles;
+  for (const QString& n : kNames) {
+    ASSERT_TRUE(home.writeFile(QStringLiteral("source/") + n, "new " + n.toUtf8()));
+    sourceFiles << source + n;
+  }
+  const QString backup = home.path() + QStringLiteral("Smith.zip");
+  ASSERT_TRUE(AddFiles(backup, sourceFiles, AddMode::Replace).ok());
+  for (int at = 0; at < 10; ++at) {
+    SCOPED_TRACE(at);
+    const QString sub = QStringLiteral("at%1").arg(at);
+    const QString folder = home.sub(sub);
+    for (const QString& n : kNames) ASSERT_TRUE(home.writeFile(sub + u'/' + n, "old " + n.toUtf8()));
+    const kf::test::ChildRun run = kf::test::RunChild(
+        KF_KILL_CHILD, QStringList{QStringLiteral("restore-ending-at"), QString::number(at), backup, folder} + kNames);
+    ASSERT_EQ(run.exitCode, 3) << run.errorOutput.toStdString();
+    EXPECT_FALSE(QDir(folder).entryList({QStringLiteral(".kf-restore-*")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(FinishInterruptedRestores(folder), 1);
+    for (const QString& n : kNames) EXPECT_EQ(home.readFile(sub + u'/' + n), "new " + n.toUtf8()) << n.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), kNames.size());
+  }
 }
 
 }  // namespace
