@@ -16,6 +16,7 @@
 #include "bench/support/BigDatabase.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
+#include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonDialog.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
@@ -113,16 +114,23 @@ void BM_FatherPickerClickToDrawnList(benchmark::State& state) {
 }
 BENCHMARK(BM_FatherPickerClickToDrawnList)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The birth date title clicked on the shown persons tab, from the click to the grid drawn again.
 void BM_PersonsTabTitleSort(benchmark::State& state) {
   OpenBig(int(state.range(0)));
   PersonsTab* tab = Form1->_persons;
+  Form1->PageControl1->setCurrentWidget(tab);
   tab->_personsShow();
+  tab->repaint();
+  QCoreApplication::processEvents();
   const QPoint birthDate(tab->DBGrid7->columnViewportPosition(7) + 3, 5);
   bool left = true;
   for (auto _ : state) {
     tab->DBGrid7TitleMouseUp(left ? Qt::LeftButton : Qt::RightButton, birthDate);
+    tab->repaint();
+    QCoreApplication::processEvents();
     left = !left;
   }
+  Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
 }
 BENCHMARK(BM_PersonsTabTitleSort)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(4);
 

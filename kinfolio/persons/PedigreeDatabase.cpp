@@ -1,5 +1,7 @@
 #include "kinfolio/persons/PedigreeDatabase.h"
 
+#include <algorithm>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 
@@ -15,6 +17,18 @@ const QString kChildrenSelect = QStringLiteral(
     "select Given, Sex, Birth_date, Birth_place, Note, Person_id, Death_date, Death_place, Father_id, Mother_id "
     "from PERSONS");
 
+// Opens the look-up on these lines for one id. A look-up that already holds the same text keeps the
+// statement prepared for it and only takes the new id: the page asks for several persons each time.
+void Lookup(db::Query& q, std::initializer_list<QString> lines, int id) {
+  if (q.SQL().Lines() != QStringList(lines)) {
+    q.Reopen(lines, id);
+    return;
+  }
+  q.Close();
+  q.ParamByName(QStringLiteral("param1")).SetAsInteger(id);
+  q.Open();
+}
+
 }  // namespace
 
 PedigreeDatabase::PedigreeDatabase(db::Query& personLookup, db::Query& familyLookup, db::Query& children,
@@ -22,14 +36,14 @@ PedigreeDatabase::PedigreeDatabase(db::Query& personLookup, db::Query& familyLoo
     : person_(personLookup), family_(familyLookup), children_(children), events_(events) {}
 
 FamilyCouple PedigreeDatabase::Family(int familyId) {
-  family_.Reopen({QStringLiteral("select * from FAMILIES"), QStringLiteral("where Family_id=:param1")}, familyId);
+  Lookup(family_, {QStringLiteral("select * from FAMILIES"), QStringLiteral("where Family_id=:param1")}, familyId);
   if (family_.IsEmpty()) return {};
   family_.First();
   return {Integer(family_, "Husband_id"), Integer(family_, "Wife_id")};
 }
 
 RelativeRecord PedigreeDatabase::Person(int personId) {
-  person_.Reopen({QStringLiteral("select * from PERSONS"), QStringLiteral("where Person_id=:param1")}, personId);
+  Lookup(person_, {QStringLiteral("select * from PERSONS"), QStringLiteral("where Person_id=:param1")}, personId);
   if (person_.IsEmpty()) return {};
   person_.First();
   RelativeRecord r;
@@ -59,8 +73,8 @@ PedigreePersonRow ReadPersonRow(db::DataSet& persons) {
 }
 
 std::optional<RelativeRecord> PedigreeDatabase::PersonName(int personId) {
-  person_.Reopen({QStringLiteral("select Surname, Given from PERSONS"), QStringLiteral("where Person_id=:param1")},
-      personId);
+  Lookup(person_, {QStringLiteral("select Surname, Given from PERSONS"), QStringLiteral("where Person_id=:param1")},
+         personId);
   if (person_.IsEmpty()) return std::nullopt;
   person_.First();
   RelativeRecord r;
@@ -145,6 +159,13 @@ void MarkInitial(std::array<bool, kLetterCount>& found, int c) {
 }
 
 }  // namespace
+
+int SurnameLetter(const QString& surname) {
+  std::array<bool, kLetterCount> found{};
+  if (!surname.isEmpty()) MarkInitial(found, surname.front().unicode());
+  const auto at = std::find(found.begin(), found.end(), true);
+  return at == found.end() ? -1 : int(at - found.begin());
+}
 
 std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe) {
   // One pass over the initials in use: a letter counts in either case, an accented initial for none.

@@ -58,6 +58,9 @@ db::Filter SurnameLetterFilter(int letterIndex);
 // Which letters begin at least one surname of the persons table, read with the given query, which is
 // closed again afterwards.
 std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe);
+// The letter (0 for A .. 25 for Z) a surname's button stands for, by its first character in either
+// case; -1 for a surname that no button shows (empty, or another initial).
+int SurnameLetter(const QString& surname);
 // The same, read from the person list's rows (also those its filter hides) while they are the whole
 // persons table as it stands; from the table with the probe query otherwise.
 std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe, db::Query& personList);

@@ -246,6 +246,14 @@ void PedigreeTab::RefreshLetterButtons() {
   for (int i = 0; i < kLetterCount; ++i) buttons[i]->setVisible(found[size_t(i)]);
 }
 
+void PedigreeTab::RefreshLetterButtonsAfterEdit(const QString& before, const QString& after) {
+  const int was = SurnameLetter(before), now = SurnameLetter(after);
+  const QVector<QPushButton*> buttons = LetterButtons();
+  // The person's letter stays (or no letter went) and the new one already shows: nothing changes.
+  if ((was < 0 || was == now) && (now < 0 || !buttons[now]->isHidden())) return;
+  RefreshLetterButtons();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The page's widgets
 

@@ -35,6 +35,9 @@ class PedigreeTab : public TabSheet {
                     JumpForm form);
   // Shows only the letter buttons A to Z for which a surname exists.
   void RefreshLetterButtons();
+  // After one person's surname went from `before` to `after` (a new person: from empty): the
+  // buttons are probed again only when a letter may have gone or come.
+  void RefreshLetterButtonsAfterEdit(const QString& before, const QString& after);
   // The 26 letter buttons, A to Z.
   QVector<QPushButton*> LetterButtons() const;
 

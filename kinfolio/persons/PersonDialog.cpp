@@ -37,8 +37,10 @@ constexpr int kPicturePathMax = 60;
 
 void SetBackground(QWidget* w, const QColor& colour) {
   w->setProperty("kfColour", colour);
-  w->setStyleSheet(colour.isValid() ? QStringLiteral("#%1 { background-color: %2; }").arg(w->objectName(), colour.name())
-                                    : QString());
+  const QString sheet =
+      colour.isValid() ? QStringLiteral("#%1 { background-color: %2; }").arg(w->objectName(), colour.name()) : QString();
+  // A style sheet is costly to apply: the same one again is not applied.
+  if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
 }
 
 DBEdit* FieldEdit(QWidget* parent, const char* name, int x, int y, int width, const char* field, int maxLength,
@@ -329,6 +331,7 @@ void TForm3::ShowParent(PersonPicker* box, const char* field) {
 
 void TForm3::FormShow() {
   newPersonId_ = 0;
+  shownSurname_.clear();
   BindFields();
   if (PersonsPresent()) {
     ShowSexOfRow();
@@ -338,6 +341,7 @@ void TForm3::FormShow() {
     RichEdit2->setText(QString::number(PS.PedigreeMotherFamc));
     Edit1->setText(DM->PersonList().FieldByName(QStringLiteral("File_objet")).AsString());
     if (PS.PersonEditMode == 2) newPersonId_ = RowInteger("Person_id");
+    shownSurname_ = DM->PersonList().FieldByName(QStringLiteral("Surname")).AsString();
   }
   BitBtn1->setText(Tr("Valider", "Apply"));
   BitBtn2->setText(Tr("Annuler", "Cancel"));
@@ -352,23 +356,19 @@ void TForm3::FillParentList(PersonPicker* box, bool fathers) {
   const QString last = fathers ? Tr("*** Père inconnu ***    (Id personne = 0)", "*** Father unknown ***    (Person id = 0)")
                                : Tr("*** Mère inconnue ***    (Id personne = 0)", "*** Mother unknown ***    (Person id = 0)");
   // The persons' table unchanged since the last reading: the same list, in the language of now.
+  // After a change only the changed persons are read again.
+  ParentCandidates& candidates = fathers ? fathers_ : mothers_;
   db::Session& session = DM->Persons().GetSession();
   const QString table = DM->Persons().LogicalName();
+  const bool changed = candidates.Refresh(session, table, DM->PersonLookup());
   const quint64 version = session.IsAttached(table) ? session.Version(table) : 0;
-  if (version != 0 && box->ReadFrom() == version) {
+  if (!changed && version != 0 && box->ReadFrom() == version) {
     box->SetLanguage(PS.French(), last);
     return;
   }
-  db::Query& q = DM->PersonLookup();
-  q.Reopen({QStringLiteral("select Person_id, Surname, Given, Birth_date from ") + DM->Persons().LogicalName(),
-            fathers ? QStringLiteral("where Sex <> 'F'") : QStringLiteral("where Sex <> 'M'"),
-            QStringLiteral("order by 2, 3, 4")});
   std::vector<PersonPicker::Person> persons;
-  persons.reserve(size_t(q.RecordCount()));
-  for (q.First(); !q.Eof(); q.Next()) {
-    if (q.Fields(0).IsNull()) continue;
-    persons.push_back({q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(0).AsInteger()});
-  }
+  persons.reserve(candidates.Candidates().size());
+  for (const ParentCandidates::Candidate& c : candidates.Candidates()) persons.push_back({c.surname, c.given, c.id});
   box->SetPersons(std::move(persons), PS.French(), last);
   box->SetReadFrom(version);
 }
@@ -488,6 +488,7 @@ void TForm3::BitBtn1Click() {
   list.FieldByName(QStringLiteral("Famc")).SetAsInteger(family);
   list.FieldByName(QStringLiteral("File_objet")).SetAsString(Edit1->text());
 
+  const QString savedSurname = list.FieldByName(QStringLiteral("Surname")).AsString();
   try {
     PS.PersonEditMode = 1;
     EditList();
@@ -504,7 +505,7 @@ void TForm3::BitBtn1Click() {
   CloseDialog();
   if (MainWindow()) MainWindow()->ShowPedigree();
   RunHook(RecordTabs().ShowEventDetails);
-  if (PedigreeTab* page = PedigreePage()) page->RefreshLetterButtons();
+  if (PedigreeTab* page = PedigreePage()) page->RefreshLetterButtonsAfterEdit(shownSurname_, savedSurname);
 }
 
 void TForm3::BitBtn2Click() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "kinfolio/persons/ParentCandidates.h"
 #include "platform/dbaware/DataControls.h"
 
 namespace kf {
@@ -95,7 +96,9 @@ class TForm3 : public QDialog {
   void CloseDialog();
 
   int newPersonId_ = 0;  // the person added when the dialog was shown for a new one
+  QString shownSurname_;  // the surname of the row when the dialog was shown
   bool saving_ = false;
+  ParentCandidates fathers_{QStringLiteral("F")}, mothers_{QStringLiteral("M")};
 };
 
 // The change date that "Today" writes: day without leading zero, month code, four-digit year.

@@ -72,6 +72,8 @@ class Query::RowStore {
   // Orders the rows by the terms; rows that tie keep the order in which they were read. Only for rows
   // as read (serials 0..n-1 in reading order): the keys of the text columns are kept for the next sort.
   void Sort(const std::vector<std::pair<int, bool>>& terms);
+  // Puts the rows in this order of their serials.
+  void Arrange(const std::vector<quint32>& order);
 
   bool AsRead() const { return nextSerial_ == slots_.size(); }
   QVariant Value(int slot, int field) const {
@@ -187,6 +189,10 @@ class Query::RowStore {
   };
   std::vector<SortItem> sortItems_, sortOther_;
   std::vector<Slot> sortSlots_;
+  // The last orders of the serials worked out, by their terms: a sort back to one of them (a click
+  // back on a title) takes it as it was. They hold as long as the keys do.
+  static constexpr size_t kKeptOrders = 6;
+  std::vector<std::pair<std::vector<std::pair<int, bool>>, std::vector<quint32>>> orders_;
 };
 
 namespace {
@@ -331,37 +337,38 @@ int Query::RowStore::CompareKeys(const Keys& k, quint32 a, quint32 b) {
 
 void Query::RowStore::RankValues(Keys& k) {
   const size_t n = k.kind.size();
-  // One serial standing for each distinct value: equal keys are the same text, equal numbers the
-  // same number. Nulls all share the first place.
-  std::vector<quint32> firstOf(n);
-  std::vector<quint32> distinct;
-  std::unordered_map<std::string_view, quint32> texts;
-  std::unordered_map<double, quint32> numbers;
-  quint32 nullAt = quint32(-1);
-  for (quint32 s = 0; s < n; ++s) {
-    quint32 first = s;
-    if (k.kind[s] == 0) {
-      if (nullAt == quint32(-1)) nullAt = s;
-      first = nullAt;
-    } else if (k.kind[s] == 1) {
-      first = numbers.try_emplace(k.number[s] == 0 ? 0.0 : k.number[s], s).first->second;
-    } else {
-      first = texts.try_emplace(std::string_view(k.key[s], k.length[s]), s).first->second;
-    }
-    firstOf[s] = first;
-    if (first == s) distinct.push_back(s);
-  }
-  std::sort(distinct.begin(), distinct.end(), [&k](quint32 a, quint32 b) { return CompareKeys(k, a, b) < 0; });
-  std::vector<quint32> place(n);
-  for (size_t i = 0; i < distinct.size(); ++i) place[distinct[i]] = quint32(i);
+  // The serials in the order of their values, sorted in parts side by side and then merged: equal
+  // values (equal keys are the same text, equal numbers the same number, and all nulls) end up
+  // together and share a place.
+  std::vector<quint32> sorted(n);
+  for (quint32 s = 0; s < n; ++s) sorted[s] = s;
+  const auto less = [&k](quint32 a, quint32 b) { return CompareKeys(k, a, b) < 0; };
+  const int parts = Workers(n);
+  InParallel(n, [&](size_t begin, size_t end, int) {
+    std::sort(sorted.begin() + long(begin), sorted.begin() + long(end), less);
+  });
+  const auto bound = [n, parts](int part) { return long(n * size_t(std::min(part, parts)) / size_t(parts)); };
+  for (int width = 1; width < parts; width *= 2)
+    for (int part = 0; part + width < parts; part += 2 * width)
+      std::inplace_merge(sorted.begin() + bound(part), sorted.begin() + bound(part + width),
+                         sorted.begin() + bound(part + 2 * width), less);
   k.rank.resize(n);
-  for (size_t s = 0; s < n; ++s) k.rank[s] = place[firstOf[s]];
-  k.ranks = quint32(distinct.size());
+  quint32 place = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && CompareKeys(k, sorted[i - 1], sorted[i]) != 0) ++place;
+    k.rank[sorted[i]] = place;
+  }
+  k.ranks = n == 0 ? 0 : place + 1;
 }
 
 void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
   columns_.clear();
   const size_t n = slots_.size();
+  const auto kept = std::find_if(orders_.begin(), orders_.end(), [&terms](const auto& o) { return o.first == terms; });
+  if (kept != orders_.end() && kept->second.size() == n) {
+    Arrange(kept->second);
+    return;
+  }
   std::vector<Keys*> keys;
   for (const auto& [field, descending] : terms) {
     KeysOf(field);
@@ -419,6 +426,14 @@ void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
     for (size_t i = 0; i < n; ++i) order[i] = quint32(i);
     std::sort(order.begin(), order.end(), less);
   }
+  Arrange(order);
+  if (kept != orders_.end()) orders_.erase(kept);
+  if (orders_.size() >= kKeptOrders) orders_.erase(orders_.begin());
+  orders_.emplace_back(terms, std::move(order));
+}
+
+void Query::RowStore::Arrange(const std::vector<quint32>& order) {
+  const size_t n = slots_.size();
   std::vector<Slot>& bySerial = sortSlots_;  // kept: a re-sort writes into memory already in use
   bySerial.resize(n);
   for (const Slot& slot : slots_) bySerial[slot.serial] = slot;

@@ -58,6 +58,12 @@ struct Session::Loaded {
     std::unique_ptr<DistinctColumn> column;
   };
   std::map<int, DistinctOf> distinct;
+  // The rows each change since the version `logFrom` touched, with the version the change made, so
+  // that a reader can bring what it read up to date. Rows written since the last version wait in
+  // pendingRows. A change that names no rows (a load, an emptying, an undone batch) clears the log.
+  std::vector<std::pair<quint64, qint64>> changeLog;
+  std::vector<qint64> pendingRows;
+  quint64 logFrom = 0;
 };
 
 Statement::~Statement() {
@@ -427,6 +433,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
         try {
           t.version = ++versionSerial_;
           t.wholeRowsVersion = t.version;
+          ForgetChanges(t);
           preloaded_[key] = std::move(job.t);
           PrepareRowStatements(*preloaded_[key]);
         } catch (const DbError& e) {
@@ -705,6 +712,7 @@ void Session::FillFromFile(Loaded& t) {
 
 void Session::Load(Loaded& t) {
   t.version = ++versionSerial_;
+  ForgetChanges(t);
   CreateSqlTable(t);
   try {
     FillFromFile(t);
@@ -844,6 +852,7 @@ void Session::DeleteRows(const QString& logicalName, const std::vector<qint64>& 
   for (auto at = positions.rbegin(); at != positions.rend(); ++at) t.file->deleteRow(*at);
   t.order.erase(std::remove_if(t.order.begin(), t.order.end(), [&gone](qint64 id) { return gone.count(id) > 0; }),
                 t.order.end());
+  t.pendingRows.insert(t.pendingRows.end(), rowIds.begin(), rowIds.end());
   Changed(t);
   batch.Commit();
 }
@@ -864,6 +873,7 @@ void Session::EmptyTable(const QString& logicalName) {
     FillSqlTable(t, {});
   }
   Changed(t);
+  ForgetChanges(t);
 }
 
 void Session::ScanRows(const QString& logicalName, const QVector<int>& fields,
@@ -1136,6 +1146,7 @@ void Session::WriteThrough(Loaded& t, const std::vector<Change>& changes) {
     if (it == t.order.end()) throw DbError(QStringLiteral("Row %1 of %2 is not in the file").arg(rowId).arg(t.logical));
     return int(it - t.order.begin());
   };
+  for (const Change& c : changes) t.pendingRows.push_back(c.rowId);
   try {
     for (const Change& c : changes) {
       if (c.op == SQLITE_INSERT) {
@@ -1174,10 +1185,29 @@ void Session::WriteThrough(Loaded& t, const std::vector<Change>& changes) {
 void Session::Changed(Loaded& t) {
   t.version = ++versionSerial_;
   t.wholeRows.reset();
+  for (qint64 rowId : t.pendingRows) t.changeLog.emplace_back(t.version, rowId);
+  t.pendingRows.clear();
+  if (t.changeLog.size() > kChangeLogLimit) ForgetChanges(t);
   if (batchDepth_ > 0)
     t.batchChanged = true;
   else
     emit TableChanged(t.logical);
+}
+
+void Session::ForgetChanges(Loaded& t) {
+  t.changeLog.clear();
+  t.pendingRows.clear();
+  t.logFrom = t.version;
+}
+
+std::optional<std::vector<qint64>> Session::ChangedRowsSince(const QString& logicalName, quint64 version) const {
+  const Loaded& t = Get(logicalName);
+  if (version < t.logFrom || version > t.version) return std::nullopt;
+  std::vector<qint64> rows;
+  for (auto it = t.changeLog.rbegin(); it != t.changeLog.rend() && it->first > version; ++it) rows.push_back(it->second);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
 }
 
 void Session::BeginBatch() {
@@ -1229,6 +1259,7 @@ void Session::EndBatch(bool commit) {
       }
       t->version = ++versionSerial_;
       t->wholeRows.reset();
+      ForgetChanges(*t);
       t->batchChanged = true;
     }
   }

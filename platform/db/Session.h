@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/db/TableFile.h"
@@ -114,6 +115,11 @@ class Session : public QObject {
   // changes of any table in the session share a version.
   const std::vector<qint64>& RowIds(const QString& logicalName) const;
   quint64 Version(const QString& logicalName) const;
+  // The rowids of the rows that the changes of a table after its version `version` inserted, updated
+  // or deleted, each once and ascending; nothing when they are not known (the table was loaded or
+  // emptied since, a batch was undone, or too many changes were made since).
+  std::optional<std::vector<qint64>> ChangedRowsSince(const QString& logicalName, quint64 version) const;
+  static constexpr size_t kChangeLogLimit = 65536;
   Row ReadRow(const QString& logicalName, qint64 rowId);
   qint64 InsertRow(const QString& logicalName, const Row& row);  // returns the new row's id
   void UpdateRow(const QString& logicalName, qint64 rowId, const Row& row);
@@ -192,6 +198,7 @@ class Session : public QObject {
   void WriteThrough(Loaded& t, const std::vector<Change>& changes);
   void Touch(Loaded& t);
   void Changed(Loaded& t);
+  void ForgetChanges(Loaded& t);
   void BeginBatch();
   void EndBatch(bool commit);
   [[noreturn]] void ThrowSqlite(const QString& what) const;

@@ -6,7 +6,9 @@
 #include <QTest>
 
 #include "kinfolio/app/common/StorableText.h"
+#include "kinfolio/persons/ParentCandidates.h"
 #include "kinfolio/persons/PersonDialog.h"
+#include "kinfolio/persons/PersonPages.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/shell/OpenDatabase.h"
@@ -211,6 +213,98 @@ TEST_F(PersonDialog, TheListFollowsTheLanguageAndTheChangedPersons) {
                          "ZED   kid       (Id personne = 1)", "*** Père inconnu ***    (Id personne = 0)"}));
   Pick(Form3->ComboBox3, "COLE   eve       (Id personne = 3)");
   EXPECT_EQ(DM->PersonList().FieldByName("Father_id").AsInteger(), 3);
+}
+
+// Each edit through the dialog or the persons tab, then both drop-downs: the lists brought up to
+// date show, in either language, what lists read afresh show.
+TEST_F(PersonDialog, TheListsAfterEachEditShowWhatAFreshReadingShows) {
+  Open("Edits", {{{"Person_id", 1}, {"Given", "Jean"}, {"Surname", "Roux"}, {"Sex", "M"}},
+                 {{"Person_id", 2}, {"Given", "Anne"}, {"Surname", "Émond"}, {"Sex", "F"}},
+                 {{"Person_id", 3}, {"Given", "jean"}, {"Surname", "ROUX"}, {"Sex", "?"}},
+                 {{"Person_id", 4}, {"Given", "Luc"}, {"Surname", "Eber"}, {"Sex", "M"}}});
+  auto fresh = [](bool fathers) {
+    ParentCandidates plain{fathers ? QStringLiteral("F") : QStringLiteral("M")};
+    db::Query reader;
+    plain.ReadAll(DM->Persons().GetSession(), DM->Persons().LogicalName(), reader);
+    QStringList texts;
+    for (const ParentCandidates::Candidate& c : plain.Candidates())
+      texts << PersonPickerText(c.surname, c.given, c.id, PS.French());
+    return texts;
+  };
+  auto check = [&](const char* after) {
+    SCOPED_TRACE(after);
+    StartModify(1);
+    for (char language : {'E', 'F'}) {
+      PS.LanguageCode = language;
+      Form3->ComboBox3DropDown();
+      Form3->ComboBox4DropDown();
+      QStringList fathers = Items(Form3->ComboBox3), mothers = Items(Form3->ComboBox4);
+      ASSERT_FALSE(fathers.isEmpty());
+      ASSERT_FALSE(mothers.isEmpty());
+      fathers.removeLast();  // the unknown parent
+      mothers.removeLast();
+      EXPECT_EQ(fathers, fresh(true));
+      EXPECT_EQ(mothers, fresh(false));
+    }
+    Form3->BitBtn2Click();
+  };
+  auto modify = [&](int id, const char* field, const QString& value) {
+    StartModify(id);
+    DM->PersonList().Edit();
+    DM->PersonList().FieldByName(QLatin1String(field)).SetAsString(value);
+    Form3->BitBtn1Click();
+    ASSERT_FALSE(Form3->isVisible());
+  };
+  check("the first reading");
+  const int added = StartCreate();
+  Type(Form3->DBEdit1, "Jean");
+  Type(Form3->DBEdit2, "Roux");
+  Form3->BitBtn1Click();  // an empty sex is stored as unknown: both lists take the person
+  check("a person added");
+  modify(4, "Surname", QStringLiteral("Ébert"));
+  check("a rename");
+  modify(1, "Sex", QStringLiteral("F"));
+  check("a change of sex");
+  Select(added);
+  fake().messageAnswers = {0, 0, 0};
+  Form1->_persons->BitBtn4Click();
+  EXPECT_EQ(Stored(added, "Person_id"), QVariant());
+  check("a deletion");
+}
+
+// Saves that keep, take away or bring a surname's letter: after each, the letter buttons are those
+// a full probe of the persons shows.
+TEST_F(PersonDialog, TheLetterButtonsAfterEachSaveAreThoseAFullProbeShows) {
+  Open("Letters", {{{"Person_id", 1}, {"Given", "Jean"}, {"Surname", "Roux"}, {"Sex", "M"}},
+                   {{"Person_id", 2}, {"Given", "Anne"}, {"Surname", "roche"}, {"Sex", "F"}},
+                   {{"Person_id", 3}, {"Given", "Luc"}, {"Surname", "Eber"}, {"Sex", "M"}}});
+  PedigreeTab* page = Form1->_pedigree;
+  auto shown = [page] {
+    QString letters;
+    for (QPushButton* b : page->LetterButtons()) letters += b->isHidden() ? u'.' : b->text().front();
+    return letters;
+  };
+  struct Save {
+    int id;  // 0: a new person
+    const char* surname;
+  };
+  const Save saves[] = {{1, "Rivière"}, {3, "Émond"}, {0, "Zola"}, {0, "Écu"}, {2, "Abel"}, {1, "zèbre"},
+                        {0, "eber"},     {3, ""},      {0, ""}};
+  page->RefreshLetterButtons();
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.surname);
+    if (save.id > 0)
+      StartModify(save.id);
+    else
+      StartCreate();
+    DM->PersonList().Edit();
+    DM->PersonList().FieldByName("Surname").SetAsString(QString::fromUtf8(save.surname));
+    Form3->BitBtn1Click();
+    ASSERT_FALSE(Form3->isVisible());
+    const QString afterSave = shown();
+    page->RefreshLetterButtons();
+    EXPECT_EQ(afterSave, shown());
+  }
 }
 
 TEST_F(PersonDialog, ValidationFindsOrCreatesTheFamilyOfTheParents) {

@@ -129,6 +129,23 @@ TEST(QueryOrder, SortedRowsAreThoseSqliteOrdersWithTheCollation) {
   }
 }
 
+// A list long enough to be ranked in parts side by side: the same order as SQLite's.
+TEST(QueryOrder, AListRankedInPartsIsInTheOrderSqliteGives) {
+  RandomPersons db(30000);
+  Query list(nullptr, &db.session), reference(nullptr, &db.session);
+  const QString all = QStringLiteral("select * from PERSONS");
+  const OrderCase cases[] = {
+      {"order by 2,3,1", "order by Surname collate KF, Given collate KF, Person_id"},
+      {"order by 3 DESC, 2, 1", "order by Given collate KF desc, Surname collate KF, Person_id"},
+      {"order by 8, 2, 3, 1", "order by Birth_date collate KF, Surname collate KF, Given collate KF, Person_id"},
+  };
+  for (const OrderCase& c : cases) {
+    const QStringList expected = Open(reference, all, QString::fromLatin1(c.reference));
+    ASSERT_EQ(expected.size(), 30000);
+    EXPECT_EQ(Open(list, all, QString::fromLatin1(c.order)), expected) << c.order;
+  }
+}
+
 // A re-sort of unchanged rows reuses what was read; any change of the rows is seen.
 TEST(QueryOrder, AReSortSeesEveryChangeOfTheRows) {
   RandomPersons db(200);

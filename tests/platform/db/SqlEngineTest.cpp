@@ -273,6 +273,47 @@ TEST(WriteThrough, BatchWritesAtTheEndAndUndoesEverythingOnFailure) {
   EXPECT_EQ(Select(db.session, {"select Event from EVENTS"}), QStringLiteral("MARR,DIV,DEAT"));
 }
 
+// What changed since a version: the rows each change touched, until a change that names no rows.
+TEST(WriteThrough, TheRowsChangedSinceAVersionAreKnownUntilALoadOrAnUndo) {
+  FixtureDb db;
+  const QString persons = QStringLiteral("PERSONS");
+  auto run = [&db](const char* sql) {
+    Query q(nullptr, &db.session);
+    q.SQL().Add(QString::fromUtf8(sql));
+    q.ExecSQL();
+  };
+  auto rowOf = [&db](int id) {
+    return Select(db.session, {QStringLiteral("select rowid from PERSONS where Person_id = %1").arg(id)}).toLongLong();
+  };
+  const quint64 loaded = db.session.Version(persons);
+  EXPECT_EQ(db.session.ChangedRowsSince(persons, loaded), std::vector<qint64>{});
+  EXPECT_EQ(db.session.ChangedRowsSince(persons, loaded - 1), std::nullopt);  // before the load
+  const qint64 jean = rowOf(1), anne = rowOf(2), alice = rowOf(3);
+  run("update PERSONS set Given = 'Jacques' where Person_id = 1");
+  const quint64 afterUpdate = db.session.Version(persons);
+  run("insert into PERSONS (Person_id, Surname) values (50, 'Neuf')");
+  const qint64 neuf = rowOf(50);
+  run("delete from PERSONS where Person_id = 2");
+  db.session.DeleteRows(persons, {alice});
+  run("update EVENTS set Place = 'Paris'");  // another table
+  std::vector<qint64> all{jean, anne, alice, neuf};
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(db.session.ChangedRowsSince(persons, loaded), all);
+  std::vector<qint64> later{anne, alice, neuf};
+  std::sort(later.begin(), later.end());
+  EXPECT_EQ(db.session.ChangedRowsSince(persons, afterUpdate), later);
+  {
+    Session::BatchScope batch(db.session);  // undone: the changes are no longer known one by one
+    run("update PERSONS set Given = 'X' where Person_id = 4");
+  }
+  EXPECT_EQ(db.session.ChangedRowsSince(persons, afterUpdate), std::nullopt);
+  const quint64 afterUndo = db.session.Version(persons);
+  run("update PERSONS set Given = 'Y' where Person_id = 4");
+  EXPECT_EQ(db.session.ChangedRowsSince(persons, afterUndo), std::vector<qint64>{rowOf(4)});
+  db.session.EmptyTable(persons);
+  EXPECT_EQ(db.session.ChangedRowsSince(persons, afterUndo), std::nullopt);
+}
+
 TEST(Catalog, SharedTablesAndConflicts) {
   FixtureDb db;
   EXPECT_NO_THROW(db.session.Attach(QStringLiteral("persons"), FixtureBase() + QStringLiteral("_P")));  // same file
