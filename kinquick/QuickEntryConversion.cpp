@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/common/DatabaseStaging.h"
 #include "kinfolio/app/common/PersonCapacity.h"
-#include "platform/system/Threads.h"
 #include "platform/db/DataSet.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "platform/system/FileOps.h"
@@ -62,6 +62,11 @@ PairKey Unordered(qint64 a, qint64 b) { return a < b ? PairKey(a, b) : PairKey(b
 }  // namespace
 
 ConvertedTables ConvertQuickEntryRows(const QVector<db::Row>& base) {
+  const int parts = base.size() < 20000 ? 1 : std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+  return ConvertQuickEntryRows(base, parts);
+}
+
+ConvertedTables ConvertQuickEntryRows(const QVector<db::Row>& base, int parts) {
   const std::vector<OrderedRow> rows = InIdOrder(base);
   const db::TableSchema& P = TableLayout(LogicalTable::Persons);
   const db::TableSchema& E = TableLayout(LogicalTable::Events);
@@ -78,48 +83,70 @@ ConvertedTables ConvertQuickEntryRows(const QVector<db::Row>& base) {
   QHash<qint64, QString> sexOf;
   sexOf.reserve(qsizetype(rows.size()));
   for (const OrderedRow& o : rows) sexOf.insert(o.id, (*o.row)[Sexe].toString());
-  out.persons.reserve(qsizetype(rows.size()));
 
   struct Marriage {
     qint64 holder, spouse;
   };
-  QVector<Marriage> marriages;
-  for (const OrderedRow& o : rows) {
-    const db::Row& r = *o.row;
-    const qint64 id = o.id;
-    db::Row p(P.fields.size());
-    p[pId] = id;
-    p[pSurname] = Text(r[Nom]);
-    p[pGiven] = Text(r[Prenom]);
-    const QString sex = r[Sexe].toString();
-    p[pSex] = sex.isEmpty() ? QStringLiteral("?") : sex;
-    p[pNote] = Text(r[Note]);
-    p[pFather] = IdOf(r[Id_pere]);
-    p[pMother] = IdOf(r[Id_mere]);
-    p[pBirthDate] = Text(r[Date_naiss]);
-    p[pBirthPlace] = Text(r[Lieu_naiss]);
-    p[pDeathDate] = Text(r[Date_deces]);
-    p[pDeathPlace] = Text(r[Lieu_deces]);
-    out.persons.push_back(p);
+  // The persons and their events are made in parts of the ordered rows side by side, each part
+  // into its own lists, which are then joined in order.
+  struct Part {
+    QVector<db::Row> persons, events;
+    QVector<Marriage> marriages;
+  };
+  parts = std::clamp(parts, 1, std::max(1, int(rows.size())));
+  std::vector<Part> made(static_cast<size_t>(parts));
+  ForkJoin(parts, [&](int k) {
+    Part& part = made[size_t(k)];
+    const size_t from = rows.size() * size_t(k) / size_t(parts), to = rows.size() * size_t(k + 1) / size_t(parts);
+    part.persons.reserve(qsizetype(to - from));
+    for (size_t i = from; i < to; ++i) {
+      const OrderedRow& o = rows[i];
+      const db::Row& r = *o.row;
+      const qint64 id = o.id;
+      db::Row p(P.fields.size());
+      p[pId] = id;
+      p[pSurname] = Text(r[Nom]);
+      p[pGiven] = Text(r[Prenom]);
+      const QString sex = r[Sexe].toString();
+      p[pSex] = sex.isEmpty() ? QStringLiteral("?") : sex;
+      p[pNote] = Text(r[Note]);
+      p[pFather] = IdOf(r[Id_pere]);
+      p[pMother] = IdOf(r[Id_mere]);
+      p[pBirthDate] = Text(r[Date_naiss]);
+      p[pBirthPlace] = Text(r[Lieu_naiss]);
+      p[pDeathDate] = Text(r[Date_deces]);
+      p[pDeathPlace] = Text(r[Lieu_deces]);
+      part.persons.push_back(p);
 
-    auto event = [&](const char* tag, QuickEntryField date, QuickEntryField place, QuickEntryField note,
-                     bool spouse) {
-      db::Row e(E.fields.size());
-      e[eId] = id;
-      e[eEvent] = QString::fromLatin1(tag);
-      e[eDate] = Text(r[date]);
-      e[ePlace] = Text(r[place]);
-      e[eLibelle] = Text(r[note]);
-      if (spouse) e[eSpouse] = IdOf(r[Id_epoux]);
-      out.events.push_back(e);
-    };
-    if (AnyText(r, {Date_naiss, Lieu_naiss, Note_naiss})) event("BIRT", Date_naiss, Lieu_naiss, Note_naiss, false);
-    if (AnyText(r, {Date_mar, Lieu_mar, Note_mar}) || IdOf(r[Id_epoux]) > 0) {
-      event("MARR", Date_mar, Lieu_mar, Note_mar, true);
-      marriages.push_back({id, IdOf(r[Id_epoux])});
+      auto event = [&](const char* tag, QuickEntryField date, QuickEntryField place, QuickEntryField note,
+                       bool spouse) {
+        db::Row e(E.fields.size());
+        e[eId] = id;
+        e[eEvent] = QString::fromLatin1(tag);
+        e[eDate] = Text(r[date]);
+        e[ePlace] = Text(r[place]);
+        e[eLibelle] = Text(r[note]);
+        if (spouse) e[eSpouse] = IdOf(r[Id_epoux]);
+        part.events.push_back(e);
+      };
+      if (AnyText(r, {Date_naiss, Lieu_naiss, Note_naiss})) event("BIRT", Date_naiss, Lieu_naiss, Note_naiss, false);
+      if (AnyText(r, {Date_mar, Lieu_mar, Note_mar}) || IdOf(r[Id_epoux]) > 0) {
+        event("MARR", Date_mar, Lieu_mar, Note_mar, true);
+        part.marriages.push_back({id, IdOf(r[Id_epoux])});
+      }
+      if (AnyText(r, {Date_deces, Lieu_deces, Note_deces})) event("DEAT", Date_deces, Lieu_deces, Note_deces, false);
+      if (AnyText(r, {Date_inhum, Lieu_inhum, Note_inhum})) event("BURI", Date_inhum, Lieu_inhum, Note_inhum, false);
     }
-    if (AnyText(r, {Date_deces, Lieu_deces, Note_deces})) event("DEAT", Date_deces, Lieu_deces, Note_deces, false);
-    if (AnyText(r, {Date_inhum, Lieu_inhum, Note_inhum})) event("BURI", Date_inhum, Lieu_inhum, Note_inhum, false);
+  });
+  QVector<Marriage> marriages;
+  qsizetype personCount = 0, eventCount = 0;
+  for (const Part& part : made) personCount += part.persons.size(), eventCount += part.events.size();
+  out.persons.reserve(personCount);
+  out.events.reserve(eventCount);
+  for (Part& part : made) {
+    out.persons += std::move(part.persons);
+    out.events += std::move(part.events);
+    marriages += std::move(part.marriages);
   }
 
   QHash<PairKey, qint64> familyOf;
@@ -194,12 +221,19 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
     r.status = ConversionResult::TooManyPersons;
     return r;
   }
-  r.problems = FindBadLinks(base);
+  // The links are checked while the tables are built (both only read the base); tables built from
+  // a base with bad links are dropped.
+  ConvertedTables tables;
+  ForkJoin(2, [&](int task) {
+    if (task == 0)
+      r.problems = FindBadLinks(base);
+    else
+      tables = ConvertQuickEntryRows(base);
+  });
   if (!r.problems.isEmpty()) {
     r.status = ConversionResult::BadLinks;
     return r;
   }
-  const ConvertedTables tables = ConvertQuickEntryRows(base);
 
   // Built out of sight and put in place whole: a killed conversion leaves no database that can be opened.
   CreateResult created;
@@ -211,7 +245,7 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
     // leaves no database.
     struct Target {
       const char* suffix;
-      const QVector<db::Row>* rows;
+      QVector<db::Row>* rows;
       QString error;
     };
     Target targets[] = {{"_P.db", &tables.persons, {}}, {"_E.db", &tables.events, {}}, {"_F.db", &tables.families, {}}};
@@ -221,7 +255,7 @@ ConversionResult ConvertBaseToDatabase(const QVector<db::Row>& base, const QStri
       try {
         auto file = db::OpenParadoxTable(base + QLatin1String(t.suffix));
         auto loader = file->replaceRows();
-        for (const db::Row& row : *t.rows) loader->append(row);
+        for (const db::Row& row : std::as_const(*t.rows)) loader->append(row);
         loader->commit();
       } catch (const db::DbError& e) {
         t.error = e.message();

@@ -19,6 +19,9 @@ struct ConvertedTables {
 // person's Famc is the family of its father and mother, 0 without parents; the family 0 with
 // neither husband nor wife comes last.
 ConvertedTables ConvertQuickEntryRows(const QVector<db::Row>& base);
+// The same, with the persons and events made in `parts` pieces of the rows side by side (1: in one
+// pass); the form above picks the pieces by the base's size.
+ConvertedTables ConvertQuickEntryRows(const QVector<db::Row>& base, int parts);
 
 // A father, mother or spouse id that names the person itself or no row of the base.
 struct LinkProblem {

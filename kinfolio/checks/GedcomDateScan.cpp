@@ -2,6 +2,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 
 namespace kf {
@@ -101,6 +102,94 @@ DecomposedDate DecomposeGedcomDate(const QString& text) {
     if (d < 1 || d > 31) r.invalid = true;
   }
   if (!month.isEmpty() && !IsMonthCodeAnyCase(month.constData(), month.size())) r.invalid = true;
+  return r;
+}
+
+DateFacts ScanDateFacts(const char* utf8, int size) {
+  DateFacts r;
+  size = std::max(size, 0);
+  // The cut at 255 characters counts UTF-16 units: the byte scan takes the texts where bytes and
+  // units agree or where no cut can happen.
+  if (size > kMaxScanLength) {
+    for (int k = 0; k < size; ++k)
+      if (static_cast<unsigned char>(utf8[k]) >= 0x80) {
+        const DecomposedDate d = DecomposeGedcomDate(QString::fromUtf8(utf8, size));
+        r.restText = d.rest;
+        r.yearSize = int(d.year.size());
+        for (int i = 0; i < r.yearSize; ++i) r.yearDigits[i] = char(d.year.at(i).unicode());
+        r.year = YearNumber(d.year);
+        r.hasDay = !d.day.isEmpty();
+        r.hasMonth = !d.month.isEmpty();
+        r.invalid = d.invalid;
+        return r;
+      }
+  }
+  int from = 0, n = size;
+  auto startsWith = [&](const char* prefix) {
+    const int len = int(std::strlen(prefix));
+    return n >= len && std::memcmp(utf8 + from, prefix, size_t(len)) == 0;
+  };
+  auto drop = [&](const char* prefix) {
+    const int len = int(std::strlen(prefix));
+    from += len;
+    n = std::min(n - len, kMaxScanLength);
+  };
+  // Every escape starts with "@", every qualifier has its blank fourth: most dates test none.
+  for (const char* e : kEscapes)
+    if (n > 0 && utf8[from] == '@' && startsWith(e)) drop(e);
+  if (n >= 4 && utf8[from + 3] == ' ')
+    for (const char* q : kQualifiers)
+      if (startsWith(q)) {
+        drop(q);
+        break;
+      }
+  r.restFrom = from;
+  r.restSize = n;
+
+  const char* w = utf8 + from;
+  char day[4] = {}, month[4] = {};
+  int daySize = 0, monthSize = 0, yearSize = 0, dayValue = 0;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto monthChar = [](char c) { return c >= 58 && c <= 122; };
+  int i = 0;
+  while (i < n && w[i] == ' ') ++i;
+  bool dayEnded = false, monthEnded = false;
+  for (; i < n; ++i) {
+    const char c = w[i];
+    if (digit(c) && !dayEnded) {
+      if (daySize < 4) day[daySize] = c;
+      ++daySize;
+      if (daySize <= 2) dayValue = dayValue * 10 + (c - '0');
+    } else {
+      dayEnded = true;
+    }
+    if (monthChar(c) && dayEnded && !monthEnded) {
+      if (monthSize < 4) month[monthSize] = c;
+      ++monthSize;
+    } else {
+      if (c != ' ' && dayEnded && !monthEnded) monthEnded = true;
+      if (digit(c) && dayEnded && monthEnded) {
+        if (yearSize < 4) r.yearDigits[yearSize] = c;
+        ++yearSize;
+      }
+    }
+  }
+  if (daySize > 2) {
+    yearSize = daySize;
+    std::memcpy(r.yearDigits, day, 4);
+    daySize = 0;
+  }
+  r.yearSize = std::min(yearSize, 4);
+  for (int k = 0; k < r.yearSize; ++k) r.year = r.year * 10 + (r.yearDigits[k] - '0');
+  r.hasDay = daySize > 0;
+  r.hasMonth = monthSize > 0;
+  if (r.hasDay && !r.hasMonth) r.invalid = true;
+  if (r.hasDay && (dayValue < 1 || dayValue > 31)) r.invalid = true;
+  if (r.hasMonth) {
+    QChar word[4];
+    for (int k = 0; k < std::min(monthSize, 4); ++k) word[k] = QLatin1Char(month[k]);
+    if (monthSize > 4 || !IsMonthCodeAnyCase(word, monthSize)) r.invalid = true;
+  }
   return r;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <QString>
 
+#include <optional>
+
 namespace kf {
 
 struct DecomposedDate {
@@ -28,6 +30,27 @@ DecomposedDate ScanLifeDate(const QString& text);
 
 // A year text as a whole number: 0 when it is empty or no number.
 int YearNumber(const QString& yearText);
+
+// What the scan finds in a stored date, without making texts: for the checks that scan every row.
+// The input is the date's UTF-8 bytes; the findings equal those of DecomposeGedcomDate on its text.
+struct DateFacts {
+  int restFrom = 0, restSize = 0;  // the rest as a range of the input's bytes, unless restText is set
+  std::optional<QString> restText;  // the rest of a text the byte scan leaves to DecomposeGedcomDate
+  char yearDigits[4] = {};
+  int yearSize = 0;
+  int year = 0;  // the year's digits as a number; 0 without year
+  bool hasDay = false, hasMonth = false;
+  bool invalid = false;
+
+  QString Rest(const char* utf8) const { return restText ? *restText : QString::fromUtf8(utf8 + restFrom, restSize); }
+  QString YearText() const { return QString::fromLatin1(yearDigits, yearSize); }
+  // The year rules of ScanLifeDate and ScanEventDate (capped at currentYear when capped).
+  bool BreaksYearRules(bool capped, int currentYear) const {
+    if (yearSize > 0) return year < 1 || (capped && year > currentYear);
+    return hasDay || hasMonth;
+  }
+};
+DateFacts ScanDateFacts(const char* utf8, int size);
 
 // The 39 codes a month word may be (Gregorian and Julian, French republican, Hebrew, and "AND").
 bool IsGedcomMonthCode(const QString& upperCaseWord);

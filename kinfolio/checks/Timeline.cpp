@@ -1,60 +1,211 @@
 #include "kinfolio/checks/Timeline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <thread>
 #include <vector>
 
 #include "kinfolio/checks/GedcomDateScan.h"
-#include "platform/db/Query.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Session.h"
+#include "platform/db/TextOrder.h"
 #include "platform/system/Threads.h"
 
 namespace kf {
 
+namespace {
+
+// The persons' fields as read: a number, or a text as a range of one buffer of bytes.
+struct ReadCell {
+  qint64 value = 0;  // the whole number, the real's bits, or the text's start
+  quint32 size = 0;  // the text's bytes
+  db::RawCell::Kind kind = db::RawCell::Null;
+
+  double Number() const {
+    if (kind == db::RawCell::Integer) return double(value);
+    double d;
+    std::memcpy(&d, &value, sizeof d);
+    return d;
+  }
+  const char* Text(const std::string& bytes) const { return bytes.data() + value; }
+};
+
+// The place of each row's value of one field in the order the queries sort by: nulls first, then
+// numbers, then texts in the database's text order. Equal values share a place.
+std::vector<quint32> OrderPlaces(const std::vector<ReadCell>& table, int fields, int field, const std::string& bytes) {
+  const size_t n = table.size() / size_t(fields);
+  auto at = [&](quint32 row) -> const ReadCell& { return table[size_t(row) * size_t(fields) + size_t(field)]; };
+  std::vector<quint32> firstOf(n);
+  std::vector<quint32> distinct;
+  std::unordered_map<std::string_view, quint32> texts;
+  std::unordered_map<double, quint32> numbers;
+  quint32 nullAt = quint32(-1);
+  for (quint32 i = 0; i < n; ++i) {
+    const ReadCell& c = at(i);
+    quint32 first = i;
+    if (c.kind == db::RawCell::Null) {
+      if (nullAt == quint32(-1)) nullAt = i;
+      first = nullAt;
+    } else if (c.kind == db::RawCell::Text) {
+      first = texts.try_emplace(std::string_view(c.Text(bytes), c.size), i).first->second;
+    } else {
+      first = numbers.try_emplace(c.Number() == 0 ? 0.0 : c.Number(), i).first->second;
+    }
+    firstOf[i] = first;
+    if (first == i) distinct.push_back(i);
+  }
+  auto classOf = [](const ReadCell& c) { return c.kind == db::RawCell::Null ? 0 : c.kind == db::RawCell::Text ? 2 : 1; };
+  std::sort(distinct.begin(), distinct.end(), [&](quint32 a, quint32 b) {
+    const ReadCell &x = at(a), &y = at(b);
+    if (classOf(x) != classOf(y)) return classOf(x) < classOf(y);
+    if (classOf(x) == 1) return x.Number() < y.Number();
+    if (classOf(x) == 2) return db::CompareText(x.Text(bytes), int(x.size), y.Text(bytes), int(y.size)) < 0;
+    return false;
+  });
+  std::vector<quint32> place(n);
+  for (size_t k = 0; k < distinct.size(); ++k) place[distinct[k]] = quint32(k);
+  for (size_t i = 0; i < n; ++i) firstOf[i] = place[firstOf[i]];
+  return firstOf;
+}
+
+}  // namespace
+
 ResultRows TimelineRows(db::Session& session, CommandUser* user) {
+  // The persons with both dates, read once into plain arrays: id, given name, surname, birth and
+  // death dates, sex.
+  enum { kId, kGiven, kSurname, kBirth, kDeath, kSex, kFields };
+  std::string bytes;
+  std::vector<ReadCell> cells;
+  const size_t expected = session.IsAttached(QStringLiteral("PERSONS")) ? session.RowIds(QStringLiteral("PERSONS")).size() : 0;
+  cells.reserve(expected * kFields);
+  bytes.reserve(expected * 64);
+  // In the order of the rows as stored: the rows are sorted here, and the key's order breaks no tie
+  // the id does not break already.
+  session.ScanSelect(QStringLiteral("select Person_id, Given, Surname, Birth_date, Death_date, Sex from PERSONS\n"
+                                    "where Birth_date is not NULL and Death_date is not NULL order by rowid"),
+                     [&](const db::RawCell* row) {
+                       for (int f = 0; f < kFields; ++f) {
+                         const db::RawCell& c = row[f];
+                         ReadCell r;
+                         r.kind = c.kind;
+                         if (c.kind == db::RawCell::Integer) r.value = c.integer;
+                         if (c.kind == db::RawCell::Real) std::memcpy(&r.value, &c.real, sizeof c.real);
+                         if (c.kind == db::RawCell::Text) {
+                           r.value = qint64(bytes.size());
+                           r.size = quint32(c.size);
+                           bytes.append(c.text, size_t(c.size));
+                         }
+                         cells.push_back(r);
+                       }
+                     });
+  const size_t n = cells.size() / kFields;
+  auto cell = [&](size_t row, int f) -> const ReadCell& { return cells[row * kFields + size_t(f)]; };
+
+  // The order by surname, given name and id, as the places of their values; ties keep the reading
+  // order.
+  auto placesOf = [&](int f) { return OrderPlaces(cells, kFields, f, bytes); };
+  const std::vector<quint32> surnamePlace = placesOf(kSurname), givenPlace = placesOf(kGiven);
+  // Whole-number ids are their own order; others take places like the names.
+  bool wholeIds = true;
+  for (size_t r = 0; r < n && wholeIds; ++r) wholeIds = cell(r, kId).kind == db::RawCell::Integer;
+  std::vector<qint64> idOrder(n);
+  if (wholeIds) {
+    for (size_t r = 0; r < n; ++r) idOrder[r] = cell(r, kId).value;
+  } else {
+    const std::vector<quint32> p = placesOf(kId);
+    for (size_t r = 0; r < n; ++r) idOrder[r] = p[r];
+  }
+  struct SortItem {
+    quint64 names;
+    qint64 id;
+    quint32 row;
+  };
+  std::vector<SortItem> items(n);
+  for (size_t r = 0; r < n; ++r) items[r] = {quint64(surnamePlace[r]) << 32 | givenPlace[r], idOrder[r], quint32(r)};
+  std::sort(items.begin(), items.end(), [](const SortItem& a, const SortItem& b) {
+    if (a.names != b.names) return a.names < b.names;
+    if (a.id != b.id) return a.id < b.id;
+    return a.row < b.row;
+  });
+  std::vector<quint32> order(n);
+  for (size_t k = 0; k < n; ++k) order[k] = items[k].row;
+
+  auto text = [&](size_t row, int f) -> QString {
+    const ReadCell& c = cell(row, f);
+    switch (c.kind) {
+      case db::RawCell::Null: return QString();
+      case db::RawCell::Integer: return QString::number(c.value);
+      case db::RawCell::Real: return db::ValueAsString(c.Number());
+      default: return QString::fromUtf8(c.Text(bytes), int(c.size));
+    }
+  };
+  // Names and sexes repeat: each distinct value is made a text once and shared by its rows; so are
+  // the years of four digits.
+  auto sharedTexts = [&](const std::vector<quint32>& places, int f) {
+    std::vector<QString> texts;
+    std::vector<bool> made;
+    for (size_t r = 0; r < n; ++r) {
+      const quint32 p = places[r];
+      if (p >= texts.size()) texts.resize(p + 1), made.resize(p + 1);
+      if (!made[p]) texts[p] = text(r, f), made[p] = true;
+    }
+    return texts;
+  };
+  const std::vector<QString> surnames = sharedTexts(surnamePlace, kSurname), givens = sharedTexts(givenPlace, kGiven);
+  const std::vector<quint32> sexPlace = placesOf(kSex);
+  const std::vector<QString> sexes = sharedTexts(sexPlace, kSex);
+
+  std::vector<QString> fourDigitYears(10000);
+  for (int y = 0; y < 10000; ++y) fourDigitYears[size_t(y)] = QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
+  auto yearText = [&](const DateFacts& d) { return d.yearSize == 4 ? fourDigitYears[size_t(d.year)] : d.YearText(); };
+  auto date = [&](size_t row, int f) {
+    const ReadCell& c = cell(row, f);
+    if (c.kind == db::RawCell::Text) return ScanDateFacts(c.Text(bytes), int(c.size));
+    const QByteArray u = text(row, f).toUtf8();
+    DateFacts facts = ScanDateFacts(u.constData(), int(u.size()));
+    if (!facts.restText) facts.restText = QString::fromUtf8(u.constData() + facts.restFrom, facts.restSize);
+    return facts;
+  };
+
+  // Each block of rows is scanned on several threads; the block's rows are then taken in order,
+  // the step after each, so that a stop keeps exactly the rows up to the one where it came.
   ResultRows rows;
-  db::Query q(nullptr, &session);
-  q.SQL().Add(QStringLiteral("select Person_id, Given, Surname, Birth_date, Death_date, Sex from PERSONS"));
-  q.SQL().Add(QStringLiteral("where Birth_date is not NULL and Death_date is not NULL"));
-  q.SQL().Add(QStringLiteral("order by Surname, Given, Person_id"));
-  q.Open();
-  const int n = q.RecordCount();
-  // Each block of rows is read and scanned on several threads (the query is this function's own and
-  // is only read meanwhile); the block's rows are then taken in order, the step after each, so that
-  // a stop keeps exactly the rows up to the one where it came.
+  rows.reserve(n);
   const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-  constexpr int kBlock = 4096;
+  constexpr size_t kBlock = 16384;
   std::vector<std::optional<ResultCells>> found;
-  for (int start = 0; start < n; start += kBlock) {
-    const int end = std::min(n, start + kBlock);
-    found.assign(size_t(end - start), std::nullopt);
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
-    auto scan = [&](int part, int from, int to) {
-      try {
-        auto text = [&q](int r, int f) { return db::ValueAsString(q.ValueAt(r, f)); };
-        for (int r = from; r < to; ++r) {
-          const DecomposedDate birth = ScanLifeDate(text(r, 3));
-          const DecomposedDate death = ScanLifeDate(text(r, 4));
-          if (!birth.invalid && !death.invalid)
-            found[size_t(r - start)] = ResultCells{text(r, 0), text(r, 1), text(r, 2), birth.rest, death.rest,
-                                                   QString(),  birth.year, death.year, text(r, 5)};
-        }
-      } catch (...) {
-        failures[size_t(part)] = std::current_exception();
-      }
-    };
-    const int share = (end - start + threads - 1) / threads;
+  for (size_t start = 0; start < n; start += kBlock) {
+    const size_t end = std::min(n, start + kBlock);
+    found.assign(end - start, std::nullopt);
+    const size_t share = (end - start + size_t(threads) - 1) / size_t(threads);
     ForkJoin(threads, [&](int t) {
-      const int from = start + t * share, to = std::min(end, from + share);
-      if (from < to) scan(t, from, to);
+      const size_t from = start + size_t(t) * share, to = std::min(end, from + share);
+      for (size_t k = from; k < to; ++k) {
+        const size_t r = order[k];
+        const DateFacts birth = date(r, kBirth);
+        if (birth.invalid || birth.BreaksYearRules(false, 0)) continue;
+        const DateFacts death = date(r, kDeath);
+        if (death.invalid || death.BreaksYearRules(false, 0)) continue;
+        found[k - start] = ResultCells{text(r, kId),
+                                       givens[givenPlace[r]],
+                                       surnames[surnamePlace[r]],
+                                       birth.Rest(cell(r, kBirth).Text(bytes)),
+                                       death.Rest(cell(r, kDeath).Text(bytes)),
+                                       QString(),
+                                       yearText(birth),
+                                       yearText(death),
+                                       sexes[sexPlace[r]]};
+      }
     });
-    for (const std::exception_ptr& f : failures)
-      if (f) std::rethrow_exception(f);
-    for (int r = start; r < end; ++r) {
-      std::optional<ResultCells>& cells = found[size_t(r - start)];
+    for (size_t k = start; k < end; ++k) {
+      std::optional<ResultCells>& cells = found[k - start];
       if (cells) rows.push_back(std::move(*cells));
-      if (!ScanGoesOn(user, r + 1, n)) return rows;
+      if (!ScanGoesOn(user, qint64(k + 1), qint64(n))) return rows;
     }
   }
   return rows;

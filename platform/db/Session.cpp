@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/db/DataSet.h"
 #include "platform/db/RowArena.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
@@ -918,6 +919,53 @@ void Session::ScanRows(const QString& logicalName, const QVector<int>& fields,
     visit(sqlite3_column_int64(s.get(), 0), values);
   }
   if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot read %1").arg(logicalName));
+}
+
+QString CellText(const RawCell& cell) {
+  switch (cell.kind) {
+    case RawCell::Null: return QString();
+    case RawCell::Integer: return QString::number(cell.integer);
+    case RawCell::Real: return ValueAsString(QVariant(cell.real));
+    default: return QString::fromUtf8(cell.text, cell.size);
+  }
+}
+
+int CellInteger(const RawCell& cell) {
+  switch (cell.kind) {
+    case RawCell::Null: return 0;
+    case RawCell::Integer: return int(cell.integer);
+    case RawCell::Real: return ValueAsInteger(QVariant(cell.real));
+    default: return ValueAsInteger(QVariant(QString::fromUtf8(cell.text, cell.size)));
+  }
+}
+
+void Session::ScanSelect(const QString& sql, const std::function<void(const RawCell*)>& visit) {
+  Statement s = Prepare(sql);
+  const int columns = sqlite3_column_count(s.get());
+  std::vector<RawCell> cells(size_t(std::max(columns, 1)));
+  int rc;
+  while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    for (int c = 0; c < columns; ++c) {
+      RawCell& cell = cells[size_t(c)];
+      switch (sqlite3_column_type(s.get(), c)) {
+        case SQLITE_INTEGER:
+          cell.kind = RawCell::Integer;
+          cell.integer = sqlite3_column_int64(s.get(), c);
+          break;
+        case SQLITE_FLOAT:
+          cell.kind = RawCell::Real;
+          cell.real = sqlite3_column_double(s.get(), c);
+          break;
+        case SQLITE_NULL: cell.kind = RawCell::Null; break;
+        default:
+          cell.text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), c));
+          cell.size = sqlite3_column_bytes(s.get(), c);
+          cell.kind = cell.size > 0 ? RawCell::Text : RawCell::Null;
+      }
+    }
+    visit(cells.data());
+  }
+  if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("SQL error"));
 }
 
 std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,

@@ -44,6 +44,20 @@ struct DistinctColumn {
   std::vector<quint16> codes;    // per row in file order: the index of its value
 };
 
+// One cell of a row that Session::ScanSelect reads: null, a whole number, a real or UTF-8 text (an
+// empty text is null). The text's bytes stay valid only while the row is visited.
+struct RawCell {
+  enum Kind : quint8 { Null, Integer, Real, Text };
+  Kind kind = Null;
+  qint64 integer = 0;
+  double real = 0;
+  const char* text = nullptr;
+  int size = 0;
+};
+// A cell as ValueAsString and ValueAsInteger (DataSet.h) give the value ColumnValue makes of it.
+QString CellText(const RawCell& cell);
+int CellInteger(const RawCell& cell);
+
 using TableOpener = std::function<std::unique_ptr<TableFile>(const QString& path)>;
 
 // An owned prepared statement.
@@ -120,6 +134,10 @@ class Session : public QObject {
   // Calls `visit` with the values of `fields` (indexes in the schema) of every row, in no set order.
   void ScanRows(const QString& logicalName, const QVector<int>& fields,
                 const std::function<void(qint64 rowId, const Row& values)>& visit);
+
+  // Runs a select in the logical names (Prepare) and calls `visit` with the cells of each row, in
+  // the select's order, without making values of them: for scans of many rows.
+  void ScanSelect(const QString& sql, const std::function<void(const RawCell* cells)>& visit);
 
   // Rowids of the rows where any of the number fields (indexes in the schema) holds its value, in
   // file order; answered through indexes on those fields.

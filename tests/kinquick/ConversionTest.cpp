@@ -108,6 +108,37 @@ TEST(QuickEntryConversion, PersonsAndEventsFollowTheRows) {
   EXPECT_EQ(Families(t), (QVector<std::array<qint64, 3>>{{1, 5, 0}, {0, 0, 0}}));
 }
 
+// Made in pieces side by side, the tables are those of one pass: over a base with rows out of id
+// order and without id, couples entered from one side or both, parents named or not, accents and
+// empty fields, for any number of pieces.
+TEST(ConvertQuickEntryRows, PiecesGiveTheTablesOfOnePass) {
+  QVector<db::Row> base;
+  const char* const sexes[] = {"M", "F", "", "?"};
+  for (int i = 1; i <= 300; ++i) {
+    const qint64 id = i % 23 == 0 ? 0 : (i * 37) % 311 + 1;  // out of order, some without id
+    db::Row r = BaseRow(id, i % 9 ? QStringLiteral("Éon%1").arg(i % 17) : QString(), QStringLiteral("G%1").arg(i % 5),
+                        QString::fromLatin1(sexes[i % 4]), i > 3 && i % 3 ? (i * 37 - 74) % 311 + 1 : 0,
+                        i > 5 && i % 4 ? (i * 37 - 111) % 311 + 1 : 0, i % 6 == 1 ? ((i + 1) * 37) % 311 + 1 : 0);
+    if (i % 2) r[Date_naiss] = QStringLiteral("ABT %1").arg(1800 + i);
+    if (i % 7 == 0) r[Lieu_deces] = QStringLiteral("Genève");
+    if (i % 11 == 0) r[Note_mar] = QStringLiteral("noce");
+    if (i % 13 == 0) r[Date_inhum] = QString();  // empty, not null
+    base << r;
+  }
+  const ConvertedTables one = ConvertQuickEntryRows(base, 1);
+  ASSERT_EQ(one.persons.size(), 300);
+  ASSERT_GT(one.families.size(), 50);
+  for (int parts : {2, 3, 4, 7, 300, 1000}) {
+    SCOPED_TRACE(parts);
+    const ConvertedTables t = ConvertQuickEntryRows(base, parts);
+    EXPECT_EQ(t.persons, one.persons);
+    EXPECT_EQ(t.events, one.events);
+    EXPECT_EQ(t.families, one.families);
+  }
+  const ConvertedTables chosen = ConvertQuickEntryRows(base);
+  EXPECT_EQ(chosen.events, one.events);
+}
+
 TEST(QuickEntryConversion, LinksToTheRowItselfOrToNoRowAreFound) {
   const QVector<db::Row> base = {BaseRow(1, "A", "", "M", 1), BaseRow(2, "B", "", "F", 0, 9),
                                  BaseRow(3, "C", "", "M", 0, 0, 4), BaseRow(4, "D", "", "F", 0, 0, 3)};

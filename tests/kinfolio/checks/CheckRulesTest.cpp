@@ -5,14 +5,17 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
+#include <iterator>
 #include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "kinfolio/checks/CheckRules.h"
+#include "kinfolio/checks/GedcomDateScan.h"
 #include "platform/db/Query.h"
 #include "support/RecordingUser.h"
 #include "tests/platform/db/Fixture.h"
@@ -94,7 +97,8 @@ TEST(FindDuplicates, GivesThePairsOfComparingNeighboursFieldByField) {
     QVector<db::Row> rows;
     const char* const surnames[] = {"Roux", "", "Roux ", "ROUX"};
     const char* const texts[] = {"1850", "", "Lyon", "1900"};
-    for (int i = 1; i <= 600; ++i) {
+    // Enough rows that a query's rows are read on several threads, in more than one block.
+    for (int i = 1; i <= 24000; ++i) {
       db::Row r(layout.fields.size());
       r[layout.indexOf("Person_id")] = qint64(i);
       auto put = [&](const char* field, const char* v) {
@@ -143,12 +147,13 @@ TEST(FindDuplicates, GivesThePairsOfComparingNeighboursFieldByField) {
     }
     ASSERT_FALSE(want.empty());
     EXPECT_EQ(FindDuplicates(q, c), want);
-    const int stopAt = q.RecordCount() / 2;
-    ResultRows kept;
-    for (size_t k = 0; k < want.size() && wantAt[k] <= stopAt; ++k) kept.push_back(want[k]);
-    test::RecordingUser user;
-    user.AbortAfterPolls(stopAt);
-    EXPECT_EQ(FindDuplicates(q, c, &user), kept);
+    for (const int stopAt : {q.RecordCount() / 2, q.RecordCount() * 3 / 4}) {
+      ResultRows kept;
+      for (size_t k = 0; k < want.size() && wantAt[k] <= stopAt; ++k) kept.push_back(want[k]);
+      test::RecordingUser user;
+      user.AbortAfterPolls(stopAt);
+      EXPECT_EQ(FindDuplicates(q, c, &user), kept);
+    }
   }
 }
 
@@ -326,6 +331,117 @@ TEST(FindAgeOutliers, EqualAndCrossedBounds) {
   EXPECT_EQ(Ids(FindAgeOutliers(db.session, AgeCheck::Death, Bounds("30", "20"))), (QStringList{"1", "2"}));
 }
 
+// The age checks and the event date check read their rows in one pass into arrays by id: over many
+// persons with ids far apart and below zero, accents, repeated and empty events, marriages named from
+// either side and dates of every kind, they must list what a plain reading of ordered queries lists.
+TEST(FindAgeOutliers, ManyPersonsGiveWhatAPlainReadingGives) {
+  const db::TableSchema& P = TableLayout(T::Persons);
+  const db::TableSchema& E = TableLayout(T::Events);
+  const char* const dates[] = {"1850", "ABT 1850", "BEF 1 JAN 1849", "BET 1840 AND 1850", "12 févr 1850", "JAN 1790",
+                               "", "@#DJULIAN@ 1700", "0", "1 vend 12", "25 JUL", "32 JAN 1850", "1990", "0850", "3000"};
+  const int nd = int(std::size(dates));
+  auto idOf = [](int i) { return i % 97 == 0 ? -i : i % 89 == 0 ? 50000000 + i : i; };
+  QVector<db::Row> persons, events;
+  for (int i = 1; i <= 3000; ++i) {
+    db::Row p(P.fields.size());
+    p[P.indexOf("Person_id")] = qint64(idOf(i));
+    p[P.indexOf("Surname")] = i % 5 ? QStringLiteral("Évrard%1").arg(i % 13) : QString();
+    p[P.indexOf("Given")] = QStringLiteral("G%1").arg(i % 7);
+    if (const char* d = dates[i % nd]; *d) p[P.indexOf("Birth_date")] = QString::fromUtf8(d);
+    if (i > 20) p[P.indexOf("Father_id")] = qint64(idOf(i - 1 - i % 17));
+    if (i > 20 && i % 3) p[P.indexOf("Mother_id")] = qint64(idOf(i - 2 - i % 11));
+    persons << p;
+    for (int k = 0; k < 1 + i % 4; ++k) {
+      db::Row e(E.fields.size());
+      e[E.indexOf("Person_id")] = qint64(i % 41 == 0 ? 0 : idOf(i));
+      e[E.indexOf("Event")] = QString::fromLatin1(k == 0 ? "BIRT" : k == 1 ? "MARR" : k == 2 ? "DEAT" : i % 2 ? "BIRT" : "BURI");
+      if (const char* d = dates[(i * 7 + k * 3) % nd]; *d) e[E.indexOf("Date_ev")] = QString::fromUtf8(d);
+      if (k == 1 && i % 6) e[E.indexOf("Spouse")] = qint64(idOf(i % 9 == 0 ? i : 1 + (i * 31) % 3000));
+      events << e;
+    }
+  }
+  db::test::MemoryTableStore store;
+  store.Create(FixturePath(T::Persons), P, persons);
+  store.Create(FixturePath(T::Events), E, events);
+  db::Session session;
+  session.SetTableOpener(store.Opener());
+  for (T t : {T::Persons, T::Events}) session.Attach(LogicalTableName(t), FixturePath(t));
+
+  auto open = [&](const QString& sql) {
+    auto q = std::make_unique<db::Query>(nullptr, &session);
+    q->SQL().Add(sql);
+    q->Open();
+    return q;
+  };
+  auto text = [](db::Query& q, int r, int f) { return db::ValueAsString(q.ValueAt(r, f)); };
+  auto number = [](db::Query& q, int r, int f) { return db::ValueAsInteger(q.ValueAt(r, f)); };
+  auto year = [](const QString& date) { return YearNumber(DecomposeGedcomDate(date).year); };
+  auto people = open(QStringLiteral("select Person_id, Surname, Given, Birth_date, Father_id, Mother_id from PERSONS order by Person_id"));
+  QHash<int, int> birthYear;
+  for (int r = 0; r < people->RecordCount(); ++r) birthYear.insert(number(*people, r, 0), year(text(*people, r, 3)));
+  struct Last {
+    QString birth, death, marriage;
+    int partner = 0;
+  };
+  QHash<int, Last> last;
+  auto ev = open(QStringLiteral("select Person_id, Event, Date_ev, Spouse from EVENTS"));
+  for (int r = 0; r < ev->RecordCount(); ++r) {
+    const int owner = number(*ev, r, 0), spouse = number(*ev, r, 3);
+    const QString tag = text(*ev, r, 1), date = text(*ev, r, 2);
+    if (tag != QLatin1String("BIRT") && tag != QLatin1String("DEAT") && tag != QLatin1String("MARR")) continue;
+    auto apply = [&](int who, int partner) {
+      Last& l = last[who];
+      if (tag == QLatin1String("BIRT")) l.birth = date;
+      else if (tag == QLatin1String("DEAT")) l.death = date;
+      else l.marriage = date, l.partner = partner;
+    };
+    if (owner != 0) apply(owner, spouse);
+    if (spouse != 0 && spouse != owner) apply(spouse, owner);
+  }
+  const AgeBounds bounds{15, 60};
+  for (AgeCheck check : {AgeCheck::Death, AgeCheck::Marriage, AgeCheck::Spouse, AgeCheck::Parents}) {
+    SCOPED_TRACE(int(check));
+    ResultRows want;
+    for (int r = 0; r < people->RecordCount(); ++r) {
+      const int id = number(*people, r, 0);
+      const ResultCells shown{text(*people, r, 0), text(*people, r, 1), text(*people, r, 2)};
+      if (check == AgeCheck::Parents) {
+        const int own = birthYear.value(id);
+        QStringList diffs;
+        for (int parent : {number(*people, r, 4), number(*people, r, 5)}) {
+          const int y = parent > 0 ? birthYear.value(parent) : 0;
+          diffs << (own > 0 && y > 0 && bounds.Outside(own - y) ? QString::number(own - y) : QString());
+        }
+        if (!diffs[0].isEmpty() || !diffs[1].isEmpty()) want.push_back(shown + diffs);
+        continue;
+      }
+      const Last l = last.value(id);
+      if (l.birth.isEmpty()) continue;
+      const int own = year(l.birth);
+      const bool known = check == AgeCheck::Death ? !l.death.isEmpty()
+                         : check == AgeCheck::Marriage ? !l.marriage.isEmpty()
+                                                        : l.partner > 0;
+      const int other = check == AgeCheck::Death ? year(l.death)
+                        : check == AgeCheck::Marriage ? year(l.marriage)
+                                                       : birthYear.value(l.partner);
+      if (known && own > 0 && other > 0 && bounds.Outside(other - own)) want.push_back(shown + QStringList{QString::number(other - own)});
+    }
+    ASSERT_GT(want.size(), 20u);
+    EXPECT_EQ(FindAgeOutliers(session, check, bounds), want);
+  }
+
+  ResultRows wantDates;
+  auto byId = open(QStringLiteral("select Person_id, Event, Date_ev from EVENTS order by Person_id"));
+  for (int r = 0; r < byId->RecordCount(); ++r) {
+    const QString date = text(*byId, r, 2);
+    if (date.isEmpty()) continue;
+    const DecomposedDate d = ScanEventDate(date, 2026);
+    if (d.invalid) wantDates.push_back({text(*byId, r, 0), text(*byId, r, 1), d.rest, d.day, d.month, d.year});
+  }
+  ASSERT_GT(wantDates.size(), 100u);
+  EXPECT_EQ(FindInvalidEventDates(session, 2026), wantDates);
+}
+
 TEST(ReadBounds, NumbersOnly) {
   EXPECT_TRUE(ReadBounds(QStringLiteral("-20"), QStringLiteral(" 20 ")));
   EXPECT_TRUE(ReadBounds(QStringLiteral("1.5"), QStringLiteral("90")));
@@ -349,6 +465,55 @@ TEST(FindIsolated, SpouseDoesNotCountChildrenByEitherParent) {
   const ResultRows rows = FindIsolated(*db.List(QStringLiteral("order by Person_id")), db.session);
   EXPECT_EQ(Ids(rows), (QStringList{"1", "6"}));
   EXPECT_EQ(rows[0], (QStringList{"1", "Wed", "", "", ""}));
+}
+
+// Over enough persons that a query's rows are read on several threads, in more than one block, the
+// isolated persons are those a plain reading finds, and a stop keeps those up to it.
+TEST(FindIsolated, ManyPersonsGiveWhatAPlainReadingGivesAndAStopKeepsTheRowsBeforeIt) {
+  const db::TableSchema& layout = TableLayout(T::Persons);
+  QVector<db::Row> persons;
+  for (int i = 1; i <= 24000; ++i) {
+    db::Row r(layout.fields.size());
+    r[layout.indexOf("Person_id")] = qint64(i);
+    r[layout.indexOf("Surname")] = QStringLiteral("Émile%1").arg(i % 9);
+    if (i % 5 == 1 && i > 7) r[layout.indexOf("Father_id")] = qint64(i - 7);
+    if (i % 7 == 2 && i > 3) r[layout.indexOf("Mother_id")] = qint64(i % 11 ? i - 3 : 999999);
+    persons << r;
+  }
+  db::test::MemoryTableStore store;
+  store.Create(FixturePath(T::Persons), layout, persons);
+  db::Session session;
+  session.SetTableOpener(store.Opener());
+  session.Attach(QStringLiteral("PERSONS"), FixturePath(T::Persons));
+  db::Query q(nullptr, &session);
+  q.SQL().Add(QStringLiteral("select * from PERSONS"));
+  q.SQL().Add(QStringLiteral("order by Surname, Person_id"));
+  q.Open();
+  auto value = [&q](int r, const char* f) { return q.ValueAt(r, q.FieldIndex(QLatin1String(f))); };
+  QSet<int> named;
+  for (int r = 0; r < q.RecordCount(); ++r)
+    for (const char* f : {"Father_id", "Mother_id"}) named.insert(db::ValueAsInteger(value(r, f)));
+  ResultRows want;
+  std::vector<int> wantAt;
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    if (db::ValueAsInteger(value(r, "Father_id")) || db::ValueAsInteger(value(r, "Mother_id")) ||
+        named.contains(db::ValueAsInteger(value(r, "Person_id"))))
+      continue;
+    ResultCells cells;
+    for (const char* f : {"Person_id", "Surname", "Given", "Birth_date", "Birth_place"}) cells << db::ValueAsString(value(r, f));
+    want.push_back(cells);
+    wantAt.push_back(r + 1);
+  }
+  ASSERT_GT(want.size(), 1000u);
+  EXPECT_EQ(FindIsolated(q, session), want);
+  for (const int stopAt : {1, q.RecordCount() / 2, q.RecordCount() * 3 / 4}) {
+    SCOPED_TRACE(stopAt);
+    ResultRows kept;
+    for (size_t k = 0; k < want.size() && wantAt[k] <= stopAt; ++k) kept.push_back(want[k]);
+    test::RecordingUser user;
+    user.AbortAfterPolls(stopAt);
+    EXPECT_EQ(FindIsolated(q, session, &user), kept);
+  }
 }
 
 TEST(FindMissing, NullAndEmptySurnamesAlike) {

@@ -203,5 +203,46 @@ TEST(ScanLifeDate, NoUpperLimitButAYearAboveZero) {
   EXPECT_EQ(YearNumber(QStringLiteral("0850")), 850);
 }
 
+// The byte scan of the row checks must find what the text scan finds, over dates built from every
+// kind of part: escapes and qualifiers (also twice), leading blanks, days in and out of range,
+// month words in any case, spaced out or unknown, split years, accents, and long texts.
+TEST(ScanDateFacts, FindsWhatTheTextScanFinds) {
+  const char* const heads[] = {"", "@#DJULIAN@ ", "@#DGREGORIAN@ @#DJULIAN@ ", "ABT ", "BEF ", "BET ", "ABT ABT ",
+                               "  ", "@#DFRENCH R@ EST ", "abt "};
+  const char* const days[] = {"", "1 ", "01 ", "31 ", "32 ", "0 ", "123 ", "12345 ", "7"};
+  const char* const months[] = {"", "JAN ", "jan ", "Vend ", "J A N ", "JANUARY ", "XYZ ", "é ", "AND ", "F"};
+  const char* const years[] = {"", "1850", "0", "0000", "18 50", "12345", "2999", "1850 AND 1860", "1850/51",
+                               "Ö1850", "- 1850"};
+  const int currentYear = 2026;
+  int compared = 0;
+  auto compare = [&](const QString& text) {
+    SCOPED_TRACE(text.toStdString());
+    const QByteArray utf8 = text.toUtf8();
+    const DateFacts f = ScanDateFacts(utf8.constData(), int(utf8.size()));
+    const DecomposedDate d = DecomposeGedcomDate(text);
+    EXPECT_EQ(f.Rest(utf8.constData()), d.rest);
+    EXPECT_EQ(f.YearText(), d.year);
+    EXPECT_EQ(f.year, YearNumber(d.year));
+    EXPECT_EQ(f.hasDay, !d.day.isEmpty());
+    EXPECT_EQ(f.hasMonth, !d.month.isEmpty());
+    EXPECT_EQ(f.invalid, d.invalid);
+    EXPECT_EQ(f.invalid || f.BreaksYearRules(false, 0), ScanLifeDate(text).invalid);
+    EXPECT_EQ(f.invalid || f.BreaksYearRules(true, currentYear), ScanEventDate(text, currentYear).invalid);
+    ++compared;
+  };
+  for (const char* h : heads)
+    for (const char* dd : days)
+      for (const char* m : months)
+        for (const char* y : years) compare(QString::fromUtf8(h) + QString::fromUtf8(dd) + QString::fromUtf8(m) + QString::fromUtf8(y));
+  // Beyond 255 characters the scan is cut: in ASCII, and with accents (counted as characters).
+  for (const QString& tail : {QString(300, u'x'), QString(300, u'\u00e9'), QString(140, u'\u00e9') + QStringLiteral(" 1850"),
+                              QStringLiteral("1850") + QString(260, u' ') + QStringLiteral("1900")})
+    for (const char* h : {"", "ABT ", "@#DJULIAN@ BEF "}) {
+      compare(QString::fromUtf8(h) + QStringLiteral("12 JAN ") + tail);
+      compare(QString::fromUtf8(h) + tail);
+    }
+  EXPECT_GT(compared, 9000);
+}
+
 }  // namespace
 }  // namespace kf

@@ -45,16 +45,17 @@ TEST(TimelineRows, ManyBlocksGiveTheRowsOfOneOrderedScanAndAStopKeepsTheRowsBefo
   const db::TableSchema& layout = TableLayout(T::Persons);
   const int fId = layout.indexOf("Person_id"), fSurname = layout.indexOf("Surname"), fGiven = layout.indexOf("Given"),
             fBirth = layout.indexOf("Birth_date"), fDeath = layout.indexOf("Death_date"), fSex = layout.indexOf("Sex");
-  const char* const surnames[] = {"Roux", "Abel", "", "Évrard", "abel"};
-  const char* const dates[] = {"1850", "ABT 1850", "12 JAN 1850", "JAN 0", "32 JAN 1850", "", "@#DJULIAN@ 1750", "1 vend 12"};
+  const char* const surnames[] = {"Roux", "Abel", "", "Évrard", "abel", "Evrard", "Éve"};
+  const char* const dates[] = {"1850", "ABT 1850", "12 JAN 1850", "JAN 0", "32 JAN 1850", "", "@#DJULIAN@ 1750",
+                               "1 vend 12", "BEF 1 JAN 1850", "BET 1840 AND 1850", "12 févr 1850", "0850"};
   QVector<db::Row> rows;
   for (int i = 1; i <= 10000; ++i) {
     db::Row r(layout.fields.size());
     r[fId] = qint64(i);
-    if (const char* s = surnames[i % 5]; *s) r[fSurname] = QString::fromUtf8(s);
+    if (const char* s = surnames[i % 7]; *s) r[fSurname] = QString::fromUtf8(s);
     if (i % 3) r[fGiven] = QStringLiteral("G%1").arg(i % 7);
-    if (const char* d = dates[i % 8]; *d) r[fBirth] = QString::fromUtf8(d);
-    if (const char* d = dates[(i / 8) % 8]; *d) r[fDeath] = QString::fromUtf8(d);
+    if (const char* d = dates[i % 12]; *d) r[fBirth] = QString::fromUtf8(d);
+    if (const char* d = dates[(i / 12) % 12]; *d) r[fDeath] = QString::fromUtf8(d);
     r[fSex] = i % 2 ? QStringLiteral("M") : QStringLiteral("F");
     rows << r;
   }
