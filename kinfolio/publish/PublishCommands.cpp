@@ -14,6 +14,9 @@
 #include <QLocale>
 #include <QProgressBar>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
 
 #include <fcntl.h>
@@ -34,6 +37,7 @@
 #include "platform/system/FileOps.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Shell.h"
+#include "platform/system/Threads.h"
 
 namespace kf::publish {
 
@@ -111,6 +115,85 @@ class PageFiles {
   int failures_ = 0;
   QString first_;
   QStringList made_;  // the pages this run created
+};
+
+// The surname pages handed to a thread of their own, which writes them in the order given while the
+// rows of the next pages are read. At most kPagesQueued wait at a time. Without that thread (the
+// system refused it) each page is written when it is given.
+class PageQueue {
+ public:
+  explicit PageQueue(PageFiles& files) : files_(files), writer_([this] { Run(); }) {}
+  ~PageQueue() {
+    Stop();
+    writer_.wait();
+  }
+  PageQueue(const PageQueue&) = delete;
+  PageQueue& operator=(const PageQueue&) = delete;
+
+  void Write(const QString& name, QByteArray bytes) {
+    if (!writer_.started()) return files_.Write(name, bytes);
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return pages_.size() < kPagesQueued || broken_; });
+    if (broken_) return;  // Drain throws what the writer threw
+    pages_.push_back({name, std::move(bytes)});
+    changed_.notify_all();
+  }
+
+  // Returns once every page given so far is written (the files' counts are then complete); what the
+  // writer threw is thrown here.
+  void Drain() {
+    if (!writer_.started()) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return (pages_.empty() && !writing_) || broken_; });
+    if (broken_) {
+      lock.unlock();
+      Stop();
+      if (const std::exception_ptr failure = writer_.wait()) std::rethrow_exception(failure);
+    }
+  }
+
+ private:
+  static constexpr size_t kPagesQueued = 4;
+  struct Page {
+    QString name;
+    QByteArray bytes;
+  };
+  void Stop() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+    changed_.notify_all();
+  }
+  void Run() {
+    try {
+      for (;;) {
+        Page page;
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          changed_.wait(lock, [this] { return !pages_.empty() || stop_; });
+          if (pages_.empty()) return;
+          page = std::move(pages_.front());
+          pages_.pop_front();
+          writing_ = true;
+        }
+        files_.Write(page.name, page.bytes);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        writing_ = false;
+        changed_.notify_all();
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      broken_ = true;
+      changed_.notify_all();
+      throw;
+    }
+  }
+
+  PageFiles& files_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Page> pages_;
+  bool writing_ = false, stop_ = false, broken_ = false;
+  BackgroundTask writer_;  // last: the thread starts once the rest is ready
 };
 
 // The ".htm" entries of the folder that a run replaces: regular files and links, any letter case,
@@ -206,16 +289,19 @@ WebSiteRun WriteWebSite(const QString& folder, bool french, CommandUser& user) {
     QString current;
     QByteArray rows;
     bool open = false;
+    PageQueue queue(files);
     const auto finish = [&] {
       if (!open) return;
       const QString name = names.FileNameOf(current);
       if (written.contains(name)) {
-        files.Reopen(name, rows, end);
+        queue.Drain();
+        files.Reopen(name, rows.mid(head.size()), end);
       } else {
         written.insert(name);
-        files.Write(name, head + rows + end);
+        rows.append(end);
+        queue.Write(name, std::move(rows));
       }
-      rows.clear();
+      rows = QByteArray();
       open = false;
     };
     data.PersonsBySurname([&](int index, int count, const SurnamePerson& person) {
@@ -224,8 +310,9 @@ WebSiteRun WriteWebSite(const QString& folder, bool french, CommandUser& user) {
           finish();
           current = person.surname;
           open = true;
+          rows = head;  // the page begins with its head
         }
-        rows += SurnameRow(person);
+        AppendSurnameRow(rows, person);
       }
       // Repainting after every row would cost more than the pages themselves.
       if (index % 256 == 0 || index + 1 == count) {
@@ -236,11 +323,13 @@ WebSiteRun WriteWebSite(const QString& folder, bool french, CommandUser& user) {
       return true;
     });
     if (user.AbortPending()) {
+      queue.Drain();
       files.RemoveMade();
       run.outcome = WebSiteRun::Aborted;
       return run;
     }
     finish();
+    queue.Drain();
   } catch (const db::DbError& e) {
     run.outcome = WebSiteRun::Failed;
     run.error = e.message();

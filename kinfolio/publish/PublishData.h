@@ -88,6 +88,8 @@ class DatabasePublishData : public PublishData {
   // The query of one statement, prepared on its first use and only closed before the next: a page
   // of the PDF export runs these look-ups without parsing their SQL again.
   db::Query& Statement(std::unique_ptr<db::Query>& q, std::initializer_list<QString> sql);
+  db::Query& PersonsBySurnameQuery();  // persons_ opened in surname, given name and id order
+  bool surnamesReadFromWalk_ = false;  // persons_ holds the rows SurnamesOrdered read
   db::Session* session_;
   std::unique_ptr<db::Query> persons_, lookup_, person_, events_, families_, children_;
   // While PdfPersons walks the persons, the rows it holds answer Person(): the row of each id (the
@@ -97,6 +99,15 @@ class DatabasePublishData : public PublishData {
   // change while a command reads them.
   std::optional<std::vector<std::pair<int, int>>> familiesOfPerson_;
   int surnameField_ = -1, givenField_ = -1;
+  // While PdfPersons walks, MarriageEvents and ChildrenOf are answered from rows read once (on their
+  // first use in the walk) in place of one statement a page, in the order the statements give.
+  void ReadMarriages();
+  void ReadChildren();
+  bool Walking() const;
+  std::unique_ptr<db::Query> marriages_;  // every MARR and DIV row, in stored order
+  std::vector<std::pair<int, int>> marriageOfPerson_, marriageOfSpouse_;  // (id, row), by id then row
+  std::vector<std::pair<int, int>> childOfFamily_;  // (Famc, row of the walked persons), by family then row
+  bool marriagesRead_ = false, childrenRead_ = false;
 };
 
 }  // namespace kf::publish

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <string>
+
 #include "platform/system/Cp1252.h"
 
 namespace kf::publish {
@@ -84,11 +86,14 @@ QString SurnameFileNames::FileNameOf(const QString& surname) {
   return name;
 }
 
-QByteArray HtmlText(const QString& text) {
-  QByteArray out;
-  out.reserve(text.size());
-  for (int i = 0; i < text.size(); ++i) {
-    const char16_t c = text.at(i).unicode();
+namespace {
+
+// HtmlText's bytes appended to `out`; plain ASCII, most of any value, is copied as it is.
+void AppendHtmlText(std::string& out, const QString& text) {
+  const char16_t* const chars = reinterpret_cast<const char16_t*>(text.utf16());
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = chars[i];
     switch (c) {
       case u'&': out += "&amp;"; continue;
       case u'<': out += "&lt;"; continue;
@@ -97,21 +102,42 @@ QByteArray HtmlText(const QString& text) {
       case u'\'': out += "&#39;"; continue;
       default: break;
     }
+    if (c >= 0x20 && c < 0x7F) {
+      out += char(c);
+      continue;
+    }
     char32_t code = c;
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-      code = QChar::surrogateToUcs4(c, text.at(i + 1).unicode());
+    if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(chars[i + 1])) {
+      code = QChar::surrogateToUcs4(c, chars[i + 1]);
       ++i;
     }
     const int byte = code <= 0xFFFF ? Cp1252ByteOf(char16_t(code)) : -1;
     // Control characters and the five bytes Windows-1252 leaves undefined go as references.
     const bool undefined = byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
     if (byte < 0 || code < 0x20 || code == 0x7F || undefined) {
-      out += "&#" + QByteArray::number(quint32(code)) + ';';
+      out += "&#";
+      out += std::to_string(quint32(code));
+      out += ';';
     } else {
       out += char(byte);
     }
   }
-  return out;
+}
+
+// A fixed-width slot of escaped text, as AppendSlot writes it.
+void AppendHtmlSlot(std::string& out, const QString& text, size_t width) {
+  const size_t start = out.size();
+  AppendHtmlText(out, text);
+  if (out.size() - start < width) out.append(width - (out.size() - start), ' ');
+}
+
+}  // namespace
+
+QByteArray HtmlText(const QString& text) {
+  std::string out;
+  out.reserve(size_t(text.size()));
+  AppendHtmlText(out, text);
+  return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QByteArray LinkTarget(const QString& fileName) {
@@ -268,31 +294,39 @@ QByteArray SurnamePageHead(const WebStamp& s) {
   return h;
 }
 
+void AppendSurnameRow(QByteArray& out, const SurnamePerson& p) {
+  static constexpr char kSeparator[] = "<BR></FONT></H5></TD><TD><H5><FONT COLOR='#804040'>";
+  // One buffer for every row of the thread: a row costs no allocation once it has grown.
+  thread_local std::string row;
+  row.clear();
+  row += "<TR><TD><H5><FONT COLOR='#CC9933'>";
+  AppendHtmlSlot(row, p.surname, 30);
+  row += kSeparator;
+  AppendHtmlSlot(row, p.given, 50);
+  row += kSeparator;
+  AppendHtmlSlot(row, p.sex, 2);
+  row += kSeparator;
+  AppendHtmlSlot(row, p.birthDate, 40);
+  row += kSeparator;
+  AppendHtmlSlot(row, p.birthPlace, 80);
+  row += kSeparator;
+  AppendHtmlSlot(row, p.deathDate, 40);
+  row += kSeparator;
+  AppendHtmlSlot(row, p.deathPlace, 80);
+  row += "<BR></FONT></H5></TD></TR>";
+  out.append(row.data(), qsizetype(row.size()));
+}
+
 QByteArray SurnameRow(const SurnamePerson& p) {
-  static const QByteArray kSeparator("<BR></FONT></H5></TD><TD><H5><FONT COLOR='#804040'>");
   QByteArray row;
   row.reserve(688);
-  row += "<TR><TD><H5><FONT COLOR='#CC9933'>";
-  AppendSlot(row, HtmlText(p.surname), 30);
-  row += kSeparator;
-  AppendSlot(row, HtmlText(p.given), 50);
-  row += kSeparator;
-  AppendSlot(row, HtmlText(p.sex), 2);
-  row += kSeparator;
-  AppendSlot(row, HtmlText(p.birthDate), 40);
-  row += kSeparator;
-  AppendSlot(row, HtmlText(p.birthPlace), 80);
-  row += kSeparator;
-  AppendSlot(row, HtmlText(p.deathDate), 40);
-  row += kSeparator;
-  AppendSlot(row, HtmlText(p.deathPlace), 80);
-  row += "<BR></FONT></H5></TD></TR>";
+  AppendSurnameRow(row, p);
   return row;
 }
 
 QByteArray SurnamePage(const WebStamp& stamp, const std::vector<SurnamePerson>& persons) {
   QByteArray page = SurnamePageHead(stamp);
-  for (const SurnamePerson& p : persons) page += SurnameRow(p);
+  for (const SurnamePerson& p : persons) AppendSurnameRow(page, p);
   page += kSurnamePageEnd;
   return page;
 }

@@ -99,6 +99,8 @@ struct SurnamePerson {
 QByteArray SurnamePageHead(const WebStamp& stamp);
 // One person row: 688 bytes when nothing needs escaping.
 QByteArray SurnameRow(const SurnamePerson& person);
+// The same row appended to `out`.
+void AppendSurnameRow(QByteArray& out, const SurnamePerson& person);
 inline constexpr char kSurnamePageEnd[] =
     "</TABLE><BR><CENTER><IMG SRC='_www1.gif' BORDER='0' ALT='Web site made with Kinfolio'></CENTER><BR></CENTER>"
     "</BODY></HTML>";

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
+#include <malloc.h>
+
 #include "kinfolio/app/ChartWindows.h"
 #include "kinfolio/charts/AncestorChartPrintDialog.h"
 #include "platform/dialogs/Connect.h"
@@ -256,8 +258,10 @@ void TForm1::ToolButton2Click() {
     const auto tables = DM->AllTables();
     for (int i = 0; i < 6; ++i) tables[i]->SetTableName(names.tables[i]);
     QCoreApplication::processEvents();
-    // The person list (PersonList()) reads the whole persons table right after.
-    db::Table::OpenAll({std::begin(tables), std::end(tables)}, {&DM->Persons()});
+    // The person list (PersonList()) reads the whole persons table right after. The first window
+    // looks nothing up by a person's birth family (the families tab does): that index waits.
+    db::Table::OpenAll({std::begin(tables), std::end(tables)}, {&DM->Persons()},
+                       {DM->Persons().LogicalName() + QStringLiteral(".Famc")});
 
     db::Query& q4 = DM->PersonList();
     q4.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), QStringLiteral("order by 2,3")});
@@ -310,6 +314,9 @@ void TForm1::ToolButton2Click() {
     _pedigree->Label160->setText(QString::number(q4.RecordCount()));
     for (QPushButton* b : {_pedigree->BitBtn79, _pedigree->BitBtn80, _pedigree->BitBtn81}) b->setEnabled(true);
     SetChartBookmarkButtons(3, true);
+    // The database left behind and the loading threads' work space are free now: their memory goes
+    // back to the system rather than staying with the program.
+    malloc_trim(0);
   } catch (const db::DbError& e) {
     // A table that cannot be opened leaves no half-open database behind.
     BindGrid(_pedigree->DBGrid4, nullptr);

@@ -16,10 +16,29 @@ namespace kf::db {
 
 class RowArena {
  public:
-  const char* data() const { return bytes_.data(); }
-  size_t size() const { return bytes_.size(); }
-  void reserve(size_t n) { bytes_.reserve(n); }
-  void clear() { bytes_.clear(); }  // keeps the room
+  RowArena() = default;
+  RowArena(const RowArena& other) { *this = other; }
+  RowArena(RowArena&& other) noexcept { *this = std::move(other); }
+  RowArena& operator=(const RowArena& other) {
+    if (this != &other) {
+      clear();
+      if (other.size_ > 0) std::memcpy(Grow(other.size_), other.bytes_.get(), other.size_);
+    }
+    return *this;
+  }
+  RowArena& operator=(RowArena&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    return *this;
+  }
+
+  const char* data() const { return bytes_.get(); }
+  size_t size() const { return size_; }
+  void reserve(size_t n) {
+    if (n > capacity_) Reallocate(n);
+  }
+  void clear() { size_ = 0; }  // keeps the room
 
   void PutNull() { Grow(1)[0] = 0; }
   void PutInt(qint64 v) {
@@ -84,32 +103,22 @@ class RowArena {
  private:
   // Room for n more bytes, left as they are: every byte is written by the caller.
   char* Grow(size_t n) {
-    const size_t at = bytes_.size();
-    if (bytes_.capacity() < at + n) bytes_.reserve(std::max(at + n, bytes_.capacity() * 2));
-    bytes_.resize(at + n);
-    return bytes_.data() + at;
+    const size_t at = size_;
+    if (capacity_ - at < n) Reallocate(std::max(at + n, capacity_ * 2));
+    size_ = at + n;
+    return bytes_.get() + at;
+  }
+  void Reallocate(size_t capacity) {
+    // Not value-initialized: the new room is written before it is read.
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (size_ > 0) std::memcpy(bigger.get(), bytes_.get(), size_);
+    bytes_ = std::move(bigger);
+    capacity_ = capacity;
   }
 
-  // A resize does not clear what the caller writes anyway.
-  template <class T>
-  struct Uncleared : std::allocator<T> {
-    template <class U>
-    struct rebind {
-      using other = Uncleared<U>;
-    };
-    Uncleared() = default;
-    template <class U>
-    Uncleared(const Uncleared<U>&) {}
-    template <class U>
-    void construct(U* p) {
-      ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-  };
-  std::vector<char, Uncleared<char>> bytes_;
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
 };
 
 // The rows of a whole table as its load read them, in the table's order: the values of every field

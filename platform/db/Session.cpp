@@ -315,7 +315,8 @@ void Session::DropUnattached() {
   preloaded_.clear();
 }
 
-void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, const QStringList& keepRowsOf) {
+void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, const QStringList& keepRowsOf,
+                      const QStringList& indexLater) {
   if (batchDepth_ > 0) throw DbError(QStringLiteral("A table cannot be opened during a batch"));
   if (!opener_) throw DbError(QStringLiteral("No table files can be opened"));
   DropUnattached();
@@ -348,7 +349,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
     if (keepRowsOf.contains(logical, Qt::CaseInsensitive)) job.t->wholeRows = std::make_unique<TableRows>();
     jobs.push_back(std::move(job));
   }
-  auto load = [this](Job& job) {
+  auto load = [this, &indexLater](Job& job) {
     Loaded& t = *job.t;
     auto exec = [&](const QString& sql) {
       char* err = nullptr;
@@ -388,7 +389,8 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
       exec(QStringLiteral("BEGIN"));
       FillRows(job.filler, insert, t, t.wholeRows != nullptr, defaultOpener_);
       exec(QStringLiteral("COMMIT"));
-      // The key (unique) and every number field, which the programs look rows up by.
+      // The key (unique) and every number field, which the programs look rows up by; a field of
+      // indexLater gets its index from the first statement that selects by it (IndexFieldsOf).
       const QStringList key = KeyColumns(t.schema);
       for (int i = 0; i < key.size(); ++i) t.indexed.insert(i);
       if (!key.isEmpty())
@@ -396,6 +398,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
                  .arg(QuoteIdentifier(t.logical + QStringLiteral("_key")), t.sqlName, key.join(u',')));
       for (int i = 0; i < t.schema.fields.size(); ++i) {
         if (t.schema.fields[i].type != FieldType::Number || t.indexed.contains(i)) continue;
+        if (indexLater.contains(t.logical + u'.' + t.schema.fields[i].name, Qt::CaseInsensitive)) continue;
         exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                  .arg(QuoteIdentifier(t.logical + QStringLiteral("_") + QString::number(i)), t.sqlName,
                       QuoteIdentifier(t.schema.fields[i].name)));
@@ -545,8 +548,10 @@ void PutField(RowArena& arena, const FieldValue& v) {
 
 // Reads a table file's rows on a thread of its own while the calling thread takes them: rows are
 // handed over in batches of their packed values, so that decoding the file and inserting into
-// SQLite overlap.
-void ScanOnThread(TableFile& file, int fields, const std::function<void(const FieldValue* values)>& visit) {
+// SQLite overlap. `alongside` (when set) sees every row first, on the reading thread: work that
+// only the reading thread touches until the scan ends.
+void ScanOnThread(TableFile& file, int fields, const std::function<void(const FieldValue* values)>& alongside,
+                  const std::function<void(const FieldValue* values)>& visit) {
   struct Batch {
     RowArena values;
     int rows = 0;
@@ -575,6 +580,7 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
     };
     try {
       file.scanAll([&](const FieldValue* values) {
+        if (alongside) alongside(values);
         for (int i = 0; i < fields; ++i) PutField(batch.values, values[i]);
         if (++batch.rows == kBatchRows) hand();
       });
@@ -590,7 +596,14 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
   });
   // Without a thread of its own, the file is read on this one.
   if (!reader.started()) {
-    file.scanAll(visit);
+    if (!alongside) {
+      file.scanAll(visit);
+      return;
+    }
+    file.scanAll([&](const FieldValue* values) {
+      alongside(values);
+      visit(values);
+    });
     return;
   }
   const auto stopReader = [&] {
@@ -665,33 +678,44 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, b
     t.wholeRows.reset();
   };
   std::optional<qint64> lastKey;
-  const auto insert = [&](const FieldValue* values) {
+  // The copy of a row for the whole-table select; with a reading thread, made there, beside the
+  // inserts (keep and t.wholeRows are that thread's until the scan has ended).
+  const auto keepRow = [&](const FieldValue* values) {
     if (keep && keyed) {
       if (values[0].kind != FieldValue::Integer || (lastKey && values[0].integer <= *lastKey)) dropKept();
       else lastKey = values[0].integer;
     }
-    if (keep) {
-      // A value as SQLite gives it back: only where the column's type leaves it unchanged.
-      // Room for all the rows, like the first ones, is made once: no copy while the rows grow.
-      if (keep->offsets.size() == 512 && rows > 4096)
-        keep->arena.reserve(keep->arena.size() / 512 * size_t(rows) * 9 / 8);
-      keep->offsets.push_back(keep->arena.size());
-      for (int i = 0; i < n && keep; ++i) {
-        const FieldValue& v = values[i];
-        const bool number = t.schema.fields[i].type == FieldType::Number;
-        if ((v.kind == FieldValue::Integer && !number) || (v.kind == FieldValue::Text && number)) dropKept();
-        else PutField(keep->arena, v);
-      }
+    if (!keep) return;
+    // A value as SQLite gives it back: only where the column's type leaves it unchanged.
+    // Room for all the rows, like the first ones, is made once: no copy while the rows grow.
+    if (keep->offsets.size() == 512 && rows > 4096)
+      keep->arena.reserve(keep->arena.size() / 512 * size_t(rows) * 9 / 8);
+    keep->offsets.push_back(keep->arena.size());
+    for (int i = 0; i < n && keep; ++i) {
+      const FieldValue& v = values[i];
+      const bool number = t.schema.fields[i].type == FieldType::Number;
+      if ((v.kind == FieldValue::Integer && !number) || (v.kind == FieldValue::Text && number)) dropKept();
+      else PutField(keep->arena, v);
     }
+  };
+  // A binding outlives the reset: a field null in this row and the one before is not bound again
+  // (most fields of most rows are empty).
+  std::vector<char> boundNull(size_t(n), 0);
+  const auto insert = [&](const FieldValue* values) {
     sqlite3_bind_int64(s, 1, ++rowId);
     for (int i = 0; i < n; ++i) {
       const FieldValue& v = values[i];
-      if (v.kind == FieldValue::Integer)
+      char& wasNull = boundNull[size_t(i)];
+      if (v.kind == FieldValue::Integer) {
         sqlite3_bind_int64(s, i + 2, v.integer);
-      else if (v.kind == FieldValue::Text)
+        wasNull = 0;
+      } else if (v.kind == FieldValue::Text) {
         sqlite3_bind_text(s, i + 2, v.text, v.size, SQLITE_STATIC);
-      else
+        wasNull = 0;
+      } else if (!wasNull) {
         sqlite3_bind_null(s, i + 2);
+        wasNull = 1;
+      }
     }
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
@@ -699,8 +723,14 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, b
       throw DbError(QStringLiteral("Cannot load %1: %2").arg(t.path, QString::fromUtf8(sqlite3_errmsg(db))));
     t.order.push_back(rowId);
   };
-  if (readAhead) ScanOnThread(*t.file, n, insert);
-  else t.file->scanAll(insert);
+  if (readAhead) {
+    ScanOnThread(*t.file, n, keep ? std::function<void(const FieldValue*)>(keepRow) : nullptr, insert);
+  } else {
+    t.file->scanAll([&](const FieldValue* values) {
+      keepRow(values);
+      insert(values);
+    });
+  }
 
   sqlite3_clear_bindings(s);
 }

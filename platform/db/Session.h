@@ -88,7 +88,10 @@ class Session : public QObject {
   // a file cannot be read. DropUnattached drops what no Attach took.
   // The rows of the tables named in keepRowsOf are also kept as they were read, for the first
   // "select *" of the whole table (TakeWholeRows), which then reads no row through SQL.
-  void Preload(const std::vector<std::pair<QString, QString>>& tables, const QStringList& keepRowsOf = {});
+  // The number fields named in indexLater ("TABLE.Field") are left without an index until a
+  // statement first selects by them, as for a table attached alone.
+  void Preload(const std::vector<std::pair<QString, QString>>& tables, const QStringList& keepRowsOf = {},
+               const QStringList& indexLater = {});
   // The rows Preload kept of a table, once, while the table is unchanged since; null otherwise.
   std::unique_ptr<TableRows> TakeWholeRows(const QString& logicalName);
   void DropUnattached();

@@ -37,8 +37,10 @@ class Table : public DataSet {
 
   // Opens the tables together: their files are loaded side by side (Session::Preload), then each is
   // opened as by Open. The rows of those in readWhole are kept for a "select *" of the whole table
-  // that follows at once.
-  static void OpenAll(const std::vector<Table*>& tables, const std::vector<Table*>& readWhole = {});
+  // that follows at once. The number fields in indexLater ("TABLE.Field", logical names) get their
+  // index when a statement first selects by them rather than during the open.
+  static void OpenAll(const std::vector<Table*>& tables, const std::vector<Table*>& readWhole = {},
+                      const QStringList& indexLater = {});
 
  protected:
   void DoOpen(QVector<FieldInfo>& fields) override;

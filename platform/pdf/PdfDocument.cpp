@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QTemporaryFile>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,10 +35,16 @@ constexpr qsizetype kFlushBytes = 1 << 20;
 // Largest picture file read; a bigger one is no person picture.
 constexpr qint64 kMaxJpegBytes = 64 * 1024 * 1024;
 
-void AppendInt(QByteArray& out, long long value);
+template <typename Bytes>
+void AppendInt(Bytes& out, long long value) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, r.ptr - buf);
+}
 
 // A coordinate or a colour with at most three decimals: "12.5", "12", "0.98".
-void AppendNumber(QByteArray& out, float value) {
+template <typename Bytes>
+void AppendNumber(Bytes& out, float value) {
   long long thousandths = std::llround(double(value) * 1000);
   if (thousandths < 0) {
     out += '-';
@@ -51,12 +57,6 @@ void AppendNumber(QByteArray& out, float value) {
   int length = 4;
   while (digits[length - 1] == '0') --length;
   out.append(digits, length);
-}
-
-void AppendInt(QByteArray& out, long long value) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, r.ptr - buf);
 }
 
 QByteArray Ref(int object) {
@@ -117,28 +117,24 @@ bool ReadJpegFrame(const QByteArray& bytes, JpegFrame& frame) {
 
 }  // namespace
 
-// One deflate stream kept for the whole document: a content stream is compressed without setting up
-// the compressor again for every page.
+// One compressor kept for the whole document: a content stream is compressed whole, in one call,
+// without setting up the compressor again for every page. libdeflate's fastest level takes less than
+// half the time of zlib's on a page of a few kilobytes, and writes a smaller stream.
 struct PdfDocument::Deflater {
-  // A page's content is a few kilobytes: a 4 KB window compresses it as well as the default one,
-  // in less time.
-  Deflater() { ok = deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 12, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  Deflater() : c(libdeflate_alloc_compressor(1)) {}
   ~Deflater() {
-    if (ok) deflateEnd(&z);
+    if (c) libdeflate_free_compressor(c);
   }
-  bool Compress(const QByteArray& in, QByteArray& out) {
-    if (!ok || deflateReset(&z) != Z_OK) return false;
-    out.resize(qsizetype(deflateBound(&z, uLong(in.size()))));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    z.avail_in = uInt(in.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    if (deflate(&z, Z_FINISH) != Z_STREAM_END) return false;
-    out.resize(qsizetype(z.total_out));
+  // The zlib format that /FlateDecode reads; false when the compressor is missing.
+  bool Compress(const std::string& in, QByteArray& out) {
+    if (!c) return false;
+    out.resize(qsizetype(libdeflate_zlib_compress_bound(c, in.size())));
+    const size_t n = libdeflate_zlib_compress(c, in.data(), in.size(), out.data(), size_t(out.size()));
+    if (n == 0) return false;
+    out.resize(qsizetype(n));
     return true;
   }
-  z_stream z{};
-  bool ok = false;
+  libdeflate_compressor* c;
   QByteArray out;
 };
 
@@ -234,7 +230,7 @@ void PdfDocument::EndPage() {
   if (deflater_->Compress(content_, deflater_->out)) {
     WriteStream(contents, "/Filter /FlateDecode", deflater_->out);
   } else {
-    WriteStream(contents, QByteArray(), content_);
+    WriteStream(contents, QByteArray(), QByteArray::fromRawData(content_.data(), qsizetype(content_.size())));
   }
 
   const size_t index = pageObjects_.size();
@@ -279,7 +275,7 @@ void PdfDocument::SetFont(PdfFont font, float size) {
 
 void PdfDocument::SetColor(float red, float green, float blue) {
   if (!inPage_) return;
-  QByteArray& c = content_;
+  std::string& c = content_;
   for (const char* op : {" rg\n", " RG\n"}) {
     AppendNumber(c, red);
     c += ' ';
@@ -292,7 +288,7 @@ void PdfDocument::SetColor(float red, float green, float blue) {
 
 void PdfDocument::ShowXY(const QByteArray& text, float x, float y) {
   if (!inPage_ || text.isEmpty()) return;
-  QByteArray& c = content_;
+  std::string& c = content_;
   c += "BT /F";
   AppendInt(c, font_ + 1);
   c += ' ';
@@ -374,7 +370,7 @@ void PdfDocument::PlaceImage(int image, float x, float y, float scale) {
   if (!inPage_ || image < 0 || size_t(image) >= images_.size()) return;
   const Image& img = images_[size_t(image)];
   if (std::find(pageImages_.begin(), pageImages_.end(), image) == pageImages_.end()) pageImages_.push_back(image);
-  QByteArray& c = content_;
+  std::string& c = content_;
   c += "q ";
   AppendNumber(c, img.width * scale);
   c += " 0 0 ";

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/pdf/PdfCanvas.h"
@@ -80,7 +81,7 @@ class PdfDocument : public PdfCanvas {
   // The page being drawn.
   bool inPage_ = false;
   float pageWidth_ = 0, pageHeight_ = 0;
-  QByteArray content_;
+  std::string content_;  // the page's content stream, built without Qt's checks on every append
   std::vector<int> pageImages_;  // handles used on the page
   int font_ = 0;
   float fontSize_ = 10;

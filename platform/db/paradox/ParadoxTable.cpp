@@ -286,23 +286,30 @@ void ParadoxTable::walkBlocks(const QByteArray& header) {
   QByteArray blockKeys;
   if (keySize_ > 0) blockKeys.resize(qint64(fileBlocks_ + 1) * cap * keySize_);
   {
+    // A large file is read in parts side by side, each part filling the entries of its own blocks
+    // (a failed read of any part fails the load as a failed read of the whole file does).
     const int run = std::max(1, (1 << 20) / blockSize_);
-    std::unique_ptr<char[]> buf(new char[size_t(run) * size_t(blockSize_)]);
-    for (int first = 1; first <= fileBlocks_; first += run) {
-      const int n = std::min(run, fileBlocks_ - first + 1);
-      db_.readInto(blockOffset(quint16(first)), buf.get(), qint64(n) * blockSize_);
-      for (int k = 0; k < n; ++k) {
-        const char* b = buf.get() + qint64(k) * blockSize_;
-        const int block = first + k;
-        next[size_t(block)] = Get16(b);
-        const int add = qint16(Get16(b + 4));
-        adds[size_t(block)] = add;
-        if (keySize_ > 0 && add >= 0 && add <= blockSize_ - 6 - recordSize_ && add % recordSize_ == 0)
-          for (int r = 0; r <= add / recordSize_; ++r)
-            std::memcpy(blockKeys.data() + (qint64(block) * cap + r) * keySize_, b + 6 + r * recordSize_,
-                        size_t(keySize_));
+    const int parts = int(std::clamp<qint64>(qint64(fileBlocks_) * blockSize_ / (2 << 20), 1, 4));  // 2 MB each at least
+    char* keysOut = keySize_ > 0 ? blockKeys.data() : nullptr;
+    ForkJoin(parts, [&](int part) {
+      const int from = 1 + int(qint64(fileBlocks_) * part / parts);
+      const int to = 1 + int(qint64(fileBlocks_) * (part + 1) / parts);
+      std::unique_ptr<char[]> buf(new char[size_t(run) * size_t(blockSize_)]);
+      for (int first = from; first < to; first += run) {
+        const int n = std::min(run, to - first);
+        db_.readInto(blockOffset(quint16(first)), buf.get(), qint64(n) * blockSize_);
+        for (int k = 0; k < n; ++k) {
+          const char* b = buf.get() + qint64(k) * blockSize_;
+          const int block = first + k;
+          next[size_t(block)] = Get16(b);
+          const int add = qint16(Get16(b + 4));
+          adds[size_t(block)] = add;
+          if (keysOut && add >= 0 && add <= blockSize_ - 6 - recordSize_ && add % recordSize_ == 0)
+            for (int r = 0; r <= add / recordSize_; ++r)
+              std::memcpy(keysOut + (qint64(block) * cap + r) * keySize_, b + 6 + r * recordSize_, size_t(keySize_));
+        }
       }
-    }
+    });
   }
   std::vector<char> seen(size_t(fileBlocks_) + 1, 0);
   if (keySize_ > 0) keys_.reserve(std::min<qint64>(numRecords, qint64(fileBlocks_) * cap) * keySize_);
@@ -597,13 +604,22 @@ void ParadoxTable::scanAll(const std::function<void(const FieldValue*)>& visit) 
         }
         if (len == 0) continue;
         std::string& t = texts[size_t(i)];
-        t.resize(size_t(len) * 3);
+        if (t.size() < size_t(len) * 3) t.resize(size_t(len) * 3);  // room only grows: no clearing per row
         char* o = t.data();
-        for (int k = 0; k < len; ++k) {
-          const quint8 c = quint8(p[k]);
-          if (c < 0x80) {
-            *o++ = char(c);
-          } else {
+        for (int k = 0; k < len;) {
+          // A run of ASCII bytes is copied as it is (tested eight bytes at a time), then one other byte
+          // becomes its UTF-8 sequence.
+          int run = k;
+          for (quint64 w; run + 8 <= len; run += 8) {
+            std::memcpy(&w, p + run, 8);
+            if (w & 0x8080808080808080ull) break;
+          }
+          while (run < len && quint8(p[run]) < 0x80) ++run;
+          std::memcpy(o, p + k, size_t(run - k));
+          o += run - k;
+          k = run;
+          if (k < len) {
+            const quint8 c = quint8(p[k++]);
             std::memcpy(o, utf8.bytes[c], utf8.size[c]);
             o += utf8.size[c];
           }

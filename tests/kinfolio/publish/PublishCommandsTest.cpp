@@ -24,11 +24,13 @@
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/publish/PublishCommands.h"
+#include "kinfolio/publish/PublishData.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "platform/dbaware/TabSheet.h"
 #include "platform/image/Picture.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
+#include "platform/system/Threads.h"
 
 // Readable failure messages.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -207,6 +209,37 @@ TEST_F(PublishCommands, FirstRunWritesALinkedSiteAndTheExactSummary) {
   } else {
     ADD_FAILURE() << "linkchecker missing (scripts/setup installs it)";
   }
+}
+
+// The surname pages are written on a thread of their own while the next rows are read: more pages
+// than wait at a time give the same files as a run on which the system refuses that thread.
+TEST_F(PublishCommands, PagesWrittenBesideTheWalkAreThoseWrittenWithoutAThread) {
+  QVector<db::Row> persons;
+  for (int i = 0; i < 120; ++i) {
+    persons << P(i + 1, QStringLiteral("Name%1").arg(i % 30, 2, 10, QLatin1Char('0')), QStringLiteral("g%1").arg(i));
+    persons.back()[7] = QStringLiteral("%1 JAN 18%2").arg(i % 28 + 1).arg(i % 100, 2, 10, QLatin1Char('0'));
+  }
+  OpenWith(persons);
+  const auto pages = [this] {
+    // The stamp's time of day may differ between the runs.
+    static const QRegularExpression time("\\d\\d?:\\d\\d:\\d\\d");
+    QMap<QString, QByteArray> out = Snapshot(html);
+    for (QByteArray& bytes : out) bytes = QString::fromLatin1(bytes).replace(time, "T").toLatin1();
+    return out;
+  };
+  WebSite();
+  ASSERT_TRUE(LastMessage().startsWith("Html files written with success")) << LastMessage().toStdString();
+  const QMap<QString, QByteArray> threaded = pages();
+  EXPECT_EQ(threaded.value("Name07.htm").count("<TR><TD><H5><FONT COLOR='#CC9933'>Name07"), 4);
+
+  ScopedThreadStartLimit none(0);
+  Answer(ConfirmOperation::WebSite, true);
+  WebSite();
+  EXPECT_GT(none.refused(), 0);
+  EXPECT_TRUE(LastMessage().startsWith("Html files written with success")) << LastMessage().toStdString();
+  const QMap<QString, QByteArray> plain = pages();
+  EXPECT_EQ(plain.keys(), threaded.keys());
+  for (auto it = threaded.begin(); it != threaded.end(); ++it) EXPECT_EQ(plain.value(it.key()), it.value()) << it.key().toStdString();
 }
 
 TEST_F(PublishCommands, OldPagesAreDeletedOnlyAfterTheQuestionAndPicturesStay) {
@@ -478,6 +511,80 @@ for (const p of pages) {
   for (const auto& p : kPayloads)
     for (const char* t : {p.surname, p.given, p.place})
       EXPECT_TRUE(shown.contains(QString::fromUtf8(t))) << t << "\n" << shown.toStdString();
+}
+
+// While the PDF export walks the persons, the partners' events and the children are read from rows
+// read once: each answer equals the one of the statement it stands for, order included.
+TEST_F(PublishCommands, TheWalkAnswersEachLookUpAsItsStatementDoes) {
+  const auto person = [](const Values& v) { return MakeRow(TableLayout(LogicalTable::Persons), v); };
+  const auto event = [](const Values& v) { return MakeRow(TableLayout(LogicalTable::Events), v); };
+  // Children of families 1, 2 and 0 with birth dates in the text order's cases: none, case and
+  // accents, the same date twice (the id decides), an empty one.
+  const QVector<db::Row> persons = {
+      person({{"Person_id", 1}, {"Surname", "Dupont"}, {"Given", "Jean"}}),
+      person({{"Person_id", 2}, {"Surname", "Martin"}, {"Given", "Anne"}}),
+      person({{"Person_id", 3}, {"Surname", "Roy"}, {"Given", "Luc"}}),
+      person({{"Person_id", 10}, {"Surname", "Dupont"}, {"Given", "a"}, {"Famc", 1}, {"Birth_date", "1850"}}),
+      person({{"Person_id", 9}, {"Surname", "Dupont"}, {"Given", "b"}, {"Famc", 1}, {"Birth_date", "1850"}}),
+      person({{"Person_id", 11}, {"Surname", "Dupont"}, {"Given", "c"}, {"Famc", 1}, {"Birth_date", QString::fromUtf8("été 1849")}}),
+      person({{"Person_id", 12}, {"Surname", "Dupont"}, {"Given", "d"}, {"Famc", 1}, {"Birth_date", "ETE 1849"}}),
+      person({{"Person_id", 13}, {"Surname", "Dupont"}, {"Given", "e"}, {"Famc", 1}}),
+      person({{"Person_id", 14}, {"Surname", "Roy"}, {"Given", "f"}, {"Famc", 2}, {"Birth_date", "abt 1860"},
+              {"Sex", "F"}, {"Birth_place", QString::fromUtf8("Liège")}}),
+      person({{"Person_id", 15}, {"Surname", "Roy"}, {"Given", "g"}, {"Famc", 2}, {"Birth_date", "ABT 1860"}}),
+      person({{"Person_id", 16}, {"Surname", "Roy"}, {"Given", "h"}, {"Famc", 0}, {"Birth_date", ""}}),
+      person({{"Person_id", 17}, {"Surname", "Roy"}, {"Given", "i"}, {"Famc", 2}, {"Birth_date", "1849"}}),
+  };
+  const QVector<db::Row> families = {{qint64(0), QVariant(), QVariant(), QVariant()},
+                                     {qint64(1), qint64(1), qint64(2), QVariant()},
+                                     {qint64(2), qint64(3), qint64(2), QVariant()},
+                                     {qint64(3), qint64(3), qint64(3), QVariant()}};
+  // Person 2 is named as the partner before her own rows; a row names person 3 twice; lower-case
+  // and other events are no marriages.
+  const QVector<db::Row> events = {
+      event({{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", "1848"}, {"Place", "Paris"}, {"Spouse", 2}}),
+      event({{"Person_id", 3}, {"Event", "DIV"}, {"Date_ev", "1870"}, {"Spouse", 2}}),
+      event({{"Person_id", 2}, {"Event", "MARR"}, {"Date_ev", "1871"}, {"Place", "Lyon"}, {"Spouse", 3}}),
+      event({{"Person_id", 2}, {"Event", "marr"}, {"Spouse", 1}}),
+      event({{"Person_id", 2}, {"Event", "BIRT"}, {"Spouse", 1}}),
+      event({{"Person_id", 3}, {"Event", "MARR"}, {"Spouse", 3}}),
+      event({{"Person_id", 1}, {"Event", "DIV"}, {"Date_ev", "1860"}}),
+      event({{"Person_id", 99}, {"Event", "MARR"}, {"Spouse", 1}}),
+  };
+  OpenWith(persons, QStringLiteral("Family"), families, events);
+
+  const auto marriages = [](const std::vector<publish::MarriageEvent>& list) {
+    QStringList out;
+    for (const auto& e : list)
+      out << QStringLiteral("%1 %2 %3 %4 %5").arg(e.personId).arg(e.event, e.date, e.place).arg(e.spouse);
+    return out;
+  };
+  const auto children = [](const std::vector<publish::ChildRow>& list) {
+    QStringList out;
+    for (const auto& c : list) out << c.given + u'|' + c.sex + u'|' + c.birthDate + u'|' + c.birthPlace;
+    return out;
+  };
+  publish::DatabasePublishData walked, plain;
+  int pages = 0;
+  walked.PdfPersons([&](int, int, const publish::PdfPersonValues& p) {
+    ++pages;
+    for (const int id : {p.personId.toInt(), 99, 0}) {
+      const QStringList fast = marriages(walked.MarriageEvents(id));
+      EXPECT_EQ(fast, marriages(plain.MarriageEvents(id))) << id;
+      if (id == 2) {
+        EXPECT_EQ(fast.size(), 3);  // as the partner, then her own row, then the partner again
+      }
+    }
+    for (const std::vector<int>& f : std::vector<std::vector<int>>{{1}, {2}, {0}, {1, 2}, {2, 1}, {1, 1}, {3}, {7}, {7, 2}}) {
+      const QStringList fast = children(walked.ChildrenOf(f));
+      EXPECT_EQ(fast, children(plain.ChildrenOf(f))) << f[0];
+      if (f == std::vector<int>{1, 2}) {
+        EXPECT_EQ(fast.size(), 8);
+      }
+    }
+    return true;
+  });
+  EXPECT_EQ(pages, persons.size());
 }
 
 class PdfCommand : public PublishCommands {

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/paradox/ParadoxTesting.h"
+#include "platform/system/Threads.h"
 #include "tests/platform/db/Catalogue.h"
 #include "tests/platform/db/Fixture.h"
 
@@ -158,6 +160,33 @@ TEST(ParadoxFiles, TablesOpenedTogetherAnswerAndWriteLikeTablesOpenedOneByOne) {
     EXPECT_TRUE(s.AttachedTables().isEmpty());
   }
 
+  // Number fields left without an index by the open answer like indexed ones, also when the first
+  // statement to select by them runs in a batch that is undone, and from a filter of the table.
+  for (const QStringList& later : {QStringList{QStringLiteral("PERSONS.Famc")},
+                                   QStringList{QStringLiteral("persons.famc"), QStringLiteral("EVENTS.Spouse"),
+                                               QStringLiteral("EVENTS.Person_id"), QStringLiteral("FAMILIES.Wife_id")}}) {
+    SCOPED_TRACE(qPrintable(later.join(u',')));
+    Table::OpenAll(tables, {}, later);
+    {
+      Session::BatchScope undone(s);
+      Query u(nullptr, &s);
+      u.SQL().Add(QStringLiteral("update PERSONS set Given = 'Zoé' where Famc = 1"));
+      u.ExecSQL();
+      EXPECT_EQ(Select(s, {"select Given from PERSONS where Famc = 1"}), QStringLiteral("Zoé,Zoé"));
+    }
+    EXPECT_EQ(Select(s, {"select Given from PERSONS where Famc = 1"}), QStringLiteral("Alice,Paul"));
+    EXPECT_EQ(Select(s, {"select Event from EVENTS where Person_id = 1 or Spouse = 1"}), QStringLiteral("MARR,BIRT,DIV"));
+    Table* events = six.Of(T::Events);
+    events->SetFilter(Filter::Equals(QStringLiteral("Person_id"), 1) || Filter::Equals(QStringLiteral("Spouse"), 1));
+    events->SetFiltered(true);
+    QStringList filtered;
+    for (events->First(); !events->Eof(); events->Next()) filtered << events->FieldByName(QStringLiteral("Event")).AsString();
+    events->SetFiltered(false);
+    EXPECT_EQ(filtered.join(u','), QStringLiteral("MARR,BIRT,DIV"));
+    for (const SqlCase& c : CatalogueCases()) EXPECT_EQ(Select(s, c.sql, c.params), c.expected) << c.name;
+    for (Table* t : tables) t->Close();
+  }
+
   Table::OpenAll(tables);
   Query q(nullptr, &s);
   q.SQL().Add(QStringLiteral("update PERSONS set Given = 'Yves' where Person_id = 3"));
@@ -245,21 +274,34 @@ TEST(ParadoxFiles, AWholeTableSelectAfterOpeningTogetherGivesWhatSqlGives) {
   }
   ASSERT_EQ(alice.size(), 1607u);
   ASSERT_NE(alice, yves);
-  for (int changed = 0; changed < 2; ++changed) {
-    SCOPED_TRACE(changed ? "changed after the open" : "as opened");
+  // The rows are kept on the reading thread, or beside the inserts when no thread can start. A change
+  // after the open gives the other first name, which the files then hold.
+  const std::vector<std::string>* inFiles = &yves;
+  for (int changed = 0; changed < 4; ++changed) {
+    SCOPED_TRACE(changed % 2 ? "changed after the open" : "as opened");
+    SCOPED_TRACE(changed / 2 ? "no thread" : "threads");
+    std::optional<ScopedThreadStartLimit> noThread;
+    if (changed / 2) noThread.emplace(0);
     Session s;
     SixTables six(s, fx);
     const std::vector<Table*>& tables = six.tables;
     Table::OpenAll(tables, {six.Of(T::Persons)});
-    if (changed) setGiven(s, "Alice");
-    const std::vector<std::string>& expected = changed ? alice : yves;
+    if (changed % 2) {
+      const bool toAlice = inFiles == &yves;
+      setGiven(s, toAlice ? "Alice" : "Yves");
+      inFiles = toAlice ? &alice : &yves;
+    }
+    const std::vector<std::string>& expected = *inFiles;
     EXPECT_EQ(AllRows(s, sql), expected);
     EXPECT_EQ(AllRows(s, sql), expected);  // a second reading goes through SQL
     for (Table* t : tables) t->Close();
+    if (noThread) {
+      EXPECT_GT(noThread->refused(), 0);
+    }
   }
   Session fresh;
   fx.AttachAll(fresh);
-  EXPECT_EQ(AllRows(fresh, sql), alice);
+  EXPECT_EQ(AllRows(fresh, sql), *inFiles);
 
   // A memo file cut short fails the read in the middle of the rows: the open says which file.
   QFile memos(fx.Path(T::Persons) + QStringLiteral(".mb"));

@@ -1002,3 +1002,80 @@ TEST_F(ParadoxTableTest, ReadAllGivesTheSameRowsWhenThreadsCannotStart) {
 
 }  // namespace
 }  // namespace kf::db
+
+namespace kf::db {
+namespace {
+
+// A table file of several megabytes has its blocks walked in parts side by side: the same rows as
+// when no thread can start, and a damage in any part fails the open with the same message.
+TEST_F(ParadoxTableTest, ALargeFileOpensAndFailsAlikeWithAndWithoutThreads) {
+  const TableSchema& s = TableLayout(LogicalTable::Persons);
+  const QString good = path(QStringLiteral("Large"));
+  CreateParadoxTable(good, s);
+  {
+    auto table = OpenParadoxTable(good);
+    table->beginBatch();
+    for (int id = 1; id <= 4500; ++id) {
+      Row row(s.fields.size());
+      row[0] = qint64(id);
+      row[1] = QStringLiteral("Nom %1").arg(id);
+      table->insertRow(row);
+    }
+    table->commitBatch();
+  }
+  const QByteArray bytes = ReadBytes(good + QStringLiteral(".db"));
+  const int headerSize = quint8(bytes[2]) | quint8(bytes[3]) << 8;
+  const int blockSize = quint8(bytes[5]) * 1024;
+  const int blocks = quint8(bytes[0x0C]) | quint8(bytes[0x0D]) << 8;
+  ASSERT_GE(qint64(blocks) * blockSize, qint64(4) << 20);  // large enough to be walked in parts
+  const auto blockAt = [&](int n) { return qint64(headerSize) + qint64(n - 1) * blockSize; };
+  // The outcome of an open: the row count and every key, or the error's message.
+  const auto open = [](const QString& p) {
+    try {
+      auto table = OpenParadoxTable(p);
+      QString keys = QString::number(table->rowCount());
+      for (const Row& row : table->readAll()) keys += u',' + row[0].toString();
+      return keys;
+    } catch (const DbError& e) {
+      return QStringLiteral("error: ") + e.message();
+    }
+  };
+  struct Damage {
+    const char* name;
+    int block;        // 0: none
+    int offset;       // in the block
+    QByteArray bytes;
+    const char* says;  // in the message; null for a sound file
+  };
+  const Damage damages[] = {
+      {"sound", 0, 0, {}, nullptr},
+      {"record count in the last part", blocks - 2, 4, QByteArray("\x01\x7f", 2), "record count of block"},
+      {"key out of order in the last part", blocks - 3, 6, QByteArray(8, '\0'), "keys out of order"},
+      {"chain link in the first part", 2, 0, QByteArray("\x02\x00", 2), "block chain"},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    const QString p = path(QStringLiteral("Damaged"));
+    for (const char* ext : {".db", ".px", ".mb"}) {
+      QFile::remove(p + QLatin1String(ext));
+      QFile::copy(good + QLatin1String(ext), p + QLatin1String(ext));
+    }
+    if (d.block > 0) Patch(p + QStringLiteral(".db"), blockAt(d.block) + d.offset, d.bytes);
+    const QString withThreads = open(p);
+    QString withoutThreads;
+    {
+      ScopedThreadStartLimit none(0);
+      withoutThreads = open(p);
+    }
+    EXPECT_EQ(withThreads, withoutThreads);
+    if (d.says) {
+      EXPECT_TRUE(withThreads.startsWith(QStringLiteral("error: ")) && withThreads.contains(QLatin1String(d.says)))
+          << qPrintable(withThreads.left(200));
+    } else {
+      EXPECT_TRUE(withThreads.startsWith(QStringLiteral("4500,1,2,3,"))) << qPrintable(withThreads.left(200));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kf::db

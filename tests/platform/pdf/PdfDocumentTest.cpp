@@ -153,6 +153,50 @@ TEST_F(PdfDocumentTest, ASaveThatFailsLeavesNoFileAndSaysWhy) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"old.pdf", "plain"}));
 }
 
+// Numbers of every size and sign, and texts with the bytes a string escapes, as qpdf reads the
+// uncompressed content back and pdftotext shows the texts.
+TEST_F(PdfDocumentTest, NumbersAndTextsReadBackAsWritten) {
+  const struct {
+    float x, y, width, height;
+    const char* written;  // the rectangle's operands in the content
+  } rects[] = {
+      {10, 20, 30, 40, "10 20 30 40 re"},
+      {-5.5f, -0.25f, 0.125f, -1000.75f, "-5.5 -0.25 0.125 -1000.75 re"},
+      {0.0004f, 0.0005f, -0.0004f, 1.9996f, "0 0.001 0 2 re"},
+      {12345.678f, 99999, 0.98f, 1e6f, "12345.678 99999 0.98 1000000 re"},
+  };
+  PdfDocument doc;
+  ASSERT_TRUE(doc.ok());
+  doc.BeginPage(595.5f, 842.25f);
+  for (const auto& r : rects) doc.Rect(r.x, r.y, r.width, r.height);
+  doc.SetColor(0.5f, 1.0f / 3, 0);
+  doc.SetFont(PdfFont::CourierBold, 10.5f);
+  doc.ShowXY("(paren) back\\slash", 20.5f, 700.125f);
+  doc.ShowXY(QByteArray("cr\rlf\nnul", 9) + '\0' + "end", 20, 680);
+  doc.ShowXY("Dupr\xE9 \x80 \xE0", 20, 660);
+  doc.EndPage();
+  QString error;
+  ASSERT_TRUE(doc.Save(Path("edge.pdf"), &error)) << error.toStdString();
+
+  int rc = -1;
+  const QByteArray check = RunTool("qpdf", {"--check", Path("edge.pdf")}, &rc);
+  EXPECT_EQ(rc, 0) << check.constData();
+  RunTool("qpdf", {"--qdf", "--object-streams=disable", Path("edge.pdf"), Path("plain.pdf")}, &rc);
+  ASSERT_EQ(rc, 0);
+  QByteArray written, plain;
+  ASSERT_TRUE(ReadWholeFile(Path("edge.pdf"), written));
+  EXPECT_TRUE(written.contains("/MediaBox [0 0 595.5 842.25]"));
+  ASSERT_TRUE(ReadWholeFile(Path("plain.pdf"), plain));
+  for (const auto& r : rects) EXPECT_TRUE(plain.contains(r.written)) << r.written;
+  EXPECT_TRUE(plain.contains("0.5 0.333 0 rg\n0.5 0.333 0 RG\n"));
+  EXPECT_TRUE(plain.contains("BT /F2 10.5 Tf 20.5 700.125 Td (\\(paren\\) back\\\\slash) Tj ET"));
+  EXPECT_TRUE(plain.contains("(cr\\rlf\\nnul end) Tj"));
+  const QString text = QString::fromUtf8(RunTool("pdftotext", {"-layout", Path("edge.pdf"), "-"}));
+  EXPECT_TRUE(text.contains("(paren) back\\slash")) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromUtf8("Dupré € à"))) << text.toStdString();
+  EXPECT_TRUE(text.contains("nul end")) << text.toStdString();
+}
+
 TEST_F(PdfDocumentTest, MorePagesThanOnePageListHolds) {
   PdfDocument doc;
   for (int i = 0; i < 33000; ++i) {
