@@ -1,12 +1,14 @@
 #include "kinfolio/persons/ParentCandidates.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <unordered_set>
 
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
 #include "platform/db/TextOrder.h"
+#include "platform/system/Threads.h"
 
 namespace kf {
 
@@ -57,14 +59,26 @@ void ParentCandidates::ReadAll(db::Session& session, const QString& table, db::Q
   reader.Reopen({QStringLiteral("select rowid, Person_id, Surname, Given, Birth_date from ") + table,
                  QStringLiteral("where Sex <> '%1'").arg(excludedSex_ == QLatin1String("F") ? 'F' : 'M'),
                  QStringLiteral("order by 3, 4, 5")});
-  std::vector<Candidate> read;
-  read.reserve(size_t(reader.RecordCount()));
-  for (reader.First(); !reader.Eof(); reader.Next()) {
-    if (reader.Fields(1).IsNull()) continue;
-    read.push_back({reader.Fields(2).AsString(), reader.Fields(3).AsString(), reader.Fields(4).AsString(),
-                    int(reader.Fields(1).AsInteger()), reader.Fields(0).AsInteger()});
-  }
+  // The rows are read in place (a read-only look at the sorted result), in parts side by side; the
+  // parts are then joined in their order.
+  const int n = reader.RecordCount();
+  const int parts = n < 20000 ? 1 : 4;
+  std::vector<std::vector<Candidate>> part(static_cast<size_t>(parts));
+  ForkJoin(parts, [&](int w) {
+    const int begin = int(qint64(n) * w / parts), end = int(qint64(n) * (w + 1) / parts);
+    std::vector<Candidate>& out = part[size_t(w)];
+    out.reserve(size_t(end - begin));
+    for (int row = begin; row < end; ++row) {
+      const QVariant id = reader.ValueAt(row, 1);
+      if (id.isNull()) continue;
+      out.push_back({db::ValueAsString(reader.ValueAt(row, 2)), db::ValueAsString(reader.ValueAt(row, 3)),
+                     db::ValueAsString(reader.ValueAt(row, 4)), db::ValueAsInteger(id),
+                     db::ValueAsInteger(reader.ValueAt(row, 0))});
+    }
+  });
   reader.Close();
+  std::vector<Candidate> read = std::move(part[0]);
+  for (int w = 1; w < parts; ++w) std::move(part[size_t(w)].begin(), part[size_t(w)].end(), std::back_inserter(read));
   candidates_ = std::move(read);
   session_ = &session;
   table_ = table;

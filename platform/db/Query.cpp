@@ -124,6 +124,20 @@ class Query::RowStore {
     return column.changed.back()->data();
   }
   const Column& ColumnOf(int field);
+  // The cells of a field for the slots [begin, end), into out[0 ..]. The rows are walked a batch at
+  // a time, field by field across the batch, so that the memory reads of several rows overlap
+  // instead of waiting one after the other.
+  void CellsOf(size_t begin, size_t end, int field, const char** out) const {
+    constexpr size_t kBatch = 16;
+    for (size_t at = begin; at < end; at += kBatch) {
+      const size_t m = std::min(kBatch, end - at);
+      const char* p[kBatch];
+      for (size_t j = 0; j < m; ++j) p[j] = arena_.data() + slots_[at + j].offset;
+      for (int f = 0; f < field; ++f)
+        for (size_t j = 0; j < m; ++j) p[j] = Skip(p[j]);
+      for (size_t j = 0; j < m; ++j) out[at - begin + j] = p[j];
+    }
+  }
   static const char* ColumnCell(const Column& column, int slot) { return column.cellAt[size_t(slot)]; }
 
   int IndexOfSerial(quint32 serial) const {
@@ -276,9 +290,12 @@ const Query::RowStore::Keys& Query::RowStore::KeysOf(int field) {
   InParallel(n, [&](size_t begin, size_t end, int w) {
     std::string& bytes = keys->chunks[size_t(w)];
     std::vector<size_t>& at = offsets[size_t(w)];
+    at.reserve(end - begin);
+    std::vector<const char*> cells(end - begin);
+    CellsOf(begin, end, field, cells.data());
     for (size_t i = begin; i < end; ++i) {
       const quint32 serial = slots_[i].serial;
-      const char* cell = Cell(int(i), field);
+      const char* cell = cells[i - begin];
       at.push_back(bytes.size());
       switch (*cell) {
         case 0: keys->kind[serial] = 0; break;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "kinfolio/persons/ParentCandidates.h"
 #include "kinfolio/persons/PersonPages.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/system/Threads.h"
 #include "tests/platform/db/Fixture.h"
 
 namespace kf {
@@ -104,6 +106,56 @@ TEST(ParentCandidates, TheKeptListFollowsEveryChangeAsAWholeReadingShowsIt) {
       plain.ReadAll(db.session, QStringLiteral("PERSONS"), plainReader);
       for (bool french : {false, true}) EXPECT_EQ(Texts(kept, french), Texts(plain, french));
       EXPECT_FALSE(kept.Refresh(db.session, QStringLiteral("PERSONS"), reader));  // nothing changed since
+    }
+  }
+}
+
+// A list long enough to be read in parts side by side: the same candidates, in the same order, as
+// the rows read one by one through the query, with threads and with every extra thread refused.
+TEST(ParentCandidates, AListReadInPartsIsTheOneReadRowByRow) {
+  static const char* const names[] = {"Dupont", "dupont", "Dupönt", "Du pont", "Émond", "Eber", "", "Ærø", "aero", "Straße"};
+  db::test::MemoryTableStore store;
+  QVector<db::Row> rows;
+  for (int id = 1; id <= 46000; ++id) {
+    const QString surname = QString::fromUtf8(names[(id * 7) % 10]), given = QString::fromUtf8(names[(id * 3) % 10]);
+    const char* sex = id % 11 == 0 ? nullptr : (id % 7 == 0 ? "?" : (id % 2 == 0 ? "F" : "M"));
+    rows << db::test::MakeRow(TableLayout(T::Persons),
+                              {{"Person_id", id % 13 == 0 ? QVariant() : QVariant(id)},
+                               {"Surname", surname.isEmpty() ? QVariant() : QVariant(surname)},
+                               {"Given", given.isEmpty() ? QVariant() : QVariant(given)},
+                               {"Sex", sex ? QVariant(QString::fromLatin1(sex)) : QVariant()},
+                               {"Birth_date", id % 4 == 0 ? QVariant() : QVariant(QString::number(1800 + id % 3))}});
+  }
+  store.Create(db::test::FixturePath(T::Persons), TableLayout(T::Persons), rows);
+  db::Session session;
+  session.SetTableOpener(store.Opener());
+  session.Attach(QStringLiteral("PERSONS"), db::test::FixturePath(T::Persons));
+  const QString table = QStringLiteral("PERSONS");
+  for (const char* excluded : {"F", "M"}) {
+    SCOPED_TRACE(excluded);
+    db::Query byRow(nullptr, &session);
+    byRow.Reopen({QStringLiteral("select rowid, Person_id, Surname, Given, Birth_date from PERSONS"),
+                  QStringLiteral("where Sex <> '%1'").arg(QString::fromLatin1(excluded)), QStringLiteral("order by 3, 4, 5")});
+    QStringList expected;
+    for (byRow.First(); !byRow.Eof(); byRow.Next()) {
+      if (byRow.Fields(1).IsNull()) continue;
+      expected << QStringList{byRow.Fields(0).AsString(), byRow.Fields(1).AsString(), byRow.Fields(2).AsString(),
+                              byRow.Fields(3).AsString(), byRow.Fields(4).AsString()}.join(u'|');
+    }
+    ASSERT_GT(expected.size(), 20000);
+    for (int allowed : {-1, 0}) {
+      std::optional<ScopedThreadStartLimit> limit;
+      if (allowed >= 0) limit.emplace(allowed);
+      ParentCandidates list{QString::fromLatin1(excluded)};
+      db::Query reader(nullptr, &session);
+      list.ReadAll(session, table, reader);
+      QStringList got;
+      for (const ParentCandidates::Candidate& c : list.Candidates())
+        got << QStringList{QString::number(c.rowId), QString::number(c.id), c.surname, c.given, c.birth}.join(u'|');
+      EXPECT_EQ(got, expected) << "threads allowed: " << allowed;
+      if (limit) {
+        EXPECT_GT(limit->refused(), 0);
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/TextOrder.h"
+#include "platform/system/Threads.h"
 #include "tests/platform/db/Fixture.h"
 
 namespace kf::db::test {
@@ -143,6 +144,23 @@ TEST(QueryOrder, AListRankedInPartsIsInTheOrderSqliteGives) {
     const QStringList expected = Open(reference, all, QString::fromLatin1(c.reference));
     ASSERT_EQ(expected.size(), 30000);
     EXPECT_EQ(Open(list, all, QString::fromLatin1(c.order)), expected) << c.order;
+  }
+}
+
+// The system refusing every extra thread: the parts are keyed and ranked one after the other on the
+// calling thread, in the same order.
+TEST(QueryOrder, AListRankedWithoutThreadsIsInTheOrderSqliteGives) {
+  RandomPersons db(30000);
+  Query reference(nullptr, &db.session);
+  const QString all = QStringLiteral("select * from PERSONS");
+  for (const OrderCase& c : {OrderCase{"order by 8, 2, 3, 1", "order by Birth_date collate KF, Surname collate KF, Given collate KF, Person_id"},
+                             OrderCase{"order by 3 DESC, 2, 1", "order by Given collate KF desc, Surname collate KF, Person_id"}}) {
+    const QStringList expected = Open(reference, all, QString::fromLatin1(c.reference));
+    ASSERT_EQ(expected.size(), 30000);
+    Query list(nullptr, &db.session);  // keys of its own to work out
+    ScopedThreadStartLimit none(0);
+    EXPECT_EQ(Open(list, all, QString::fromLatin1(c.order)), expected) << c.order;
+    EXPECT_GT(none.refused(), 0) << "the sort was not split at all";
   }
 }
 
