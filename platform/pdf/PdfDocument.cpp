@@ -10,6 +10,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -57,6 +58,17 @@ void AppendNumber(Bytes& out, float value) {
   int length = 4;
   while (digits[length - 1] == '0') --length;
   out.append(digits, length);
+}
+
+// Operands separated by one blank: "0 0 595.28 841.89".
+template <typename Bytes>
+void AppendNumbers(Bytes& out, std::initializer_list<float> values) {
+  bool first = true;
+  for (const float v : values) {
+    if (!first) out += ' ';
+    first = false;
+    AppendNumber(out, v);
+  }
 }
 
 QByteArray Ref(int object) {
@@ -241,9 +253,7 @@ void PdfDocument::EndPage() {
   QByteArray d("<< /Type /Page /Parent ");
   d += Ref(leafObjects_.back());
   d += " /MediaBox [0 0 ";
-  AppendNumber(d, pageWidth_);
-  d += ' ';
-  AppendNumber(d, pageHeight_);
+  AppendNumbers(d, {pageWidth_, pageHeight_});
   d += "] /Resources << /ProcSet [/PDF /Text /ImageC /ImageB] /Font <<";
   for (int i = 0; i < 4; ++i) {
     d += " /F";
@@ -277,11 +287,7 @@ void PdfDocument::SetColor(float red, float green, float blue) {
   if (!inPage_) return;
   std::string& c = content_;
   for (const char* op : {" rg\n", " RG\n"}) {
-    AppendNumber(c, red);
-    c += ' ';
-    AppendNumber(c, green);
-    c += ' ';
-    AppendNumber(c, blue);
+    AppendNumbers(c, {red, green, blue});
     c += op;
   }
 }
@@ -294,9 +300,7 @@ void PdfDocument::ShowXY(const QByteArray& text, float x, float y) {
   c += ' ';
   AppendNumber(c, fontSize_);
   c += " Tf ";
-  AppendNumber(c, x);
-  c += ' ';
-  AppendNumber(c, y);
+  AppendNumbers(c, {x, y});
   c += " Td (";
   // Runs of plain bytes are copied whole; only the few bytes a string must escape go one by one.
   const char* p = text.constData();
@@ -320,13 +324,7 @@ void PdfDocument::ShowXY(const QByteArray& text, float x, float y) {
 
 void PdfDocument::Rect(float x, float y, float width, float height) {
   if (!inPage_) return;
-  AppendNumber(content_, x);
-  content_ += ' ';
-  AppendNumber(content_, y);
-  content_ += ' ';
-  AppendNumber(content_, width);
-  content_ += ' ';
-  AppendNumber(content_, height);
+  AppendNumbers(content_, {x, y, width, height});
   content_ += " re\n";
 }
 
@@ -372,13 +370,7 @@ void PdfDocument::PlaceImage(int image, float x, float y, float scale) {
   if (std::find(pageImages_.begin(), pageImages_.end(), image) == pageImages_.end()) pageImages_.push_back(image);
   std::string& c = content_;
   c += "q ";
-  AppendNumber(c, img.width * scale);
-  c += " 0 0 ";
-  AppendNumber(c, img.height * scale);
-  c += ' ';
-  AppendNumber(c, x);
-  c += ' ';
-  AppendNumber(c, y);
+  AppendNumbers(c, {img.width * scale, 0, 0, img.height * scale, x, y});
   c += " cm /I";
   AppendInt(c, image);
   c += " Do Q\n";

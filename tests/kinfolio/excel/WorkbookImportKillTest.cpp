@@ -2,7 +2,6 @@
 // what the killed import left out of sight goes at the next import into the folder.
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -43,20 +42,8 @@ TEST(WorkbookImportKilled, LeavesNoDatabaseOrTheWholeOne) {
   EXPECT_TRUE(kf::test::HiddenEntries(first).isEmpty());
 
   int nothing = 0;
-  QRandomGenerator random(20240612);
-  for (int kill = 0; kill < 25; ++kill) {
-    const QString folder = home.sub(QStringLiteral("k%1").arg(kill));
-    const qint64 after = qint64(random.bounded(double(full.elapsedUs) * 1.5));
-    const kf::test::ChildRun run = kf::test::RunChild(KF_KILL_CHILD, args(folder), after);
-    ASSERT_TRUE(run.started);
-    if (!run.killed) {
-      ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
-    }
-    // A listed database is whole, and the next import into the folder removes what the killed one left.
-    kf::test::KillState state;
-    ASSERT_NO_FATAL_FAILURE(kf::test::CheckFolderAfterKill(folder, name, whole, after, &state));
-    nothing += state.outcome == kf::test::KillOutcome::Nothing;
-  }
+  ASSERT_NO_FATAL_FAILURE(kf::test::KillBuildsAtRandom(home, KF_KILL_CHILD, args, name, whole, full.elapsedUs,
+                                                       {25, 20240612, 1.5, 0}, &nothing));
   // Most kills fall before the end of the import, where nothing of it may be left; the others after.
   EXPECT_GT(nothing, 5);
 }

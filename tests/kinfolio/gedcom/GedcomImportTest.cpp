@@ -18,17 +18,6 @@
 namespace kf::gedcom {
 namespace {
 
-QStringList Texts(const QVector<db::Row>& rows) {
-  QStringList out;
-  for (const db::Row& r : rows) {
-    QStringList f;
-    for (const QVariant& v : r) f << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-    out << f.join(QLatin1Char('|'));
-  }
-  out.sort();
-  return out;
-}
-
 TEST(GedcomImportDatabase, SampleFileFillsTheSixTables) {
   kf::test::TempHome home;
   const QString dbs = home.sub(QStringLiteral("dbs"));
@@ -46,7 +35,8 @@ TEST(GedcomImportDatabase, SampleFileFillsTheSixTables) {
                                 LogicalTable::Multimedia, LogicalTable::Sources, LogicalTable::Repositories};
   for (int i = 0; i < 6; ++i) {
     const auto file = db::OpenParadoxTable(dbs + r.files.tableNames[i]);
-    EXPECT_EQ(Texts(file->readAll()), Texts(rows.tables.of(order[i]))) << r.files.tableNames[i].toStdString();
+    EXPECT_EQ(test::SortedTexts(file->readAll()), test::SortedTexts(rows.tables.of(order[i])))
+        << r.files.tableNames[i].toStdString();
   }
 }
 

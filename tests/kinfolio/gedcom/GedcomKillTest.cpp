@@ -2,7 +2,6 @@
 // what the killed import left out of sight goes at the next import into the folder.
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -48,28 +47,8 @@ TEST(GedcomImportKilled, LeavesNoDatabaseOrTheWholeOne) {
   EXPECT_TRUE(kf::test::HiddenEntries(first).isEmpty());
 
   int nothing = 0;
-  QRandomGenerator random(20240611);
-  for (int kill = 0; kill < 30; ++kill) {
-    const QString folder = home.sub(QStringLiteral("k%1").arg(kill));
-    const qint64 after = qint64(random.bounded(double(full.elapsedUs) * 1.2));
-    const kf::test::ChildRun run = kf::test::RunChild(KF_KILL_CHILD, args(folder), after);
-    ASSERT_TRUE(run.started);
-    if (!run.killed) {
-      ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
-    }
-    // A listed database is whole, and the next import into the folder removes what the killed one left.
-    kf::test::KillState state;
-    ASSERT_NO_FATAL_FAILURE(kf::test::CheckFolderAfterKill(folder, name, whole, after, &state));
-    nothing += state.outcome == kf::test::KillOutcome::Nothing;
-    // The name is free again when nothing was placed (tried on the first few such folders: each try is
-    // a whole import).
-    if (state.outcome == kf::test::KillOutcome::Nothing && nothing <= 3) {
-      const kf::test::ChildRun again = kf::test::RunChild(KF_KILL_CHILD, args(folder));
-      ASSERT_EQ(again.exitCode, 0) << again.errorOutput.toStdString();
-      EXPECT_EQ(kf::test::StateAfterKill(folder, name, whole).outcome, kf::test::KillOutcome::Whole);
-      EXPECT_TRUE(kf::test::HiddenEntries(folder).isEmpty());
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(kf::test::KillBuildsAtRandom(home, KF_KILL_CHILD, args, name, whole, full.elapsedUs,
+                                                       {30, 20240611, 1.2, 3}, &nothing));
   // The kills fell before the end of the import (where nothing may be left).
   EXPECT_GT(nothing, 5);
 }

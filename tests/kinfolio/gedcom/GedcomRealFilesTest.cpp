@@ -14,21 +14,11 @@ namespace {
 
 using test::FindRow;
 using test::Ged;
+using test::SortedTexts;
 using test::Import;
 using test::ImportResult;
 
 QString Summary(const ImportResult& r, bool french) { return ImportSummaryText(r.report, "/x/a.ged", "a", french); }
-
-QStringList SortedTexts(const QVector<db::Row>& rows) {
-  QStringList out;
-  for (const db::Row& r : rows) {
-    QStringList f;
-    for (const QVariant& v : r) f << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-    out << f.join(QLatin1Char('|'));
-  }
-  out.sort();
-  return out;
-}
 
 // ----- children and their parents -----
 

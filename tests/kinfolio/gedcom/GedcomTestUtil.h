@@ -17,6 +17,18 @@
 
 namespace kf::gedcom::test {
 
+// Each row as its fields joined by "|" (a null as "<null>"), sorted: rows compared whatever their order.
+inline QStringList SortedTexts(const QVector<db::Row>& rows) {
+  QStringList out;
+  for (const db::Row& r : rows) {
+    QStringList f;
+    for (const QVariant& v : r) f << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    out << f.join(QLatin1Char('|'));
+  }
+  out.sort();
+  return out;
+}
+
 inline QByteArray ReadAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

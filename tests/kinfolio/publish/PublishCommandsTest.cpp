@@ -82,6 +82,8 @@ class PublishCommands : public DatabaseWindowsTest {
     DatabaseWindowsTest::TearDown();
   }
 
+  // A person of each surname, then one of each payload in surname, given name and place.
+  static QVector<db::Row> SurnamesAndPayloads();
   static db::Row P(int id, const QString& surname, const QString& given = QStringLiteral("x")) {
     return PersonRow(id, surname, given);
   }
@@ -348,8 +350,7 @@ const struct {
     {"\xC3\x89mile", "\xC3\x89", "Paris"},
 };
 
-TEST_F(PublishCommands, EveryPageIsWellFormed) {
-  if (!HaveCommand("xmllint")) GTEST_SKIP() << "xmllint missing (scripts/setup installs libxml2-utils)";
+QVector<db::Row> PublishCommands::SurnamesAndPayloads() {
   QVector<db::Row> persons;
   int id = 0;
   for (const char* s : kSurnames) persons << P(++id, QString::fromUtf8(s));
@@ -357,6 +358,12 @@ TEST_F(PublishCommands, EveryPageIsWellFormed) {
     persons << P(++id, QString::fromUtf8(s.surname), QString::fromUtf8(s.given));
     persons.last()[8] = QString::fromUtf8(s.place);
   }
+  return persons;
+}
+
+TEST_F(PublishCommands, EveryPageIsWellFormed) {
+  if (!HaveCommand("xmllint")) GTEST_SKIP() << "xmllint missing (scripts/setup installs libxml2-utils)";
+  QVector<db::Row> persons = SurnamesAndPayloads();
   persons[0][8] = QStringLiteral("<b>Paris & Lyon</i>");
   OpenWith(persons);
   WebSite();
@@ -404,13 +411,7 @@ TEST_F(PublishCommands, LinksArePercentEncodedUtf8NamesOfTheFilesOnDisk) {
 TEST_F(PublishCommands, ABrowserShowsEveryPageWithItsPicturesAndRunsNoTextOfTheDatabase) {
   if (!HaveCommand("chromium")) GTEST_SKIP() << "chromium missing (scripts/setup installs it)";
   ASSERT_TRUE(HaveCommand("python3"));
-  QVector<db::Row> persons;
-  int id = 0;
-  for (const char* s : kSurnames) persons << P(++id, QString::fromUtf8(s));
-  for (const auto& s : kPayloads) {
-    persons << P(++id, QString::fromUtf8(s.surname), QString::fromUtf8(s.given));
-    persons.last()[8] = QString::fromUtf8(s.place);
-  }
+  QVector<db::Row> persons = SurnamesAndPayloads();
   OpenWith(persons);
   WebSite();
   ASSERT_EQ(fake().messages.size(), 1);

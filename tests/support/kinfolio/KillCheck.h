@@ -2,6 +2,7 @@
 // database, or all of it with the rows of a build that ran to its end.
 #pragma once
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -9,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/common/DatabaseStaging.h"
 #include "platform/db/TableFile.h"
+#include "support/TestSupport.h"
 
 namespace kf::test {
 
@@ -75,6 +78,47 @@ inline void CheckFolderAfterKill(const QString& folder, const QString& name, con
   EXPECT_TRUE(HiddenEntries(folder).isEmpty()) << HiddenEntries(folder).join(u' ').toStdString();
   *state = StateAfterKill(folder, name, whole);
   ASSERT_NE(state->outcome, KillOutcome::Damaged) << "killed after " << afterUs << " us: " << state->detail.toStdString();
+}
+
+struct KillSeries {
+  int kills = 0;
+  quint32 seed = 0;
+  double spread = 1.5;  // the kills fall within this many times the length of a whole build
+  int retries = 0;      // folders left empty into which a build runs again
+};
+
+// Builds database `name` `series.kills` times with `child`, each into a folder of its own under home,
+// killed at a random moment of a build that takes `wholeUs` to its end; every folder is checked as
+// CheckFolderAfterKill does. Into the first `series.retries` folders where nothing was left a build
+// runs again: it gives the whole database and leaves nothing hidden. `nothing` counts the folders
+// where nothing was left.
+inline void KillBuildsAtRandom(const TempHome& home, const QString& child,
+                               const std::function<QStringList(const QString& folder)>& args, const QString& name,
+                               const std::vector<QVector<db::Row>>& whole, qint64 wholeUs, const KillSeries& series,
+                               int* nothing) {
+  *nothing = 0;
+  QRandomGenerator random(series.seed);
+  for (int kill = 0; kill < series.kills; ++kill) {
+    const QString folder = home.sub(QStringLiteral("k%1").arg(kill));
+    const qint64 after = qint64(random.bounded(double(wholeUs) * series.spread));
+    const ChildRun run = RunChild(child, args(folder), after);
+    ASSERT_TRUE(run.started);
+    if (!run.killed) {
+      ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+    }
+    // A listed database is whole, and the next build into the folder removes what the killed one left.
+    KillState state;
+    ASSERT_NO_FATAL_FAILURE(CheckFolderAfterKill(folder, name, whole, after, &state));
+    *nothing += state.outcome == KillOutcome::Nothing;
+    // The name is free again when nothing was placed (tried on the first few such folders: each try is
+    // a whole build).
+    if (state.outcome == KillOutcome::Nothing && *nothing <= series.retries) {
+      const ChildRun again = RunChild(child, args(folder));
+      ASSERT_EQ(again.exitCode, 0) << again.errorOutput.toStdString();
+      EXPECT_EQ(StateAfterKill(folder, name, whole).outcome, KillOutcome::Whole);
+      EXPECT_TRUE(HiddenEntries(folder).isEmpty());
+    }
+  }
 }
 
 }  // namespace kf::test
