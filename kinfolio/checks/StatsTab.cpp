@@ -20,6 +20,7 @@
 #include "platform/db/Session.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
+#include "platform/system/Threads.h"
 
 namespace kf {
 
@@ -37,6 +38,17 @@ void SetGridColour(QWidget* grid, const QColor& colour) {
 QStringList TimelineHeader(int period) {
   return {QString(), QStringLiteral("Id"), Tr("Prénom", "Given"), Tr("Nom", "Surname"), Tr("Né le", "Birth date"),
           Tr("Décédé le", "Death date"), PeriodScale(period)};
+}
+
+// The numbers 1 to count as texts, made on threads.
+std::vector<QString> RowNumbers(int count) {
+  std::vector<QString> numbers(size_t(qMax(0, count)));
+  constexpr int kThreads = 4;
+  const int share = (count + kThreads - 1) / kThreads;
+  ForkJoin(kThreads, [&](int t) {
+    for (int i = t * share; i < qMin(count, (t + 1) * share); ++i) numbers[size_t(i)] = QString::number(i + 1);
+  });
+  return numbers;
 }
 
 // One run of the tab's lists: the grid grey and the progress and abort shown while it goes, all put
@@ -216,6 +228,15 @@ void StatsTab::FillRows(const ResultRows& rows) {
   Label163->setText(QString::number(count));
 }
 
+void StatsTab::FillTimeline(std::vector<QString> cells) {
+  const int count = int(cells.size() / kTimelineCells);
+  SG4->setRowCount(qMax(2, count + 1));
+  // Whole columns at once: the texts move into the grid, which is told once for each block.
+  SG4->setCells(0, 1, 1, RowNumbers(count));
+  SG4->setCells(1, 1, kTimelineCells, std::move(cells));
+  Label163->setText(QString::number(count));
+}
+
 void StatsTab::BitBtn77Click() {
   ListRun run(this);
   if (!run.entered() || !DM) return;
@@ -257,8 +278,7 @@ void StatsTab::BitBtn88Click() {
     const int widths[kColumns] = {-1, -1, 71, 101, -1, -1, 4000, -1, -1, -1, -1};
     for (int c = 0; c < kColumns; ++c) SG4->setGridColumnWidth(c, widths[c]);
     run.ShowProgress();
-    const ResultRows rows = TimelineRows(db::Session::Default(), run.User());
-    FillRows(rows);
+    FillTimeline(TimelineTable(db::Session::Default(), run.User()));
     HoldsTimeline = true;
   }
   // Once the run has put its controls back: the period choice and the scroll buttons.

@@ -68,6 +68,8 @@ class StatsTab : public TabSheet {
  private:
   void BlankGrid();
   void FillRows(const ResultRows& rows);
+  // The timeline's table (TimelineTable) into the grid, under the header, each row numbered.
+  void FillTimeline(std::vector<QString> cells);
 };
 
 }  // namespace kf

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/dbaware/CommaText.h"
@@ -52,6 +53,21 @@ class StringGridModel : public QAbstractTableModel {
     emit dataChanged(i, i);
   }
 
+  void SetBlock(int col, int row, int width, std::vector<QString>& texts) {
+    if (width <= 0 || texts.empty()) return;
+    const int height = int((texts.size() + size_t(width) - 1) / size_t(width));
+    const int left = qMax(col, 0), right = qMin(col + width, columns_) - 1;
+    const int top = qMax(row, 0), bottom = qMin(row + height, rows_) - 1;
+    if (left > right || top > bottom) return;
+    for (int r = top; r <= bottom; ++r) {
+      const size_t from = size_t(r - row) * size_t(width) + size_t(left - col);
+      const size_t count = std::min(size_t(right - left + 1), texts.size() - std::min(from, texts.size()));
+      auto first = texts.begin() + std::ptrdiff_t(from);
+      std::move(first, first + std::ptrdiff_t(count), texts_.begin() + std::ptrdiff_t(size_t(r) * size_t(columns_) + size_t(left)));
+    }
+    emit dataChanged(createIndex(top, left), createIndex(bottom, right));
+  }
+
   void SetRowCount(int rows) {
     rows = qMax(0, rows);
     if (rows < rows_) {
@@ -97,6 +113,10 @@ void StringGrid::setRowCount(int rows) { cells_->SetRowCount(rows); }
 
 QString StringGrid::cell(int col, int row) const { return cells_->Text(col, row); }
 void StringGrid::setCell(int col, int row, const QString& text) { cells_->SetText(col, row, text); }
+
+void StringGrid::setCells(int col, int row, int width, std::vector<QString> texts) {
+  cells_->SetBlock(col, row, width, texts);
+}
 
 void StringGrid::setRowCommaText(int row, const QString& commaText) {
   const QStringList items = SplitCommaText(commaText);

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include <optional>
+#include <vector>
 
 namespace kf {
 
@@ -25,6 +26,9 @@ class StringGrid : public QTableView {
   QString cell(int col, int row) const;
   // Outside the grid: nothing happens.
   void setCell(int col, int row, const QString& text);
+  // Moves a block of texts into the grid: `width` texts a row, row after row, the first at (col,
+  // row); texts that fall outside the grid are dropped. The views get one notice for the block.
+  void setCells(int col, int row, int width, std::vector<QString> texts);
   // Empties the row, then fills its cells from the items of the comma text (extra items are dropped).
   void setRowCommaText(int row, const QString& commaText);
   QString rowCommaText(int row) const;
