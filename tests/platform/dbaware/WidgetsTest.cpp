@@ -67,6 +67,48 @@ TEST(StringGridTest, RowsThatGoTakeTheirTextsAndCellsOutsideAreIgnored) {
   EXPECT_EQ(g.columnCount(), 3);
 }
 
+// A block moved in must land where setCell puts each of its texts, clipped the same way at every edge,
+// with one notice for the part inside and none when nothing falls inside.
+TEST(StringGridTest, BlockOfTextsLandsAsCellByCellWithOneNotice) {
+  struct Case {
+    int col, row, width, count;
+  };
+  const Case cases[] = {
+      {0, 0, 4, 20},   // the whole grid
+      {1, 1, 2, 6},    // inside
+      {1, 2, 3, 7},    // a last row not full
+      {2, 3, 4, 12},   // past the right and the bottom edges
+      {-1, -2, 3, 15}, // before the left and the top edges
+      {0, 4, 1, 1},    // the last row's first cell
+      {4, 0, 2, 4},    // right of the grid: nothing
+      {0, 5, 4, 8},    // under the grid: nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.col << "," << c.row << " w" << c.width << " n" << c.count);
+    StringGrid bulk(4, 5), single(4, 5);
+    for (StringGrid* g : {&bulk, &single})
+      for (int r = 0; r < 5; ++r)
+        for (int col = 0; col < 4; ++col) g->setCell(col, r, QStringLiteral("old"));
+    std::vector<QString> texts;
+    for (int i = 0; i < c.count; ++i) {
+      texts.push_back(QStringLiteral("t%1").arg(i));
+      single.setCell(c.col + i % c.width, c.row + i / c.width, texts.back());
+    }
+    QSignalSpy notices(bulk.model(), &QAbstractItemModel::dataChanged);
+    bulk.setCells(c.col, c.row, c.width, texts);
+    for (int r = 0; r < 5; ++r)
+      for (int col = 0; col < 4; ++col) EXPECT_EQ(bulk.cell(col, r), single.cell(col, r)) << col << "," << r;
+    const bool inside = c.col < 4 && c.row < 5 && c.col + c.width > 0 && c.row + (c.count + c.width - 1) / c.width > 0;
+    ASSERT_EQ(notices.size(), inside ? 1 : 0);
+    if (inside) {
+      const QModelIndex from = notices[0][0].toModelIndex(), to = notices[0][1].toModelIndex();
+      EXPECT_EQ(from.row(), qMax(0, c.row));
+      EXPECT_EQ(from.column(), qMax(0, c.col));
+      EXPECT_EQ(to.column(), qMin(3, c.col + c.width - 1));
+    }
+  }
+}
+
 TEST(StringGridTest, FixedRowIsColouredAndTakesNoSelection) {
   StringGrid g(3, 3);
   g.setSelectionBehavior(QAbstractItemView::SelectRows);
