@@ -187,7 +187,6 @@ std::vector<QString> TimelineTable(db::Session& session, CommandUser* user) {
 
   std::vector<QString> fourDigitYears(10000);
   for (int y = 0; y < 10000; ++y) fourDigitYears[size_t(y)] = QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
-  auto yearText = [&](const DateFacts& d) { return d.yearSize == 4 ? fourDigitYears[size_t(d.year)] : d.YearText(); };
   auto date = [&](size_t row, int f) {
     const ReadCell& c = cell(row, f);
     if (c.kind == db::RawCell::Text) return ScanDateFacts(c.Text(bytes), int(c.size));
@@ -198,17 +197,23 @@ std::vector<QString> TimelineTable(db::Session& session, CommandUser* user) {
   };
 
   // Each block of rows is scanned on several threads; the block's rows are then taken in order,
-  // the step after each, so that a stop keeps exactly the rows up to the one where it came.
+  // the step after each, so that a stop keeps exactly the rows up to the one where it came. The
+  // threads make only the texts of one row; the shared texts (names, years of four digits, sexes)
+  // are taken on this thread, so that the threads do not all count references to the same texts.
   std::vector<QString> table;
   table.reserve(n * kTimelineCells);
   const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
   constexpr size_t kBlock = 16384;
   std::vector<QString> found;
-  std::vector<char> listed;
+  struct Listed {
+    bool listed = false;
+    int birthYear = -1, deathYear = -1;  // a year of four digits, else -1 (its text is in found)
+  };
+  std::vector<Listed> listed;
   for (size_t start = 0; start < n; start += kBlock) {
     const size_t end = std::min(n, start + kBlock);
     found.assign((end - start) * kTimelineCells, QString());
-    listed.assign(end - start, 0);
+    listed.assign(end - start, Listed());
     const size_t share = (end - start + size_t(threads) - 1) / size_t(threads);
     ForkJoin(threads, [&](int t) {
       const size_t from = start + size_t(t) * share, to = std::min(end, from + share);
@@ -219,21 +224,30 @@ std::vector<QString> TimelineTable(db::Session& session, CommandUser* user) {
         const DateFacts death = date(r, kDeath);
         if (death.invalid || death.BreaksYearRules(false, 0)) continue;
         QString* out = &found[(k - start) * kTimelineCells];
+        Listed& l = listed[k - start];
         out[0] = text(r, kId);
-        out[1] = givens[givenPlace[r]];
-        out[2] = surnames[surnamePlace[r]];
         out[3] = birth.Rest(cell(r, kBirth).Text(bytes));
         out[4] = death.Rest(cell(r, kDeath).Text(bytes));
-        out[6] = yearText(birth);
-        out[7] = yearText(death);
-        out[8] = sexes[sexPlace[r]];
-        listed[k - start] = 1;
+        if (birth.yearSize == 4) l.birthYear = birth.year;
+        else out[6] = birth.YearText();
+        if (death.yearSize == 4) l.deathYear = death.year;
+        else out[7] = death.YearText();
+        l.listed = true;
       }
     });
     for (size_t k = start; k < end; ++k) {
-      if (listed[k - start]) {
-        const auto first = found.begin() + std::ptrdiff_t((k - start) * kTimelineCells);
-        table.insert(table.end(), std::make_move_iterator(first), std::make_move_iterator(first + kTimelineCells));
+      if (const Listed& l = listed[k - start]; l.listed) {
+        const size_t r = order[k];
+        QString* in = &found[(k - start) * kTimelineCells];
+        table.push_back(std::move(in[0]));
+        table.push_back(givens[givenPlace[r]]);
+        table.push_back(surnames[surnamePlace[r]]);
+        table.push_back(std::move(in[3]));
+        table.push_back(std::move(in[4]));
+        table.emplace_back();
+        table.push_back(l.birthYear >= 0 ? fourDigitYears[size_t(l.birthYear)] : std::move(in[6]));
+        table.push_back(l.deathYear >= 0 ? fourDigitYears[size_t(l.deathYear)] : std::move(in[7]));
+        table.push_back(sexes[sexPlace[r]]);
       }
       if (!ScanGoesOn(user, qint64(k + 1), qint64(n))) return table;
     }

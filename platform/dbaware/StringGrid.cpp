@@ -4,9 +4,11 @@
 #include <QHeaderView>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/dbaware/CommaText.h"
+#include "platform/system/Threads.h"
 
 namespace kf {
 
@@ -73,7 +75,7 @@ class StringGridModel : public QAbstractTableModel {
     if (rows < rows_) {
       beginRemoveRows({}, rows, rows_ - 1);
       rows_ = rows;
-      texts_.resize(size_t(rows_) * size_t(columns_));
+      DropTexts(size_t(rows_) * size_t(columns_));
       endRemoveRows();
     } else if (rows > rows_) {
       beginInsertRows({}, rows_, rows - 1);
@@ -93,8 +95,25 @@ class StringGridModel : public QAbstractTableModel {
   std::optional<QFont> fixedFont;
 
  private:
+  // Keeps the first `keep` texts. When most of a large grid goes, the texts that go are freed on a
+  // thread of their own (the next drop waits for it), so that emptying a grid of hundreds of
+  // thousands of rows takes no time of the window's thread.
+  void DropTexts(size_t keep) {
+    constexpr size_t kFreedAside = 65536;
+    const size_t gone = texts_.size() - keep;
+    if (gone < kFreedAside || keep > gone) {
+      texts_.resize(keep);
+      return;
+    }
+    auto old = std::make_shared<std::vector<QString>>(std::make_move_iterator(texts_.begin()),
+                                                      std::make_move_iterator(texts_.begin() + std::ptrdiff_t(keep)));
+    old->swap(texts_);
+    freeing_ = BackgroundTask([old] { old->clear(); });
+  }
+
   int columns_, rows_;
   std::vector<QString> texts_;
+  BackgroundTask freeing_;
 };
 
 StringGrid::StringGrid(int columns, int rows, QWidget* parent)

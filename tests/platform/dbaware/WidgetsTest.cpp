@@ -6,12 +6,15 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <optional>
+
 #include "platform/dbaware/CommaText.h"
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/RadioGroup.h"
 #include "platform/dbaware/StringGrid.h"
 #include "platform/forms/QtTranslations.h"
 #include "platform/forms/TypedLength.h"
+#include "platform/system/Threads.h"
 #include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
@@ -65,6 +68,32 @@ TEST(StringGridTest, RowsThatGoTakeTheirTextsAndCellsOutsideAreIgnored) {
   }
   EXPECT_EQ(g.rowCount(), 5);
   EXPECT_EQ(g.columnCount(), 3);
+}
+
+// Most of a large grid going: its texts are freed on a thread of their own, or here when the system
+// refuses the thread; either way the first rows keep theirs and rows that come back are empty.
+TEST(StringGridTest, LargeGridEmptiesToItsFirstRowsWithOrWithoutAThread) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    std::optional<ScopedThreadStartLimit> limit;
+    if (refused) limit.emplace(0);
+    StringGrid g(2, 40000);
+    for (int round = 0; round < 2; ++round) {
+      g.setRowCount(40000);
+      for (int r : {0, 1, 2, 39999}) g.setCell(1, r, QStringLiteral("r%1").arg(r));
+      g.setRowCount(2);
+      EXPECT_EQ(g.cell(1, 0), QStringLiteral("r0"));
+      EXPECT_EQ(g.cell(1, 1), QStringLiteral("r1"));
+      EXPECT_EQ(g.cell(1, 2), QString());
+      g.setRowCount(40000);
+      EXPECT_EQ(g.cell(1, 2), QString());
+      EXPECT_EQ(g.cell(1, 39999), QString());
+      EXPECT_EQ(g.rowCount(), 40000);
+    }
+    if (refused) {
+      EXPECT_EQ(limit->refused(), 2);
+    }
+  }
 }
 
 // A block moved in must land where setCell puts each of its texts, clipped the same way at every edge,
