@@ -40,15 +40,16 @@ QStringList TimelineHeader(int period) {
           Tr("Décédé le", "Death date"), PeriodScale(period)};
 }
 
-// The numbers 1 to count as texts, made on threads.
-std::vector<QString> RowNumbers(int count) {
-  std::vector<QString> numbers(size_t(qMax(0, count)));
+// Numbers the rows of a table of `width` texts a row, after its first row: 1, 2, ... in the first
+// texts, made on threads.
+void NumberRows(std::vector<QString>& table, size_t width) {
+  const int count = int(table.size() / width) - 1;
   constexpr int kThreads = 4;
   const int share = (count + kThreads - 1) / kThreads;
   ForkJoin(kThreads, [&](int t) {
-    for (int i = t * share; i < qMin(count, (t + 1) * share); ++i) numbers[size_t(i)] = QString::number(i + 1);
+    for (int i = t * share; i < qMin(count, (t + 1) * share); ++i)
+      table[size_t(i + 1) * width] = QString::number(i + 1);
   });
-  return numbers;
 }
 
 // One run of the tab's lists: the grid grey and the progress and abort shown while it goes, all put
@@ -229,11 +230,11 @@ void StatsTab::FillRows(const ResultRows& rows) {
 }
 
 void StatsTab::FillTimeline(std::vector<QString> cells) {
-  const int count = int(cells.size() / kTimelineCells);
-  SG4->setRowCount(qMax(2, count + 1));
-  // Whole columns at once: the texts move into the grid, which is told once for each block.
-  SG4->setCells(0, 1, 1, RowNumbers(count));
-  SG4->setCells(1, 1, kTimelineCells, std::move(cells));
+  // The table is laid out as the grid's rows, the header's place first: the grid takes it whole.
+  const int count = int(cells.size() / kColumns) - 1;
+  NumberRows(cells, kColumns);
+  if (count < 1) cells.resize(2 * kColumns);  // the grid keeps one empty row under its header
+  SG4->setRows(std::move(cells), 1);
   Label163->setText(QString::number(count));
 }
 
@@ -278,7 +279,7 @@ void StatsTab::BitBtn88Click() {
     const int widths[kColumns] = {-1, -1, 71, 101, -1, -1, 4000, -1, -1, -1, -1};
     for (int c = 0; c < kColumns; ++c) SG4->setGridColumnWidth(c, widths[c]);
     run.ShowProgress();
-    FillTimeline(TimelineTable(db::Session::Default(), run.User()));
+    FillTimeline(TimelineTable(db::Session::Default(), run.User(), {kColumns, 1, 1}));
     HoldsTimeline = true;
   }
   // Once the run has put its controls back: the period choice and the scroll buttons.

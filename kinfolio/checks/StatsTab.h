@@ -68,7 +68,8 @@ class StatsTab : public TabSheet {
  private:
   void BlankGrid();
   void FillRows(const ResultRows& rows);
-  // The timeline's table (TimelineTable) into the grid, under the header, each row numbered.
+  // The timeline's table (TimelineTable, laid out as the grid's rows after the header's) into the
+  // grid, each row numbered.
   void FillTimeline(std::vector<QString> cells);
 };
 

@@ -95,7 +95,7 @@ void SortOnThreads(std::vector<T>& items, Less less) {
 
 }  // namespace
 
-std::vector<QString> TimelineTable(db::Session& session, CommandUser* user) {
+std::vector<QString> TimelineTable(db::Session& session, CommandUser* user, const CellPlacement& place) {
   // The persons with both dates, read once into plain arrays: id, given name, surname, birth and
   // death dates, sex.
   enum { kId, kGiven, kSurname, kBirth, kDeath, kSex, kFields };
@@ -200,8 +200,11 @@ std::vector<QString> TimelineTable(db::Session& session, CommandUser* user) {
   // the step after each, so that a stop keeps exactly the rows up to the one where it came. The
   // threads make only the texts of one row; the shared texts (names, years of four digits, sexes)
   // are taken on this thread, so that the threads do not all count references to the same texts.
+  const int column = std::max(0, place.column);
+  const size_t width = size_t(std::max(place.width, column + kTimelineCells));
   std::vector<QString> table;
-  table.reserve(n * kTimelineCells);
+  table.reserve((n + size_t(std::max(0, place.skipRows))) * width);
+  table.resize(size_t(std::max(0, place.skipRows)) * width);
   const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
   constexpr size_t kBlock = 16384;
   std::vector<QString> found;
@@ -239,15 +242,16 @@ std::vector<QString> TimelineTable(db::Session& session, CommandUser* user) {
       if (const Listed& l = listed[k - start]; l.listed) {
         const size_t r = order[k];
         QString* in = &found[(k - start) * kTimelineCells];
-        table.push_back(std::move(in[0]));
-        table.push_back(givens[givenPlace[r]]);
-        table.push_back(surnames[surnamePlace[r]]);
-        table.push_back(std::move(in[3]));
-        table.push_back(std::move(in[4]));
-        table.emplace_back();
-        table.push_back(l.birthYear >= 0 ? fourDigitYears[size_t(l.birthYear)] : std::move(in[6]));
-        table.push_back(l.deathYear >= 0 ? fourDigitYears[size_t(l.deathYear)] : std::move(in[7]));
-        table.push_back(sexes[sexPlace[r]]);
+        table.resize(table.size() + width);
+        QString* out = &table[table.size() - width + size_t(column)];
+        out[0] = std::move(in[0]);
+        out[1] = givens[givenPlace[r]];
+        out[2] = surnames[surnamePlace[r]];
+        out[3] = std::move(in[3]);
+        out[4] = std::move(in[4]);
+        out[6] = l.birthYear >= 0 ? fourDigitYears[size_t(l.birthYear)] : std::move(in[6]);
+        out[7] = l.deathYear >= 0 ? fourDigitYears[size_t(l.deathYear)] : std::move(in[7]);
+        out[8] = sexes[sexPlace[r]];
       }
       if (!ScanGoesOn(user, qint64(k + 1), qint64(n))) return table;
     }

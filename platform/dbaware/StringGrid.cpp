@@ -55,19 +55,30 @@ class StringGridModel : public QAbstractTableModel {
     emit dataChanged(i, i);
   }
 
-  void SetBlock(int col, int row, int width, std::vector<QString>& texts) {
-    if (width <= 0 || texts.empty()) return;
-    const int height = int((texts.size() + size_t(width) - 1) / size_t(width));
-    const int left = qMax(col, 0), right = qMin(col + width, columns_) - 1;
-    const int top = qMax(row, 0), bottom = qMin(row + height, rows_) - 1;
-    if (left > right || top > bottom) return;
-    for (int r = top; r <= bottom; ++r) {
-      const size_t from = size_t(r - row) * size_t(width) + size_t(left - col);
-      const size_t count = std::min(size_t(right - left + 1), texts.size() - std::min(from, texts.size()));
-      auto first = texts.begin() + std::ptrdiff_t(from);
-      std::move(first, first + std::ptrdiff_t(count), texts_.begin() + std::ptrdiff_t(size_t(r) * size_t(columns_) + size_t(left)));
+  void TakeRows(std::vector<QString>& texts, int keepRows) {
+    if (columns_ == 0) return;
+    const int rows = int(texts.size() / size_t(columns_));
+    texts.resize(size_t(rows) * size_t(columns_));
+    const int keep = qBound(0, keepRows, qMin(rows, rows_));
+    std::move(texts_.begin(), texts_.begin() + std::ptrdiff_t(size_t(keep) * size_t(columns_)), texts.begin());
+    // The rows that stay change their texts; the views hear of the rows that come or go as they do
+    // for a new row count.
+    const int before = rows_;
+    if (rows < before) {
+      beginRemoveRows({}, rows, before - 1);
+      rows_ = rows;
+      texts_.swap(texts);
+      endRemoveRows();
+    } else if (rows > before) {
+      beginInsertRows({}, before, rows - 1);
+      rows_ = rows;
+      texts_.swap(texts);
+      endInsertRows();
+    } else {
+      texts_.swap(texts);
     }
-    emit dataChanged(createIndex(top, left), createIndex(bottom, right));
+    const int changed = qMin(before, rows);
+    if (changed > keep) emit dataChanged(createIndex(keep, 0), createIndex(changed - 1, columns_ - 1));
   }
 
   void SetRowCount(int rows) {
@@ -133,9 +144,7 @@ void StringGrid::setRowCount(int rows) { cells_->SetRowCount(rows); }
 QString StringGrid::cell(int col, int row) const { return cells_->Text(col, row); }
 void StringGrid::setCell(int col, int row, const QString& text) { cells_->SetText(col, row, text); }
 
-void StringGrid::setCells(int col, int row, int width, std::vector<QString> texts) {
-  cells_->SetBlock(col, row, width, texts);
-}
+void StringGrid::setRows(std::vector<QString> texts, int keepRows) { cells_->TakeRows(texts, keepRows); }
 
 void StringGrid::setRowCommaText(int row, const QString& commaText) {
   const QStringList items = SplitCommaText(commaText);

@@ -26,9 +26,10 @@ class StringGrid : public QTableView {
   QString cell(int col, int row) const;
   // Outside the grid: nothing happens.
   void setCell(int col, int row, const QString& text);
-  // Moves a block of texts into the grid: `width` texts a row, row after row, the first at (col,
-  // row); texts that fall outside the grid are dropped. The views get one notice for the block.
-  void setCells(int col, int row, int width, std::vector<QString> texts);
+  // Takes whole rows at once: `texts` holds columnCount() texts a row from row 0 on (a last row not
+  // full is dropped) and becomes the grid's texts, which keeps its own first `keepRows` rows in place
+  // of the first ones of `texts`; the grid gets as many rows as `texts` holds.
+  void setRows(std::vector<QString> texts, int keepRows);
   // Empties the row, then fills its cells from the items of the comma text (extra items are dropped).
   void setRowCommaText(int row, const QString& commaText);
   QString rowCommaText(int row) const;

@@ -96,45 +96,43 @@ TEST(StringGridTest, LargeGridEmptiesToItsFirstRowsWithOrWithoutAThread) {
   }
 }
 
-// A block moved in must land where setCell puts each of its texts, clipped the same way at every edge,
-// with one notice for the part inside and none when nothing falls inside.
-TEST(StringGridTest, BlockOfTextsLandsAsCellByCellWithOneNotice) {
+// Whole rows taken at once must give the grid the cells, the row count and the notices that a new
+// row count and cell by cell give: the first rows kept, a last row not full dropped.
+TEST(StringGridTest, WholeRowsTakenAtOnceAreAsSetCellByCell) {
   struct Case {
-    int col, row, width, count;
+    int oldRows, texts, keep;
   };
   const Case cases[] = {
-      {0, 0, 4, 20},   // the whole grid
-      {1, 1, 2, 6},    // inside
-      {1, 2, 3, 7},    // a last row not full
-      {2, 3, 4, 12},   // past the right and the bottom edges
-      {-1, -2, 3, 15}, // before the left and the top edges
-      {0, 4, 1, 1},    // the last row's first cell
-      {4, 0, 2, 4},    // right of the grid: nothing
-      {0, 5, 4, 8},    // under the grid: nothing
+      {2, 15, 1},  // more rows, the header kept
+      {6, 6, 1},   // fewer rows
+      {4, 12, 0},  // as many rows, none kept
+      {3, 14, 9},  // a last row not full; keeping more rows than both have
+      {3, 2, 1},   // no whole row
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.col << "," << c.row << " w" << c.width << " n" << c.count);
-    StringGrid bulk(4, 5), single(4, 5);
-    for (StringGrid* g : {&bulk, &single})
-      for (int r = 0; r < 5; ++r)
-        for (int col = 0; col < 4; ++col) g->setCell(col, r, QStringLiteral("old"));
+    SCOPED_TRACE(testing::Message() << c.oldRows << " rows, " << c.texts << " texts, keep " << c.keep);
+    StringGrid taken(3, c.oldRows), single(3, c.oldRows);
+    for (StringGrid* g : {&taken, &single})
+      for (int r = 0; r < c.oldRows; ++r)
+        for (int col = 0; col < 3; ++col) g->setCell(col, r, QStringLiteral("old%1").arg(r));
     std::vector<QString> texts;
-    for (int i = 0; i < c.count; ++i) {
-      texts.push_back(QStringLiteral("t%1").arg(i));
-      single.setCell(c.col + i % c.width, c.row + i / c.width, texts.back());
-    }
-    QSignalSpy notices(bulk.model(), &QAbstractItemModel::dataChanged);
-    bulk.setCells(c.col, c.row, c.width, texts);
-    for (int r = 0; r < 5; ++r)
-      for (int col = 0; col < 4; ++col) EXPECT_EQ(bulk.cell(col, r), single.cell(col, r)) << col << "," << r;
-    const bool inside = c.col < 4 && c.row < 5 && c.col + c.width > 0 && c.row + (c.count + c.width - 1) / c.width > 0;
-    ASSERT_EQ(notices.size(), inside ? 1 : 0);
-    if (inside) {
-      const QModelIndex from = notices[0][0].toModelIndex(), to = notices[0][1].toModelIndex();
-      EXPECT_EQ(from.row(), qMax(0, c.row));
-      EXPECT_EQ(from.column(), qMax(0, c.col));
-      EXPECT_EQ(to.column(), qMin(3, c.col + c.width - 1));
-    }
+    for (int i = 0; i < c.texts; ++i) texts.push_back(QStringLiteral("t%1").arg(i));
+    const int rows = c.texts / 3;
+    single.setRowCount(rows);
+    for (int i = 0; i < rows * 3; ++i)
+      if (i / 3 >= qMin(c.keep, c.oldRows)) single.setCell(i % 3, i / 3, texts[size_t(i)]);
+    QSignalSpy inserted(taken.model(), &QAbstractItemModel::rowsInserted),
+        removed(taken.model(), &QAbstractItemModel::rowsRemoved),
+        changed(taken.model(), &QAbstractItemModel::dataChanged);
+    taken.setRows(texts, c.keep);
+    ASSERT_EQ(taken.rowCount(), rows);
+    for (int r = 0; r < rows; ++r)
+      for (int col = 0; col < 3; ++col) EXPECT_EQ(taken.cell(col, r), single.cell(col, r)) << col << "," << r;
+    EXPECT_EQ(inserted.size(), rows > c.oldRows ? 1 : 0);
+    EXPECT_EQ(removed.size(), rows < c.oldRows ? 1 : 0);
+    EXPECT_EQ(changed.size(), qMin(rows, c.oldRows) > qMin(c.keep, rows) ? 1 : 0);
+    taken.setRowCount(rows + 2);  // rows that come back are empty
+    EXPECT_EQ(taken.cell(2, rows + 1), QString());
   }
 }
 
