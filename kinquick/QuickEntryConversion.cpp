@@ -261,8 +261,8 @@ QuickEntryBase ReadQuickEntryBase(db::Session& session, const QString& logicalNa
   for (int f = 0; f < kQuickEntryFieldCount; ++f) fields << db::QuoteIdentifier(schema.fields[f].name);
   QuickEntryBase base;
   base.reserve(qsizetype(session.RowIds(logicalName).size()));
-  // The logical name is one the session holds (Schema refused any other).
-  session.ScanSelect(QStringLiteral("SELECT %1 FROM %2").arg(fields.join(u','), logicalName),
+  // The table's name is quoted as the session quotes it: any name stays a name.
+  session.ScanSelect(QStringLiteral("SELECT %1 FROM %2").arg(fields.join(u','), db::QuoteIdentifier(logicalName)),
                      [&](const db::RawCell* cells) { base.append(cells); });
   return base;
 }

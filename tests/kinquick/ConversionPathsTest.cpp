@@ -151,5 +151,19 @@ TEST_F(ConversionPaths, TablesWrittenAsTheyAreMadeAreTheTablesMadeWhole) {
   }
 }
 
+// The table's name enters the SQL text as a name whatever it holds: a base attached under a name
+// made of SQL reads as under its plain name, and changes nothing.
+TEST_F(ConversionPaths, ATableNameMadeOfSqlStaysAName) {
+  Attach(VariedBase(20, false));
+  const QString hostile = QStringLiteral("Kinqik1\"; DELETE FROM \"Kinqik1");
+  session.Attach(hostile, session.AttachedPath("Kinqik1"));
+  const ConvertedTables plain = ConvertQuickEntryRows(ReadQuickEntryBase(session, "Kinqik1"), 1);
+  const ConvertedTables named = ConvertQuickEntryRows(ReadQuickEntryBase(session, hostile), 1);
+  EXPECT_EQ(named.persons.size(), 20);
+  EXPECT_EQ(named.persons, plain.persons);
+  EXPECT_EQ(named.events, plain.events);
+  EXPECT_EQ(ReadQuickEntryBase(session, "Kinqik1").size(), 20);
+}
+
 }  // namespace
 }  // namespace kf::kinquick::test
