@@ -798,7 +798,8 @@ bool IsBuiltinDateFormat(int id) {
 
 class XlsxReader final : public WorkbookReader {
  public:
-  XlsxReader(zip_t* zip, const ReadLimits& limits) : zip_(zip), limits_(limits) {}
+  XlsxReader(zip_t* zip, const ReadLimits& limits, const QString& path = QString())
+      : zip_(zip), limits_(limits), path_(path) {}
   ~XlsxReader() override {
     if (zip_) zip_discard(zip_);
   }
@@ -813,6 +814,36 @@ class XlsxReader final : public WorkbookReader {
       return false;
     }
     return true;
+  }
+
+  std::unique_ptr<WorkbookReader> ReaderForSheet(int index) override {
+    if (index < 0 || index >= sheetParts_.size()) return nullptr;
+    if (!stringsLoaded_ || !stylesLoaded_) {
+      QString why;
+      if (!LoadSharedStrings(why) || !LoadStyles(why)) {
+        // Left to be loaded again by ReadRows, which refuses the workbook with the reason.
+        stringsLoaded_ = stylesLoaded_ = stylesUnreadable_ = false;
+        strings_.clear();
+        dateStyles_.clear();
+        return nullptr;
+      }
+    }
+    zip_t* zip = OpenAgain();
+    if (!zip) return nullptr;
+    auto other = std::make_unique<XlsxReader>(zip, limits_, path_);
+    other->owned = owned;
+    if (!SamePart(zip_, zip, sheetParts_[index])) return nullptr;
+    other->sheets_ = sheets_;
+    other->workbookFolder_ = workbookFolder_;
+    other->sharedStringsPart_ = sharedStringsPart_;
+    other->stylesPart_ = stylesPart_;
+    other->sheetParts_ = sheetParts_;
+    other->base1904_ = base1904_;
+    other->strings_ = strings_;  // shared, only read
+    other->dateStyles_ = dateStyles_;
+    other->stringsLoaded_ = other->stylesLoaded_ = true;
+    other->stylesUnreadable_ = stylesUnreadable_;
+    return other;
   }
 
   int DeclaredRowCount(int index) override {
@@ -1146,6 +1177,37 @@ class XlsxReader final : public WorkbookReader {
  private:
   static constexpr int kRowLimit = 1048576;
 
+  // A second handle on the workbook's archive: the file opened again, or the same bytes in memory.
+  zip_t* OpenAgain() const {
+    if (!path_.isEmpty()) {
+      int code = 0;
+      return zip_open(QFile::encodeName(path_).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    }
+    if (owned.isEmpty()) return nullptr;
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t* src = zip_source_buffer_create(owned.constData(), zip_uint64_t(owned.size()), 0, &e);
+    zip_t* zip = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &e) : nullptr;
+    if (!zip && src) zip_source_free(src);
+    zip_error_fini(&e);
+    return zip;
+  }
+
+  // Whether two archives hold the same part under `name`: the same entry, sizes, method and checksum.
+  static bool SamePart(zip_t* a, zip_t* b, const QString& name) {
+    const QByteArray n = name.toUtf8();
+    zip_stat_t sa, sb;
+    for (auto [zip, st] : {std::pair{a, &sa}, std::pair{b, &sb}}) {
+      zip_int64_t index = zip_name_locate(zip, n.constData(), 0);
+      if (index < 0) index = zip_name_locate(zip, n.constData(), ZIP_FL_NOCASE);
+      zip_stat_init(st);
+      if (index < 0 || zip_stat_index(zip, zip_uint64_t(index), 0, st) != 0) return false;
+    }
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_INDEX | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+    return (sa.valid & kNeeded) == kNeeded && (sb.valid & kNeeded) == kNeeded && sa.index == sb.index &&
+           sa.size == sb.size && sa.comp_size == sb.comp_size && sa.crc == sb.crc && sa.comp_method == sb.comp_method;
+  }
+
   bool ReadPart(const QString& name, QByteArray& out, QString& why) {
     EntryStream in(zip_, name, qMin<qint64>(limits_.maxEntryBytes, 256 << 20));
     if (!in.ok() || !in.readAll(out)) {
@@ -1374,7 +1436,7 @@ class XlsxReader final : public WorkbookReader {
         why = QStringLiteral("shared string %1 missing").arg(value);
         return false;
       }
-      out = strings_[i];
+      out = strings_.at(i);
     } else if (kind == CellKind::Inline) {
       out = DecodeEscapes(inlineText);
     } else if (kind == CellKind::Formula) {
@@ -1386,7 +1448,7 @@ class XlsxReader final : public WorkbookReader {
       out = d.isValid() ? DateCellText(d.year(), d.month(), d.day()) : value;
     } else {
       if (value.isEmpty()) return true;
-      const bool dateStyle = s >= 0 && s < dateStyles_.size() && dateStyles_[s];
+      const bool dateStyle = s >= 0 && s < dateStyles_.size() && dateStyles_.at(s);
       // Whole numbers as most cells hold them already read as their own digits.
       if (!dateStyle && IsPlainWholeNumber(value)) {
         out = value;
@@ -1405,6 +1467,7 @@ class XlsxReader final : public WorkbookReader {
 
   zip_t* zip_;
   ReadLimits limits_;
+  QString path_;  // the workbook file; empty for one read from memory
   QString workbookFolder_, sharedStringsPart_, stylesPart_;
   QStringList sheetParts_;
   bool base1904_ = false;
@@ -1577,8 +1640,8 @@ ReadLimits ForFileOf(qint64 fileSize, ReadLimits limits) {
   return limits;
 }
 
-std::unique_ptr<WorkbookReader> OpenZip(zip_t* zip, QString* error, const ReadLimits& limits) {
-  auto reader = std::make_unique<XlsxReader>(zip, limits);
+std::unique_ptr<WorkbookReader> OpenZip(zip_t* zip, QString* error, const ReadLimits& limits, const QString& path) {
+  auto reader = std::make_unique<XlsxReader>(zip, limits, path);
   if (!reader->Load(error)) return nullptr;
   return reader;
 }
@@ -1604,7 +1667,7 @@ std::unique_ptr<WorkbookReader> WorkbookReader::Open(const QString& path, QStrin
       zip_error_fini(&e);
       return nullptr;
     }
-    return OpenZip(zip, error, ForFileOf(size, limits));
+    return OpenZip(zip, error, ForFileOf(size, limits), QFileInfo(path).absoluteFilePath());
   }
   if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
     if (size > limits.maxLegacyFileBytes) {
