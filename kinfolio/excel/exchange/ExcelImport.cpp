@@ -504,46 +504,48 @@ class SheetAhead {
   BackgroundTask task_;  // last: it ends before the members it uses
 };
 
-// The commit of the last sheet read, on a thread of its own while the next sheet is read (each
-// table's files are its own). Its failure is reported before any that came after it, as if the
-// commit had ended before the next sheet began.
-class CommitBehind {
+// The commits of the sheets read, each on a thread of its own while the next sheets are read (each
+// table's files are its own). A failed commit is reported before any failure that came after it, as
+// if it had ended before the next sheet began; of two failed commits, the earlier sheet's.
+class CommitsBehind {
  public:
-  ~CommitBehind() { Join(); }
-  // Waits for the commit before and starts this one; throws the failure of the one before.
+  ~CommitsBehind() { Join(); }
+  // Starts the commit of a sheet. Without a thread of its own the commit is made here, and throws.
   void Start(std::unique_ptr<db::RowLoader> loader, const ExchangeSheet& sheet) {
-    Join();
-    if (failure_) throw *failure_;
-    loader_ = std::move(loader);
-    sheet_ = &sheet;
-    task_ = BackgroundTask([this] { Commit(*loader_, *sheet_); });
-    // Without a thread of its own the commit is made here.
-    if (!task_.started()) Commit(*loader_, *sheet_);
+    Pending& c = *pending_.emplace_back(std::make_unique<Pending>());
+    c.loader = std::move(loader);
+    c.sheet = &sheet;
+    c.task = BackgroundTask([&c] { Commit(*c.loader, *c.sheet); });
+    if (!c.task.started()) Commit(*c.loader, *c.sheet);
   }
-  // Waits for the commit in progress; its failure, if it failed.
+  // Waits for every commit in progress; the first failure in the sheets' order, if one failed.
   const std::optional<SheetFailure>& Join() {
-    if (task_.started()) {
-      if (std::exception_ptr e = task_.wait()) {
-        try {
-          std::rethrow_exception(e);
-        } catch (const SheetFailure& f) {
-          failure_ = f;
-        } catch (const std::exception& x) {
-          failure_ = SheetFailure{sheet_->name, 0, QString::fromLocal8Bit(x.what())};
-        } catch (...) {
-          failure_ = SheetFailure{sheet_->name, 0, QStringLiteral("the table cannot be written")};
-        }
+    for (const std::unique_ptr<Pending>& c : pending_) {
+      if (!c->task.started()) continue;
+      const std::exception_ptr e = c->task.wait();
+      if (!e || failure_) continue;
+      try {
+        std::rethrow_exception(e);
+      } catch (const SheetFailure& f) {
+        failure_ = f;
+      } catch (const std::exception& x) {
+        failure_ = SheetFailure{c->sheet->name, 0, QString::fromLocal8Bit(x.what())};
+      } catch (...) {
+        failure_ = SheetFailure{c->sheet->name, 0, QStringLiteral("the table cannot be written")};
       }
     }
-    loader_.reset();
+    pending_.clear();
     return failure_;
   }
 
  private:
-  std::unique_ptr<db::RowLoader> loader_;
-  const ExchangeSheet* sheet_ = nullptr;
+  struct Pending {
+    std::unique_ptr<db::RowLoader> loader;
+    const ExchangeSheet* sheet = nullptr;
+    BackgroundTask task;  // last: it ends before the loader goes
+  };
+  std::vector<std::unique_ptr<Pending>> pending_;
   std::optional<SheetFailure> failure_;
-  BackgroundTask task_;
 };
 
 }  // namespace
@@ -586,7 +588,7 @@ ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& pro
   std::array<std::unique_ptr<db::TableFile>, 6> tables;  // by LogicalTable
   QString sheet;
   // Declared after the tables: they end before the tables close.
-  CommitBehind commits;
+  CommitsBehind commits;
   std::array<std::unique_ptr<SheetAhead>, 6> ahead;  // by LogicalTable
   const auto stopAhead = [&] {
     for (auto& a : ahead) a.reset();
