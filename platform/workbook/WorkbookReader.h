@@ -92,6 +92,16 @@ class WorkbookReader {
   ReadWatcher watcher_;
 };
 
+// For tests: while one lives, every part is inflated by libzip's own reading, as the parts that
+// are not deflated are.
+class ScopedPlainInflate {
+ public:
+  ScopedPlainInflate();
+  ~ScopedPlainInflate();
+  ScopedPlainInflate(const ScopedPlainInflate&) = delete;
+  ScopedPlainInflate& operator=(const ScopedPlainInflate&) = delete;
+};
+
 // The letters of a column from 0 ("A", ..., "Z", "AA", ...) and back (-1 when not letters).
 QString ColumnLetters(int column);
 int ColumnIndex(const QString& letters);
