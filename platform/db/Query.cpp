@@ -570,12 +570,8 @@ void Query::RowStore::Arrange(const std::vector<quint32>& order) {
   const size_t n = slots_.size();
   std::vector<Slot>& bySerial = sortSlots_;  // kept: a re-sort writes into memory already in use
   bySerial.resize(n);
-  InParallel(n, [&](size_t begin, size_t end, int) {
-    for (size_t i = begin; i < end; ++i) bySerial[slots_[i].serial] = slots_[i];
-  });
-  InParallel(n, [&](size_t begin, size_t end, int) {
-    for (size_t i = begin; i < end; ++i) slots_[i] = bySerial[order[i]];
-  });
+  for (const Slot& slot : slots_) bySerial[slot.serial] = slot;
+  for (size_t i = 0; i < n; ++i) slots_[i] = bySerial[order[i]];
 }
 
 // ---------------------------------------------------------------------------------------------
