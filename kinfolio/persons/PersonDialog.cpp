@@ -90,6 +90,20 @@ void EditList() {
   if (DM->PersonList().State() == db::DataSetState::Browse) DM->PersonList().Edit();
 }
 
+// A field of the edited row set to the value it holds already, in the row already changed, is left
+// as it is: the row is the same, and the bound widgets of the dialog and the page are not all shown
+// again for it.
+void SetListValue(const char* name, const QVariant& value) {
+  db::Query& list = DM->PersonList();
+  db::Field field = list.FieldByName(QLatin1String(name));
+  const QVariant now = field.Value();
+  const bool same = value.typeId() == QMetaType::QString && value.toString().isEmpty()
+                        ? now.isNull()
+                        : now.typeId() == value.typeId() && now == value;
+  if (list.Modified() && same) return;
+  field.SetValue(value);
+}
+
 }  // namespace
 
 QString TodayChangeDate(const QDate& today) {
@@ -486,8 +500,8 @@ void TForm3::BitBtn1Click() {
     family = ++PS.LastFamilyId;
   }
   EditList();
-  list.FieldByName(QStringLiteral("Famc")).SetAsInteger(family);
-  list.FieldByName(QStringLiteral("File_objet")).SetAsString(Edit1->text());
+  SetListValue("Famc", QVariant(qint64(family)));
+  SetListValue("File_objet", Edit1->text());
 
   const QString savedSurname = list.FieldByName(QStringLiteral("Surname")).AsString();
   try {

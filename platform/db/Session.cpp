@@ -41,8 +41,9 @@ struct Session::Loaded {
   quint64 version = 0;
   QString orderClause;        // natural order of a select without one
   Statement selectRow, insertRow, updateRow, deleteRow;
-  // Batch bookkeeping: the order at the batch's start.
+  // Batch bookkeeping: the order at the batch's start, copied before the batch's first change of it.
   std::vector<qint64> batchOrder;
+  bool batchOrderSaved = false;
   bool batchChanged = false;
   QSet<int> indexed;  // fields with an index
   QString attachedSchema;  // the SQLite database holding the table when it is not "main"
@@ -859,6 +860,7 @@ void Session::DeleteRows(const QString& logicalName, const std::vector<qint64>& 
   Loaded& t = Get(logicalName);
   BatchScope batch(*this);
   Touch(t);
+  SaveBatchOrder(t);
   const std::unordered_set<qint64> gone(rowIds.begin(), rowIds.end());
   std::vector<int> positions;
   positions.reserve(gone.size());
@@ -890,6 +892,7 @@ void Session::DeleteRows(const QString& logicalName, const std::vector<qint64>& 
 void Session::EmptyTable(const QString& logicalName) {
   Loaded& t = Get(logicalName);
   Touch(t);
+  SaveBatchOrder(t);
   t.file->empty();  // the file first: when it fails, nothing has changed
   ownAction_ = true;
   const QString sql = QStringLiteral("DELETE FROM %1").arg(t.sqlName);
@@ -1165,8 +1168,14 @@ int Session::ExecuteChange(sqlite3_stmt* stmt) {
 void Session::Touch(Loaded& t) {
   if (batchDepth_ == 0 || batchTouched_.contains(&t)) return;
   t.file->beginBatch();
-  t.batchOrder = t.order;
+  t.batchOrderSaved = false;
   batchTouched_.insert(&t);
+}
+
+void Session::SaveBatchOrder(Loaded& t) {
+  if (batchDepth_ == 0 || t.batchOrderSaved) return;
+  t.batchOrder = t.order;
+  t.batchOrderSaved = true;
 }
 
 void Session::WriteThrough(Loaded& t, const std::vector<Change>& changes) {
@@ -1185,17 +1194,20 @@ void Session::WriteThrough(Loaded& t, const std::vector<Change>& changes) {
     for (const Change& c : changes) {
       if (c.op == SQLITE_INSERT) {
         const int pos = t.file->insertRow(ReadNormalized(t, c.rowId));
+        SaveBatchOrder(t);
         t.order.insert(t.order.begin() + pos, c.rowId);
       } else if (c.op == SQLITE_UPDATE) {
         const int at = positionOf(c.rowId);
         const int pos = t.file->updateRow(at, ReadNormalized(t, c.rowId));
         if (pos != at) {
+          SaveBatchOrder(t);
           t.order.erase(t.order.begin() + at);
           t.order.insert(t.order.begin() + pos, c.rowId);
         }
       } else if (c.op == SQLITE_DELETE) {
         const int at = positionOf(c.rowId);
         t.file->deleteRow(at);
+        SaveBatchOrder(t);
         t.order.erase(t.order.begin() + at);
       }
     }
@@ -1288,7 +1300,7 @@ void Session::EndBatch(bool commit) {
         sqlite3_exec(db_, QStringLiteral("DELETE FROM %1").arg(t->sqlName).toUtf8().constData(), nullptr,
                      nullptr, nullptr);
         FillFromFile(*t);
-      } else {
+      } else if (t->batchOrderSaved) {
         t->order = t->batchOrder;
       }
       t->version = ++versionSerial_;
@@ -1300,6 +1312,7 @@ void Session::EndBatch(bool commit) {
   for (Loaded* t : touched) {
     t->batchOrder.clear();
     t->batchOrder.shrink_to_fit();
+    t->batchOrderSaved = false;
   }
   for (auto& [key, t] : tables_)
     if (t->batchChanged) {

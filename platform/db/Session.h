@@ -200,6 +200,7 @@ class Session : public QObject {
   Row ReadNormalized(Loaded& t, qint64 rowId);
   void WriteThrough(Loaded& t, const std::vector<Change>& changes);
   void Touch(Loaded& t);
+  void SaveBatchOrder(Loaded& t);  // keeps the order of a table touched by the batch before it changes
   void Changed(Loaded& t);
   void ForgetChanges(Loaded& t);
   void BeginBatch();

@@ -160,7 +160,14 @@ class FieldLink : public QObject {
     if (auto* e = qobject_cast<QLineEdit*>(widget_)) {
       if (e->text() != text) e->setText(text);
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(widget_)) {
-      if (m->toPlainText() != text) m->setPlainText(text);
+      // The editor reads its line breaks back as "\n", so a note written with "\r\n" never equals
+      // its field: the note it shows already, untouched since, is not set again.
+      const QString shown = m->toPlainText();
+      if (shown != text && (text != shownText_ || shown != shownPlain_)) {
+        m->setPlainText(text);
+        shownText_ = text;
+        shownPlain_ = m->toPlainText();
+      }
     } else if (auto* c = qobject_cast<QComboBox*>(widget_)) {
       if (c->currentText() != text) c->setCurrentText(text);
     } else if (auto* l = qobject_cast<QLabel*>(widget_)) {
@@ -200,6 +207,7 @@ class FieldLink : public QObject {
   QPointer<db::DataSource> source_;
   bool showing_ = false;
   bool storing_ = false;
+  QString shownText_, shownPlain_;  // a memo's last field text set and the editor's text for it
 };
 
 DataAware* AwareOf(QWidget* w) {

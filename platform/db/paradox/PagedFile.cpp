@@ -345,13 +345,15 @@ void CommitFiles(const QString& journalPath, std::initializer_list<PagedFile*> f
     }
   }
 
-  // 1. The journal, durable before anything changes in place.
+  // 1. The journal, durable before anything changes in place. Its bytes and its length are flushed
+  // (fdatasync flushes the metadata a later read needs, the size among them, and leaves the times);
+  // its name is made durable by the folder's flush.
   const QByteArray jp = QFile::encodeName(journalPath);
   {
     const QByteArray image = EncodeJournal(j);
     const int jfd = ::open(jp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (jfd < 0) Fail(journalPath, QStringLiteral("cannot write the journal (%1)").arg(ErrnoText()));
-    const bool ok = WriteAll(jfd, image.constData(), image.size(), 0) && ::fsync(jfd) == 0;
+    const bool ok = WriteAll(jfd, image.constData(), image.size(), 0) && ::fdatasync(jfd) == 0;
     const QString why = ErrnoText();
     ::close(jfd);
     if (!ok || !SyncFolderOf(journalPath)) {
@@ -387,7 +389,8 @@ void CommitFiles(const QString& journalPath, std::initializer_list<PagedFile*> f
       failure = QStringLiteral("%1: cannot extend the file (%2)").arg(f->path_, ErrnoText());
       break;
     }
-    if (::fsync(f->fd_) != 0) {
+    // The pages and a grown length are durable before the journal goes; the file's times need not be.
+    if (::fdatasync(f->fd_) != 0) {
       failure = QStringLiteral("%1: cannot flush the file (%2)").arg(f->path_, ErrnoText());
       break;
     }

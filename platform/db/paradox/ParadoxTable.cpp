@@ -179,6 +179,9 @@ class ParadoxTable final : public TableFile {
   std::map<qint64, SubBlock> subBlocks_;  // sub-allocated blocks: offset -> their room
   std::set<std::pair<int, qint64>> roomy_;  // (free chunks, offset) of those with a free entry
   int batchDepth_ = 0;
+  // The .px holds the index of chain_, counts_ and keys_ as they are: set once a commit wrote it,
+  // cleared by every change of the chain or of a block's records and by each (re)opening of the .px.
+  bool indexCurrent_ = false;
   bool broken_ = false;
   bool loading_ = false;  // a loader is filling the table
 };
@@ -356,6 +359,7 @@ void ParadoxTable::forBlocks(int from, int to, F&& visit) const {
 }
 
 void ParadoxTable::checkCompanions() {
+  indexCurrent_ = false;
   px_.close();
   mb_.close();
   if (schema_.keyFieldCount > 0) {
@@ -918,6 +922,7 @@ void ParadoxTable::freeBlock(quint16 n) {
 }
 
 void ParadoxTable::insertAt(int pos, const QByteArray& rec) {
+  indexCurrent_ = false;
   if (chain_.empty()) {
     chain_.push_back(allocBlock());
     counts_.push_back(0);
@@ -967,6 +972,7 @@ void ParadoxTable::insertAt(int pos, const QByteArray& rec) {
 }
 
 void ParadoxTable::removeAt(int pos) {
+  indexCurrent_ = false;
   auto [ci, slot] = locate(pos);
   QByteArray b = block(ci);
   char* d = b.data() + 6;
@@ -1082,9 +1088,10 @@ void ParadoxTable::writeHeader() {
 }
 
 // Rebuilds the primary index from the chain: one level-1 entry per data block, upper levels until a
-// single root, which is block 1. Only the index blocks whose bytes change are written.
+// single root, which is block 1. Only the index blocks whose bytes change are written; a commit that
+// changed no key, block or count (a row rewritten in place) leaves the index as the last one wrote it.
 void ParadoxTable::writeIndex() {
-  if (!px_.isOpen()) return;
+  if (!px_.isOpen() || indexCurrent_) return;
   std::vector<IndexEntry> level0;
   level0.reserve(chain_.size());
   qint64 pos = 0;
@@ -1158,6 +1165,7 @@ void ParadoxTable::commit() {
   writeHeader();
   writeIndex();
   CommitFiles(journalPath_, {&db_, &px_, &mb_});
+  indexCurrent_ = px_.isOpen();
 }
 
 int ParadoxTable::insertRow(const Row& row) {
@@ -1221,6 +1229,7 @@ void ParadoxTable::deleteRow(int index) {
 
 void ParadoxTable::empty() {
   change([&] {
+    indexCurrent_ = false;
     chain_.clear();
     counts_.clear();
     free_.clear();

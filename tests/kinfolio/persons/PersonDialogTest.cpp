@@ -352,6 +352,38 @@ TEST_F(PersonDialog, ValidationFindsOrCreatesTheFamilyOfTheParents) {
   EXPECT_EQ(Count("FAMILIES", "where Family_id = 4 and Husband_id = 1 and Wife_id = 2"), 1);
 }
 
+// The saved row holds the parents' family and the picture path, whether they change or not and
+// whether another field was typed first.
+TEST_F(PersonDialog, TheSavedRowHoldsTheFamilyAndThePicturePathWhateverChanged) {
+  struct Case {
+    const char* given;  // typed first, or nothing
+    int famcBefore;
+    const char* pathBefore;
+    const char* pathAfter;
+  };
+  const Case cases[] = {
+      {"Typed", 5, "/a.jpg", "/a.jpg"}, {"Typed", 5, "/a.jpg", ""}, {"Typed", 9, "", "/b.jpg"},
+      {"", 5, "/a.jpg", "/a.jpg"},      {"", 9, "/a.jpg", "/b.jpg"}, {"", 5, "", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.given << " " << c.famcBefore << " " << c.pathBefore << " -> " << c.pathAfter);
+    Open(QStringLiteral("Saved%1").arg(++n),
+         {{{"Person_id", 1}, {"Given", "Ann"}, {"Famc", c.famcBefore}, {"File_objet", c.pathBefore}}},
+         {{{"Family_id", 5}, {"Husband_id", 0}, {"Wife_id", 0}}});
+    StartModify(1);
+    if (*c.given) Type(Form3->DBEdit1, c.given);
+    Form3->Edit1->setText(QString::fromUtf8(c.pathAfter));
+    Form3->BitBtn1Click();
+    EXPECT_FALSE(Form3->isVisible());
+    EXPECT_EQ(Stored(1, "Given").toString(), *c.given ? c.given : "Ann");
+    EXPECT_EQ(Stored(1, "Famc").toInt(), 5);
+    EXPECT_EQ(Stored(1, "File_objet").toString(), c.pathAfter);
+    EXPECT_EQ(Stored(1, "File_objet").isNull(), !*c.pathAfter);
+    EXPECT_EQ(DM->PersonList().FieldByName("File_objet").AsString(), c.pathAfter);
+  }
+}
+
 TEST_F(PersonDialog, CancelOfACreationRemovesOnlyTheNewPersonAndGivesItsIdBack) {
   Open("Cancel", {{{"Person_id", 1}, {"Given", "Ann"}, {"Surname", "Adam"}},
                   {{"Person_id", 2}, {"Given", "Bob"}, {"Surname", "Bern"}}});
@@ -551,6 +583,43 @@ TEST_F(PersonDialog, TodayAndTheSexBox) {
   Form3->BitBtn1Click();
   EXPECT_EQ(Stored(1, "Sex").toString(), "?");
   EXPECT_EQ(Form3->DBMemo1->property("kfColour").value<QColor>(), QColor(255, 255, 192));
+}
+
+// A note shows in the page's memo and the dialog's whatever its line breaks ("\r\n" shows as one
+// break), follows the row, comes back after a typed change is cancelled, and a typed one is saved.
+TEST_F(PersonDialog, TheNoteShowsWithItsLineBreaksFollowsTheRowAndComesBackAfterCancel) {
+  const char* notes[] = {"Une ligne", "Née à Nice\r\nmariée à Lyon", "a\r\n\r\nb\r\n", "a\nb"};
+  int n = 0;
+  for (const char* raw : notes) {
+    const QString note = QString::fromUtf8(raw);
+    SCOPED_TRACE(raw);
+    const QString shown = QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Open(QStringLiteral("Notes%1").arg(++n), {{{"Person_id", 1}, {"Given", "Ann"}, {"Note", note}},
+                                              {{"Person_id", 2}, {"Given", "Bob"}, {"Note", "Autre\r\nnote"}}});
+    QPlainTextEdit* page = PedigreePage()->DBMemo1;
+    Select(1);
+    EXPECT_EQ(page->toPlainText(), shown);
+    StartModify(1);
+    EXPECT_EQ(Form3->DBMemo1->toPlainText(), shown);
+    Form3->DBMemo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Form3->DBMemo1, "X");
+    EXPECT_EQ(page->toPlainText(), shown + u'X');
+    Form3->BitBtn2Click();
+    EXPECT_EQ(page->toPlainText(), shown);
+    EXPECT_EQ(Form3->DBMemo1->toPlainText(), shown);
+    Select(2);
+    EXPECT_EQ(page->toPlainText(), QStringLiteral("Autre\nnote"));
+    Select(1);
+    EXPECT_EQ(page->toPlainText(), shown);
+    StartModify(1);
+    EXPECT_EQ(Form3->DBMemo1->toPlainText(), shown);
+    Form3->DBMemo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Form3->DBMemo1, "Y");
+    Form3->BitBtn1Click();
+    EXPECT_FALSE(Form3->isVisible());
+    EXPECT_EQ(Stored(1, "Note").toString(), shown + u'Y');
+    EXPECT_EQ(page->toPlainText(), shown + u'Y');
+  }
 }
 
 TEST_F(PersonDialog, HidingEnablesThePersonButtonsAgain) {

@@ -307,6 +307,48 @@ TEST(WriteThrough, BatchWritesAtTheEndAndUndoesEverythingOnFailure) {
   EXPECT_EQ(Select(db.session, {"select Event from EVENTS"}), QStringLiteral("MARR,DIV,DEAT"));
 }
 
+// An undone batch gives the table back its rows in their file order, whatever its changes did to the
+// order (nothing, an insert, a move by a changed key, a deletion, or several); the next change is
+// written through to the file at the right row.
+TEST(WriteThrough, AnUndoneBatchGivesBackTheOrderOfTheRows) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> sql;
+  };
+  const std::vector<Case> cases{
+      {"rewrites in place", {"update PERSONS set Given = 'X' where Person_id = 2", "update PERSONS set Given = 'Y'"}},
+      {"an insert", {"insert into PERSONS (Person_id, Surname) values (40, 'Neuf')"}},
+      {"a rewrite, then an insert before the others",
+       {"update PERSONS set Given = 'X' where Person_id = 5", "insert into PERSONS (Person_id, Surname) values (0, 'Zéro')"}},
+      {"a key moving the row", {"update PERSONS set Person_id = 90 where Person_id = 1"}},
+      {"a deletion", {"delete from PERSONS where Person_id = 3"}},
+      {"everything", {"update PERSONS set Given = 'X' where Person_id = 2", "delete from PERSONS where Person_id = 4",
+                      "update PERSONS set Person_id = 95 where Person_id = 6",
+                      "insert into PERSONS (Person_id, Surname) values (41, 'Neuf')"}},
+  };
+  auto run = [](Session& s, const char* sql) {
+    Query q(nullptr, &s);
+    q.SQL().Add(QString::fromUtf8(sql));
+    q.ExecSQL();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureDb db;
+    const QString persons = QStringLiteral("PERSONS");
+    const std::vector<qint64> order = db.session.RowIds(persons);
+    const QVector<Row> fileRows = db.File(T::Persons)->rows;
+    {
+      Session::BatchScope undone(db.session);
+      for (const char* sql : c.sql) run(db.session, sql);
+    }
+    EXPECT_EQ(db.session.RowIds(persons), order);
+    EXPECT_EQ(db.File(T::Persons)->rows, fileRows);
+    run(db.session, "update PERSONS set Given = 'Après' where Person_id = 7");
+    EXPECT_EQ(db.File(T::Persons)->rows.last().at(2).toString(), QStringLiteral("Après"));
+    EXPECT_EQ(Select(db.session, {"select Person_id from PERSONS"}), QStringLiteral("1,2,3,4,5,6,7"));
+  }
+}
+
 // What changed since a version: the rows each change touched, until a change that names no rows.
 TEST(WriteThrough, TheRowsChangedSinceAVersionAreKnownUntilALoadOrAnUndo) {
   FixtureDb db;

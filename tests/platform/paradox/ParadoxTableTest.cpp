@@ -254,6 +254,78 @@ TEST_F(ParadoxTableTest, RandomChangesMatchAModelAndPxlibAgrees) {
   for (const auto& [id, row] : model) EXPECT_EQ(byPxlib[id], row[1].toString());
 }
 
+// Rows rewritten in place leave the index alone: after any mix of such rewrites with inserts, deletes,
+// key changes, undone batches and failed writes, the .px is byte for byte the one a full rewrite of
+// the index gives (a copy of the files, opened afresh, rewriting one row unchanged).
+TEST_F(ParadoxTableTest, IndexLeftAloneByInPlaceRewritesIsTheFullyRewrittenOne) {
+  const TableSchema& s = TableLayout(LogicalTable::Sources);  // 22 records a block, keyed, memo
+  CreateParadoxTable(path("S"), s);
+  std::map<qint64, Row> model;
+  QRandomGenerator rng(7);
+  auto table = OpenParadoxTable(path("S"));
+  table->beginBatch();
+  for (qint64 id = 10; id <= 600; id += 10) table->insertRow(model[id] = SampleRow(s, id, int(id)));
+  table->commitBatch();
+  auto rewritten = [&] {
+    for (const char* ext : {".db", ".px", ".mb"}) {
+      QFile::remove(path(QStringLiteral("R") + QLatin1String(ext)));
+      EXPECT_TRUE(QFile::copy(path(QStringLiteral("S") + QLatin1String(ext)), path(QStringLiteral("R") + QLatin1String(ext))));
+    }
+    auto copy = OpenParadoxTable(path("R"));
+    copy->updateRow(0, copy->readAll().at(0));
+    return ReadBytes(path("R.px"));
+  };
+  auto pick = [&] { return std::next(model.begin(), rng.bounded(int(model.size()))); };
+  auto positionOf = [&](qint64 id) { return int(std::distance(model.begin(), model.find(id))); };
+  auto rewriteInPlace = [&] {
+    auto it = pick();
+    Row row = SampleRow(s, it->first, rng.bounded(8));
+    row[1] = QStringLiteral("rewritten %1").arg(rng.bounded(1000));
+    ASSERT_EQ(table->updateRow(positionOf(it->first), row), positionOf(it->first));
+    it->second = row;
+  };
+  for (int step = 0; step < 100; ++step) {
+    const int op = rng.bounded(20);
+    const qint64 id = rng.bounded(3000) + 1;
+    if (op < 12) {
+      rewriteInPlace();
+    } else if (op < 14 && !model.count(id)) {
+      model[id] = SampleRow(s, id, rng.bounded(8));
+      ASSERT_EQ(table->insertRow(model[id]), positionOf(id));
+    } else if (op < 15 && model.size() > 30) {
+      auto it = pick();
+      table->deleteRow(positionOf(it->first));
+      model.erase(it);
+    } else if (op < 16 && !model.count(id)) {
+      auto it = pick();
+      const int from = positionOf(it->first);
+      model.erase(it);
+      model[id] = SampleRow(s, id, rng.bounded(8));
+      ASSERT_EQ(table->updateRow(from, model[id]), positionOf(id));
+    } else if (op < 18) {
+      // An undone batch: an insert and a rewrite, then nothing of them.
+      table->beginBatch();
+      if (!model.count(id)) table->insertRow(SampleRow(s, id, 1));
+      table->updateRow(0, SampleRow(s, model.begin()->first, 5));
+      table->rollbackBatch();
+    } else {
+      // A rewrite whose write fails: the table reads its files again.
+      paradox::SetWriteFault({0, false});
+      auto it = pick();
+      EXPECT_THROW(table->updateRow(positionOf(it->first), SampleRow(s, it->first, 3)), DbError);
+      paradox::SetWriteFault({});
+    }
+    ASSERT_EQ(ReadBytes(path("S.px")), rewritten()) << "step " << step;
+  }
+  const QVector<Row> rows = table->readAll();
+  ASSERT_EQ(rows.size(), int(model.size()));
+  int r = 0;
+  for (const auto& [id, row] : model) EXPECT_EQ(rows[r++], row) << "id " << id;
+  PxTable px;
+  ASSERT_TRUE(kf::test::ReadWithPxlib(path("S.db"), px, path("S.px")));
+  EXPECT_TRUE(px.indexAccepted);
+}
+
 TEST_F(ParadoxTableTest, PxlibReadsFieldsAndValuesOfEveryLayout) {
   for (LogicalTable t : kAllTables) {
     const TableSchema& s = TableLayout(t);
