@@ -297,28 +297,20 @@ const Query::RowStore::Keys& Query::RowStore::KeysOf(int field) {
       const quint32 serial = slots_[i].serial;
       const char* cell = cells[i - begin];
       at.push_back(bytes.size());
-      switch (*cell) {
-        case 0: keys->kind[serial] = 0; break;
-        case 1: {
-          qint64 v;
-          std::memcpy(&v, cell + 1, 8);
+      const RawValue v = RowArena::Value(cell);
+      switch (v.kind) {
+        case RawValue::Null: keys->kind[serial] = 0; break;
+        case RawValue::Integer:
           keys->kind[serial] = 1;
-          keys->number[serial] = double(v);
+          keys->number[serial] = double(v.integer);
           break;
-        }
-        case 2: {
-          double v;
-          std::memcpy(&v, cell + 1, 8);
+        case RawValue::Real:
           keys->kind[serial] = 1;
-          keys->number[serial] = v;
+          keys->number[serial] = v.real;
           break;
-        }
-        default: {
-          quint32 len;
-          std::memcpy(&len, cell + 1, 4);
+        case RawValue::Text:
           keys->kind[serial] = 2;
-          AppendSortKey(cell + 5, int(len), bytes);
-        }
+          AppendSortKey(v.text, v.length, bytes);
       }
     }
   });
@@ -793,15 +785,12 @@ int Query::DoFind(const BoundFilter& match, int from) {
     const RowStore::Column& column = rows_->ColumnOf(field);
     for (int i = std::max(from, 0); i < count; ++i) {
       const char* cell = RowStore::ColumnCell(column, SlotOf(i));
-      if (*cell == 1) {
-        qint64 v;
-        std::memcpy(&v, cell + 1, 8);
-        if (v == wanted) return i;
-      } else if (*cell == 2) {
-        double v;
-        std::memcpy(&v, cell + 1, 8);
-        if (v == double(wanted)) return i;
-      } else if (*cell == 3) {
+      const RawValue v = RowStore::CellRaw(cell);
+      if (v.kind == RawValue::Integer) {
+        if (v.integer == wanted) return i;
+      } else if (v.kind == RawValue::Real) {
+        if (v.real == double(wanted)) return i;
+      } else if (v.kind == RawValue::Text) {
         if (match.Matches([&](int) { return RowStore::CellValue(cell); })) return i;
       }
     }

@@ -125,7 +125,13 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
 
 Session::Session() {
   // No memory statistics (they take a lock at every allocation); one connection, used by one thread.
-  static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+  // The program's threads share at most two heaps. With the allocator's default of a heap per thread,
+  // each loading thread's heap keeps what it freed, and every open of a large database left tens of
+  // megabytes more resident.
+  static const bool configured = [] {
+    mallopt(M_ARENA_MAX, 2);
+    return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  }();
   Q_UNUSED(configured);
   if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                       nullptr) != SQLITE_OK)
