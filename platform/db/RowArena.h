@@ -8,9 +8,11 @@
 // An empty text is stored as null, as the table files hold it. Every cell stands alone: its bytes can
 // be copied elsewhere and read there.
 #pragma once
+#include <QtEndian>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -52,10 +54,12 @@ class RowArena {
   void PutNull() { Grow(1)[0] = char(kNull); }
   void PutInt(qint64 v) {
     const int n = IntegerBytes(v);
-    char* p = Grow(size_t(n) + 1);
+    // All eight bytes are written, and the room of those the value does not need is given back.
+    char* p = Grow(9);
     p[0] = char(n);
-    const quint64 u = quint64(v);
-    for (int i = 0; i < n; ++i) p[1 + i] = char(u >> (8 * i));
+    const qint64 little = qToLittleEndian(v);
+    std::memcpy(p + 1, &little, 8);
+    size_ -= size_t(8 - n);
   }
   void PutReal(double v) {
     char* p = Grow(9);
@@ -83,34 +87,45 @@ class RowArena {
   // The number of bytes that hold v with its sign: 1 for -128 .. 127, 8 at most.
   static int IntegerBytes(qint64 v) {
     const quint64 magnitude = v < 0 ? ~quint64(v) : quint64(v);  // the bits beside the sign
-    int n = 1;
-    while (n < 8 && (magnitude >> (8 * n - 1)) != 0) ++n;
-    return n;
+    const int bits = 65 - std::countl_zero(magnitude);            // with the sign
+    return (bits + 7) / 8;
   }
 
   // The value at p; a text points into the arena.
   static RawValue Value(const char* p) {
     RawValue v;
+    Read(p, v);
+    return v;
+  }
+  // The value at p into v (a text points into the arena); gives the value after it.
+  static const char* Read(const char* p, RawValue& v) {
     const quint8 tag = quint8(*p);
-    if (tag == kNull) return v;
-    if (tag < kReal) {
-      v.kind = RawValue::Integer;
-      v.integer = ReadInteger(p + 1, tag);
-    } else if (tag == kReal) {
-      v.kind = RawValue::Real;
-      std::memcpy(&v.real, p + 1, 8);
-    } else if (tag == kLongText) {
-      quint32 len;
-      std::memcpy(&len, p + 1, 4);
-      v.kind = RawValue::Text;
-      v.text = p + 5;
-      v.length = int(len);
-    } else {
+    if (tag > kLongText) {
       v.kind = RawValue::Text;
       v.text = p + 1;
       v.length = tag - kShortText;
+      return v.text + v.length;
     }
-    return v;
+    if (tag == kNull) {
+      v.kind = RawValue::Null;
+      return p + 1;
+    }
+    if (tag < kReal) {
+      v.kind = RawValue::Integer;
+      v.integer = ReadInteger(p + 1, tag);
+      return p + 1 + tag;
+    }
+    if (tag == kReal) {
+      v.kind = RawValue::Real;
+      std::memcpy(&v.real, p + 1, 8);
+      return p + 9;
+    }
+    quint32 len;
+    std::memcpy(&len, p + 1, 4);
+    v.kind = RawValue::Text;
+    v.text = p + 5;
+    v.length = int(len);
+    return v.text + len;
   }
   // The value after the one at p.
   static const char* Skip(const char* p) {
@@ -124,8 +139,16 @@ class RowArena {
 
  private:
   static qint64 ReadInteger(const char* p, int n) {
+    // A copy of a fixed size each: no loop and no call for the usual widths.
     quint64 u = 0;
-    for (int i = 0; i < n; ++i) u |= quint64(quint8(p[i])) << (8 * i);
+    switch (n) {
+      case 1: u = quint8(*p); break;
+      case 2: u = qFromLittleEndian<quint16>(p); break;
+      case 3: u = qFromLittleEndian<quint16>(p) | quint64(quint8(p[2])) << 16; break;
+      case 4: u = qFromLittleEndian<quint32>(p); break;
+      default:
+        for (int i = 0; i < n; ++i) u |= quint64(quint8(p[i])) << (8 * i);
+    }
     const int unused = 64 - 8 * n;  // shifted out and back in with the sign
     return qint64(u << unused) >> unused;
   }

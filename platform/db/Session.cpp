@@ -641,10 +641,9 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
     const char* p = batch.values.data();
     for (int r = 0; r < batch.rows; ++r) {
       for (int i = 0; i < fields; ++i) {
-        const RawValue raw = RowArena::Value(p);
-        p = RowArena::Skip(p);
+        RawValue raw;
+        p = RowArena::Read(p, raw);
         FieldValue& v = values[size_t(i)];
-        v = FieldValue();
         if (raw.kind == RawValue::Integer) {
           v.kind = FieldValue::Integer;
           v.integer = raw.integer;
@@ -652,6 +651,8 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
           v.kind = FieldValue::Text;
           v.text = raw.text;
           v.size = raw.length;
+        } else {
+          v.kind = FieldValue::Null;  // the batches hold no reals: the files have none
         }
       }
       visit(values.data());
