@@ -39,7 +39,8 @@ QByteArray EncodeCp1252(const QString& text, QString* unmappable) {
   int n = 0;
   for (int i = 0; i < text.size(); ++i) {
     const char16_t ch = text.at(i).unicode();
-    int b = Cp1252ByteOf(ch);
+    // Latin-1 characters, nearly all of a text, are their own byte.
+    int b = ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF) ? int(ch) : Cp1252ByteOf(ch);
     if (b < 0) {
       // A surrogate pair is one character outside the code page.
       QString bad(text.at(i));
@@ -55,8 +56,11 @@ QByteArray EncodeCp1252(const QString& text, QString* unmappable) {
 }
 
 bool FitsCp1252(const QString& text) {
-  for (QChar c : text)
-    if (Cp1252ByteOf(c.unicode()) < 0) return false;
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) continue;
+    if (Cp1252ByteOf(u) < 0) return false;
+  }
   return true;
 }
 

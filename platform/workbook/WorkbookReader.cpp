@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include <freexl.h>
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
 
 #include <sys/resource.h>
@@ -30,6 +32,13 @@
 #include "platform/system/Threads.h"
 
 namespace kf::workbook {
+
+namespace {
+std::atomic<int> g_plainInflate{0};  // ScopedPlainInflate's alive
+}  // namespace
+
+ScopedPlainInflate::ScopedPlainInflate() { ++g_plainInflate; }
+ScopedPlainInflate::~ScopedPlainInflate() { --g_plainInflate; }
 
 QString ColumnLetters(int column) {
   QString out;
@@ -184,8 +193,24 @@ class EntryStream {
       error_ = QStringLiteral("the part %1 is larger than %2 bytes: it inflates to %3").arg(name).arg(cap_).arg(total_);
       return;
     }
-    file_ = zip_fopen_index(zip, zip_uint64_t(index), 0);
-    if (!file_) error_ = QStringLiteral("the part %1 cannot be opened: %2").arg(name, QString::fromUtf8(zip_strerror(zip)));
+    // A deflated part that is not encrypted is inflated here from its compressed bytes, faster than
+    // libzip's own reading does, with the same checks of its size and checksum; any other part is
+    // read through libzip.
+    constexpr zip_uint64_t kRawNeeds = ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    const bool raw = g_plainInflate.load() == 0 && (st.valid & kRawNeeds) == kRawNeeds &&
+                     st.comp_method == ZIP_CM_DEFLATE && st.encryption_method == ZIP_EM_NONE;
+    file_ = zip_fopen_index(zip, zip_uint64_t(index), raw ? ZIP_FL_COMPRESSED : 0);
+    if (!file_) {
+      error_ = QStringLiteral("the part %1 cannot be opened: %2").arg(name, QString::fromUtf8(zip_strerror(zip)));
+      return;
+    }
+    if (raw) {
+      inflater_ = std::make_unique<Inflater>();
+      isal_inflate_init(&inflater_->state);
+      inflater_->state.crc_flag = ISAL_GZIP_NO_HDR;  // raw deflate, with the CRC-32 of what comes out
+      inflater_->crc = quint32(st.crc);
+      inflater_->size = qint64(st.size);
+    }
   }
   ~EntryStream() {
     if (worker_.started()) {
@@ -270,8 +295,49 @@ class EntryStream {
   static constexpr qint64 kChunk = 1 << 18;
   static constexpr size_t kChunksAhead = 4;
 
+  // The part's bytes inflated from its compressed bytes; at the end, its size and checksum as the
+  // archive says them, or an error in libzip's words.
+  qint64 inflateDirect(char* buf, qint64 size) {
+    Inflater& z = *inflater_;
+    inflate_state& st = z.state;
+    const auto damaged = [&](const char* why) {
+      error_ = QStringLiteral("the part %1 is damaged: %2").arg(name_, QLatin1String(why));
+      return qint64(-1);
+    };
+    // As libzip does, the last bytes are given before a wrong size or checksum is said.
+    if (z.finished) return done_ != z.size || st.crc != z.crc ? damaged("CRC error") : 0;
+    st.next_out = reinterpret_cast<uint8_t*>(buf);
+    st.avail_out = uint32_t(qMin<qint64>(size, 1 << 30));
+    const uint32_t room = st.avail_out;
+    while (st.avail_out > 0) {
+      if (st.avail_in == 0 && !z.inputEnded) {
+        const zip_int64_t n = zip_fread(file_, z.in, sizeof z.in);
+        if (n < 0) return damaged(zip_file_strerror(file_));
+        z.inputEnded = n == 0;
+        st.next_in = reinterpret_cast<uint8_t*>(z.in);
+        st.avail_in = uint32_t(n);
+      }
+      const uint32_t before = st.avail_out, had = st.avail_in;
+      if (isal_inflate(&st) < 0) return damaged("Compressed data invalid");
+      if (st.block_state == ISAL_BLOCK_FINISH) {
+        z.finished = true;
+        break;
+      }
+      if (z.inputEnded && st.avail_in == had && st.avail_out == before) return damaged("Premature end of file");
+    }
+    const qint64 n = qint64(room - st.avail_out);
+    done_ += n;
+    if (done_ > cap_) {
+      error_ = QStringLiteral("the part %1 is larger than %2 bytes").arg(name_).arg(cap_);
+      return -1;
+    }
+    if (n == 0 && z.finished) return inflateDirect(buf, size);
+    return n;
+  }
+
   qint64 readDirect(char* buf, qint64 size) {
     if (!file_) return -1;
+    if (inflater_) return inflateDirect(buf, size);
     const zip_int64_t n = zip_fread(file_, buf, zip_uint64_t(size));
     if (n < 0) {
       error_ = QStringLiteral("the part %1 is damaged: %2").arg(name_, QString::fromUtf8(zip_file_strerror(file_)));
@@ -285,9 +351,18 @@ class EntryStream {
     return n;
   }
 
+  struct Inflater {
+    inflate_state state;
+    char in[1 << 16];  // compressed bytes read, not yet inflated
+    quint32 crc = 0;
+    qint64 size = 0;
+    bool inputEnded = false, finished = false;
+  };
+
   QString name_, error_;
   qint64 cap_;
   zip_file_t* file_ = nullptr;
+  std::unique_ptr<Inflater> inflater_;
   qint64 total_ = 0, done_ = 0, consumed_ = 0;
   // The read-ahead: chunks inflated and not yet read, the read position in the first one.
   BackgroundTask worker_;
@@ -463,6 +538,33 @@ class SheetScanner {
       if (t == Token::Done) continue;  // a comment or processing instruction
       return t;
     }
+  }
+
+  // Right after the start tag of a cell that is not empty-element: the rest of a cell written as
+  // nearly every cell is, "<v>TEXT</v></c>" or "<is><t>TEXT</t></is></c>" (its <t> with
+  // xml:space="preserve" or nothing), when all of it is in the buffer, taken at once as its tokens
+  // would come one by one: TEXT is then the last text and the cell's end tag the last tag. 1 for a
+  // value, 2 for an inline text, 0 (and nothing taken) for any other bytes.
+  int TakeSimpleCell() {
+    if (pendingEnd_ || stack_.empty() || stack_.back() != "c") return 0;
+    const std::string_view s = std::string_view(buf_).substr(pos_);
+    constexpr std::string_view kValue = "<v>", kText = "<is><t>", kKept = "<is><t xml:space=\"preserve\">";
+    size_t at = 0;
+    int kind = 0;
+    if (s.starts_with(kValue)) at = kValue.size(), kind = 1;
+    else if (s.starts_with(kText)) at = kText.size(), kind = 2;
+    else if (s.starts_with(kKept)) at = kKept.size(), kind = 2;
+    else return 0;
+    const size_t lt = FindShort(s, '<', at);
+    if (lt == std::string_view::npos) return 0;
+    const std::string_view tail = kind == 1 ? std::string_view("</v></c>") : std::string_view("</t></is></c>");
+    if (s.substr(lt, tail.size()) != tail) return 0;
+    text_ = s.substr(at, lt - at);
+    textIsRaw_ = false;
+    stack_.pop_back();
+    name_ = "c";
+    pos_ += lt + tail.size();
+    return kind;
   }
 
   // The local name (without a prefix) of the last start or end tag.
@@ -798,7 +900,8 @@ bool IsBuiltinDateFormat(int id) {
 
 class XlsxReader final : public WorkbookReader {
  public:
-  XlsxReader(zip_t* zip, const ReadLimits& limits) : zip_(zip), limits_(limits) {}
+  XlsxReader(zip_t* zip, const ReadLimits& limits, const QString& path = QString())
+      : zip_(zip), limits_(limits), path_(path) {}
   ~XlsxReader() override {
     if (zip_) zip_discard(zip_);
   }
@@ -813,6 +916,36 @@ class XlsxReader final : public WorkbookReader {
       return false;
     }
     return true;
+  }
+
+  std::unique_ptr<WorkbookReader> ReaderForSheet(int index) override {
+    if (index < 0 || index >= sheetParts_.size()) return nullptr;
+    if (!stringsLoaded_ || !stylesLoaded_) {
+      QString why;
+      if (!LoadSharedStrings(why) || !LoadStyles(why)) {
+        // Left to be loaded again by ReadRows, which refuses the workbook with the reason.
+        stringsLoaded_ = stylesLoaded_ = stylesUnreadable_ = false;
+        strings_.clear();
+        dateStyles_.clear();
+        return nullptr;
+      }
+    }
+    zip_t* zip = OpenAgain();
+    if (!zip) return nullptr;
+    auto other = std::make_unique<XlsxReader>(zip, limits_, path_);
+    other->owned = owned;
+    if (!SamePart(zip_, zip, sheetParts_[index])) return nullptr;
+    other->sheets_ = sheets_;
+    other->workbookFolder_ = workbookFolder_;
+    other->sharedStringsPart_ = sharedStringsPart_;
+    other->stylesPart_ = stylesPart_;
+    other->sheetParts_ = sheetParts_;
+    other->base1904_ = base1904_;
+    other->strings_ = strings_;  // shared, only read
+    other->dateStyles_ = dateStyles_;
+    other->stringsLoaded_ = other->stylesLoaded_ = true;
+    other->stylesUnreadable_ = stylesUnreadable_;
+    return other;
   }
 
   int DeclaredRowCount(int index) override {
@@ -1018,6 +1151,15 @@ class XlsxReader final : public WorkbookReader {
       *error = QStringLiteral("sheet \"%1\", %2").arg(sheets_[index].name, what);
       return false;
     };
+    // The text of a cell read to its end, into its column.
+    const auto endCell = [&] {
+      if (cellColumn >= columns) return true;
+      QString text;
+      if (cellKind == CellKind::Inline && !inlineEscapes) text = inlineText;
+      else if (!CellText(cellKind, cellStyleIndex, value, inlineText, text, why)) return fail(why);
+      cells[cellColumn] = text;
+      return true;
+    };
     for (;;) {
       const SheetScanner::Token t = x.Next();
       if (t == SheetScanner::Token::Error) return fail(x.error());
@@ -1095,6 +1237,13 @@ class XlsxReader final : public WorkbookReader {
           inlineText.clear();
           inCell = true;
           depthInCell = 0;
+          // A cell of one value or one plain inline text, as nearly all are, in one step.
+          if (const int simple = x.TakeSimpleCell()) {
+            if (!x.AppendText(simple == 1 ? value : inlineText)) return fail(x.error());
+            inlineEscapes = simple == 2 && x.TextHasAnyOf("_&");
+            inCell = false;
+            if (!endCell()) return false;
+          }
         }
         continue;
       }
@@ -1123,12 +1272,7 @@ class XlsxReader final : public WorkbookReader {
           continue;
         }
         inCell = false;
-        if (cellColumn < columns) {
-          QString text;
-          if (cellKind == CellKind::Inline && !inlineEscapes) text = inlineText;
-          else if (!CellText(cellKind, cellStyleIndex, value, inlineText, text, why)) return fail(why);
-          cells[cellColumn] = text;
-        }
+        if (!endCell()) return false;
         continue;
       }
       if (Same(name, "row") && inRow) {
@@ -1145,6 +1289,37 @@ class XlsxReader final : public WorkbookReader {
   }
  private:
   static constexpr int kRowLimit = 1048576;
+
+  // A second handle on the workbook's archive: the file opened again, or the same bytes in memory.
+  zip_t* OpenAgain() const {
+    if (!path_.isEmpty()) {
+      int code = 0;
+      return zip_open(QFile::encodeName(path_).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    }
+    if (owned.isEmpty()) return nullptr;
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t* src = zip_source_buffer_create(owned.constData(), zip_uint64_t(owned.size()), 0, &e);
+    zip_t* zip = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &e) : nullptr;
+    if (!zip && src) zip_source_free(src);
+    zip_error_fini(&e);
+    return zip;
+  }
+
+  // Whether two archives hold the same part under `name`: the same entry, sizes, method and checksum.
+  static bool SamePart(zip_t* a, zip_t* b, const QString& name) {
+    const QByteArray n = name.toUtf8();
+    zip_stat_t sa, sb;
+    for (auto [zip, st] : {std::pair{a, &sa}, std::pair{b, &sb}}) {
+      zip_int64_t index = zip_name_locate(zip, n.constData(), 0);
+      if (index < 0) index = zip_name_locate(zip, n.constData(), ZIP_FL_NOCASE);
+      zip_stat_init(st);
+      if (index < 0 || zip_stat_index(zip, zip_uint64_t(index), 0, st) != 0) return false;
+    }
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_INDEX | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+    return (sa.valid & kNeeded) == kNeeded && (sb.valid & kNeeded) == kNeeded && sa.index == sb.index &&
+           sa.size == sb.size && sa.comp_size == sb.comp_size && sa.crc == sb.crc && sa.comp_method == sb.comp_method;
+  }
 
   bool ReadPart(const QString& name, QByteArray& out, QString& why) {
     EntryStream in(zip_, name, qMin<qint64>(limits_.maxEntryBytes, 256 << 20));
@@ -1374,7 +1549,7 @@ class XlsxReader final : public WorkbookReader {
         why = QStringLiteral("shared string %1 missing").arg(value);
         return false;
       }
-      out = strings_[i];
+      out = strings_.at(i);
     } else if (kind == CellKind::Inline) {
       out = DecodeEscapes(inlineText);
     } else if (kind == CellKind::Formula) {
@@ -1386,7 +1561,7 @@ class XlsxReader final : public WorkbookReader {
       out = d.isValid() ? DateCellText(d.year(), d.month(), d.day()) : value;
     } else {
       if (value.isEmpty()) return true;
-      const bool dateStyle = s >= 0 && s < dateStyles_.size() && dateStyles_[s];
+      const bool dateStyle = s >= 0 && s < dateStyles_.size() && dateStyles_.at(s);
       // Whole numbers as most cells hold them already read as their own digits.
       if (!dateStyle && IsPlainWholeNumber(value)) {
         out = value;
@@ -1405,6 +1580,7 @@ class XlsxReader final : public WorkbookReader {
 
   zip_t* zip_;
   ReadLimits limits_;
+  QString path_;  // the workbook file; empty for one read from memory
   QString workbookFolder_, sharedStringsPart_, stylesPart_;
   QStringList sheetParts_;
   bool base1904_ = false;
@@ -1577,8 +1753,8 @@ ReadLimits ForFileOf(qint64 fileSize, ReadLimits limits) {
   return limits;
 }
 
-std::unique_ptr<WorkbookReader> OpenZip(zip_t* zip, QString* error, const ReadLimits& limits) {
-  auto reader = std::make_unique<XlsxReader>(zip, limits);
+std::unique_ptr<WorkbookReader> OpenZip(zip_t* zip, QString* error, const ReadLimits& limits, const QString& path) {
+  auto reader = std::make_unique<XlsxReader>(zip, limits, path);
   if (!reader->Load(error)) return nullptr;
   return reader;
 }
@@ -1604,7 +1780,7 @@ std::unique_ptr<WorkbookReader> WorkbookReader::Open(const QString& path, QStrin
       zip_error_fini(&e);
       return nullptr;
     }
-    return OpenZip(zip, error, ForFileOf(size, limits));
+    return OpenZip(zip, error, ForFileOf(size, limits), QFileInfo(path).absoluteFilePath());
   }
   if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
     if (size > limits.maxLegacyFileBytes) {

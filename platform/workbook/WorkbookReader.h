@@ -68,6 +68,15 @@ class WorkbookReader {
   // sheet's size), read without reading the rows; -1 when the file does not say. A hint only: a
   // damaged file may hold other rows.
   virtual int DeclaredRowCount(int index) = 0;
+  // A reader of the same workbook for sheet `index` that a thread of its own may use while this one
+  // reads another sheet: its own handle on the file, this reader's shared strings and styles, the
+  // same cells and refusals. Null when the format has none (.xls), when the strings or styles cannot
+  // be read (this reader's ReadRows then says why), or when the sheet's part in the file is no longer
+  // the one this reader opened. It may not outlive this reader.
+  virtual std::unique_ptr<WorkbookReader> ReaderForSheet(int index) {
+    (void)index;
+    return nullptr;
+  }
   // How far the current ReadRows has come, 0 to 100.
   int progress() const { return progress_; }
   // The watcher of the next readings; an empty one for none.
@@ -81,6 +90,16 @@ class WorkbookReader {
   int progress_ = 0;
   bool stylesUnreadable_ = false;
   ReadWatcher watcher_;
+};
+
+// For tests: while one lives, every part is inflated by libzip's own reading, as the parts that
+// are not deflated are.
+class ScopedPlainInflate {
+ public:
+  ScopedPlainInflate();
+  ~ScopedPlainInflate();
+  ScopedPlainInflate(const ScopedPlainInflate&) = delete;
+  ScopedPlainInflate& operator=(const ScopedPlainInflate&) = delete;
 };
 
 // The letters of a column from 0 ("A", ..., "Z", "AA", ...) and back (-1 when not letters).

@@ -330,11 +330,18 @@ void Commit(db::RowLoader& loader, const ExchangeSheet& sheet) {
   }
 }
 
-// ReadImportSheet without the commit. Throws SheetFailure.
-ReadSheet ReadSheetRows(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
-                        const ImportUser& user) {
+// What the reading of a sheet tells as it goes: each row handed to the writer (its number, the rows
+// handed so far, how far the sheet's bytes have been read), and the reading's moving on between
+// rows. Either may throw to end the reading.
+struct SheetSteps {
+  std::function<void(int row, int handed, int percent)> posted;
+  std::function<void(int percent)> moved;
+};
+
+// ReadImportSheet without the commit, telling `steps` as it goes. Throws SheetFailure.
+ReadSheet ReadRowsTelling(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
+                          const SheetSteps& steps) {
   SheetReport report;
-  SheetReporter shown(user, sheet);
   const db::TableSchema& schema = table.schema();
   const int columns = sheet.columns.size();
   QVector<int> fieldOf(columns);
@@ -365,16 +372,13 @@ ReadSheet ReadSheetRows(workbook::WorkbookReader& reader, const ExchangeSheet& s
     if (r == 1) return true;  // the captions
     // A row the table refused ends the reading: its failure is reported once the writer stops.
     if (!writer.Add(r, cells)) return false;
-    ++handed;
-    shown.posted(handed, reader.progress());
-    if (shown.abortPending()) throw SheetFailure{sheet.name, r, QString(), true};
+    steps.posted(r, ++handed, reader.progress());
     return true;
   };
   // Between rows too (a long run of blanks gives none) the reading says how far it has come through
-  // the sheet's bytes and takes the abort.
+  // the sheet's bytes.
   reader.SetReadWatcher([&](int percent) {
-    shown.moved(percent);
-    if (shown.abortPending()) throw SheetFailure{sheet.name, 0, QString(), true};
+    steps.moved(percent);
     return true;
   });
   struct Unwatch {
@@ -390,46 +394,158 @@ ReadSheet ReadSheetRows(workbook::WorkbookReader& reader, const ExchangeSheet& s
   return {report, writer.TakeLoader()};
 }
 
-// The commit of the last sheet read, on a thread of its own while the next sheet is read (each
-// table's files are its own). Its failure is reported before any that came after it, as if the
-// commit had ended before the next sheet began.
-class CommitBehind {
+// ReadImportSheet without the commit: the user sees each row and the reading's moves, and a stop
+// asked for ends the reading. Throws SheetFailure.
+ReadSheet ReadSheetRows(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
+                        const ImportUser& user) {
+  SheetReporter shown(user, sheet);
+  return ReadRowsTelling(reader, sheet, table,
+                         {[&](int r, int handed, int percent) {
+                            shown.posted(handed, percent);
+                            if (shown.abortPending()) throw SheetFailure{sheet.name, r, QString(), true};
+                          },
+                          [&](int percent) {
+                            shown.moved(percent);
+                            if (shown.abortPending()) throw SheetFailure{sheet.name, 0, QString(), true};
+                          }});
+}
+
+// A sheet read ahead of its turn on a thread of its own, with a reader of its own, while the sheets
+// before it are read. What its reading told is kept, and told to the user from the calling thread
+// in the sheet's turn (Take): the user sees the same rows, progress and polls, and a stop asked for
+// is taken at the same points, as when the sheet is read in its turn.
+class SheetAhead {
  public:
-  ~CommitBehind() { Join(); }
-  // Waits for the commit before and starts this one; throws the failure of the one before.
-  void Start(std::unique_ptr<db::RowLoader> loader, const ExchangeSheet& sheet) {
-    Join();
-    if (failure_) throw *failure_;
-    loader_ = std::move(loader);
-    sheet_ = &sheet;
-    task_ = BackgroundTask([this] { Commit(*loader_, *sheet_); });
-    // Without a thread of its own the commit is made here.
-    if (!task_.started()) Commit(*loader_, *sheet_);
+  SheetAhead(std::unique_ptr<workbook::WorkbookReader> reader, const ExchangeSheet& sheet, db::TableFile& table)
+      : reader_(std::move(reader)), sheet_(sheet), table_(table) {
+    task_ = BackgroundTask([this] { Run(); });
   }
-  // Waits for the commit in progress; its failure, if it failed.
+  // Stops a reading not yet taken; its rows are dropped and its table is unchanged.
+  ~SheetAhead() {
+    stop_ = true;
+    task_.wait();
+  }
+  // False when the system refused the thread: the sheet is then read in its turn.
+  bool started() const { return task_.started(); }
+
+  // In the sheet's turn: tells the user what the reading told, as it comes, and gives what the
+  // reading gave. Throws what the reading threw (SheetFailure) once the steps before it are told.
+  ReadSheet Take(const ImportUser& user) {
+    SheetReporter shown(user, sheet_);
+    int handed = 0;
+    std::vector<Step> steps;
+    for (bool done = false; !done;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !told_.empty() || done_; });
+        steps.swap(told_);
+        done = done_;
+      }
+      for (const Step& s : steps) {
+        if (s.row > 0) shown.posted(++handed, s.percent);
+        else shown.moved(s.percent);
+        if (shown.abortPending()) throw SheetFailure{sheet_.name, s.row, QString(), true};
+      }
+      steps.clear();
+    }
+    if (std::exception_ptr e = task_.wait()) std::rethrow_exception(e);
+    return std::move(read_);
+  }
+
+ private:
+  struct Step {
+    int row;  // 0 for a move between rows
+    int percent;
+  };
+  struct Stopped {};
+  static constexpr size_t kStepsHanded = 256;
+
+  void Run() {
+    std::vector<Step> mine;
+    const auto hand = [&] {
+      std::lock_guard lock(mutex_);
+      told_.insert(told_.end(), mine.begin(), mine.end());
+      wake_.notify_all();
+      mine.clear();
+    };
+    // Whatever ends the reading, what it told before is handed over and the end is said.
+    struct End {
+      SheetAhead& self;
+      std::vector<Step>& mine;
+      ~End() {
+        std::lock_guard lock(self.mutex_);
+        self.told_.insert(self.told_.end(), mine.begin(), mine.end());
+        self.done_ = true;
+        self.wake_.notify_all();
+      }
+    } end{*this, mine};
+    read_ = ReadRowsTelling(*reader_, sheet_, table_,
+                            {[&](int r, int, int percent) {
+                               if (stop_.load(std::memory_order_relaxed)) throw Stopped{};
+                               mine.push_back({r, percent});
+                               if (mine.size() >= kStepsHanded) hand();
+                             },
+                             [&](int percent) {
+                               if (stop_.load(std::memory_order_relaxed)) throw Stopped{};
+                               mine.push_back({0, percent});
+                               hand();
+                             }});
+  }
+
+  std::unique_ptr<workbook::WorkbookReader> reader_;
+  const ExchangeSheet& sheet_;
+  db::TableFile& table_;
+  ReadSheet read_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Step> told_;
+  bool done_ = false;
+  BackgroundTask task_;  // last: it ends before the members it uses
+};
+
+// The commits of the sheets read, each on a thread of its own while the next sheets are read (each
+// table's files are its own). A failed commit is reported before any failure that came after it, as
+// if it had ended before the next sheet began; of two failed commits, the earlier sheet's.
+class CommitsBehind {
+ public:
+  ~CommitsBehind() { Join(); }
+  // Starts the commit of a sheet. Without a thread of its own the commit is made here, and throws.
+  void Start(std::unique_ptr<db::RowLoader> loader, const ExchangeSheet& sheet) {
+    Pending& c = *pending_.emplace_back(std::make_unique<Pending>());
+    c.loader = std::move(loader);
+    c.sheet = &sheet;
+    c.task = BackgroundTask([&c] { Commit(*c.loader, *c.sheet); });
+    if (!c.task.started()) Commit(*c.loader, *c.sheet);
+  }
+  // Waits for every commit in progress; the first failure in the sheets' order, if one failed.
   const std::optional<SheetFailure>& Join() {
-    if (task_.started()) {
-      if (std::exception_ptr e = task_.wait()) {
-        try {
-          std::rethrow_exception(e);
-        } catch (const SheetFailure& f) {
-          failure_ = f;
-        } catch (const std::exception& x) {
-          failure_ = SheetFailure{sheet_->name, 0, QString::fromLocal8Bit(x.what())};
-        } catch (...) {
-          failure_ = SheetFailure{sheet_->name, 0, QStringLiteral("the table cannot be written")};
-        }
+    for (const std::unique_ptr<Pending>& c : pending_) {
+      if (!c->task.started()) continue;
+      const std::exception_ptr e = c->task.wait();
+      if (!e || failure_) continue;
+      try {
+        std::rethrow_exception(e);
+      } catch (const SheetFailure& f) {
+        failure_ = f;
+      } catch (const std::exception& x) {
+        failure_ = SheetFailure{c->sheet->name, 0, QString::fromLocal8Bit(x.what())};
+      } catch (...) {
+        failure_ = SheetFailure{c->sheet->name, 0, QStringLiteral("the table cannot be written")};
       }
     }
-    loader_.reset();
+    pending_.clear();
     return failure_;
   }
 
  private:
-  std::unique_ptr<db::RowLoader> loader_;
-  const ExchangeSheet* sheet_ = nullptr;
+  struct Pending {
+    std::unique_ptr<db::RowLoader> loader;
+    const ExchangeSheet* sheet = nullptr;
+    BackgroundTask task;  // last: it ends before the loader goes
+  };
+  std::vector<std::unique_ptr<Pending>> pending_;
   std::optional<SheetFailure> failure_;
-  BackgroundTask task_;
 };
 
 }  // namespace
@@ -471,8 +587,12 @@ ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& pro
   const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
   std::array<std::unique_ptr<db::TableFile>, 6> tables;  // by LogicalTable
   QString sheet;
-  // Declared after the tables: it ends before they close.
-  CommitBehind commits;
+  // Declared after the tables: they end before the tables close.
+  CommitsBehind commits;
+  std::array<std::unique_ptr<SheetAhead>, 6> ahead;  // by LogicalTable
+  const auto stopAhead = [&] {
+    for (auto& a : ahead) a.reset();
+  };
   try {
     for (int i = 0; i < 6; ++i) {
       const LogicalTable t = kFileOrder[i];
@@ -480,13 +600,24 @@ ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& pro
       tables[int(t)] = db::OpenParadoxTable(dir + out.files.tableNames[i]);
       tables[int(t)]->empty();
     }
+    // Every sheet but the first is read beside the others, each with a reader of its own; one that
+    // gets no reader or no thread is read in its turn.
+    for (LogicalTable t : kImportOrder) {
+      if (t == kImportOrder[0]) continue;
+      std::unique_ptr<workbook::WorkbookReader> own = reader.ReaderForSheet(SheetFor(t).position - 1);
+      if (!own) continue;
+      ahead[int(t)] = std::make_unique<SheetAhead>(std::move(own), SheetFor(t), *tables[int(t)]);
+      if (!ahead[int(t)]->started()) ahead[int(t)].reset();
+    }
     for (LogicalTable t : kImportOrder) {
       sheet = SheetFor(t).name;
-      ReadSheet read = ReadSheetRows(reader, SheetFor(t), *tables[int(t)], user);
+      ReadSheet read = ahead[int(t)] ? ahead[int(t)]->Take(user) : ReadSheetRows(reader, SheetFor(t), *tables[int(t)], user);
+      ahead[int(t)].reset();
       out.sheets[int(t)] = read.report;
       commits.Start(std::move(read.loader), SheetFor(t));
     }
     if (const std::optional<SheetFailure>& f = commits.Join()) throw *f;
+    stopAhead();
     for (auto& t : tables) t.reset();
     out.datesAsNumbers = reader.stylesUnreadable();
     out.outcome = ImportResult::Outcome::Imported;
@@ -503,6 +634,7 @@ ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& pro
     out.failure = *f;
     out.outcome = ImportResult::Outcome::Failed;
   }
+  stopAhead();
   for (auto& t : tables) t.reset();
   RemoveCreated(out.files);
   return out;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include <zip.h>
 
@@ -551,6 +552,133 @@ TEST_F(ExchangeFiles, AnImportWithoutThreadsGivesTheSameTables) {
     EXPECT_EQ(alone.of(t).endRow, threaded.of(t).endRow);
   }
   EXPECT_EQ(alone.of(L::Persons).posted, 3);
+}
+
+// A database of every table large enough that its later sheets are still being read while the
+// first ones are shown: accents, memos with line ends and signs of XML, event dates in small letters.
+Tables GeneratedTables(int persons) {
+  static const char* const kSurnames[] = {"Brontë", "Gaskell", "Lefèvre", "O'Neill", "Dupont & fils", "<Anon>"};
+  static const char* const kGiven[] = {"Émilie", "Anne", "Charlotte", "Patrick", "Élise Marie"};
+  static const char* const kEvents[] = {"BIRT", "DEAT", "MARR", "BURI"};
+  Tables t;
+  for (int i = 1; i <= persons; ++i) {
+    db::Row p = RowOf(L::Persons, {qint64(i), QString::fromUtf8(kSurnames[i % 6]), QString::fromUtf8(kGiven[i % 5]), {}, {},
+                                   {}, i % 2 ? QStringLiteral("F") : QStringLiteral("M"),
+                                   QStringLiteral("%1 MAR %2").arg(i % 28 + 1).arg(1700 + i % 300)});
+    if (i % 7 == 0) p[22] = QStringLiteral("Line %1\r\nand \"more\" <%2> & _x000D_ rest").arg(i).arg(i * 3);
+    p[16] = qint64(i / 2);
+    p[27] = qint64((i * 7) % persons + 1);
+    t[int(L::Persons)] << p;
+  }
+  for (int k = 0; k < persons * 2; ++k)
+    t[int(L::Events)] << RowOf(L::Events, {qint64(k % persons + 1), QString::fromLatin1(kEvents[k / persons % 4]),
+                                           QStringLiteral("abt %1").arg(1750 + k % 200), QStringLiteral("Haworth"),
+                                           k % 5 ? QVariant() : QVariant(QStringLiteral("Note\r\n%1").arg(k))});
+  for (int f = 1; f <= persons / 2; ++f)
+    t[int(L::Families)] << RowOf(L::Families, {qint64(f), qint64(2 * f), qint64(2 * f + 1)});
+  for (int m = 1; m <= 40; ++m)
+    t[int(L::Multimedia)] << RowOf(L::Multimedia, {qint64(m), QStringLiteral("jpg"), QStringLiteral("C:\\pics\\%1.jpg").arg(m)});
+  for (int r = 1; r <= 30; ++r) {
+    t[int(L::Sources)] << RowOf(L::Sources, {qint64(r), QStringLiteral("Author %1").arg(r), QStringLiteral("Title é%1").arg(r)});
+    t[int(L::Repositories)] << RowOf(L::Repositories, {qint64(r), QStringLiteral("Archive %1").arg(r)});
+  }
+  return t;
+}
+
+// What a user saw of an import beside its progress bar: the statuses and the counters, in order.
+QStringList StatusesAndCounts(const RecordingUser& user) {
+  QStringList out;
+  for (const RecordingUser::Said& s : user.said()) {
+    if (s.kind == RecordingUser::Said::Status) out << s.text;
+    else if (s.kind == RecordingUser::Said::Count) out << QStringLiteral("%1=%2").arg(s.counter).arg(s.value);
+  }
+  return out;
+}
+
+// Asks for the stop once a counter has shown a value (a row in the middle of a sheet).
+class StopAtCountUser : public RecordingUser {
+ public:
+  StopAtCountUser(int counter, int value) : counter_(counter), value_(value) {}
+  void SetCount(int counter, int value) override {
+    RecordingUser::SetCount(counter, value);
+    if (counter == counter_ && value >= value_) stop_ = true;
+  }
+  bool AbortPending() const override { return RecordingUser::AbortPending() || stop_; }
+
+ private:
+  int counter_, value_;
+  bool stop_ = false;
+};
+
+// The sheets after the first are read on threads of their own, each with a reader of its own.
+// Whichever threads the system refuses (none, all, or some of the sheets' and their helpers'), the
+// database, the sheets' reports and what the user saw are those of an import on one thread; a stop
+// in the middle of a sheet read ahead ends the import there and leaves no file.
+TEST_F(ExchangeFiles, SheetsReadSideBySideGiveWhatOneThreadGives) {
+  WriteDatabase(folder, QStringLiteral("big"), GeneratedTables(1500));
+  const QString path = books + QStringLiteral("big.xlsx");
+  ASSERT_TRUE(ExportWorkbook(path, TablePaths(folder, QStringLiteral("big"))).ok());
+  const QStringList before = FilesIn(folder);
+  const auto same = [](const ImportResult& a, const ImportResult& b) {
+    for (LogicalTable t : kAllTables) {
+      SCOPED_TRACE(LogicalTableName(t).toStdString());
+      EXPECT_EQ(a.of(t).posted, b.of(t).posted);
+      EXPECT_EQ(a.of(t).endRow, b.of(t).endRow);
+      EXPECT_EQ(a.of(t).rowsAfterEnd, b.of(t).rowsAfterEnd);
+      EXPECT_EQ(a.of(t).cut + a.of(t).zeroed + a.of(t).replaced, b.of(t).cut + b.of(t).zeroed + b.of(t).replaced);
+    }
+  };
+  // An import with `allowed` thread starts (-1: all), its tables read back, its files removed.
+  const auto importWith = [&](int allowed, RecordingUser& user, Tables* tables) {
+    ImportResult r;
+    {
+      std::optional<ScopedThreadStartLimit> limit;
+      if (allowed >= 0) limit.emplace(allowed);
+      r = Import(path, QStringLiteral("copy"), &user);
+    }
+    if (r.outcome == ImportResult::Outcome::Imported) {
+      if (tables) *tables = ReadDatabase(folder, QStringLiteral("copy"));
+      for (const QString& f : r.files.tableFiles) QFile::remove(f);
+      QFile::remove(r.files.descriptor);
+    }
+    return r;
+  };
+  RecordingUser aloneUser;
+  Tables want;
+  const ImportResult alone = importWith(0, aloneUser, &want);
+  ASSERT_EQ(alone.outcome, ImportResult::Outcome::Imported) << alone.failure.detail.toStdString();
+  EXPECT_EQ(alone.of(L::Persons).posted, 1500);
+  EXPECT_EQ(alone.of(L::Events).posted, 3000);
+  EXPECT_EQ(want[int(L::Persons)].size(), 1500);
+  for (const int allowed : {-1, 1, 2, 3, 5, 8, 13}) {
+    SCOPED_TRACE(testing::Message() << "threads allowed: " << allowed);
+    RecordingUser user;
+    Tables got;
+    const ImportResult r = importWith(allowed, user, &got);
+    ASSERT_EQ(r.outcome, ImportResult::Outcome::Imported) << r.failure.detail.toStdString();
+    EXPECT_TRUE(got == want);
+    same(r, alone);
+    EXPECT_EQ(StatusesAndCounts(user), StatusesAndCounts(aloneUser));
+    EXPECT_TRUE(user.ProgressRises());
+  }
+  EXPECT_EQ(FilesIn(folder), before);
+
+  const struct {
+    int counter, value;  // the stop: persons 1, events 2, sources 3
+  } stops[] = {{1, 1}, {1, 700}, {1, 1500}, {2, 1}, {2, 2000}, {3, 15}};
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(testing::Message() << "stop at counter " << stop.counter << " = " << stop.value);
+    StopAtCountUser inTurn(stop.counter, stop.value), ahead(stop.counter, stop.value);
+    const ImportResult a = importWith(0, inTurn, nullptr);
+    const ImportResult b = importWith(-1, ahead, nullptr);
+    EXPECT_EQ(b.outcome, ImportResult::Outcome::Aborted);
+    EXPECT_EQ(a.outcome, ImportResult::Outcome::Aborted);
+    EXPECT_EQ(b.failure.sheet, a.failure.sheet);
+    EXPECT_EQ(b.failure.row, a.failure.row);
+    EXPECT_EQ(ahead.counts(stop.counter).last(), stop.value);
+    EXPECT_EQ(StatusesAndCounts(ahead), StatusesAndCounts(inTurn));
+    EXPECT_EQ(FilesIn(folder), before);
+  }
 }
 
 TEST_F(ExchangeFiles, AFailedOrAbortedImportLeavesNoFiles) {

@@ -64,6 +64,17 @@ TEST(Cp1252, EveryByteSurvivesARoundTrip) {
   EXPECT_TRUE(bad.isEmpty());
 }
 
+// The texts' checks and encoding agree with the byte of each UTF-16 unit, whether it takes the
+// short way of Latin-1 or the code page's table.
+TEST(Cp1252, TextsAgreeWithTheByteOfEveryCharacter) {
+  for (int u = 1; u <= 0xFFFF; ++u) {
+    const QString one = QString(QChar(char16_t(u)));
+    const int b = Cp1252ByteOf(char16_t(u));
+    ASSERT_EQ(FitsCp1252(one), b >= 0) << u;
+    ASSERT_EQ(EncodeCp1252(one), QByteArray(1, char(b >= 0 ? b : '?'))) << u;
+  }
+}
+
 TEST(FileOps, CopyAndRenameNeverReplace) {
   test::TempHome home;
   const QString a = home.path() + "a.txt", b = home.path() + "b.txt", c = home.path() + "c.txt";

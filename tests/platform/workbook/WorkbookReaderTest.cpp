@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 
 #include "XlsxParts.h"
 #include "support/TestSupport.h"
@@ -276,6 +277,11 @@ TEST(WorkbookReader, TheSheetScannerAgreesWithTheXmlReaderOnVariedCells) {
       "<c r=\"%1\" t=\"b\"><v>1</v></c>", "<c r=\"%1\" t=\"b\"><v>0</v></c>", "<c r=\"%1\" t=\"str\"><f>A1</f><v>x&amp;y</v></c>",
       "<c r=\"%1\" t=\"e\"><v>#N/A</v></c>", "<c r=\"%1\" t=\"d\"><v>1920-03-12T00:00:00</v></c>", "<c r=\"%1\"/>",
       "<c r=\"%1\" s=\"0\"></c>", "<c t=\"inlineStr\"><is><t>no reference</t></is></c>", "<c><v>3</v></c>",
+      "<c r=\"%1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> kept &amp; _x000D_ </t></is></c>",
+      "<c r=\"%1\" t=\"inlineStr\"><is><t xml:space='preserve'>quoted</t></is></c>",
+      "<c r=\"%1\" t=\"inlineStr\"><is><t></t></is></c>", "<c r=\"%1\"><v></v></c>",
+      "<c r=\"%1\" t=\"inlineStr\"><is><t>ruby</t><rPh><t>x</t></rPh></is></c>",
+      "<c r=\"%1\" t=\"inlineStr\"><v>9</v><is><t>both</t></is></c>", "<c r=\"%1\"><v>5</v> </c>",
   };
   constexpr int kColumns = 30;  // past Z
   QByteArray data;
@@ -321,7 +327,8 @@ TEST(WorkbookReader, TheSheetScannerAgreesWithTheXmlReaderOnVariedCells) {
     for (const QStringList& row : results[0].cells) out += row;
     return out;
   }();
-  for (const char* text : {"rich text ", "rich & run", "12 MAR 1920", "TRUE", "x&y", "a<b&amp;", "x\ry A _x0042_", "C"})
+  for (const char* text : {"rich text ", "rich & run", "12 MAR 1920", "TRUE", "x&y", "a<b&amp;", "x\ry A _x0042_", "C",
+                           " kept & \r ", "quoted", "ruby", "both"})
     EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text;
   EXPECT_GT(results[0].numbers.size(), 300);
 }
@@ -372,6 +379,61 @@ TEST(WorkbookReader, ALargeSheetStopsRereadsAndReportsDamage) {
   EXPECT_FALSE(d->ReadRows(0, 2, [&](int, const QStringList&) { return ++rows, true; }, &error));
   EXPECT_LT(rows, kRows);
   EXPECT_FALSE(error.isEmpty());
+}
+
+// A zip's entry of `name` with its CRC-32 changed, in its local header and in the central directory.
+QByteArray WithWrongChecksum(QByteArray zip, const QByteArray& name) {
+  for (qsizetype at = zip.indexOf(name); at >= 0; at = zip.indexOf(name, at + 1)) {
+    if (at >= 30 && zip.mid(at - 30, 4) == "PK\x03\x04") zip[at - 30 + 14] = char(zip[at - 30 + 14] ^ 0x5A);
+    if (at >= 46 && zip.mid(at - 46, 4) == "PK\x01\x02") zip[at - 46 + 16] = char(zip[at - 46 + 16] ^ 0x5A);
+  }
+  return zip;
+}
+
+// The reader inflates deflated parts itself: on sound, damaged and mislabelled parts it reads the
+// same rows, and refuses with the same message, as libzip's own reading.
+TEST(WorkbookReader, OurInflatingReadsWhatLibzipsReads) {
+  QByteArray data;
+  for (int i = 1; i <= 20000; ++i)
+    data += "<row r=\"" + QByteArray::number(i) + "\"><c t=\"inlineStr\"><is><t>row " + QByteArray::number(i * 7919 % 100003) +
+            " \xC3\xA9</t></is></c><c><v>" + QByteArray::number(i) + "</v></c></row>";
+  const QByteArray sound = ZipOf(WorkbookParts({{"S", data, ""}}));
+  QByteArray damaged = sound;
+  const qsizetype middle = damaged.indexOf("sheet1.xml") + damaged.size() / 3;
+  for (qsizetype i = middle; i < middle + 64; ++i) damaged[i] = char(~damaged[i]);
+  QByteArray cut = sound;  // the second half of the sheet's deflated bytes are zeros
+  const qsizetype start = cut.indexOf("sheet1.xml") + 10, end = cut.indexOf("PK\x03\x04", start);
+  for (qsizetype i = start + (end - start) / 2; i < end; ++i) cut[i] = 0;
+  const struct {
+    const char* what;
+    QByteArray file;
+    bool read;
+  } cases[] = {
+      {"sound", sound, true},
+      {"damaged in the middle", damaged, false},
+      {"zeros in place of its second half", cut, false},
+      {"a checksum that does not match", WithWrongChecksum(sound, "xl/worksheets/sheet1.xml"), false},
+      {"a small sheet", ZipOf(WorkbookParts({{"S", "<row r=\"1\"><c><v>1</v></c></row>", ""}})), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rows rows[2];
+    QString errors[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      std::optional<workbook::ScopedPlainInflate> plain;
+      if (pass == 1) plain.emplace();
+      QString error;
+      auto r = WorkbookReader::OpenXlsx(c.file, &error);
+      ASSERT_TRUE(r) << error.toStdString();
+      EXPECT_EQ(ReadAll(*r, 0, 2, rows[pass], &errors[pass]), c.read) << errors[pass].toStdString();
+    }
+    EXPECT_EQ(errors[0], errors[1]);
+    EXPECT_EQ(rows[0].numbers.size(), rows[1].numbers.size());
+    if (c.read) {
+      EXPECT_EQ(rows[0].cells, rows[1].cells);
+      EXPECT_FALSE(rows[0].cells.isEmpty());
+    }
+  }
 }
 
 TEST(WorkbookReader, DamagedOrHostileFilesAreRefusedWithAMessage) {
