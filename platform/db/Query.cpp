@@ -364,28 +364,21 @@ const Query::RowStore::Ranks& Query::RowStore::RanksOf(int field) {
         Item& it = items[from + j - begin];
         it = {0, 0, nullptr, 0, quint32(from + j)};
         quint8& k = kind[from + j - begin];
-        switch (*c) {
-          case 0: k = 0; break;
-          case 1: {
-            qint64 v;
-            std::memcpy(&v, c + 1, 8);
+        const RawValue v = RowArena::Value(c);
+        switch (v.kind) {
+          case RawValue::Null: k = 0; break;
+          case RawValue::Integer:
             k = 1;
-            it.high = NumberWord(double(v));
+            it.high = NumberWord(double(v.integer));
             break;
-          }
-          case 2: {
-            double v;
-            std::memcpy(&v, c + 1, 8);
+          case RawValue::Real:
             k = 1;
-            it.high = NumberWord(v);
+            it.high = NumberWord(v.real);
             break;
-          }
-          default: {
-            quint32 len;
-            std::memcpy(&len, c + 1, 4);
+          case RawValue::Text: {
             k = 2;
             const size_t at = bytes.size();
-            AppendKey(c + 5, int(len), bytes);
+            AppendKey(v.text, v.length, bytes);
             it.key = reinterpret_cast<const char*>(at);  // an offset until the chunk is complete
             it.length = quint32(bytes.size() - at);
           }
@@ -910,15 +903,12 @@ int Query::DoFind(const BoundFilter& match, int from) {
     const RowStore::Column& column = rows_->ColumnOf(field);
     for (int i = std::max(from, 0); i < count; ++i) {
       const char* cell = RowStore::ColumnCell(column, SlotOf(i));
-      if (*cell == 1) {
-        qint64 v;
-        std::memcpy(&v, cell + 1, 8);
-        if (v == wanted) return i;
-      } else if (*cell == 2) {
-        double v;
-        std::memcpy(&v, cell + 1, 8);
-        if (v == double(wanted)) return i;
-      } else if (*cell == 3) {
+      const RawValue v = RowStore::CellRaw(cell);
+      if (v.kind == RawValue::Integer) {
+        if (v.integer == wanted) return i;
+      } else if (v.kind == RawValue::Real) {
+        if (v.real == double(wanted)) return i;
+      } else if (v.kind == RawValue::Text) {
         if (match.Matches([&](int) { return RowStore::CellValue(cell); })) return i;
       }
     }

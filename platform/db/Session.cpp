@@ -126,7 +126,13 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
 
 Session::Session() {
   // No memory statistics (they take a lock at every allocation); one connection, used by one thread.
-  static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+  // The program's threads share at most two heaps. With the allocator's default of a heap per thread,
+  // each loading thread's heap keeps what it freed, and every open of a large database left tens of
+  // megabytes more resident.
+  static const bool configured = [] {
+    mallopt(M_ARENA_MAX, 2);
+    return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  }();
   Q_UNUSED(configured);
   if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                       nullptr) != SQLITE_OK)
@@ -636,10 +642,9 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
     const char* p = batch.values.data();
     for (int r = 0; r < batch.rows; ++r) {
       for (int i = 0; i < fields; ++i) {
-        const RawValue raw = RowArena::Value(p);
-        p = RowArena::Skip(p);
+        RawValue raw;
+        p = RowArena::Read(p, raw);
         FieldValue& v = values[size_t(i)];
-        v = FieldValue();
         if (raw.kind == RawValue::Integer) {
           v.kind = FieldValue::Integer;
           v.integer = raw.integer;
@@ -647,6 +652,8 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
           v.kind = FieldValue::Text;
           v.text = raw.text;
           v.size = raw.length;
+        } else {
+          v.kind = FieldValue::Null;  // the batches hold no reals: the files have none
         }
       }
       visit(values.data());

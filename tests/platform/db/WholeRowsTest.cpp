@@ -1,0 +1,160 @@
+// The rows an open keeps of a table for its first whole-table select, packed as they were read: they
+// give what the same select gives through SQL, value for value, in every order and to a locate.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/Query.h"
+#include "platform/db/RowArena.h"
+#include "platform/db/Table.h"
+#include "platform/system/Threads.h"
+
+namespace kf::db::test {
+namespace {
+
+std::string Render(const QVariant& v) {
+  return v.isNull() ? std::string("-") : (QString::fromLatin1(v.typeName()) + u':' + v.toString()).toStdString();
+}
+
+// A table file of varied rows: numbers of every width (within what the file's numbers hold exactly),
+// nulls, French and English names of every length the field allows, memos short and long.
+struct VariedTable {
+  QTemporaryDir dir;
+  QString path;
+  std::vector<qint64> counts;
+  std::vector<std::string> rendered;             // each row as put, in key order
+  std::vector<std::optional<qint64>> countOf;    // the Count of each row, in key order
+
+  explicit VariedTable(int rows) {
+    path = dir.path() + QStringLiteral("/Varied_P.db");
+    TableSchema schema;
+    schema.fields = {{QStringLiteral("Id"), FieldType::Number, 0},
+                     {QStringLiteral("Name"), FieldType::Alpha, 60},
+                     {QStringLiteral("Count"), FieldType::Number, 0},
+                     {QStringLiteral("Note"), FieldType::Memo, 11}};
+    schema.keyFieldCount = 1;
+    for (int bits = 7; bits < 53; bits += 8)
+      for (const qint64 edge : {(qint64(1) << bits) - 1, qint64(1) << bits}) counts.insert(counts.end(), {edge, -edge - 1});
+    counts.insert(counts.end(), {0, 1, -1, 200000, qint64(1) << 53, -(qint64(1) << 53)});
+    const QStringList names = {QStringLiteral("Évrard"), QStringLiteral("O'Brien"), QStringLiteral("Lefèvre"),
+                               QStringLiteral("smith"), QStringLiteral("Müller"), QStringLiteral("Œuvray"),
+                               QStringLiteral("Ærø"), QStringLiteral("Zoé")};
+    const QString phrase = QStringLiteral("Né à Besançon, baptisé à Genève; born in Boston. ");
+    CreateParadoxTable(path, schema);
+    auto file = OpenParadoxTable(path);
+    file->beginBatch();
+    for (int r = 0; r < rows; ++r) {
+      QString name = names[r % names.size()];
+      while (name.size() < 1 + r % 60) name += names[(r / 7) % names.size()];
+      name.truncate(1 + r % 60);
+      QVariant note;
+      if (r % 5 < 2) {
+        const int lengths[] = {1, 245, 246, 300, 5000};
+        QString text;
+        while (text.size() < lengths[r % 5 + (r / 5) % 3]) text += phrase;
+        note = text.left(lengths[r % 5 + (r / 5) % 3]);
+      }
+      const Row row = {qint64(r + 1), r % 9 == 4 ? QVariant() : QVariant(name),
+                       r % 7 == 3 ? QVariant() : QVariant(counts[size_t(r) % counts.size()]), note};
+      file->insertRow(row);
+      std::string text;
+      for (const QVariant& v : row) text += Render(v) + '|';
+      rendered.push_back(text);
+      countOf.push_back(row[2].isNull() ? std::nullopt : std::optional<qint64>(row[2].toLongLong()));
+    }
+    file->commitBatch();
+  }
+};
+
+struct OpenedTable {
+  Session session;
+  Table table{nullptr, &session};
+  Query list{nullptr, &session};
+
+  OpenedTable(const QString& path, bool keepRows) {
+    table.SetLogicalName(QStringLiteral("VARIED"));
+    table.SetTableName(path);
+    Table::OpenAll({&table}, keepRows ? std::vector<Table*>{&table} : std::vector<Table*>{});
+  }
+  std::vector<std::string> Rows(const QString& order) {
+    list.Close();
+    list.SQL().Clear();
+    list.SQL().Add(QStringLiteral("select * from VARIED"));
+    if (!order.isEmpty()) list.SQL().Add(order);
+    list.Open();
+    std::vector<std::string> rows;
+    for (int r = 0; r < list.RecordCount(); ++r) {
+      std::string row;
+      for (int f = 0; f < list.FieldCount(); ++f) row += Render(list.ValueAt(r, f)) + '|';
+      rows.push_back(row);
+    }
+    return rows;
+  }
+};
+
+TEST(WholeTableRows, KeptRowsGiveWhatSqlGives) {
+  // More rows than the reading thread hands over at once, and enough that the kept rows' room is
+  // made once from the first ones.
+  VariedTable file(5000);
+  OpenedTable plain(file.path, false);
+  const std::vector<std::string>& byKey = file.rendered;
+  ASSERT_EQ(plain.Rows(QString()), byKey);
+  // By Count (nulls first), then by key.
+  std::vector<size_t> byCount(byKey.size());
+  for (size_t i = 0; i < byCount.size(); ++i) byCount[i] = i;
+  std::stable_sort(byCount.begin(), byCount.end(),
+                   [&](size_t a, size_t b) { return file.countOf[a] < file.countOf[b]; });
+  std::vector<std::string> countOrder;
+  for (size_t i : byCount) countOrder.push_back(byKey[i]);
+  ASSERT_EQ(plain.Rows(QStringLiteral("order by 3,1")), countOrder);
+  const QStringList orders = {QStringLiteral("order by 3,1"), QStringLiteral("order by 2,1"),
+                              QStringLiteral("order by 4,3,1")};
+  std::vector<std::vector<std::string>> sorted;
+  for (const QString& order : orders) sorted.push_back(plain.Rows(order));
+
+  // The rows are kept on the reading thread, or beside the inserts when no thread can start.
+  for (const bool threads : {true, false}) {
+    SCOPED_TRACE(threads ? "threads" : "no thread");
+    std::optional<ScopedThreadStartLimit> noThread;
+    if (!threads) noThread.emplace(0);
+
+    // The kept rows themselves, cell by cell.
+    {
+      OpenedTable kept(file.path, true);
+      std::unique_ptr<TableRows> rows = kept.session.TakeWholeRows(QStringLiteral("VARIED"));
+      ASSERT_TRUE(rows);
+      ASSERT_EQ(rows->offsets.size(), byKey.size());
+      for (size_t r = 0; r < rows->offsets.size(); ++r) {
+        std::string row;
+        const char* p = rows->arena.data() + rows->offsets[r];
+        for (int f = 0; f < 4; ++f, p = RowArena::Skip(p)) row += Render(RowArena::Value(p).ToVariant()) + '|';
+        ASSERT_EQ(row, byKey[r]) << r;
+      }
+    }
+
+    // The list that takes them: its first order, the orders after it, and a locate by number.
+    OpenedTable kept(file.path, true);
+    for (size_t i = 0; i < size_t(orders.size()); ++i) EXPECT_EQ(kept.Rows(orders[int(i)]), sorted[i]) << i;
+    // The first row of each Count in that order.
+    kept.Rows(orders[0]);
+    for (const qint64 count : file.counts) {
+      SCOPED_TRACE(count);
+      const auto first = std::find_if(byCount.begin(), byCount.end(), [&](size_t i) { return file.countOf[i] == count; });
+      ASSERT_NE(first, byCount.end());
+      ASSERT_TRUE(kept.list.Locate(QStringLiteral("Count"), count, false));
+      EXPECT_EQ(kept.list.RecNo(), int(first - byCount.begin()) + 1);
+    }
+    EXPECT_FALSE(kept.list.Locate(QStringLiteral("Count"), 12345, false));
+    if (noThread) {
+      EXPECT_GT(noThread->refused(), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kf::db::test
