@@ -53,14 +53,11 @@ void BM_ConvertBase(benchmark::State& state) {
   int serial = 0;
   kf::db::Session session;
   session.Attach(QStringLiteral("Kinqik1"), base);
-  QVector<int> all;
-  for (int i = 0; i < kQuickEntryFieldCount; ++i) all << i;
   kf::bench::ResetPeakMemory();
   for (auto _ : state) {
     const QString name = QStringLiteral("Converted%1").arg(++serial);
-    QVector<kf::db::Row> rows;
-    session.ScanRows(QStringLiteral("Kinqik1"), all, [&](qint64, const kf::db::Row& values) { rows.push_back(values); });
-    const ConversionResult r = ConvertBaseToDatabase(rows, name, programDir, folder);
+    const ConversionResult r =
+        ConvertBaseToDatabase(ReadQuickEntryBase(session, QStringLiteral("Kinqik1")), name, programDir, folder);
     if (r.status != ConversionResult::Created) {
       state.SkipWithError(qPrintable(QStringLiteral("status %1: %2").arg(int(r.status)).arg(r.detail)));
       break;

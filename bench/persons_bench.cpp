@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <map>
@@ -64,13 +65,19 @@ void BM_SearchClick(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchClick)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// The first drop-down after the open reads and sorts the list; first_ms is that one alone.
 void BM_FatherPickerDropDown(benchmark::State& state) {
   OpenBig(int(state.range(0)));
+  double first = -1;
   for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
     Form3->ComboBox3DropDown();
     benchmark::DoNotOptimize(Form3->ComboBox3->count());
+    if (first < 0) first = double(clock.nsecsElapsed()) / 1e6;
   }
   state.counters["items"] = Form3->ComboBox3->count();
+  state.counters["first_ms"] = first;
 }
 BENCHMARK(BM_FatherPickerDropDown)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -114,7 +121,8 @@ void BM_FatherPickerClickToDrawnList(benchmark::State& state) {
 }
 BENCHMARK(BM_FatherPickerClickToDrawnList)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The birth date title clicked on the shown persons tab, from the click to the grid drawn again.
+// The birth date title clicked on the shown persons tab, from the click to the grid drawn again;
+// first_ms is the first click after the open alone, which ranks the birth dates.
 void BM_PersonsTabTitleSort(benchmark::State& state) {
   OpenBig(int(state.range(0)));
   PersonsTab* tab = Form1->_persons;
@@ -124,12 +132,17 @@ void BM_PersonsTabTitleSort(benchmark::State& state) {
   QCoreApplication::processEvents();
   const QPoint birthDate(tab->DBGrid7->columnViewportPosition(7) + 3, 5);
   bool left = true;
+  double first = -1;
   for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
     tab->DBGrid7TitleMouseUp(left ? Qt::LeftButton : Qt::RightButton, birthDate);
     tab->repaint();
     QCoreApplication::processEvents();
+    if (first < 0) first = double(clock.nsecsElapsed()) / 1e6;
     left = !left;
   }
+  state.counters["first_ms"] = first;
   Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
 }
 BENCHMARK(BM_PersonsTabTitleSort)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(4);

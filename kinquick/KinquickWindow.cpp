@@ -570,15 +570,6 @@ void TForm1::ComboBox3Exit() {
 
 // ---- Conversion and close -----------------------------------------------------------------------
 
-QVector<db::Row> TForm1::BaseRows() {
-  QVector<db::Row> rows;
-  db::Session& s = Table1->GetSession();
-  QVector<int> all;
-  for (int i = 0; i < kQuickEntryFieldCount; ++i) all << i;
-  s.ScanRows(Table1->LogicalName(), all, [&](qint64, const db::Row& values) { rows.push_back(values); });
-  return rows;
-}
-
 void TForm1::Ecrit_baseClick() {
   const QString typed = Form2->Edit1->text();
   if (typed.isEmpty()) {
@@ -587,7 +578,7 @@ void TForm1::Ecrit_baseClick() {
   }
   if (!PostPendingRow()) return;
   if (!baseOpen_) return;
-  const ConversionResult r = ConvertBaseToDatabase(BaseRows(), typed, ProgramDir, DatabasesDir);
+  const ConversionResult r = ConvertBaseToDatabase(ReadQuickEntryBase(Table1->GetSession(), Table1->LogicalName()), typed, ProgramDir, DatabasesDir);
   switch (r.status) {
     case ConversionResult::BadFirstLetter:
       Dialogs().Error(TrIn(french(), "La première lettre du nom de la base doit être alphabétique.",

@@ -113,7 +113,6 @@ class TForm1 : public QMainWindow {
   bool PostCurrentRow();
   void DeleteCurrentRow();
   PickerBox* PickerOf(Picker picker);
-  QVector<db::Row> BaseRows();
   void ShowSexColour();
 
   BaseLock lock_;

@@ -20,6 +20,7 @@
 #include "platform/db/Session.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
+#include "platform/system/Threads.h"
 
 namespace kf {
 
@@ -37,6 +38,18 @@ void SetGridColour(QWidget* grid, const QColor& colour) {
 QStringList TimelineHeader(int period) {
   return {QString(), QStringLiteral("Id"), Tr("Prénom", "Given"), Tr("Nom", "Surname"), Tr("Né le", "Birth date"),
           Tr("Décédé le", "Death date"), PeriodScale(period)};
+}
+
+// Numbers the rows of a table of `width` texts a row, after its first row: 1, 2, ... in the first
+// texts, made on threads.
+void NumberRows(std::vector<QString>& table, size_t width) {
+  const int count = int(table.size() / width) - 1;
+  constexpr int kThreads = 4;
+  const int share = (count + kThreads - 1) / kThreads;
+  ForkJoin(kThreads, [&](int t) {
+    for (int i = t * share; i < qMin(count, (t + 1) * share); ++i)
+      table[size_t(i + 1) * width] = QString::number(i + 1);
+  });
 }
 
 // One run of the tab's lists: the grid grey and the progress and abort shown while it goes, all put
@@ -216,6 +229,15 @@ void StatsTab::FillRows(const ResultRows& rows) {
   Label163->setText(QString::number(count));
 }
 
+void StatsTab::FillTimeline(std::vector<QString> cells) {
+  // The table is laid out as the grid's rows, the header's place first: the grid takes it whole.
+  const int count = int(cells.size() / kColumns) - 1;
+  NumberRows(cells, kColumns);
+  if (count < 1) cells.resize(2 * kColumns);  // the grid keeps one empty row under its header
+  SG4->setRows(std::move(cells), 1);
+  Label163->setText(QString::number(count));
+}
+
 void StatsTab::BitBtn77Click() {
   ListRun run(this);
   if (!run.entered() || !DM) return;
@@ -257,8 +279,7 @@ void StatsTab::BitBtn88Click() {
     const int widths[kColumns] = {-1, -1, 71, 101, -1, -1, 4000, -1, -1, -1, -1};
     for (int c = 0; c < kColumns; ++c) SG4->setGridColumnWidth(c, widths[c]);
     run.ShowProgress();
-    const ResultRows rows = TimelineRows(db::Session::Default(), run.User());
-    FillRows(rows);
+    FillTimeline(TimelineTable(db::Session::Default(), run.User(), {kColumns, 1, 1}));
     HoldsTimeline = true;
   }
   // Once the run has put its controls back: the period choice and the scroll buttons.

@@ -68,6 +68,9 @@ class StatsTab : public TabSheet {
  private:
   void BlankGrid();
   void FillRows(const ResultRows& rows);
+  // The timeline's table (TimelineTable, laid out as the grid's rows after the header's) into the
+  // grid, each row numbered.
+  void FillTimeline(std::vector<QString> cells);
 };
 
 }  // namespace kf

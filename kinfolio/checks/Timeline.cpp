@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,9 +72,30 @@ std::vector<quint32> OrderPlaces(const std::vector<ReadCell>& table, int fields,
   return firstOf;
 }
 
+// Sorts in parts on threads, then merges the parts: with an order that ties no two items, the result
+// is the one std::sort gives.
+template <class T, class Less>
+void SortOnThreads(std::vector<T>& items, Less less) {
+  constexpr int kParts = 4;
+  const size_t n = items.size(), share = (n + kParts - 1) / kParts;
+  if (n < 4096) {
+    std::sort(items.begin(), items.end(), less);
+    return;
+  }
+  auto bound = [&](size_t part) { return items.begin() + std::ptrdiff_t(std::min(n, part * share)); };
+  ForkJoin(kParts, [&](int t) { std::sort(bound(size_t(t)), bound(size_t(t) + 1), less); });
+  std::vector<T> merged(n);
+  ForkJoin(2, [&](int t) {
+    const size_t a = size_t(2 * t);
+    std::merge(bound(a), bound(a + 1), bound(a + 1), bound(a + 2), merged.begin() + (bound(a) - items.begin()), less);
+  });
+  std::merge(merged.begin(), merged.begin() + (bound(2) - items.begin()), merged.begin() + (bound(2) - items.begin()),
+             merged.end(), items.begin(), less);
+}
+
 }  // namespace
 
-ResultRows TimelineRows(db::Session& session, CommandUser* user) {
+std::vector<QString> TimelineTable(db::Session& session, CommandUser* user, const CellPlacement& place) {
   // The persons with both dates, read once into plain arrays: id, given name, surname, birth and
   // death dates, sex.
   enum { kId, kGiven, kSurname, kBirth, kDeath, kSex, kFields };
@@ -109,7 +129,13 @@ ResultRows TimelineRows(db::Session& session, CommandUser* user) {
   // The order by surname, given name and id, as the places of their values; ties keep the reading
   // order.
   auto placesOf = [&](int f) { return OrderPlaces(cells, kFields, f, bytes); };
-  const std::vector<quint32> surnamePlace = placesOf(kSurname), givenPlace = placesOf(kGiven);
+  // The places of the surnames, given names and sexes are found side by side.
+  std::vector<quint32> surnamePlace, givenPlace, sexPlace;
+  ForkJoin(3, [&](int t) {
+    if (t == 0) surnamePlace = placesOf(kSurname);
+    if (t == 1) givenPlace = placesOf(kGiven);
+    if (t == 2) sexPlace = placesOf(kSex);
+  });
   // Whole-number ids are their own order; others take places like the names.
   bool wholeIds = true;
   for (size_t r = 0; r < n && wholeIds; ++r) wholeIds = cell(r, kId).kind == db::RawCell::Integer;
@@ -127,7 +153,7 @@ ResultRows TimelineRows(db::Session& session, CommandUser* user) {
   };
   std::vector<SortItem> items(n);
   for (size_t r = 0; r < n; ++r) items[r] = {quint64(surnamePlace[r]) << 32 | givenPlace[r], idOrder[r], quint32(r)};
-  std::sort(items.begin(), items.end(), [](const SortItem& a, const SortItem& b) {
+  SortOnThreads(items, [](const SortItem& a, const SortItem& b) {
     if (a.names != b.names) return a.names < b.names;
     if (a.id != b.id) return a.id < b.id;
     return a.row < b.row;
@@ -157,12 +183,10 @@ ResultRows TimelineRows(db::Session& session, CommandUser* user) {
     return texts;
   };
   const std::vector<QString> surnames = sharedTexts(surnamePlace, kSurname), givens = sharedTexts(givenPlace, kGiven);
-  const std::vector<quint32> sexPlace = placesOf(kSex);
   const std::vector<QString> sexes = sharedTexts(sexPlace, kSex);
 
   std::vector<QString> fourDigitYears(10000);
   for (int y = 0; y < 10000; ++y) fourDigitYears[size_t(y)] = QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
-  auto yearText = [&](const DateFacts& d) { return d.yearSize == 4 ? fourDigitYears[size_t(d.year)] : d.YearText(); };
   auto date = [&](size_t row, int f) {
     const ReadCell& c = cell(row, f);
     if (c.kind == db::RawCell::Text) return ScanDateFacts(c.Text(bytes), int(c.size));
@@ -173,15 +197,26 @@ ResultRows TimelineRows(db::Session& session, CommandUser* user) {
   };
 
   // Each block of rows is scanned on several threads; the block's rows are then taken in order,
-  // the step after each, so that a stop keeps exactly the rows up to the one where it came.
-  ResultRows rows;
-  rows.reserve(n);
+  // the step after each, so that a stop keeps exactly the rows up to the one where it came. The
+  // threads make only the texts of one row; the shared texts (names, years of four digits, sexes)
+  // are taken on this thread, so that the threads do not all count references to the same texts.
+  const int column = std::max(0, place.column);
+  const size_t width = size_t(std::max(place.width, column + kTimelineCells));
+  std::vector<QString> table;
+  table.reserve((n + size_t(std::max(0, place.skipRows))) * width);
+  table.resize(size_t(std::max(0, place.skipRows)) * width);
   const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
   constexpr size_t kBlock = 16384;
-  std::vector<std::optional<ResultCells>> found;
+  std::vector<QString> found;
+  struct Listed {
+    bool listed = false;
+    int birthYear = -1, deathYear = -1;  // a year of four digits, else -1 (its text is in found)
+  };
+  std::vector<Listed> listed;
   for (size_t start = 0; start < n; start += kBlock) {
     const size_t end = std::min(n, start + kBlock);
-    found.assign(end - start, std::nullopt);
+    found.assign((end - start) * kTimelineCells, QString());
+    listed.assign(end - start, Listed());
     const size_t share = (end - start + size_t(threads) - 1) / size_t(threads);
     ForkJoin(threads, [&](int t) {
       const size_t from = start + size_t(t) * share, to = std::min(end, from + share);
@@ -191,22 +226,45 @@ ResultRows TimelineRows(db::Session& session, CommandUser* user) {
         if (birth.invalid || birth.BreaksYearRules(false, 0)) continue;
         const DateFacts death = date(r, kDeath);
         if (death.invalid || death.BreaksYearRules(false, 0)) continue;
-        found[k - start] = ResultCells{text(r, kId),
-                                       givens[givenPlace[r]],
-                                       surnames[surnamePlace[r]],
-                                       birth.Rest(cell(r, kBirth).Text(bytes)),
-                                       death.Rest(cell(r, kDeath).Text(bytes)),
-                                       QString(),
-                                       yearText(birth),
-                                       yearText(death),
-                                       sexes[sexPlace[r]]};
+        QString* out = &found[(k - start) * kTimelineCells];
+        Listed& l = listed[k - start];
+        out[0] = text(r, kId);
+        out[3] = birth.Rest(cell(r, kBirth).Text(bytes));
+        out[4] = death.Rest(cell(r, kDeath).Text(bytes));
+        if (birth.yearSize == 4) l.birthYear = birth.year;
+        else out[6] = birth.YearText();
+        if (death.yearSize == 4) l.deathYear = death.year;
+        else out[7] = death.YearText();
+        l.listed = true;
       }
     });
     for (size_t k = start; k < end; ++k) {
-      std::optional<ResultCells>& cells = found[k - start];
-      if (cells) rows.push_back(std::move(*cells));
-      if (!ScanGoesOn(user, qint64(k + 1), qint64(n))) return rows;
+      if (const Listed& l = listed[k - start]; l.listed) {
+        const size_t r = order[k];
+        QString* in = &found[(k - start) * kTimelineCells];
+        table.resize(table.size() + width);
+        QString* out = &table[table.size() - width + size_t(column)];
+        out[0] = std::move(in[0]);
+        out[1] = givens[givenPlace[r]];
+        out[2] = surnames[surnamePlace[r]];
+        out[3] = std::move(in[3]);
+        out[4] = std::move(in[4]);
+        out[6] = l.birthYear >= 0 ? fourDigitYears[size_t(l.birthYear)] : std::move(in[6]);
+        out[7] = l.deathYear >= 0 ? fourDigitYears[size_t(l.deathYear)] : std::move(in[7]);
+        out[8] = sexes[sexPlace[r]];
+      }
+      if (!ScanGoesOn(user, qint64(k + 1), qint64(n))) return table;
     }
+  }
+  return table;
+}
+
+ResultRows TimelineRows(db::Session& session, CommandUser* user) {
+  std::vector<QString> table = TimelineTable(session, user);
+  ResultRows rows(table.size() / kTimelineCells);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto first = table.begin() + std::ptrdiff_t(i * kTimelineCells);
+    rows[i] = ResultCells(std::make_move_iterator(first), std::make_move_iterator(first + kTimelineCells));
   }
   return rows;
 }

@@ -16,6 +16,14 @@ namespace kf {
 // id, given, surname, birth and death dates without escape and qualifier, then (hidden columns 7
 // to 9) birth year, death year and sex. The cells are those of grid columns 1 to 9 (6 is empty).
 ResultRows TimelineRows(db::Session& session, CommandUser* user = nullptr);
+// The same rows as one table, row after row, for a grid to take whole: each row `width` texts (at
+// least enough for the cells), the kTimelineCells cells from `column` on, the others empty, after
+// `skipRows` empty rows.
+inline constexpr int kTimelineCells = 9;
+struct CellPlacement {
+  int width = kTimelineCells, column = 0, skipRows = 0;
+};
+std::vector<QString> TimelineTable(db::Session& session, CommandUser* user = nullptr, const CellPlacement& place = {});
 
 inline constexpr int kTimelineRowHeight = 19;
 inline constexpr int kTimelineLaneLeft = 171;

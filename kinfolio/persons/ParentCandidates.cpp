@@ -1,6 +1,8 @@
 #include "kinfolio/persons/ParentCandidates.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <unordered_set>
@@ -79,13 +81,66 @@ void ParentCandidates::ReadAll(db::Session& session, const QString& table, db::Q
   reader.Close();
   std::vector<Candidate> read = std::move(part[0]);
   for (int w = 1; w < parts; ++w) std::move(part[size_t(w)].begin(), part[size_t(w)].end(), std::back_inserter(read));
+  Took(std::move(read), session, table);
+}
+
+void ParentCandidates::Took(std::vector<Candidate> read, db::Session& session, const QString& table) {
   candidates_ = std::move(read);
   session_ = &session;
   table_ = table;
   version_ = session.IsAttached(table) ? session.Version(table) : 0;
 }
 
-bool ParentCandidates::Refresh(db::Session& session, const QString& table, db::Query& reader) {
+bool ParentCandidates::ReadFromWholeTable(db::Session& session, const QString& table, db::Query& whole) {
+  if (!session.IsAttached(table) || !KeyedById(session.Schema(table))) return false;
+  const Fields f = FieldsOf(session.Schema(table));
+  if (f.id < 0 || f.surname < 0 || f.given < 0 || f.birth < 0 || f.sex < 0) return false;
+  // The rows in the list's order (rows alike in the three texts in file order, which is that of
+  // the ids), in parts side by side; each part keeps the persons it takes, and the parts are then
+  // joined in their order.
+  const std::vector<qint64>& rowIds = session.RowIds(table);
+  const int parts = rowIds.size() < 20000 ? 1 : 4;
+  std::vector<std::vector<Candidate>> part(static_cast<size_t>(parts));
+  for (std::vector<Candidate>& p : part) p.reserve(rowIds.size() / size_t(parts) / 2 + 16);
+  const QByteArray excluded = excludedSex_.toUtf8();
+  // The names come in their order, so a name is mostly the one of the row before: that row's text
+  // is then shared rather than made again.
+  struct Last {
+    db::RawValue cell;
+    QString text;
+    const QString& Of(const db::RawValue& v) {
+      const bool same = v.kind == cell.kind &&
+                        (v.kind == db::RawValue::Text ? v.length == cell.length && std::memcmp(v.text, cell.text, size_t(v.length)) == 0
+                                                      : v.kind == db::RawValue::Null);
+      if (!same) {
+        cell = v;
+        text = db::ValueAsString(v.ToVariant());
+      }
+      return text;
+    }
+  };
+  std::vector<std::array<Last, 2>> last(static_cast<size_t>(parts));
+  const bool read = whole.VisitWholeTableInOrder(
+      {{f.surname, false}, {f.given, false}, {f.birth, false}}, {f.id, f.surname, f.given, f.birth, f.sex}, parts,
+      [&](int p, size_t place, const db::RawValue* cells) {
+        const db::RawValue& id = cells[0];
+        const db::RawValue& sex = cells[4];
+        if (id.kind == db::RawValue::Null || sex.kind == db::RawValue::Null) return;
+        if (sex.kind == db::RawValue::Text ? QByteArrayView(sex.text, sex.length) == excluded
+                                           : db::ValueAsString(sex.ToVariant()) == excludedSex_)
+          return;
+        std::array<Last, 2>& names = last[size_t(p)];
+        part[size_t(p)].push_back({names[0].Of(cells[1]), names[1].Of(cells[2]), db::ValueAsString(cells[3].ToVariant()),
+                                   db::ValueAsInteger(id.ToVariant()), rowIds[place]});
+      });
+  if (!read) return false;
+  std::vector<Candidate> all = std::move(part[0]);
+  for (int w = 1; w < parts; ++w) std::move(part[size_t(w)].begin(), part[size_t(w)].end(), std::back_inserter(all));
+  Took(std::move(all), session, table);
+  return true;
+}
+
+bool ParentCandidates::Refresh(db::Session& session, const QString& table, db::Query& reader, db::Query* whole) {
   const bool attached = session.IsAttached(table);
   const quint64 version = attached ? session.Version(table) : 0;
   if (attached && session_ == &session && table_ == table && version_ == version) return false;
@@ -95,7 +150,7 @@ bool ParentCandidates::Refresh(db::Session& session, const QString& table, db::Q
   const Fields f = attached ? FieldsOf(session.Schema(table)) : Fields{};
   if (!changed || changed->size() > kMostRowsMoved || f.id < 0 || f.surname < 0 || f.given < 0 || f.birth < 0 ||
       f.sex < 0) {
-    ReadAll(session, table, reader);
+    if (!whole || !ReadFromWholeTable(session, table, *whole)) ReadAll(session, table, reader);
     return true;
   }
   const std::unordered_set<qint64> gone(changed->begin(), changed->end());

@@ -26,10 +26,14 @@ class ParentCandidates {
   explicit ParentCandidates(QString excludedSex) : excludedSex_(std::move(excludedSex)) {}
 
   // Brings the list in step with the table `table` of the session, reading through `reader` when the
-  // whole list must be read. False when the table is unchanged since the last call.
-  bool Refresh(db::Session& session, const QString& table, db::Query& reader);
+  // whole list must be read; from the rows of `whole` instead when that query holds the whole table
+  // as its load gave it. False when the table is unchanged since the last call.
+  bool Refresh(db::Session& session, const QString& table, db::Query& reader, db::Query* whole = nullptr);
   // The same, always with the one sorted query: what Refresh keeps in step with.
   void ReadAll(db::Session& session, const QString& table, db::Query& reader);
+  // The same list made from the rows `whole` holds, in parts side by side; false, changing nothing,
+  // when it does not hold the table's rows as they were loaded.
+  bool ReadFromWholeTable(db::Session& session, const QString& table, db::Query& whole);
 
   const std::vector<Candidate>& Candidates() const { return candidates_; }
 
@@ -38,6 +42,7 @@ class ParentCandidates {
 
  private:
   bool Takes(const QVariant& id, const QVariant& sex) const;
+  void Took(std::vector<Candidate> read, db::Session& session, const QString& table);
 
   QString excludedSex_;
   std::vector<Candidate> candidates_;

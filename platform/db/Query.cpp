@@ -46,6 +46,7 @@ class Query::RowStore {
   // The rows of a whole table as its load read them, each under the serial of its place.
   static std::shared_ptr<RowStore> FromTable(TableRows&& rows) {
     auto store = std::make_shared<RowStore>();
+    store->fromLoad_ = true;
     store->arena_ = std::move(rows.arena);
     store->slots_.reserve(rows.offsets.size());
     for (size_t offset : rows.offsets) store->slots_.push_back({store->NewSerial(), offset});
@@ -70,12 +71,18 @@ class Query::RowStore {
 
 
   // Orders the rows by the terms; rows that tie keep the order in which they were read. Only for rows
-  // as read (serials 0..n-1 in reading order): the keys of the text columns are kept for the next sort.
+  // as read (serials 0..n-1 in reading order): the ranks of the columns are kept for the next sort.
   void Sort(const std::vector<std::pair<int, bool>>& terms);
   // Puts the rows in this order of their serials.
   void Arrange(const std::vector<quint32>& order);
 
   bool AsRead() const { return nextSerial_ == slots_.size(); }
+  // The rows as the table's load gave them (serial i the table's i-th row in file order), none
+  // changed since.
+  bool AsLoaded() const { return fromLoad_ && !edited_ && AsRead(); }
+  // The order of the serials by the terms (kept with the last orders worked out).
+  const std::vector<quint32>& OrderOf(const std::vector<std::pair<int, bool>>& terms);
+  const char* RowOfSlot(int slot) const { return arena_.data() + slots_[size_t(slot)].offset; }
   QVariant Value(int slot, int field) const {
     const char* p = arena_.data() + slots_.at(size_t(slot)).offset;
     for (int i = 0; i < field; ++i) p = Skip(p);
@@ -94,16 +101,19 @@ class Query::RowStore {
   }
 
   void Insert(int slot, const Row& row, quint32 serial) {
+    Edited();
     slot = std::clamp(slot, 0, Size());
     slots_.insert(slots_.begin() + slot, Slot{serial, Pack(row)});
     for (auto& [field, column] : columns_)
       column->cellAt.insert(column->cellAt.begin() + slot, KeepCell(*column, slot, field));
   }
   void Replace(int slot, const Row& row) {
+    Edited();
     slots_.at(size_t(slot)).offset = Pack(row);
     for (auto& [field, column] : columns_) column->cellAt[size_t(slot)] = KeepCell(*column, slot, field);
   }
   void Erase(int slot) {
+    Edited();
     slots_.erase(slots_.begin() + slot);
     for (auto& [field, column] : columns_) column->cellAt.erase(column->cellAt.begin() + slot);
   }
@@ -124,20 +134,6 @@ class Query::RowStore {
     return column.changed.back()->data();
   }
   const Column& ColumnOf(int field);
-  // The cells of a field for the slots [begin, end), into out[0 ..]. The rows are walked a batch at
-  // a time, field by field across the batch, so that the memory reads of several rows overlap
-  // instead of waiting one after the other.
-  void CellsOf(size_t begin, size_t end, int field, const char** out) const {
-    constexpr size_t kBatch = 16;
-    for (size_t at = begin; at < end; at += kBatch) {
-      const size_t m = std::min(kBatch, end - at);
-      const char* p[kBatch];
-      for (size_t j = 0; j < m; ++j) p[j] = arena_.data() + slots_[at + j].offset;
-      for (int f = 0; f < field; ++f)
-        for (size_t j = 0; j < m; ++j) p[j] = Skip(p[j]);
-      for (size_t j = 0; j < m; ++j) out[at - begin + j] = p[j];
-    }
-  }
   static const char* ColumnCell(const Column& column, int slot) { return column.cellAt[size_t(slot)]; }
 
   int IndexOfSerial(quint32 serial) const {
@@ -168,33 +164,34 @@ class Query::RowStore {
     }
     return offset;
   }
+  // A changed row leaves the ranks and orders worked out so far behind.
+  void Edited() {
+    edited_ = true;
+    ranks_.clear();
+    orders_.clear();
+  }
+
+ public:
   static const char* Skip(const char* p) { return RowArena::Skip(p); }
+
+ private:
   static QVariant Decode(const char* p) { return RowArena::Value(p).ToVariant(); }
 
 
-  // Sort keys of one column, by serial: the class of the value (0 null, 1 number, 2 text), the
-  // number, the text's key (TextOrder.h) and its first 8 bytes as a number for the quick test.
-  struct Keys {
-    std::vector<quint8> kind;
-    std::vector<double> number;
-    std::vector<quint64> prefix;
-    std::vector<const char*> key;
-    std::vector<quint32> length;
-    std::vector<std::string> chunks;  // the key bytes
-    // The place of each value among the column's distinct values, in the order (0 for null), and
-    // the number of places; worked out at the first sort that needs them.
+  // The place of each row's value of one column among the column's distinct values, in the text
+  // order of the database (TextOrder.h) with nulls first and numbers before texts, by serial, and the
+  // number of places; worked out at the first sort that needs them.
+  struct Ranks {
     std::vector<quint32> rank;
     quint32 ranks = 0;
   };
-  const Keys& KeysOf(int field);
-  static void RankValues(Keys& keys);
-  // The first order of two serials by the terms' keys, value by value (0 when they tie).
-  static int CompareKeys(const Keys& k, quint32 a, quint32 b);
+  const Ranks& RanksOf(int field);
 
   RowArena arena_;
   std::vector<Slot> slots_;
   quint32 nextSerial_ = 0;
-  std::map<int, std::unique_ptr<Keys>> keys_;
+  bool fromLoad_ = false, edited_ = false;
+  std::map<int, std::unique_ptr<Ranks>> ranks_;
   std::map<int, std::unique_ptr<Column>> columns_;
   // Room the sort works in, kept for the next sort.
   struct SortItem {
@@ -204,7 +201,7 @@ class Query::RowStore {
   std::vector<SortItem> sortItems_, sortOther_;
   std::vector<Slot> sortSlots_;
   // The last orders of the serials worked out, by their terms: a sort back to one of them (a click
-  // back on a title) takes it as it was. They hold as long as the keys do.
+  // back on a title) takes it as it was. They hold as long as the ranks do.
   static constexpr size_t kKeptOrders = 6;
   std::vector<std::pair<std::vector<std::pair<int, bool>>, std::vector<quint32>>> orders_;
 };
@@ -224,6 +221,15 @@ void InParallel(size_t n, const std::function<void(size_t, size_t, int)>& work) 
     return;
   }
   ForkJoin(workers, [&](int w) { work(n * size_t(w) / size_t(workers), n * size_t(w + 1) / size_t(workers), w); });
+}
+
+// Runs part(0) ... part(parts - 1), side by side when there are several.
+void RunParts(int parts, const std::function<void(int)>& part) {
+  if (parts == 1) {
+    part(0);
+    return;
+  }
+  ForkJoin(parts, part);
 }
 
 }  // namespace
@@ -274,129 +280,222 @@ const Query::RowStore::Column& Query::RowStore::ColumnOf(int field) {
   return *slot;
 }
 
-const Query::RowStore::Keys& Query::RowStore::KeysOf(int field) {
-  auto& slot = keys_[field];
+namespace {
+
+// The sort key of a text (AppendSortKey), with the common case of ASCII without the bytes 0 and 1
+// written straight: each letter folded, the byte 0, the text's bytes.
+void AppendKey(const char* text, int len, std::string& out) {
+  const size_t start = out.size();
+  out.resize(start + 2 * size_t(len) + 1);
+  char* o = out.data() + start;
+  for (int i = 0; i < len; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x80 || b < 2) {
+      out.resize(start);
+      AppendSortKey(text, len, out);
+      return;
+    }
+    o[i] = char(b >= 'A' && b <= 'Z' ? b + 32 : b);
+  }
+  o[len] = '\0';
+  std::memcpy(o + len + 1, text, size_t(len));
+}
+
+// Bytes [at, at + 8) of a key as a big-endian number, zeros past its end.
+quint64 KeyWord(const char* key, size_t length, size_t at) {
+  quint64 word = 0;
+  for (size_t b = at; b < at + 8; ++b) word = (word << 8) | (b < length ? quint8(key[b]) : 0);
+  return word;
+}
+
+// A number as an unsigned word that orders as the numbers do (both zeros alike).
+quint64 NumberWord(double v) {
+  if (v == 0) v = 0;
+  quint64 bits;
+  std::memcpy(&bits, &v, 8);
+  return (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+}
+
+}  // namespace
+
+const Query::RowStore::Ranks& Query::RowStore::RanksOf(int field) {
+  auto& slot = ranks_[field];
   if (slot) return *slot;
-  auto keys = std::make_unique<Keys>();
   const size_t n = slots_.size();
-  keys->kind.resize(n);
-  keys->number.resize(n);
-  keys->prefix.resize(n);
-  keys->key.resize(n);
-  keys->length.resize(n);
+  // The rows are visited in the order of their serials, which is the order in which they were packed:
+  // the arena is read from start to end, whatever the order of the rows.
+  std::vector<const char*> rowOf(n);
+  for (const Slot& s : slots_) rowOf[s.serial] = arena_.data() + s.offset;
+
+  // Each value as a bucket (its class, null, number or text, and its first bits) and two words
+  // that order the values of a bucket, but for texts alike in their first 16 key bytes, which are
+  // then told apart by the rest of their keys (TextOrder.h).
+  struct Item {
+    quint64 high, low;
+    const char* key;  // texts only
+    quint32 length;
+    quint32 serial;
+  };
+  constexpr int kBucketBits = 12;
+  constexpr size_t kBuckets = size_t(3) << kBucketBits;
+  const auto bucketOf = [](int kind, quint64 high) {
+    return (size_t(kind) << kBucketBits) | size_t(high >> (64 - kBucketBits));
+  };
   const int workers = Workers(n);
-  keys->chunks.resize(size_t(workers));
-  std::vector<std::vector<size_t>> offsets(static_cast<size_t>(workers));
+  std::vector<std::vector<Item>> made(static_cast<size_t>(workers));
+  std::vector<std::string> chunks(static_cast<size_t>(workers));
+  std::vector<std::vector<quint8>> kinds(static_cast<size_t>(workers));
   InParallel(n, [&](size_t begin, size_t end, int w) {
-    std::string& bytes = keys->chunks[size_t(w)];
-    std::vector<size_t>& at = offsets[size_t(w)];
-    at.reserve(end - begin);
-    std::vector<const char*> cells(end - begin);
-    CellsOf(begin, end, field, cells.data());
-    for (size_t i = begin; i < end; ++i) {
-      const quint32 serial = slots_[i].serial;
-      const char* cell = cells[i - begin];
-      at.push_back(bytes.size());
-      switch (*cell) {
-        case 0: keys->kind[serial] = 0; break;
-        case 1: {
-          qint64 v;
-          std::memcpy(&v, cell + 1, 8);
-          keys->kind[serial] = 1;
-          keys->number[serial] = double(v);
-          break;
-        }
-        case 2: {
-          double v;
-          std::memcpy(&v, cell + 1, 8);
-          keys->kind[serial] = 1;
-          keys->number[serial] = v;
-          break;
-        }
-        default: {
-          quint32 len;
-          std::memcpy(&len, cell + 1, 4);
-          keys->kind[serial] = 2;
-          AppendSortKey(cell + 5, int(len), bytes);
+    std::vector<Item>& items = made[size_t(w)];
+    std::vector<quint8>& kind = kinds[size_t(w)];
+    std::string& bytes = chunks[size_t(w)];
+    items.resize(end - begin);
+    kind.resize(end - begin);
+    constexpr size_t kBatch = 16;
+    for (size_t from = begin; from < end; from += kBatch) {
+      // A batch of rows walked field by field, so that the memory reads of the rows overlap.
+      const size_t m = std::min(kBatch, end - from);
+      const char* cell[kBatch];
+      for (size_t j = 0; j < m; ++j) cell[j] = rowOf[from + j];
+      for (int f = 0; f < field; ++f)
+        for (size_t j = 0; j < m; ++j) cell[j] = Skip(cell[j]);
+      for (size_t j = 0; j < m; ++j) {
+        const char* c = cell[j];
+        Item& it = items[from + j - begin];
+        it = {0, 0, nullptr, 0, quint32(from + j)};
+        quint8& k = kind[from + j - begin];
+        switch (*c) {
+          case 0: k = 0; break;
+          case 1: {
+            qint64 v;
+            std::memcpy(&v, c + 1, 8);
+            k = 1;
+            it.high = NumberWord(double(v));
+            break;
+          }
+          case 2: {
+            double v;
+            std::memcpy(&v, c + 1, 8);
+            k = 1;
+            it.high = NumberWord(v);
+            break;
+          }
+          default: {
+            quint32 len;
+            std::memcpy(&len, c + 1, 4);
+            k = 2;
+            const size_t at = bytes.size();
+            AppendKey(c + 5, int(len), bytes);
+            it.key = reinterpret_cast<const char*>(at);  // an offset until the chunk is complete
+            it.length = quint32(bytes.size() - at);
+          }
         }
       }
     }
-  });
-  // The chunks are complete: their bytes no longer move.
-  for (int w = 0; w < workers; ++w) {
-    const size_t begin = n * size_t(w) / size_t(workers), end = n * size_t(w + 1) / size_t(workers);
-    const std::string& bytes = keys->chunks[size_t(w)];
-    const std::vector<size_t>& at = offsets[size_t(w)];
-    for (size_t i = begin; i < end; ++i) {
-      const quint32 serial = slots_[i].serial;
-      if (keys->kind[serial] != 2) continue;
-      const size_t k = i - begin;
-      const size_t len = (k + 1 < at.size() ? at[k + 1] : bytes.size()) - at[k];
-      const char* key = bytes.data() + at[k];
-      keys->key[serial] = key;
-      keys->length[serial] = quint32(len);
-      quint64 prefix = 0;
-      for (size_t b = 0; b < 8; ++b) prefix = (prefix << 8) | (b < len ? quint8(key[b]) : 0);
-      keys->prefix[serial] = prefix;
+    // The chunk is complete: its bytes no longer move.
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (kind[i] != 2) continue;
+      Item& it = items[i];
+      it.key = bytes.data() + reinterpret_cast<size_t>(it.key);
+      it.high = KeyWord(it.key, it.length, 0);
+      it.low = KeyWord(it.key, it.length, 8);
     }
-  }
-  slot = std::move(keys);
-  return *slot;
-}
-
-int Query::RowStore::CompareKeys(const Keys& k, quint32 a, quint32 b) {
-  if (k.kind[a] != k.kind[b]) return k.kind[a] < k.kind[b] ? -1 : 1;
-  if (k.kind[a] == 0) return 0;
-  if (k.kind[a] == 1) return k.number[a] < k.number[b] ? -1 : (k.number[a] > k.number[b] ? 1 : 0);
-  if (k.prefix[a] != k.prefix[b]) return k.prefix[a] < k.prefix[b] ? -1 : 1;
-  return CompareSortKeys(k.key[a], k.length[a], k.key[b], k.length[b]);
-}
-
-void Query::RowStore::RankValues(Keys& k) {
-  const size_t n = k.kind.size();
-  // The serials in the order of their values, sorted in parts side by side and then merged: equal
-  // values (equal keys are the same text, equal numbers the same number, and all nulls) end up
-  // together and share a place.
-  std::vector<quint32> sorted(n);
-  for (quint32 s = 0; s < n; ++s) sorted[s] = s;
-  const auto less = [&k](quint32 a, quint32 b) { return CompareKeys(k, a, b) < 0; };
-  const int parts = Workers(n);
-  InParallel(n, [&](size_t begin, size_t end, int) {
-    std::sort(sorted.begin() + long(begin), sorted.begin() + long(end), less);
   });
-  const auto bound = [n, parts](int part) { return long(n * size_t(std::min(part, parts)) / size_t(parts)); };
-  for (int width = 1; width < parts; width *= 2)
-    for (int part = 0; part + width < parts; part += 2 * width)
-      std::inplace_merge(sorted.begin() + bound(part), sorted.begin() + bound(part + width),
-                         sorted.begin() + bound(part + 2 * width), less);
-  k.rank.resize(n);
-  quint32 place = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && CompareKeys(k, sorted[i - 1], sorted[i]) != 0) ++place;
-    k.rank[sorted[i]] = place;
+
+  // The items laid out bucket after bucket: every part counts its buckets, then writes its items
+  // after those of the smaller buckets and of the parts before it.
+  std::vector<std::vector<quint32>> count(static_cast<size_t>(workers), std::vector<quint32>(kBuckets));
+  InParallel(n, [&](size_t, size_t, int w) {
+    std::vector<quint32>& c = count[size_t(w)];
+    const std::vector<Item>& items = made[size_t(w)];
+    for (size_t i = 0; i < items.size(); ++i) ++c[bucketOf(kinds[size_t(w)][i], items[i].high)];
+  });
+  std::vector<quint32> bucketStart(kBuckets + 1);
+  {
+    quint32 sum = 0;
+    for (size_t b = 0; b < kBuckets; ++b) {
+      bucketStart[b] = sum;
+      for (int w = 0; w < workers; ++w) {
+        const quint32 here = count[size_t(w)][b];
+        count[size_t(w)][b] = sum;
+        sum += here;
+      }
+    }
+    bucketStart[kBuckets] = sum;
   }
-  k.ranks = n == 0 ? 0 : place + 1;
+  std::vector<Item> sorted(n);
+  InParallel(n, [&](size_t, size_t, int w) {
+    std::vector<quint32>& c = count[size_t(w)];
+    const std::vector<Item>& items = made[size_t(w)];
+    for (size_t i = 0; i < items.size(); ++i) sorted[c[bucketOf(kinds[size_t(w)][i], items[i].high)]++] = items[i];
+  });
+  made.clear();
+
+  // 0 when the two items of one bucket are the same value.
+  const auto compare = [](const Item& a, const Item& b) {
+    if (a.high != b.high) return a.high < b.high ? -1 : 1;
+    if (a.low != b.low) return a.low < b.low ? -1 : 1;
+    if (!a.key || (a.length == b.length && a.length <= 16)) return 0;
+    if (a.length > 16 && b.length > 16) return CompareSortKeys(a.key + 16, a.length - 16, b.key + 16, b.length - 16);
+    return CompareSortKeys(a.key, a.length, b.key, b.length);
+  };
+  // Each part sorts whole buckets, about as many items as the others, and numbers the distinct
+  // values of its buckets from 0; two buckets never hold the same value, and the parts' numbers
+  // are then moved past those of the parts before.
+  std::vector<size_t> firstBucket(size_t(workers) + 1, 0);
+  for (int w = 1; w < workers; ++w) {
+    const size_t wanted = n * size_t(w) / size_t(workers);
+    size_t b = firstBucket[size_t(w) - 1];
+    while (b < kBuckets && bucketStart[b] < wanted) ++b;
+    firstBucket[size_t(w)] = b;
+  }
+  firstBucket[size_t(workers)] = kBuckets;
+  auto ranks = std::make_unique<Ranks>();
+  ranks->rank.resize(n);
+  std::vector<quint32> distinct(static_cast<size_t>(workers), 0);
+  const auto less = [&compare](const Item& a, const Item& b) { return compare(a, b) < 0; };
+  RunParts(workers, [&](int w) {
+    quint32 place = 0;
+    for (size_t b = firstBucket[size_t(w)]; b < firstBucket[size_t(w) + 1]; ++b) {
+      const auto begin = sorted.begin() + bucketStart[b], end = sorted.begin() + bucketStart[b + 1];
+      if (begin == end) continue;
+      std::sort(begin, end, less);
+      for (auto it = begin; it != end; ++it) {
+        if (it != begin && compare(*(it - 1), *it) != 0) ++place;
+        ranks->rank[it->serial] = place;
+      }
+      ++place;
+    }
+    distinct[size_t(w)] = place;
+  });
+  RunParts(workers, [&](int w) {
+    quint32 before = 0;
+    for (int v = 0; v < w; ++v) before += distinct[size_t(v)];
+    if (before == 0) return;
+    for (size_t i = bucketStart[firstBucket[size_t(w)]]; i < bucketStart[firstBucket[size_t(w) + 1]]; ++i)
+      ranks->rank[sorted[i].serial] += before;
+  });
+  for (const quint32 d : distinct) ranks->ranks += d;
+  slot = std::move(ranks);
+  return *slot;
 }
 
 void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
   columns_.clear();
+  Arrange(OrderOf(terms));
+}
+
+const std::vector<quint32>& Query::RowStore::OrderOf(const std::vector<std::pair<int, bool>>& terms) {
   const size_t n = slots_.size();
   const auto kept = std::find_if(orders_.begin(), orders_.end(), [&terms](const auto& o) { return o.first == terms; });
-  if (kept != orders_.end() && kept->second.size() == n) {
-    Arrange(kept->second);
-    return;
-  }
-  std::vector<Keys*> keys;
-  for (const auto& [field, descending] : terms) {
-    KeysOf(field);
-    keys.push_back(keys_[field].get());
-  }
+  if (kept != orders_.end() && kept->second.size() == n) return kept->second;
+  std::vector<const Ranks*> keys;
+  for (const auto& [field, descending] : terms) keys.push_back(&RanksOf(field));
   // The order of the serials; rows that tie keep their reading order.
   std::vector<quint32> order(n);
   int bits = 0;
   std::vector<int> widths;
-  for (Keys* k : keys) {
-    if (k->rank.size() != n) RankValues(*k);
+  for (const Ranks* k : keys) {
     int w = 0;
     while (w < 32 && (quint64(1) << w) < k->ranks) ++w;
     widths.push_back(w);
@@ -409,44 +508,62 @@ void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
     std::vector<SortItem>& other = sortOther_;
     items.resize(n);
     other.resize(n);
-    for (quint32 s = 0; s < n; ++s) {
-      quint64 key = 0;
-      for (size_t t = 0; t < keys.size(); ++t) {
-        quint64 r = keys[t]->rank[s];
-        if (terms[t].second) r = keys[t]->ranks - 1 - r;
-        key = widths[t] == 0 ? key : (key << widths[t]) | r;
+    InParallel(n, [&](size_t begin, size_t end, int) {
+      for (size_t s = begin; s < end; ++s) {
+        quint64 key = 0;
+        for (size_t t = 0; t < keys.size(); ++t) {
+          quint64 r = keys[t]->rank[s];
+          if (terms[t].second) r = keys[t]->ranks - 1 - r;
+          key = widths[t] == 0 ? key : (key << widths[t]) | r;
+        }
+        items[s] = {key, quint32(s)};
       }
-      items[s] = {key, s};
-    }
+    });
+    // Each pass side by side: every part counts its digits, then writes its rows after those of
+    // the smaller digits and of the parts before it, which keeps the sort stable.
     constexpr int kDigit = 11;
-    std::vector<size_t> count(size_t(1) << kDigit);
+    constexpr size_t kBuckets = size_t(1) << kDigit;
+    const int parts = Workers(n);
+    std::vector<std::vector<size_t>> count(static_cast<size_t>(parts), std::vector<size_t>(kBuckets));
     for (int shift = 0; shift < bits; shift += kDigit) {
-      std::fill(count.begin(), count.end(), 0);
-      const quint64 mask = (quint64(1) << kDigit) - 1;
-      for (const SortItem& it : items) ++count[(it.key >> shift) & mask];
+      const quint64 mask = kBuckets - 1;
+      InParallel(n, [&](size_t begin, size_t end, int w) {
+        std::vector<size_t>& c = count[size_t(w)];
+        std::fill(c.begin(), c.end(), 0);
+        for (size_t i = begin; i < end; ++i) ++c[(items[i].key >> shift) & mask];
+      });
       size_t sum = 0;
-      for (size_t& c : count) {
-        const size_t here = c;
-        c = sum;
-        sum += here;
-      }
-      for (const SortItem& it : items) other[count[(it.key >> shift) & mask]++] = it;
+      for (size_t d = 0; d < kBuckets; ++d)
+        for (int w = 0; w < parts; ++w) {
+          const size_t here = count[size_t(w)][d];
+          count[size_t(w)][d] = sum;
+          sum += here;
+        }
+      InParallel(n, [&](size_t begin, size_t end, int w) {
+        std::vector<size_t>& c = count[size_t(w)];
+        for (size_t i = begin; i < end; ++i) other[c[(items[i].key >> shift) & mask]++] = items[i];
+      });
       items.swap(other);
     }
-    for (size_t i = 0; i < n; ++i) order[i] = items[i].serial;
+    InParallel(n, [&](size_t begin, size_t end, int) {
+      for (size_t i = begin; i < end; ++i) order[i] = items[i].serial;
+    });
   } else {
+    // Two rows compare as the places of their values do.
     auto less = [&](quint32 a, quint32 b) {
-      for (size_t t = 0; t < keys.size(); ++t)
-        if (const int c = CompareKeys(*keys[t], a, b); c != 0) return terms[t].second ? c > 0 : c < 0;
+      for (size_t t = 0; t < keys.size(); ++t) {
+        const quint32 ra = keys[t]->rank[a], rb = keys[t]->rank[b];
+        if (ra != rb) return terms[t].second ? ra > rb : ra < rb;
+      }
       return a < b;
     };
     for (size_t i = 0; i < n; ++i) order[i] = quint32(i);
     std::sort(order.begin(), order.end(), less);
   }
-  Arrange(order);
   if (kept != orders_.end()) orders_.erase(kept);
   if (orders_.size() >= kKeptOrders) orders_.erase(orders_.begin());
   orders_.emplace_back(terms, std::move(order));
+  return orders_.back().second;
 }
 
 void Query::RowStore::Arrange(const std::vector<quint32>& order) {
@@ -930,6 +1047,42 @@ void Query::VisitTexts(int field, const std::function<void(const char*, int)>& v
     const RawValue v = RowStore::CellRaw(RowStore::ColumnCell(column, slot));
     if (v.kind == RawValue::Text) visit(v.text, v.length);
   }
+}
+
+bool Query::VisitWholeTableInOrder(const std::vector<std::pair<int, bool>>& terms, const std::vector<int>& fields,
+                                   int parts, const std::function<void(int, size_t, const RawValue*)>& visit) {
+  if (!Active() || !rows_ || !rows_->AsLoaded() || !HoldsWholeTable(wholeTable_) ||
+      size_t(rows_->Size()) != session_->RowIds(wholeTable_).size())
+    return false;
+  for (const auto& [field, descending] : terms)
+    if (field < 0 || field >= FieldCount()) return false;
+  for (const int field : fields)
+    if (field < 0 || field >= FieldCount()) return false;
+  const std::vector<quint32>& order = rows_->OrderOf(terms);
+  // The rows by serial: a serial is the row's place in file order.
+  const size_t n = order.size();
+  std::vector<const char*> rowOf(n);
+  for (int slot = 0; slot < rows_->Size(); ++slot) rowOf[rows_->Serial(slot)] = rows_->RowOfSlot(slot);
+  // The fields in the order they stand in a row, so that each row is walked once.
+  std::vector<size_t> byPlace(fields.size());
+  for (size_t f = 0; f < fields.size(); ++f) byPlace[f] = f;
+  std::sort(byPlace.begin(), byPlace.end(), [&fields](size_t a, size_t b) { return fields[a] < fields[b]; });
+  parts = std::max(parts, 1);
+  const auto run = [&](int part) {
+    std::vector<RawValue> cells(fields.size());
+    for (size_t i = n * size_t(part) / size_t(parts); i < n * size_t(part + 1) / size_t(parts); ++i) {
+      const char* p = rowOf[order[i]];
+      int at = 0;
+      for (const size_t f : byPlace) {
+        for (; at < fields[f]; ++at) p = RowStore::Skip(p);
+        cells[f] = RowStore::CellRaw(p);
+      }
+      visit(part, order[i], cells.data());
+    }
+  };
+  if (parts == 1) run(0);
+  else ForkJoin(parts, run);
+  return true;
 }
 
 void Query::CancelUpdates() {

@@ -133,6 +133,13 @@ class Query : public DataSet {
   // Gives the UTF-8 bytes of field `field` in every row held, hidden ones too (nulls and numbers are
   // left out), in the order of the rows.
   void VisitTexts(int field, const std::function<void(const char* utf8, int length)>& visit);
+  // For a query that holds its whole table as the table's load gave it, no row changed since: visits
+  // every row in the order of the terms (result column, descending), rows that tie in file order, in
+  // `parts` runs of that order side by side. visit(part, place, cells) gets the row's place in file
+  // order (its index in Session::RowIds) and its cells of `fields`, valid during the call. False,
+  // visiting nothing, for any other query.
+  bool VisitWholeTableInOrder(const std::vector<std::pair<int, bool>>& terms, const std::vector<int>& fields, int parts,
+                              const std::function<void(int part, size_t place, const RawValue* cells)>& visit);
 
  protected:
   void DoOpen(QVector<FieldInfo>& fields) override;

@@ -947,19 +947,23 @@ void Session::ScanSelect(const QString& sql, const std::function<void(const RawC
   while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
     for (int c = 0; c < columns; ++c) {
       RawCell& cell = cells[size_t(c)];
-      switch (sqlite3_column_type(s.get(), c)) {
+      // One look-up of the column's value, then its type and contents read from it. The value is
+      // "unprotected", which only matters to a connection shared between threads; this one is used
+      // by one thread at a time.
+      sqlite3_value* v = sqlite3_column_value(s.get(), c);
+      switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
           cell.kind = RawCell::Integer;
-          cell.integer = sqlite3_column_int64(s.get(), c);
+          cell.integer = sqlite3_value_int64(v);
           break;
         case SQLITE_FLOAT:
           cell.kind = RawCell::Real;
-          cell.real = sqlite3_column_double(s.get(), c);
+          cell.real = sqlite3_value_double(v);
           break;
         case SQLITE_NULL: cell.kind = RawCell::Null; break;
         default:
-          cell.text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), c));
-          cell.size = sqlite3_column_bytes(s.get(), c);
+          cell.text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+          cell.size = sqlite3_value_bytes(v);
           cell.kind = cell.size > 0 ? RawCell::Text : RawCell::Null;
       }
     }

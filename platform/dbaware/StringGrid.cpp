@@ -3,9 +3,12 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/dbaware/CommaText.h"
+#include "platform/system/Threads.h"
 
 namespace kf {
 
@@ -52,12 +55,38 @@ class StringGridModel : public QAbstractTableModel {
     emit dataChanged(i, i);
   }
 
+  void TakeRows(std::vector<QString>& texts, int keepRows) {
+    if (columns_ == 0) return;
+    const int rows = int(texts.size() / size_t(columns_));
+    texts.resize(size_t(rows) * size_t(columns_));
+    const int keep = qBound(0, keepRows, qMin(rows, rows_));
+    std::move(texts_.begin(), texts_.begin() + std::ptrdiff_t(size_t(keep) * size_t(columns_)), texts.begin());
+    // The rows that stay change their texts; the views hear of the rows that come or go as they do
+    // for a new row count.
+    const int before = rows_;
+    if (rows < before) {
+      beginRemoveRows({}, rows, before - 1);
+      rows_ = rows;
+      texts_.swap(texts);
+      endRemoveRows();
+    } else if (rows > before) {
+      beginInsertRows({}, before, rows - 1);
+      rows_ = rows;
+      texts_.swap(texts);
+      endInsertRows();
+    } else {
+      texts_.swap(texts);
+    }
+    const int changed = qMin(before, rows);
+    if (changed > keep) emit dataChanged(createIndex(keep, 0), createIndex(changed - 1, columns_ - 1));
+  }
+
   void SetRowCount(int rows) {
     rows = qMax(0, rows);
     if (rows < rows_) {
       beginRemoveRows({}, rows, rows_ - 1);
       rows_ = rows;
-      texts_.resize(size_t(rows_) * size_t(columns_));
+      DropTexts(size_t(rows_) * size_t(columns_));
       endRemoveRows();
     } else if (rows > rows_) {
       beginInsertRows({}, rows_, rows - 1);
@@ -77,8 +106,25 @@ class StringGridModel : public QAbstractTableModel {
   std::optional<QFont> fixedFont;
 
  private:
+  // Keeps the first `keep` texts. When most of a large grid goes, the texts that go are freed on a
+  // thread of their own (the next drop waits for it), so that emptying a grid of hundreds of
+  // thousands of rows takes no time of the window's thread.
+  void DropTexts(size_t keep) {
+    constexpr size_t kFreedAside = 65536;
+    const size_t gone = texts_.size() - keep;
+    if (gone < kFreedAside || keep > gone) {
+      texts_.resize(keep);
+      return;
+    }
+    auto old = std::make_shared<std::vector<QString>>(std::make_move_iterator(texts_.begin()),
+                                                      std::make_move_iterator(texts_.begin() + std::ptrdiff_t(keep)));
+    old->swap(texts_);
+    freeing_ = BackgroundTask([old] { old->clear(); });
+  }
+
   int columns_, rows_;
   std::vector<QString> texts_;
+  BackgroundTask freeing_;
 };
 
 StringGrid::StringGrid(int columns, int rows, QWidget* parent)
@@ -97,6 +143,8 @@ void StringGrid::setRowCount(int rows) { cells_->SetRowCount(rows); }
 
 QString StringGrid::cell(int col, int row) const { return cells_->Text(col, row); }
 void StringGrid::setCell(int col, int row, const QString& text) { cells_->SetText(col, row, text); }
+
+void StringGrid::setRows(std::vector<QString> texts, int keepRows) { cells_->TakeRows(texts, keepRows); }
 
 void StringGrid::setRowCommaText(int row, const QString& commaText) {
   const QStringList items = SplitCommaText(commaText);

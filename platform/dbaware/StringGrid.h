@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include <optional>
+#include <vector>
 
 namespace kf {
 
@@ -25,6 +26,10 @@ class StringGrid : public QTableView {
   QString cell(int col, int row) const;
   // Outside the grid: nothing happens.
   void setCell(int col, int row, const QString& text);
+  // Takes whole rows at once: `texts` holds columnCount() texts a row from row 0 on (a last row not
+  // full is dropped) and becomes the grid's texts, which keeps its own first `keepRows` rows in place
+  // of the first ones of `texts`; the grid gets as many rows as `texts` holds.
+  void setRows(std::vector<QString> texts, int keepRows);
   // Empties the row, then fills its cells from the items of the comma text (extra items are dropped).
   void setRowCommaText(int row, const QString& commaText);
   QString rowCommaText(int row) const;

@@ -19,6 +19,7 @@
 #include "kinfolio/shell/MainWindow.h"
 #include "platform/db/DataSet.h"
 #include "platform/print/Print.h"
+#include "support/RecordingUser.h"
 #include "support/kinfolio/WindowFixture.h"
 #include "tests/platform/db/Fixture.h"
 
@@ -313,6 +314,58 @@ TEST_F(ChecksWindows, TimelineScrollsByRowsUnderAFixedHeader) {
   tab->BitBtn90->click();
   EXPECT_EQ(tab->TimelineFirstRow, 0);
   EXPECT_EQ(tab->SG4->rowViewportPosition(1), kTimelineRowHeight);
+}
+
+// The timeline's rows move into the grid in whole blocks: every cell must be the one a fill cell by
+// cell of the scan's rows gives (numbered from 1, column 10 empty), in both languages, and a stop
+// must leave the rows found up to it, as the scan gives them after the same stop.
+TEST_F(ChecksWindows, TimelineGridHoldsTheScansRowsCellForCellAlsoAfterAStop) {
+  const char* const surnames[] = {"Roux", "", "Évrard", "abel", "Evrard", "Abel"};
+  const char* const dates[] = {"1850", "ABT 1790", "12 JAN 1850", "JAN 0", "32 JAN 1850", "", "@#DJULIAN@ 1750",
+                               "0850", "BEF 1 JAN 1900", "1700"};
+  const db::TableSchema& layout = TableLayout(T::Persons);
+  QVector<db::Row> persons;
+  for (int i = 1; i <= 60; ++i) {
+    db::Row p = MakeRow(layout, {{"Person_id", 1000 - 7 * i}, {"Sex", i % 3 ? "M" : "F"}});
+    if (*surnames[i % 6]) p[layout.indexOf("Surname")] = QString::fromUtf8(surnames[i % 6]);
+    if (i % 4) p[layout.indexOf("Given")] = QStringLiteral("G%1").arg(i % 5);
+    if (*dates[i % 10]) p[layout.indexOf("Birth_date")] = QString::fromUtf8(dates[i % 10]);
+    if (*dates[(i / 10) % 10]) p[layout.indexOf("Death_date")] = QString::fromUtf8(dates[(i / 10) % 10]);
+    persons << p;
+  }
+  const QString path = CreateDatabase(QStringLiteral("Lives"));
+  AddRows(QStringLiteral("Lives"), T::Persons, persons);
+  OpenDescriptor(path);
+  ASSERT_TRUE(PS.DatabaseOpen);
+  StatsTab* tab = Form1->_stats;
+
+  auto expectGrid = [&](const ResultRows& rows) {
+    ASSERT_EQ(tab->Label163->text(), QString::number(rows.size()));
+    ASSERT_EQ(tab->SG4->rowCount(), qMax(2, int(rows.size()) + 1));
+    for (int r = 1; r < tab->SG4->rowCount(); ++r)
+      for (int c = 0; c < tab->SG4->columnCount(); ++c) {
+        QString want;
+        if (r <= int(rows.size()) && c == 0) want = QString::number(r);
+        if (r <= int(rows.size()) && c >= 1 && c <= rows[size_t(r - 1)].size()) want = rows[size_t(r - 1)].at(c - 1);
+        EXPECT_EQ(tab->SG4->cell(c, r), want) << c << "," << r;
+      }
+  };
+  const ResultRows all = TimelineRows(db::Session::Default());
+  ASSERT_GT(all.size(), 10u);
+  ASSERT_LT(all.size(), 60u);  // some dates refused
+  for (const char language : {'E', 'F'}) {
+    SCOPED_TRACE(language);
+    PS.LanguageCode = language;
+    tab->BitBtn88->click();
+    EXPECT_EQ(tab->SG4->cell(3, 0), language == 'E' ? QStringLiteral("Surname") : QStringLiteral("Nom"));
+    expectGrid(all);
+    // A stop at the run's first pump: the scan stops at its first poll, after the first person.
+    QTimer::singleShot(0, tab->BitBtn78, [tab] { tab->BitBtn78->click(); });
+    tab->BitBtn88->click();
+    test::RecordingUser first;
+    first.AbortAfterPolls(1);
+    expectGrid(TimelineRows(db::Session::Default(), &first));
+  }
 }
 
 TEST_F(ChecksWindows, CalendarAnswersBadInputWithAMessageAndRunsOn) {

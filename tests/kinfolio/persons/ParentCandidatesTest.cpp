@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "kinfolio/persons/ParentCandidates.h"
@@ -158,6 +159,91 @@ TEST(ParentCandidates, AListReadInPartsIsTheOneReadRowByRow) {
       }
     }
   }
+}
+
+// The list made from the rows the person list holds, as the load kept them: the same candidates, in
+// the same order, with the same rowids, as the one sorted query reads, with threads and without;
+// once the table or the list's own rows change, nothing is taken from the list.
+TEST(ParentCandidates, AListMadeFromTheLoadedPersonListIsTheOneTheQueryReads) {
+  static const char* const names[] = {"Dupont", "dupont", "Dupönt", "Du pont", "Émond", "Eber", "", " ", "Ærø", "aero",
+                                      "Straße", "Lefebvre-Desmoulins de la Tour"};
+  static const char* const dates[] = {"", "1850", "ABT 1850", "abt 1850", "12 MAR 1850", "12 mar 1850", "3 DÉC 1849",
+                                      "BET 1849 AND 1851", "1850-03", "?", " "};
+  db::test::MemoryTableStore store;
+  QVector<db::Row> rows;
+  for (int id = 1; id <= 30000; ++id) {
+    const QString surname = QString::fromUtf8(names[(id * 7) % 12]), given = QString::fromUtf8(names[(id * 5) % 12]);
+    const QString date = QString::fromUtf8(dates[(id * 3) % 11]);
+    const char* sex = id % 11 == 0 ? nullptr : (id % 7 == 0 ? "?" : (id % 2 == 0 ? "F" : "M"));
+    rows << db::test::MakeRow(TableLayout(T::Persons),
+                              {{"Person_id", id},
+                               {"Surname", surname.isEmpty() ? QVariant() : QVariant(surname)},
+                               {"Given", given.isEmpty() ? QVariant() : QVariant(given)},
+                               {"Sex", sex ? QVariant(QString::fromLatin1(sex)) : QVariant()},
+                               {"Birth_date", date.isEmpty() ? QVariant() : QVariant(date)}});
+  }
+  const QString table = QStringLiteral("PERSONS"), path = db::test::FixturePath(T::Persons);
+  store.Create(path, TableLayout(T::Persons), rows);
+  // The table loaded as the open loads it, and the person list reading it whole.
+  struct Loaded {
+    db::Session session;
+    std::unique_ptr<db::Query> list;
+  };
+  const auto load = [&] {
+    auto l = std::make_unique<Loaded>();
+    l->session.SetTableOpener(store.Opener());
+    l->session.Preload({{table, path}}, {table});
+    l->session.Attach(table, path);
+    l->list = std::make_unique<db::Query>(nullptr, &l->session);
+    l->list->Reopen({QStringLiteral("select * from PERSONS"), QStringLiteral("order by 2,3")});
+    return l;
+  };
+  const std::unique_ptr<Loaded> loaded = load();
+  db::Session& session = loaded->session;
+  db::Query& list = *loaded->list;
+  const auto rowsOf = [](const ParentCandidates& c) {
+    QStringList out;
+    for (const ParentCandidates::Candidate& p : c.Candidates())
+      out << QStringList{QString::number(p.rowId), QString::number(p.id), p.surname, p.given, p.birth}.join(u'|');
+    return out;
+  };
+  for (const char* excluded : {"F", "M"}) {
+    SCOPED_TRACE(excluded);
+    ParentCandidates plain{QString::fromLatin1(excluded)};
+    db::Query reader(nullptr, &session);
+    plain.ReadAll(session, table, reader);
+    ASSERT_GT(plain.Candidates().size(), 10000u);
+    for (int allowed : {-1, 0}) {
+      std::optional<ScopedThreadStartLimit> limit;
+      if (allowed >= 0) limit.emplace(allowed);
+      ParentCandidates fast{QString::fromLatin1(excluded)};
+      ASSERT_TRUE(fast.ReadFromWholeTable(session, table, list)) << "threads allowed: " << allowed;
+      EXPECT_EQ(rowsOf(fast), rowsOf(plain)) << "threads allowed: " << allowed;
+      for (bool french : {false, true}) EXPECT_EQ(Texts(fast, french), Texts(plain, french));
+    }
+  }
+
+  // A row of the list changed and written through (the list stays in step with the table), then the
+  // table changed by another statement: the list's rows are no longer those loaded.
+  db::UpdateSql update;
+  list.SetRequestLive(true);
+  list.SetUpdateObject(&update);
+  update.ModifySQL().SetText(QStringLiteral("update PERSONS\nset Surname = :Surname\nwhere Person_id = :OLD_Person_id"));
+  ASSERT_TRUE(list.Locate(QStringLiteral("Person_id"), 9, false));
+  list.Edit();
+  list.FieldByName(QStringLiteral("Surname")).SetAsString(QStringLiteral("Aaron"));
+  list.Post();
+  ASSERT_TRUE(list.HoldsWholeTable(table));
+  ParentCandidates afterEdit{QStringLiteral("F")};
+  EXPECT_FALSE(afterEdit.ReadFromWholeTable(session, table, list));
+  EXPECT_TRUE(afterEdit.Candidates().empty());
+
+  const std::unique_ptr<Loaded> other = load();
+  ParentCandidates beforeChange{QStringLiteral("F")};
+  EXPECT_TRUE(beforeChange.ReadFromWholeTable(other->session, table, *other->list));
+  Execute(other->session, "update PERSONS set Surname = 'Zed' where Person_id = 3");
+  ParentCandidates afterChange{QStringLiteral("F")};
+  EXPECT_FALSE(afterChange.ReadFromWholeTable(other->session, table, *other->list));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // rows themselves against SQLite ordering them with the collation.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "platform/db/Query.h"
@@ -161,6 +162,60 @@ TEST(QueryOrder, AListRankedWithoutThreadsIsInTheOrderSqliteGives) {
     ScopedThreadStartLimit none(0);
     EXPECT_EQ(Open(list, all, QString::fromLatin1(c.order)), expected) << c.order;
     EXPECT_GT(none.refused(), 0) << "the sort was not split at all";
+  }
+}
+
+// Dates in every form a person's record holds (full, partial, about, lower case, blanks, empty)
+// and texts alike in their first 16 bytes or more, which the ranking tells apart by the rest of
+// their keys only; many values repeat.
+QString RandomDate(std::mt19937& rng) {
+  static const char* const months[] = {"JAN", "feb", "Mar", "DÉC", "déc", "AOÛ"};
+  const int year = 1600 + int(rng() % 420);
+  switch (rng() % 9) {
+    case 0: return QString();
+    case 1: return QStringLiteral(" ");
+    case 2: return QString::number(year);
+    case 3: return QStringLiteral("ABT %1").arg(year);
+    case 4: return QStringLiteral("abt %1").arg(year);
+    case 5: return QStringLiteral("BET %1 AND %2").arg(year).arg(year + int(rng() % 3));
+    case 6: return QStringLiteral("Saint-Étienne-du-Rouvray ") + RandomText(rng);
+    case 7: return QStringLiteral("saint-etienne-du-rouvray") + RandomText(rng);
+    default:
+      return QStringLiteral("%1 %2 %3").arg(1 + int(rng() % 28)).arg(QString::fromUtf8(months[rng() % 6])).arg(year);
+  }
+}
+
+TEST(QueryOrder, DatesAndTextsAlikeInTheirFirstBytesAreInTheOrderSqliteGives) {
+  MemoryTableStore store;
+  Session session;
+  std::mt19937 rng(5);
+  QVector<Row> rows;
+  for (int id = 1; id <= 30000; ++id) {
+    const QString date = RandomDate(rng), given = rng() % 2 ? RandomDate(rng) : RandomText(rng);
+    rows << MakeRow(TableLayout(T::Persons), {{"Person_id", id},
+                                              {"Surname", QStringLiteral("Lefebvre-Desmoulins") + RandomText(rng)},
+                                              {"Given", given.isEmpty() ? QVariant() : QVariant(given)},
+                                              {"Birth_date", date.isEmpty() ? QVariant() : QVariant(date)}});
+  }
+  store.Create(FixturePath(T::Persons), TableLayout(T::Persons), rows);
+  session.SetTableOpener(store.Opener());
+  session.Attach(QStringLiteral("PERSONS"), FixturePath(T::Persons));
+  Query reference(nullptr, &session);
+  const QString all = QStringLiteral("select * from PERSONS");
+  const OrderCase cases[] = {
+      {"order by 8, 2, 3", "order by Birth_date collate KF, Surname collate KF, Given collate KF, Person_id"},
+      {"order by 8 DESC, 2, 3", "order by Birth_date collate KF desc, Surname collate KF, Given collate KF, Person_id"},
+      {"order by 3, 8", "order by Given collate KF, Birth_date collate KF, Person_id"},
+  };
+  for (const OrderCase& c : cases) {
+    const QStringList expected = Open(reference, all, QString::fromLatin1(c.reference));
+    ASSERT_EQ(expected.size(), 30000);
+    for (const int threads : {-1, 0}) {
+      Query list(nullptr, &session);
+      std::optional<ScopedThreadStartLimit> limit;
+      if (threads >= 0) limit.emplace(threads);
+      EXPECT_EQ(Open(list, all, QString::fromLatin1(c.order)), expected) << c.order << " threads " << threads;
+    }
   }
 }
 

@@ -2,7 +2,10 @@
 // the write-through of changes to the table files.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/db/Query.h"
+#include "platform/db/Session.h"
 #include "platform/db/Table.h"
 #include "tests/platform/db/Catalogue.h"
 #include "tests/platform/db/Fixture.h"
@@ -115,6 +118,37 @@ TEST(SqlEngine, EmptyMaxReadsZeroAndNumbersReadAsWholeNumbers) {
   EXPECT_EQ(q.FieldByName(QStringLiteral("Person_id")).AsString(), QStringLiteral("5"));
   EXPECT_EQ(q.FieldByName(QStringLiteral("Famc")).AsInteger(), 0);  // empty number
   EXPECT_EQ(q.FieldByName(QStringLiteral("Birth_date")).AsString(), QString());
+}
+
+// A scan hands over the cells a query makes values of: the same kinds (an empty text is null) and
+// the same texts, row for row, for number, text, real and empty columns.
+TEST(SqlEngine, ScanCellsAreTheValuesAQueryReads) {
+  FixtureDb db;
+  const QString sql = QStringLiteral(
+      "select Person_id, Surname, Given, Birth_date, Famc, Person_id / 4.0, '', NULL, Sex from PERSONS "
+      "order by Person_id");
+  Query q(nullptr, &db.session);
+  q.SQL().Add(sql);
+  q.Open();
+  ASSERT_GT(q.RecordCount(), 2);
+  int row = 0;
+  std::set<int> kinds;
+  db.session.ScanSelect(sql, [&](const RawCell* cells) {
+    ASSERT_LT(row, q.RecordCount());
+    for (int c = 0; c < q.FieldCount(); ++c) {
+      const QVariant v = q.ValueAt(row, c);
+      const RawCell::Kind kind = v.isNull()                        ? RawCell::Null
+                                 : v.typeId() == QMetaType::Double ? RawCell::Real
+                                 : v.typeId() == QMetaType::QString ? RawCell::Text
+                                                                    : RawCell::Integer;
+      EXPECT_EQ(cells[c].kind, kind) << row << "," << c;
+      EXPECT_EQ(CellText(cells[c]), ValueAsString(v)) << row << "," << c;
+      kinds.insert(cells[c].kind);
+    }
+    ++row;
+  });
+  EXPECT_EQ(row, q.RecordCount());
+  EXPECT_EQ(kinds.size(), 4u);  // nulls, whole numbers, reals and texts all met
 }
 
 TEST(SqlEngine, ParameterErrorsAreReported) {

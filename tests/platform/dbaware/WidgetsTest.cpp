@@ -6,12 +6,15 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <optional>
+
 #include "platform/dbaware/CommaText.h"
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/RadioGroup.h"
 #include "platform/dbaware/StringGrid.h"
 #include "platform/forms/QtTranslations.h"
 #include "platform/forms/TypedLength.h"
+#include "platform/system/Threads.h"
 #include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
@@ -65,6 +68,72 @@ TEST(StringGridTest, RowsThatGoTakeTheirTextsAndCellsOutsideAreIgnored) {
   }
   EXPECT_EQ(g.rowCount(), 5);
   EXPECT_EQ(g.columnCount(), 3);
+}
+
+// Most of a large grid going: its texts are freed on a thread of their own, or here when the system
+// refuses the thread; either way the first rows keep theirs and rows that come back are empty.
+TEST(StringGridTest, LargeGridEmptiesToItsFirstRowsWithOrWithoutAThread) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    std::optional<ScopedThreadStartLimit> limit;
+    if (refused) limit.emplace(0);
+    StringGrid g(2, 40000);
+    for (int round = 0; round < 2; ++round) {
+      g.setRowCount(40000);
+      for (int r : {0, 1, 2, 39999}) g.setCell(1, r, QStringLiteral("r%1").arg(r));
+      g.setRowCount(2);
+      EXPECT_EQ(g.cell(1, 0), QStringLiteral("r0"));
+      EXPECT_EQ(g.cell(1, 1), QStringLiteral("r1"));
+      EXPECT_EQ(g.cell(1, 2), QString());
+      g.setRowCount(40000);
+      EXPECT_EQ(g.cell(1, 2), QString());
+      EXPECT_EQ(g.cell(1, 39999), QString());
+      EXPECT_EQ(g.rowCount(), 40000);
+    }
+    if (refused) {
+      EXPECT_EQ(limit->refused(), 2);
+    }
+  }
+}
+
+// Whole rows taken at once must give the grid the cells, the row count and the notices that a new
+// row count and cell by cell give: the first rows kept, a last row not full dropped.
+TEST(StringGridTest, WholeRowsTakenAtOnceAreAsSetCellByCell) {
+  struct Case {
+    int oldRows, texts, keep;
+  };
+  const Case cases[] = {
+      {2, 15, 1},  // more rows, the header kept
+      {6, 6, 1},   // fewer rows
+      {4, 12, 0},  // as many rows, none kept
+      {3, 14, 9},  // a last row not full; keeping more rows than both have
+      {3, 2, 1},   // no whole row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.oldRows << " rows, " << c.texts << " texts, keep " << c.keep);
+    StringGrid taken(3, c.oldRows), single(3, c.oldRows);
+    for (StringGrid* g : {&taken, &single})
+      for (int r = 0; r < c.oldRows; ++r)
+        for (int col = 0; col < 3; ++col) g->setCell(col, r, QStringLiteral("old%1").arg(r));
+    std::vector<QString> texts;
+    for (int i = 0; i < c.texts; ++i) texts.push_back(QStringLiteral("t%1").arg(i));
+    const int rows = c.texts / 3;
+    single.setRowCount(rows);
+    for (int i = 0; i < rows * 3; ++i)
+      if (i / 3 >= qMin(c.keep, c.oldRows)) single.setCell(i % 3, i / 3, texts[size_t(i)]);
+    QSignalSpy inserted(taken.model(), &QAbstractItemModel::rowsInserted),
+        removed(taken.model(), &QAbstractItemModel::rowsRemoved),
+        changed(taken.model(), &QAbstractItemModel::dataChanged);
+    taken.setRows(texts, c.keep);
+    ASSERT_EQ(taken.rowCount(), rows);
+    for (int r = 0; r < rows; ++r)
+      for (int col = 0; col < 3; ++col) EXPECT_EQ(taken.cell(col, r), single.cell(col, r)) << col << "," << r;
+    EXPECT_EQ(inserted.size(), rows > c.oldRows ? 1 : 0);
+    EXPECT_EQ(removed.size(), rows < c.oldRows ? 1 : 0);
+    EXPECT_EQ(changed.size(), qMin(rows, c.oldRows) > qMin(c.keep, rows) ? 1 : 0);
+    taken.setRowCount(rows + 2);  // rows that come back are empty
+    EXPECT_EQ(taken.cell(2, rows + 1), QString());
+  }
 }
 
 TEST(StringGridTest, FixedRowIsColouredAndTakesNoSelection) {
