@@ -198,6 +198,9 @@ class SheetWriter {
       if (!failed_.load(std::memory_order_relaxed))
         for (const auto& [r, cells] : batch)
           if (!Write(r, cells)) break;
+      // The last row's values share the batch's cells: they are let go before the batch goes back,
+      // so that the cells are freed on the reading thread only.
+      for (QVariant& v : row_) v.clear();
       std::lock_guard lock(mutex_);
       written_.push_back(std::move(batch));
     }
