@@ -197,20 +197,37 @@ std::vector<QString> TimelineTable(db::Session& session, CommandUser* user, cons
   };
 
   // Each block of rows is scanned on several threads; the block's rows are then taken in order,
-  // the step after each, so that a stop keeps exactly the rows up to the one where it came. The
-  // threads make only the texts of one row; the shared texts (names, years of four digits, sexes)
-  // are taken on this thread, so that the threads do not all count references to the same texts.
+  // the step after each, so that a stop keeps exactly the rows up to the one where it came; then
+  // the threads write the rows kept into the table. Each thread takes the shared texts (names, years
+  // of four digits, sexes) from copies of its own, so that no two threads count references to the
+  // same text.
   const int column = std::max(0, place.column);
   const size_t width = size_t(std::max(place.width, column + kTimelineCells));
   std::vector<QString> table;
   table.reserve((n + size_t(std::max(0, place.skipRows))) * width);
   table.resize(size_t(std::max(0, place.skipRows)) * width);
   const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+  struct OwnTexts {
+    std::vector<QString> givens, surnames, sexes, years;
+  };
+  std::vector<OwnTexts> own(static_cast<size_t>(threads));
+  for (OwnTexts& o : own) {
+    o.givens.resize(givens.size());
+    o.surnames.resize(surnames.size());
+    o.sexes.resize(sexes.size());
+    o.years.resize(fourDigitYears.size());
+  }
+  // A thread's copy of a shared text, made at its first use.
+  auto ownCopy = [](std::vector<QString>& copies, const std::vector<QString>& shared, size_t i) -> const QString& {
+    if (copies[i].isNull() && !shared[i].isNull()) copies[i] = QString(shared[i].constData(), shared[i].size());
+    return copies[i];
+  };
   constexpr size_t kBlock = 16384;
   std::vector<QString> found;
   struct Listed {
     bool listed = false;
     int birthYear = -1, deathYear = -1;  // a year of four digits, else -1 (its text is in found)
+    size_t at = 0;                       // the row's place in the table, once kept
   };
   std::vector<Listed> listed;
   for (size_t start = 0; start < n; start += kBlock) {
@@ -238,23 +255,35 @@ std::vector<QString> TimelineTable(db::Session& session, CommandUser* user, cons
         l.listed = true;
       }
     });
+    size_t kept = end, rows = table.size() / width;
     for (size_t k = start; k < end; ++k) {
-      if (const Listed& l = listed[k - start]; l.listed) {
+      if (Listed& l = listed[k - start]; l.listed) l.at = rows++;
+      if (!ScanGoesOn(user, qint64(k + 1), qint64(n))) {
+        kept = k + 1;
+        break;
+      }
+    }
+    table.resize(rows * width);
+    ForkJoin(threads, [&](int t) {
+      OwnTexts& o = own[size_t(t)];
+      const size_t from = start + size_t(t) * share, to = std::min(kept, from + share);
+      for (size_t k = from; k < to; ++k) {
+        const Listed& l = listed[k - start];
+        if (!l.listed) continue;
         const size_t r = order[k];
         QString* in = &found[(k - start) * kTimelineCells];
-        table.resize(table.size() + width);
-        QString* out = &table[table.size() - width + size_t(column)];
+        QString* out = &table[l.at * width + size_t(column)];
         out[0] = std::move(in[0]);
-        out[1] = givens[givenPlace[r]];
-        out[2] = surnames[surnamePlace[r]];
+        out[1] = ownCopy(o.givens, givens, givenPlace[r]);
+        out[2] = ownCopy(o.surnames, surnames, surnamePlace[r]);
         out[3] = std::move(in[3]);
         out[4] = std::move(in[4]);
-        out[6] = l.birthYear >= 0 ? fourDigitYears[size_t(l.birthYear)] : std::move(in[6]);
-        out[7] = l.deathYear >= 0 ? fourDigitYears[size_t(l.deathYear)] : std::move(in[7]);
-        out[8] = sexes[sexPlace[r]];
+        out[6] = l.birthYear >= 0 ? ownCopy(o.years, fourDigitYears, size_t(l.birthYear)) : std::move(in[6]);
+        out[7] = l.deathYear >= 0 ? ownCopy(o.years, fourDigitYears, size_t(l.deathYear)) : std::move(in[7]);
+        out[8] = ownCopy(o.sexes, sexes, sexPlace[r]);
       }
-      if (!ScanGoesOn(user, qint64(k + 1), qint64(n))) return table;
-    }
+    });
+    if (kept < end) break;
   }
   return table;
 }

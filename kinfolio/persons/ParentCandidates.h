@@ -1,7 +1,8 @@
 // The persons a parent picker offers, kept between drop-downs: every person whose sex is set and is
 // not the excluded one, ordered by surname, given name and birth date in the text order of the
-// database, persons alike in all three by their ids. The first reading is one sorted query; after
-// that only the rows the persons' table changed since are read again and put in their places.
+// database, persons alike in all three by their ids. The first reading takes the rows the person
+// list holds when it holds the table as loaded, else is one sorted query; after that only the rows
+// the persons' table changed since are read again and put in their places.
 #pragma once
 #include <QString>
 

@@ -4,6 +4,7 @@
 #include "kinfolio/checks/GedcomDateScan.h"
 #include "kinfolio/checks/Timeline.h"
 #include "platform/db/Query.h"
+#include "platform/system/Threads.h"
 #include "support/RecordingUser.h"
 #include "tests/platform/db/Fixture.h"
 
@@ -101,6 +102,11 @@ TEST(TimelineRows, ManyBlocksGiveTheRowsOfOneOrderedScanAndAStopKeepsTheRowsBefo
     for (size_t k = 0; k < want.size() && wantAt[k] <= stopAt; ++k) kept.push_back(want[k]);
     EXPECT_EQ(got, kept);
   }
+
+  // Threads the system refuses: their share of the work runs on this thread, with the same rows.
+  ScopedThreadStartLimit none(0);
+  EXPECT_EQ(TimelineRows(session), want);
+  EXPECT_GT(none.refused(), 0);
 }
 
 TEST(TimelineBar, PositionsColoursAndImpossibleLives) {
