@@ -1141,6 +1141,9 @@ class XlsxReader final : public WorkbookReader {
     QString cellType, cellStyle, value, inlineText, attr;
     std::string lastType, lastStyle;
     CellKind cellKind = CellKind::Number;
+    std::string otherType;  // the type before lastType, and its kind
+    CellKind otherKind = CellKind::Number;
+    bool haveOtherType = false;
     int cellStyleIndex = 0;
     bool inlineEscapes = false;  // the inline text holds a "_" or a reference: it may carry "_xHHHH_" escapes
     char16_t plain[16];
@@ -1223,10 +1226,21 @@ class XlsxReader final : public WorkbookReader {
             }
           }
           column = cellColumn;
-          // Most cells share their type and style with the cell before: those are taken as they were.
-          if (x.attribute("t") != lastType) {
-            if (!x.AttributeText("t", cellType, lastType)) return fail(x.error());
-            cellKind = KindOf(cellType);
+          // Most cells share their type and style with the cell before, or their type with the cell
+          // before that (texts and numbers in turn): those are taken as they were.
+          if (const std::string_view rawType = x.attribute("t"); rawType != lastType) {
+            if (haveOtherType && rawType == otherType) {
+              std::swap(lastType, otherType);
+              std::swap(cellKind, otherKind);
+            } else {
+              std::string was = lastType;
+              const CellKind wasKind = cellKind;
+              if (!x.AttributeText("t", cellType, lastType)) return fail(x.error());
+              cellKind = KindOf(cellType);
+              otherType = std::move(was);
+              otherKind = wasKind;
+              haveOtherType = true;
+            }
           }
           if (x.attribute("s") != lastStyle) {
             if (!x.AttributeText("s", cellStyle, lastStyle)) return fail(x.error());

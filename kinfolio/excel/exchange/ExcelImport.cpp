@@ -159,9 +159,15 @@ class SheetWriter {
       wake_.notify_all();
     }
     // The cells were made on this thread and are freed here too: a free on the writer's thread
-    // would contend with this thread's allocations for the same heap.
+    // would contend with this thread's allocations for the same heap. A batch written is emptied
+    // and filled again, so that no batch's storage is made anew.
+    Batch next;
+    if (!written.empty()) {
+      written.front().clear();
+      next = std::move(written.front());
+    }
     written.clear();
-    batch_ = Batch();
+    batch_ = std::move(next);
     batch_.reserve(kBatchRows);
   }
   void Stop(bool drop) {
@@ -192,6 +198,9 @@ class SheetWriter {
       if (!failed_.load(std::memory_order_relaxed))
         for (const auto& [r, cells] : batch)
           if (!Write(r, cells)) break;
+      // The last row's values share the batch's cells: they are let go before the batch goes back,
+      // so that the cells are freed on the reading thread only.
+      for (QVariant& v : row_) v.clear();
       std::lock_guard lock(mutex_);
       written_.push_back(std::move(batch));
     }
