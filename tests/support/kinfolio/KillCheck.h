@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -97,6 +98,11 @@ inline void KillBuildsAtRandom(const TempHome& home, const QString& child,
                                const std::vector<QVector<db::Row>>& whole, qint64 wholeUs, const KillSeries& series,
                                int* nothing) {
   *nothing = 0;
+  // The first whole build may have run cold or during a burst of load on the machine; a second one
+  // times the build more closely, so that the kills fall where they are meant to.
+  const ChildRun warm = RunChild(child, args(home.sub(QStringLiteral("warm"))));
+  ASSERT_EQ(warm.exitCode, 0) << warm.errorOutput.toStdString();
+  wholeUs = std::min(wholeUs, warm.elapsedUs);
   QRandomGenerator random(series.seed);
   for (int kill = 0; kill < series.kills; ++kill) {
     const QString folder = home.sub(QStringLiteral("k%1").arg(kill));
