@@ -101,7 +101,9 @@ bool ParentCandidates::ReadFromWholeTable(db::Session& session, const QString& t
   const std::vector<qint64>& rowIds = session.RowIds(table);
   const int parts = rowIds.size() < 20000 ? 1 : 4;
   std::vector<std::vector<Candidate>> part(static_cast<size_t>(parts));
-  for (std::vector<Candidate>& p : part) p.reserve(rowIds.size() / size_t(parts) / 2 + 16);
+  // Room for every row of a part: a part that takes more than its share of persons is not moved
+  // while it grows (room it leaves unused is never touched).
+  for (std::vector<Candidate>& p : part) p.reserve(rowIds.size() / size_t(parts) + 1);
   const QByteArray excluded = excludedSex_.toUtf8();
   // The names come in their order, so a name is mostly the one of the row before: that row's text
   // is then shared rather than made again.
@@ -131,11 +133,15 @@ bool ParentCandidates::ReadFromWholeTable(db::Session& session, const QString& t
           return;
         std::array<Last, 2>& names = last[size_t(p)];
         part[size_t(p)].push_back({names[0].Of(cells[1]), names[1].Of(cells[2]), db::ValueAsString(cells[3].ToVariant()),
-                                   db::ValueAsInteger(id.ToVariant()), rowIds[place]});
+                                   id.kind == db::RawValue::Integer ? int(id.integer) : db::ValueAsInteger(id.ToVariant()),
+                                   rowIds[place]});
       });
   if (!read) return false;
-  std::vector<Candidate> all = std::move(part[0]);
-  for (int w = 1; w < parts; ++w) std::move(part[size_t(w)].begin(), part[size_t(w)].end(), std::back_inserter(all));
+  std::vector<Candidate> all;
+  size_t taken = 0;
+  for (const std::vector<Candidate>& p : part) taken += p.size();
+  all.reserve(taken);
+  for (std::vector<Candidate>& p : part) std::move(p.begin(), p.end(), std::back_inserter(all));
   Took(std::move(all), session, table);
   return true;
 }

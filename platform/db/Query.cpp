@@ -1059,15 +1059,23 @@ bool Query::VisitWholeTableInOrder(const std::vector<std::pair<int, bool>>& term
   std::sort(byPlace.begin(), byPlace.end(), [&fields](size_t a, size_t b) { return fields[a] < fields[b]; });
   parts = std::max(parts, 1);
   const auto run = [&](int part) {
-    std::vector<RawValue> cells(fields.size());
-    for (size_t i = n * size_t(part) / size_t(parts); i < n * size_t(part + 1) / size_t(parts); ++i) {
-      const char* p = rowOf[order[i]];
+    // The rows lie scattered in the order of the terms: a batch of them is walked field by field,
+    // so that the memory reads of its rows overlap, then visited one by one.
+    constexpr size_t kBatch = 16;
+    const size_t width = fields.size();
+    std::vector<RawValue> cells(kBatch * width);
+    const size_t to = n * size_t(part + 1) / size_t(parts);
+    for (size_t from = n * size_t(part) / size_t(parts); from < to; from += kBatch) {
+      const size_t m = std::min(kBatch, to - from);
+      const char* p[kBatch];
+      for (size_t j = 0; j < m; ++j) p[j] = rowOf[order[from + j]];
       int at = 0;
       for (const size_t f : byPlace) {
-        for (; at < fields[f]; ++at) p = RowStore::Skip(p);
-        cells[f] = RowStore::CellRaw(p);
+        for (; at < fields[f]; ++at)
+          for (size_t j = 0; j < m; ++j) p[j] = RowStore::Skip(p[j]);
+        for (size_t j = 0; j < m; ++j) cells[j * width + f] = RowStore::CellRaw(p[j]);
       }
-      visit(part, order[i], cells.data());
+      for (size_t j = 0; j < m; ++j) visit(part, order[from + j], cells.data() + j * width);
     }
   };
   if (parts == 1) run(0);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "kinfolio/persons/ParentCandidates.h"
 #include "kinfolio/persons/PersonPages.h"
@@ -244,6 +245,47 @@ TEST(ParentCandidates, AListMadeFromTheLoadedPersonListIsTheOneTheQueryReads) {
   Execute(other->session, "update PERSONS set Surname = 'Zed' where Person_id = 3");
   ParentCandidates afterChange{QStringLiteral("F")};
   EXPECT_FALSE(afterChange.ReadFromWholeTable(other->session, table, *other->list));
+}
+
+// The rows of the loaded list are walked in batches: tables shorter than a batch, of one batch and
+// a row, and in parts that end inside a batch give the list the one sorted query reads.
+TEST(ParentCandidates, AListMadeFromTheLoadedPersonListHoldsEveryRowOfEveryBatch) {
+  static const char* const names[] = {"Roux", "roux", "Rôux", "", "Abel", "Zed", "Lefèvre"};
+  for (const int count : {1, 15, 16, 17, 40, 20003}) {
+    SCOPED_TRACE(count);
+    db::test::MemoryTableStore store;
+    QVector<db::Row> rows;
+    for (int id = 1; id <= count; ++id) {
+      const QString surname = QString::fromUtf8(names[(id * 3) % 7]), given = QString::fromUtf8(names[(id * 5) % 7]);
+      rows << db::test::MakeRow(TableLayout(T::Persons),
+                                {{"Person_id", id},
+                                 {"Surname", surname.isEmpty() ? QVariant() : QVariant(surname)},
+                                 {"Given", given.isEmpty() ? QVariant() : QVariant(given)},
+                                 {"Sex", QString::fromLatin1(id % 3 == 0 ? "F" : (id % 3 == 1 ? "M" : "?"))},
+                                 {"Birth_date", QStringLiteral("%1").arg(1800 + (id * 7) % 13)}});
+    }
+    const QString table = QStringLiteral("PERSONS"), path = db::test::FixturePath(T::Persons);
+    store.Create(path, TableLayout(T::Persons), rows);
+    db::Session session;
+    session.SetTableOpener(store.Opener());
+    session.Preload({{table, path}}, {table});
+    session.Attach(table, path);
+    db::Query list(nullptr, &session);
+    list.Reopen({QStringLiteral("select * from PERSONS"), QStringLiteral("order by 1")});
+    for (const char* excluded : {"F", "M"}) {
+      SCOPED_TRACE(excluded);
+      ParentCandidates plain{QString::fromLatin1(excluded)}, fast{QString::fromLatin1(excluded)};
+      db::Query reader(nullptr, &session);
+      plain.ReadAll(session, table, reader);
+      ASSERT_TRUE(fast.ReadFromWholeTable(session, table, list));
+      ASSERT_EQ(fast.Candidates().size(), plain.Candidates().size());
+      for (size_t i = 0; i < plain.Candidates().size(); ++i) {
+        const ParentCandidates::Candidate &a = fast.Candidates()[i], &b = plain.Candidates()[i];
+        EXPECT_EQ(std::tie(a.surname, a.given, a.birth, a.id, a.rowId), std::tie(b.surname, b.given, b.birth, b.id, b.rowId))
+            << "place " << i;
+      }
+    }
+  }
 }
 
 }  // namespace
