@@ -126,11 +126,12 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
 
 Session::Session() {
   // No memory statistics (they take a lock at every allocation); one connection, used by one thread.
-  // The program's threads share at most two heaps. With the allocator's default of a heap per thread,
+  // The program's threads share at most eight heaps. With the allocator's default (eight per core),
   // each loading thread's heap keeps what it freed, and every open of a large database left tens of
-  // megabytes more resident.
+  // megabytes more resident; with fewer heaps than the threads that allocate side by side (the
+  // timeline's, the web site's), those threads wait on each other's heap locks.
   static const bool configured = [] {
-    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_ARENA_MAX, 8);
     return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   }();
   Q_UNUSED(configured);

@@ -66,6 +66,16 @@ class ParadoxTableTest : public ::testing::Test {
  protected:
   void TearDown() override { paradox::SetWriteFault({}); }
   QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+  // The table S reads back the model's rows in id order, and pxlib reads its files and accepts the
+  // index.
+  void ExpectModelRowsAndIndex(TableFile& table, const std::map<qint64, Row>& model, PxTable& px) {
+    const QVector<Row> rows = table.readAll();
+    ASSERT_EQ(rows.size(), int(model.size()));
+    int r = 0;
+    for (const auto& [id, row] : model) EXPECT_EQ(rows[r++], row) << "id " << id;
+    ASSERT_TRUE(kf::test::ReadWithPxlib(path("S.db"), px, path("S.px")));
+    EXPECT_TRUE(px.indexAccepted);
+  }
   QTemporaryDir dir;
 };
 
@@ -236,14 +246,8 @@ TEST_F(ParadoxTableTest, RandomChangesMatchAModelAndPxlibAgrees) {
     }
     if (step % 700 == 699) table = OpenParadoxTable(path("S"));
   }
-  const QVector<Row> rows = table->readAll();
-  ASSERT_EQ(rows.size(), int(model.size()));
-  int r = 0;
-  for (const auto& [id, row] : model) EXPECT_EQ(rows[r++], row) << "id " << id;
-
   PxTable px;
-  ASSERT_TRUE(kf::test::ReadWithPxlib(path("S.db"), px, path("S.px")));
-  EXPECT_TRUE(px.indexAccepted);
+  ASSERT_NO_FATAL_FAILURE(ExpectModelRowsAndIndex(*table, model, px));
   ASSERT_EQ(px.rows.size(), int(model.size()));
   std::map<qint64, QString> byPxlib;
   for (const auto& pr : px.rows) {
@@ -317,13 +321,8 @@ TEST_F(ParadoxTableTest, IndexLeftAloneByInPlaceRewritesIsTheFullyRewrittenOne) 
     }
     ASSERT_EQ(ReadBytes(path("S.px")), rewritten()) << "step " << step;
   }
-  const QVector<Row> rows = table->readAll();
-  ASSERT_EQ(rows.size(), int(model.size()));
-  int r = 0;
-  for (const auto& [id, row] : model) EXPECT_EQ(rows[r++], row) << "id " << id;
   PxTable px;
-  ASSERT_TRUE(kf::test::ReadWithPxlib(path("S.db"), px, path("S.px")));
-  EXPECT_TRUE(px.indexAccepted);
+  ASSERT_NO_FATAL_FAILURE(ExpectModelRowsAndIndex(*table, model, px));
 }
 
 TEST_F(ParadoxTableTest, PxlibReadsFieldsAndValuesOfEveryLayout) {
@@ -499,17 +498,11 @@ TEST_F(ParadoxTableTest, FreedMemoSpaceServesTheNextMemos) {
     table = OpenParadoxTable(path("S"));
   }
   EXPECT_LE(QFileInfo(path("S.mb")).size(), full * 5 / 4);
-  const QVector<Row> rows = table->readAll();
-  ASSERT_EQ(rows.size(), int(model.size()));
-  int r = 0;
-  for (const auto& [id, row] : model) EXPECT_EQ(rows[r++], row) << "id " << id;
-
   // pxlib reads the records and their memo descriptors (this pxlib build cannot open a .mb at all).
   PxTable px;
-  ASSERT_TRUE(kf::test::ReadWithPxlib(path("S.db"), px, path("S.px")));
-  EXPECT_TRUE(px.indexAccepted);
+  ASSERT_NO_FATAL_FAILURE(ExpectModelRowsAndIndex(*table, model, px));
   ASSERT_EQ(px.rows.size(), int(model.size()));
-  r = 0;
+  int r = 0;
   for (const auto& [id, row] : model) {
     const QByteArray& raw = px.rows[r++][memo];
     const int leader = s.fields[memo].size - 10;
