@@ -934,12 +934,12 @@ class XlsxReader final : public WorkbookReader {
     if (!zip) return nullptr;
     auto other = std::make_unique<XlsxReader>(zip, limits_, path_);
     other->owned = owned;
-    if (!SamePart(zip_, zip, sheetParts_[index])) return nullptr;
+    if (!SamePart(zip_, zip, sheetParts_.at(index))) return nullptr;
     other->sheets_ = sheets_;
     other->workbookFolder_ = workbookFolder_;
     other->sharedStringsPart_ = sharedStringsPart_;
     other->stylesPart_ = stylesPart_;
-    other->sheetParts_ = sheetParts_;
+    other->sheetParts_ = sheetParts_;  // shared, only read (at(): no detach on either thread)
     other->base1904_ = base1904_;
     other->strings_ = strings_;  // shared, only read
     other->dateStyles_ = dateStyles_;
@@ -950,7 +950,7 @@ class XlsxReader final : public WorkbookReader {
 
   int DeclaredRowCount(int index) override {
     if (index < 0 || index >= sheetParts_.size()) return -1;
-    EntryStream in(zip_, sheetParts_[index], limits_.maxEntryBytes);
+    EntryStream in(zip_, sheetParts_.at(index), limits_.maxEntryBytes);
     if (!in.ok()) return -1;
     // The dimension comes before the rows; the head of the part is enough.
     QByteArray head;
@@ -988,7 +988,7 @@ class XlsxReader final : public WorkbookReader {
       return false;
     }
     {
-      EntryStream in(zip_, sheetParts_[index], limits_.maxEntryBytes);
+      EntryStream in(zip_, sheetParts_.at(index), limits_.maxEntryBytes);
       if (!in.ok()) {
         *error = in.error();
         return false;
@@ -1001,7 +1001,7 @@ class XlsxReader final : public WorkbookReader {
       }
     }
     // Another encoding: the general XML reader, from the part's start.
-    EntryStream in(zip_, sheetParts_[index], limits_.maxEntryBytes);
+    EntryStream in(zip_, sheetParts_.at(index), limits_.maxEntryBytes);
     if (!in.ok()) {
       *error = in.error();
       return false;
@@ -1018,7 +1018,7 @@ class XlsxReader final : public WorkbookReader {
     bool inValue = false, inInlineText = false, inPhonetic = false, inCell = false;
     qint64 cellCount = 0;
     const auto fail = [&](const QString& what) {
-      *error = QStringLiteral("sheet \"%1\", %2").arg(sheets_[index].name, what);
+      *error = QStringLiteral("sheet \"%1\", %2").arg(sheets_.at(index).name, what);
       return false;
     };
     for (;;) {
@@ -1151,7 +1151,7 @@ class XlsxReader final : public WorkbookReader {
     bool inValue = false, inInlineText = false, inPhonetic = false, inCell = false;
     qint64 cellCount = 0;
     const auto fail = [&](const QString& what) {
-      *error = QStringLiteral("sheet \"%1\", %2").arg(sheets_[index].name, what);
+      *error = QStringLiteral("sheet \"%1\", %2").arg(sheets_.at(index).name, what);
       return false;
     };
     // The text of a cell read to its end, into its column.
