@@ -172,11 +172,6 @@ void LongCommand::SetCountCaption(int counter, const QString& caption) {
 
 void LongCommand::Poll() { QCoreApplication::processEvents(); }
 
-bool LongCommand::AbortRequested() {
-  Poll();
-  return AbortPending();
-}
-
 bool LongCommand::Ask(const QString& text, const QString& yes, const QString& no) {
   return Dialogs().Ask(text, yes, no);
 }

@@ -85,7 +85,6 @@ class LongCommand : public CommandUser {
   // Lets the window repaint and take the abort click.
   void Poll() override;
   // Poll, then whether the user asked to stop.
-  bool AbortRequested() override;
   bool AbortPending() const override { return abort_ || closeAsked_; }
   bool Ask(const QString& text, const QString& yes, const QString& no) override;
   void Warn(const QString& text) override;

@@ -65,11 +65,6 @@ void ToolRun::Poll() {
   percent_ = -1;
 }
 
-bool ToolRun::AbortRequested() {
-  Poll();
-  return AbortPending();
-}
-
 bool ToolRun::Ask(const QString& text, const QString& yes, const QString& no) {
   return Dialogs().Ask(text, yes, no);
 }

@@ -52,7 +52,6 @@ class ToolRun : public CommandUser {
   void SetCount(int, int) override {}
   void SetCountCaption(int, const QString&) override {}
   void Poll() override;
-  bool AbortRequested() override;
   bool Ask(const QString& text, const QString& yes, const QString& no) override;
   void Warn(const QString& text) override;
 

@@ -216,20 +216,7 @@ int Workers(size_t rows) {
 // Runs work(begin, end) over [0, n) split among the workers; what a worker throws comes back here.
 void InParallel(size_t n, const std::function<void(size_t, size_t, int)>& work) {
   const int workers = Workers(n);
-  if (workers == 1) {
-    work(0, n, 0);
-    return;
-  }
   ForkJoin(workers, [&](int w) { work(n * size_t(w) / size_t(workers), n * size_t(w + 1) / size_t(workers), w); });
-}
-
-// Runs part(0) ... part(parts - 1), side by side when there are several.
-void RunParts(int parts, const std::function<void(int)>& part) {
-  if (parts == 1) {
-    part(0);
-    return;
-  }
-  ForkJoin(parts, part);
 }
 
 }  // namespace
@@ -447,7 +434,7 @@ const Query::RowStore::Ranks& Query::RowStore::RanksOf(int field) {
   ranks->rank.resize(n);
   std::vector<quint32> distinct(static_cast<size_t>(workers), 0);
   const auto less = [&compare](const Item& a, const Item& b) { return compare(a, b) < 0; };
-  RunParts(workers, [&](int w) {
+  ForkJoin(workers, [&](int w) {
     quint32 place = 0;
     for (size_t b = firstBucket[size_t(w)]; b < firstBucket[size_t(w) + 1]; ++b) {
       const auto begin = sorted.begin() + bucketStart[b], end = sorted.begin() + bucketStart[b + 1];
@@ -461,7 +448,7 @@ const Query::RowStore::Ranks& Query::RowStore::RanksOf(int field) {
     }
     distinct[size_t(w)] = place;
   });
-  RunParts(workers, [&](int w) {
+  ForkJoin(workers, [&](int w) {
     quint32 before = 0;
     for (int v = 0; v < w; ++v) before += distinct[size_t(v)];
     if (before == 0) return;
@@ -1078,8 +1065,7 @@ bool Query::VisitWholeTableInOrder(const std::vector<std::pair<int, bool>>& term
       for (size_t j = 0; j < m; ++j) visit(part, order[from + j], cells.data() + j * width);
     }
   };
-  if (parts == 1) run(0);
-  else ForkJoin(parts, run);
+  ForkJoin(parts, run);
   return true;
 }
 

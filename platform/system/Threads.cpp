@@ -29,6 +29,10 @@ std::thread Start(std::function<void()> body) {
 
 void ForkJoin(int n, const std::function<void(int)>& task) {
   if (n <= 0) return;
+  if (n == 1) {
+    task(0);
+    return;
+  }
   std::vector<std::exception_ptr> failures(static_cast<size_t>(n));
   const auto run = [&](int i) {
     try {

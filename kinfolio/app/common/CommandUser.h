@@ -21,7 +21,10 @@ class CommandUser {
   virtual void Poll() = 0;
   // Poll, then whether the user asked the command to stop (the abort button, or a close of the
   // window while the command runs).
-  virtual bool AbortRequested() = 0;
+  virtual bool AbortRequested() {
+    Poll();
+    return AbortPending();
+  }
   // Whether the user asked to stop, without letting the window turn.
   virtual bool AbortPending() const = 0;
   // A question with two answers; true for the first.

@@ -1017,12 +1017,6 @@ TEST_F(ParadoxTableTest, InterruptedLoadLeavesTheOldTable) {
   EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), fresh);
 }
 
-}  // namespace
-}  // namespace kf::db
-
-namespace kf::db {
-namespace {
-
 // The templates of the build, read by pxlib: the six layouts, empty.
 TEST(TableTemplates, PxlibReadsEveryTemplate) {
   for (LogicalTable t : kAllTables) {
@@ -1040,7 +1034,6 @@ TEST(TableTemplates, PxlibReadsEveryTemplate) {
     EXPECT_EQ(QFile::exists(base + QStringLiteral("_PX.ref")), s.keyFieldCount > 0);
   }
 }
-
 
 // A large table is read by several threads; threads the system refuses change nothing but time: the
 // same rows come back, and no refusal ends the program.
@@ -1064,12 +1057,6 @@ TEST_F(ParadoxTableTest, ReadAllGivesTheSameRowsWhenThreadsCannotStart) {
     }
   }
 }
-
-}  // namespace
-}  // namespace kf::db
-
-namespace kf::db {
-namespace {
 
 // A table file of several megabytes has its blocks walked in parts side by side: the same rows as
 // when no thread can start, and a damage in any part fails the open with the same message.
