@@ -147,6 +147,36 @@ void BM_PersonsTabTitleSort(benchmark::State& state) {
 }
 BENCHMARK(BM_PersonsTabTitleSort)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// The same title clicked after each person saved from the dialog (not timed): the first sort after
+// a change, which finds the list changed under it.
+void BM_PersonsTabTitleSortAfterASave(benchmark::State& state) {
+  OpenBig(int(state.range(0)));
+  PersonsTab* tab = Form1->_persons;
+  Form1->PageControl1->setCurrentWidget(tab);
+  tab->_personsShow();
+  tab->repaint();
+  QCoreApplication::processEvents();
+  const QPoint birthDate(tab->DBGrid7->columnViewportPosition(7) + 3, 5);
+  bool left = true;
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    tab->BitBtn2Click();
+    DM->PersonList().Edit();
+    DM->PersonList().FieldByName(QStringLiteral("Nickname")).SetAsString(QStringLiteral("s%1").arg(++n));
+    Form3->BitBtn1Click();
+    tab->repaint();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    tab->DBGrid7TitleMouseUp(left ? Qt::LeftButton : Qt::RightButton, birthDate);
+    tab->repaint();
+    QCoreApplication::processEvents();
+    left = !left;
+  }
+  Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
+}
+BENCHMARK(BM_PersonsTabTitleSortAfterASave)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 // Modify, a typed given name, Validation: the family look-up, the row written, the page redrawn.
 void BM_PersonDialogSave(benchmark::State& state) {
   OpenBig(int(state.range(0)));

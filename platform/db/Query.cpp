@@ -107,9 +107,15 @@ class Query::RowStore {
     for (auto& [field, column] : columns_)
       column->cellAt.insert(column->cellAt.begin() + slot, KeepCell(*column, slot, field));
   }
+  // A row changed in place keeps its serial, so the ranks worked out so far are kept: the row's
+  // value is moved to its place among the others. Its old bytes stay where they were in the arena.
   void Replace(int slot, const Row& row) {
-    Edited();
-    slots_.at(size_t(slot)).offset = Pack(row);
+    edited_ = true;
+    orders_.clear();
+    const size_t old = slots_.at(size_t(slot)).offset;
+    const size_t now = Pack(row);
+    for (auto& [field, ranks] : ranks_) Rerank(*ranks, field, slots_[size_t(slot)].serial, old, now);
+    slots_[size_t(slot)].offset = now;
     for (auto& [field, column] : columns_) column->cellAt[size_t(slot)] = KeepCell(*column, slot, field);
   }
   void Erase(int slot) {
@@ -184,8 +190,14 @@ class Query::RowStore {
   struct Ranks {
     std::vector<quint32> rank;
     quint32 ranks = 0;
+    // By place, the arena offset of a row that holds (or held: a row's old bytes stay) that value;
+    // made at the first change of a row.
+    std::vector<size_t> holder;
   };
   const Ranks& RanksOf(int field);
+  // Moves the row of `serial` from the place of its value packed at `old` to that of its value packed
+  // at `now`, which may be a new place; the places stay numbered from 0 without a gap.
+  void Rerank(Ranks& ranks, int field, quint32 serial, size_t old, size_t now);
 
   RowArena arena_;
   std::vector<Slot> slots_;
@@ -458,6 +470,76 @@ const Query::RowStore::Ranks& Query::RowStore::RanksOf(int field) {
   for (const quint32 d : distinct) ranks->ranks += d;
   slot = std::move(ranks);
   return *slot;
+}
+
+namespace {
+
+// How two values compare in the ranks: nulls, then numbers, then texts in the text order.
+int CompareRanked(const RawValue& a, const RawValue& b, std::string& keyA, std::string& keyB) {
+  const auto kind = [](const RawValue& v) {
+    return v.kind == RawValue::Null ? 0 : (v.kind == RawValue::Text ? 2 : 1);
+  };
+  const int ka = kind(a), kb = kind(b);
+  if (ka != kb) return ka < kb ? -1 : 1;
+  if (ka == 0) return 0;
+  if (ka == 1) {
+    const quint64 wa = NumberWord(a.kind == RawValue::Integer ? double(a.integer) : a.real);
+    const quint64 wb = NumberWord(b.kind == RawValue::Integer ? double(b.integer) : b.real);
+    return wa == wb ? 0 : (wa < wb ? -1 : 1);
+  }
+  keyA.clear();
+  keyB.clear();
+  AppendKey(a.text, a.length, keyA);
+  AppendKey(b.text, b.length, keyB);
+  return CompareSortKeys(keyA.data(), keyA.size(), keyB.data(), keyB.size());
+}
+
+}  // namespace
+
+void Query::RowStore::Rerank(Ranks& ranks, int field, quint32 serial, size_t old, size_t now) {
+  const auto cellAt = [this, field](size_t offset) {
+    const char* p = arena_.data() + offset;
+    for (int i = 0; i < field; ++i) p = Skip(p);
+    return p;
+  };
+  const char* before = cellAt(old);
+  const char* after = cellAt(now);
+  const size_t length = size_t(Skip(after) - after);
+  if (size_t(Skip(before) - before) == length && std::memcmp(before, after, length) == 0) return;
+  std::vector<quint32>& rank = ranks.rank;
+  if (ranks.holder.empty()) {
+    ranks.holder.resize(ranks.ranks);
+    for (const Slot& s : slots_) ranks.holder[rank[s.serial]] = s.offset;
+  }
+  // The old place goes when no other row holds it.
+  const quint32 from = rank[serial];
+  bool shared = false;
+  for (size_t s = 0; s < rank.size() && !shared; ++s) shared = rank[s] == from && s != serial;
+  if (!shared) {
+    for (quint32& r : rank) r -= r > from ? 1 : 0;
+    ranks.holder.erase(ranks.holder.begin() + from);
+    --ranks.ranks;
+  }
+  // The new value's place, found among the holders of the places.
+  const RawValue value = RowArena::Value(after);
+  std::string keyA, keyB;
+  quint32 low = 0, high = ranks.ranks;
+  while (low < high) {
+    const quint32 mid = low + (high - low) / 2;
+    const int c = CompareRanked(value, RowArena::Value(cellAt(ranks.holder[mid])), keyA, keyB);
+    if (c == 0) {
+      rank[serial] = mid;
+      return;
+    }
+    if (c < 0)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  for (quint32& r : rank) r += r >= low ? 1 : 0;
+  ranks.holder.insert(ranks.holder.begin() + low, now);
+  ++ranks.ranks;
+  rank[serial] = low;
 }
 
 void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
@@ -824,6 +906,7 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
     rows->Sort(sortTerms_);
     if (session_->IsAttached(sortTable_)) {
       snapshot_ = rows;
+      snapshotChanged_ = false;
       snapshotKey_ = SnapshotKey();
       snapshotVersion_ = session_->Version(sortTable_);
     }
@@ -836,6 +919,16 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
 }
 
 void Query::DoClose() {
+  // Rows changed by this query stay kept for a re-sort only while they are the whole table as it
+  // now stands, every change written to it.
+  if (snapshot_ && snapshotChanged_) {
+    if (snapshot_ == rows_ && sortTable_.compare(wholeTable_, Qt::CaseInsensitive) == 0 && pending_.empty() &&
+        HoldsWholeTableBeforeCommit())
+      snapshotVersion_ = session_->Version(sortTable_);
+    else
+      snapshot_.reset();
+  }
+  snapshotChanged_ = false;
   wholeVersion_ = 0;
   // Rows kept for a re-sort stay only while their table is open.
   if (snapshot_ && (snapshot_ != rows_ || !session_->IsAttached(sortTable_))) snapshot_.reset();
@@ -919,7 +1012,12 @@ Query::Pending* Query::PendingOf(quint32 serial) {
 }
 
 int Query::DoPost(bool inserting, int at, const Row& values) {
-  snapshot_.reset();  // the rows are no longer those read
+  // A new row is no longer the rows as read. A row changed in place is: the rows are kept for a
+  // re-sort if, at the close, they are still the table's rows with this change written.
+  if (inserting)
+    snapshot_.reset();
+  else if (snapshot_)
+    snapshotChanged_ = true;
   quint32 serial;
   if (inserting) {
     const int slot = useView_ ? (size_t(at) < view_.size() ? view_[size_t(at)] : rows_->Size()) : at;

@@ -195,6 +195,7 @@ class Query : public DataSet {
   std::shared_ptr<RowStore> snapshot_;
   QString snapshotKey_;
   quint64 snapshotVersion_ = 0;
+  bool snapshotChanged_ = false;  // a row of the kept rows changed in place since they were read
   // The table a "select *" without a where reads whole, and its version when the rows were last
   // known to be that table's rows (0 for none).
   QString wholeTable_;

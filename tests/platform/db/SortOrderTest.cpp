@@ -257,5 +257,56 @@ TEST(QueryOrder, AReSortSeesEveryChangeOfTheRows) {
   EXPECT_EQ(Open(list, all, byName), QStringList{QStringLiteral("9")});
 }
 
+// Rows changed in the list and written, through the list's own statements at once or applied from
+// its cache, keep their ranks: every later sort is the order SQLite gives the table, whether the new
+// value is new, shared with others, the last of its own, or null. A change by another query after
+// them is still seen.
+TEST(QueryOrder, ASortAfterRowsChangedInTheListIsInTheOrderSqliteGives) {
+  for (const bool cached : {false, true}) {
+    RandomPersons db(3000);
+    Query list(nullptr, &db.session), reference(nullptr, &db.session);
+    UpdateSql update;
+    list.SetRequestLive(true);
+    list.SetCachedUpdates(cached);
+    list.SetUpdateObject(&update);
+    update.ModifySQL().SetText(QStringLiteral(
+        "update PERSONS\nset Surname = :Surname, Given = :Given, Birth_date = :Birth_date\nwhere Person_id = :OLD_Person_id"));
+    const QString all = QStringLiteral("select * from PERSONS");
+    const OrderCase cases[] = {
+        {"order by 2, 3, 1", "order by Surname collate KF, Given collate KF, Person_id"},
+        {"order by 8 DESC, 3, 1", "order by Birth_date collate KF desc, Given collate KF, Person_id"},
+        {"order by 3, 8", "order by Given collate KF, Birth_date collate KF, Person_id"},
+    };
+    std::mt19937 rng(cached ? 3 : 4);
+    Open(list, all, QString::fromLatin1(cases[0].order));
+    for (int step = 0; step < 40; ++step) {
+      ASSERT_TRUE(list.Locate(QStringLiteral("Person_id"), 1 + int(rng() % 3000), false));
+      list.Edit();
+      const char* field = step % 3 == 0 ? "Surname" : (step % 3 == 1 ? "Given" : "Birth_date");
+      QVariant value;
+      switch (rng() % 4) {
+        case 0: value = RandomText(rng); break;  // often new
+        case 1: value = QStringLiteral("18%1").arg(int(rng() % 10)); break;  // often shared
+        case 2: break;  // null
+        default: value = list.FieldByName(QStringLiteral("Surname")).Value();  // one of its own
+      }
+      list.FieldByName(QString::fromLatin1(field)).SetValue(value);
+      list.Post();
+      if (cached) {
+        update.Apply(UpdateKind::Modify);
+        list.CommitUpdates();
+      }
+      const OrderCase& c = cases[rng() % std::size(cases)];
+      ASSERT_EQ(Open(list, all, QString::fromLatin1(c.order)), Open(reference, all, QString::fromLatin1(c.reference)))
+          << c.order << " after change " << step << (cached ? " (cached)" : "");
+    }
+    Query change(nullptr, &db.session);
+    change.SQL().SetText(QStringLiteral("update PERSONS set Surname = 'aaaa' where Person_id = 150"));
+    change.ExecSQL();
+    EXPECT_EQ(Open(list, all, QString::fromLatin1(cases[0].order)), Open(reference, all, QString::fromLatin1(cases[0].reference)));
+    EXPECT_EQ(SurnameOf(list, 150), QStringLiteral("aaaa"));
+  }
+}
+
 }  // namespace
 }  // namespace kf::db::test
