@@ -42,7 +42,65 @@ bool KeyedById(const db::TableSchema& schema) {
          schema.fields[0].name.compare(QLatin1String("Person_id"), Qt::CaseInsensitive) == 0;
 }
 
+// The terms and fields of a visit of the whole table in the list's order.
+std::vector<std::pair<int, bool>> OrderTerms(const Fields& f) { return {{f.surname, false}, {f.given, false}, {f.birth, false}}; }
+std::vector<int> VisitedFields(const Fields& f) { return {f.id, f.surname, f.given, f.birth, f.sex}; }
+int PartsFor(size_t rows) { return rows < 20000 ? 1 : 4; }
+bool HasFields(const Fields& f) { return f.id >= 0 && f.surname >= 0 && f.given >= 0 && f.birth >= 0 && f.sex >= 0; }
+
+// The list made by the visit of the rows in its order (rows alike in the three texts in file order,
+// which is that of the ids), in parts side by side: each part keeps the persons it takes, and the
+// parts are then joined in their order. False when the visit visited nothing. Uses nothing but its
+// arguments, so that it may run on any thread.
+bool MakeFromVisit(const db::Query::LaterVisit& visit, const std::vector<qint64>& rowIds, const QString& excludedSex,
+                   int parts, std::vector<ParentCandidates::Candidate>& out) {
+  using Candidate = ParentCandidates::Candidate;
+  std::vector<std::vector<Candidate>> part(static_cast<size_t>(parts));
+  // Room for every row of a part: a part that takes more than its share of persons is not moved
+  // while it grows (room it leaves unused is never touched).
+  for (std::vector<Candidate>& p : part) p.reserve(rowIds.size() / size_t(parts) + 1);
+  const QByteArray excluded = excludedSex.toUtf8();
+  // The names come in their order, so a name is mostly the one of the row before: that row's text
+  // is then shared rather than made again.
+  struct Last {
+    db::RawValue cell;
+    QString text;
+    const QString& Of(const db::RawValue& v) {
+      const bool same = v.kind == cell.kind &&
+                        (v.kind == db::RawValue::Text ? v.length == cell.length && std::memcmp(v.text, cell.text, size_t(v.length)) == 0
+                                                      : v.kind == db::RawValue::Null);
+      if (!same) {
+        cell = v;
+        text = db::ValueAsString(v.ToVariant());
+      }
+      return text;
+    }
+  };
+  std::vector<std::array<Last, 2>> last(static_cast<size_t>(parts));
+  const bool read = visit([&](int p, size_t place, const db::RawValue* cells) {
+    const db::RawValue& id = cells[0];
+    const db::RawValue& sex = cells[4];
+    if (id.kind == db::RawValue::Null || sex.kind == db::RawValue::Null) return;
+    if (sex.kind == db::RawValue::Text ? QByteArrayView(sex.text, sex.length) == excluded
+                                       : db::ValueAsString(sex.ToVariant()) == excludedSex)
+      return;
+    std::array<Last, 2>& names = last[size_t(p)];
+    part[size_t(p)].push_back({names[0].Of(cells[1]), names[1].Of(cells[2]), db::ValueAsString(cells[3].ToVariant()),
+                               id.kind == db::RawValue::Integer ? int(id.integer) : db::ValueAsInteger(id.ToVariant()),
+                               rowIds[place]});
+  });
+  if (!read) return false;
+  size_t taken = 0;
+  for (const std::vector<Candidate>& p : part) taken += p.size();
+  out.clear();
+  out.reserve(taken);
+  for (std::vector<Candidate>& p : part) std::move(p.begin(), p.end(), std::back_inserter(out));
+  return true;
+}
+
 }  // namespace
+
+ParentCandidates::~ParentCandidates() = default;
 
 bool CandidateBefore(const ParentCandidates::Candidate& a, const ParentCandidates::Candidate& b) {
   // An empty text is stored as null; both come before any other text, as a null sorts first.
@@ -94,59 +152,58 @@ void ParentCandidates::Took(std::vector<Candidate> read, db::Session& session, c
 bool ParentCandidates::ReadFromWholeTable(db::Session& session, const QString& table, db::Query& whole) {
   if (!session.IsAttached(table) || !KeyedById(session.Schema(table))) return false;
   const Fields f = FieldsOf(session.Schema(table));
-  if (f.id < 0 || f.surname < 0 || f.given < 0 || f.birth < 0 || f.sex < 0) return false;
-  // The rows in the list's order (rows alike in the three texts in file order, which is that of
-  // the ids), in parts side by side; each part keeps the persons it takes, and the parts are then
-  // joined in their order.
+  if (!HasFields(f)) return false;
   const std::vector<qint64>& rowIds = session.RowIds(table);
-  const int parts = rowIds.size() < 20000 ? 1 : 4;
-  std::vector<std::vector<Candidate>> part(static_cast<size_t>(parts));
-  // Room for every row of a part: a part that takes more than its share of persons is not moved
-  // while it grows (room it leaves unused is never touched).
-  for (std::vector<Candidate>& p : part) p.reserve(rowIds.size() / size_t(parts) + 1);
-  const QByteArray excluded = excludedSex_.toUtf8();
-  // The names come in their order, so a name is mostly the one of the row before: that row's text
-  // is then shared rather than made again.
-  struct Last {
-    db::RawValue cell;
-    QString text;
-    const QString& Of(const db::RawValue& v) {
-      const bool same = v.kind == cell.kind &&
-                        (v.kind == db::RawValue::Text ? v.length == cell.length && std::memcmp(v.text, cell.text, size_t(v.length)) == 0
-                                                      : v.kind == db::RawValue::Null);
-      if (!same) {
-        cell = v;
-        text = db::ValueAsString(v.ToVariant());
-      }
-      return text;
-    }
-  };
-  std::vector<std::array<Last, 2>> last(static_cast<size_t>(parts));
-  const bool read = whole.VisitWholeTableInOrder(
-      {{f.surname, false}, {f.given, false}, {f.birth, false}}, {f.id, f.surname, f.given, f.birth, f.sex}, parts,
-      [&](int p, size_t place, const db::RawValue* cells) {
-        const db::RawValue& id = cells[0];
-        const db::RawValue& sex = cells[4];
-        if (id.kind == db::RawValue::Null || sex.kind == db::RawValue::Null) return;
-        if (sex.kind == db::RawValue::Text ? QByteArrayView(sex.text, sex.length) == excluded
-                                           : db::ValueAsString(sex.ToVariant()) == excludedSex_)
-          return;
-        std::array<Last, 2>& names = last[size_t(p)];
-        part[size_t(p)].push_back({names[0].Of(cells[1]), names[1].Of(cells[2]), db::ValueAsString(cells[3].ToVariant()),
-                                   id.kind == db::RawValue::Integer ? int(id.integer) : db::ValueAsInteger(id.ToVariant()),
-                                   rowIds[place]});
-      });
-  if (!read) return false;
+  const int parts = PartsFor(rowIds.size());
+  const db::Query::LaterVisit visit = whole.WholeTableInOrderLater(OrderTerms(f), VisitedFields(f), parts);
   std::vector<Candidate> all;
-  size_t taken = 0;
-  for (const std::vector<Candidate>& p : part) taken += p.size();
-  all.reserve(taken);
-  for (std::vector<Candidate>& p : part) std::move(p.begin(), p.end(), std::back_inserter(all));
+  if (!visit || !MakeFromVisit(visit, rowIds, excludedSex_, parts, all)) return false;
   Took(std::move(all), session, table);
   return true;
 }
 
+bool ParentCandidates::NearlyInStep(db::Session& session, const QString& table) const {
+  if (!session.IsAttached(table) || session_ != &session || table_ != table || version_ == 0) return false;
+  if (version_ == session.Version(table)) return true;
+  if (!KeyedById(session.Schema(table))) return false;
+  const std::optional<std::vector<qint64>> changed = session.ChangedRowsSince(table, version_);
+  return changed && changed->size() <= kMostRowsMoved;
+}
+
+void ParentCandidates::PrepareInBackground(db::Session& session, const QString& table, db::Query& whole) {
+  if (!session.IsAttached(table)) return;
+  const quint64 version = session.Version(table);
+  if (prepared_ && prepared_->session == &session && prepared_->table == table && prepared_->version == version) return;
+  prepared_.reset();
+  if (NearlyInStep(session, table) || !KeyedById(session.Schema(table))) return;
+  const Fields f = FieldsOf(session.Schema(table));
+  if (!HasFields(f)) return;
+  const int parts = PartsFor(session.RowIds(table).size());
+  db::Query::LaterVisit visit = whole.WholeTableInOrderLater(OrderTerms(f), VisitedFields(f), parts);
+  if (!visit) return;
+  auto prepared = std::make_unique<Prepared>();
+  prepared->session = &session;
+  prepared->table = table;
+  prepared->version = version;
+  Prepared* into = prepared.get();  // outlived by the task: it is joined first when the list goes
+  into->task = BackgroundTask([into, visit = std::move(visit), rowIds = session.RowIds(table), excluded = excludedSex_, parts] {
+    into->made = MakeFromVisit(visit, rowIds, excluded, parts, into->candidates);
+  });
+  if (into->task.started()) prepared_ = std::move(prepared);
+}
+
+bool ParentCandidates::TakePrepared(db::Session& session, const QString& table) {
+  if (!prepared_) return false;
+  const std::unique_ptr<Prepared> prepared = std::move(prepared_);
+  if (prepared->task.wait() || !prepared->made || prepared->session != &session || prepared->table != table ||
+      !session.IsAttached(table) || session.Version(table) != prepared->version)
+    return false;
+  Took(std::move(prepared->candidates), session, table);
+  return true;
+}
+
 bool ParentCandidates::Refresh(db::Session& session, const QString& table, db::Query& reader, db::Query* whole) {
+  if (TakePrepared(session, table)) return true;
   const bool attached = session.IsAttached(table);
   const quint64 version = attached ? session.Version(table) : 0;
   if (attached && session_ == &session && table_ == table && version_ == version) return false;

@@ -6,7 +6,10 @@
 #pragma once
 #include <QString>
 
+#include <memory>
 #include <vector>
+
+#include "platform/system/Threads.h"
 
 namespace kf::db {
 class Query;
@@ -25,6 +28,7 @@ class ParentCandidates {
 
   // excludedSex: "F" for the fathers, "M" for the mothers.
   explicit ParentCandidates(QString excludedSex) : excludedSex_(std::move(excludedSex)) {}
+  ~ParentCandidates();
 
   // Brings the list in step with the table `table` of the session, reading through `reader` when the
   // whole list must be read; from the rows of `whole` instead when that query holds the whole table
@@ -36,6 +40,12 @@ class ParentCandidates {
   // when it does not hold the table's rows as they were loaded.
   bool ReadFromWholeTable(db::Session& session, const QString& table, db::Query& whole);
 
+  // When the next Refresh would read the whole list and `whole` holds the table as loaded, starts
+  // making the list from its rows on a thread of its own, for the next Refresh to take if the table
+  // is then as it is now. Nothing else changes: a refused thread or a later change of the table
+  // leaves Refresh to read as it would have.
+  void PrepareInBackground(db::Session& session, const QString& table, db::Query& whole);
+
   const std::vector<Candidate>& Candidates() const { return candidates_; }
 
   // Above this many changed rows the list is read again in one piece.
@@ -44,6 +54,21 @@ class ParentCandidates {
  private:
   bool Takes(const QVariant& id, const QVariant& sex) const;
   void Took(std::vector<Candidate> read, db::Session& session, const QString& table);
+  // Whether the list is in step with the table but for at most kMostRowsMoved changed rows.
+  bool NearlyInStep(db::Session& session, const QString& table) const;
+  // Takes the list made in the background when it was made from the table as it now stands.
+  bool TakePrepared(db::Session& session, const QString& table);
+
+  // A list being made in the background, and what it is made from.
+  struct Prepared {
+    std::vector<Candidate> candidates;
+    bool made = false;
+    db::Session* session = nullptr;
+    QString table;
+    quint64 version = 0;
+    BackgroundTask task;
+  };
+  std::unique_ptr<Prepared> prepared_;
 
   QString excludedSex_;
   std::vector<Candidate> candidates_;

@@ -356,6 +356,11 @@ void TForm3::FormShow() {
     Edit1->setText(DM->PersonList().FieldByName(QStringLiteral("File_objet")).AsString());
     if (PS.PersonEditMode == 2) newPersonId_ = RowInteger("Person_id");
     shownSurname_ = DM->PersonList().FieldByName(QStringLiteral("Surname")).AsString();
+    // The parent pickers' lists are made while the user reads the dialog, when they must be read
+    // whole: the first drop-down then only takes them.
+    db::Session& session = DM->Persons().GetSession();
+    fathers_.PrepareInBackground(session, DM->Persons().LogicalName(), DM->PersonList());
+    mothers_.PrepareInBackground(session, DM->Persons().LogicalName(), DM->PersonList());
   }
   BitBtn1->setText(Tr("Valider", "Apply"));
   BitBtn2->setText(Tr("Annuler", "Cancel"));

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -78,10 +80,32 @@ class Query::RowStore {
 
   bool AsRead() const { return nextSerial_ == slots_.size(); }
   // The rows as the table's load gave them (serial i the table's i-th row in file order), none
-  // changed since.
-  bool AsLoaded() const { return fromLoad_ && !edited_ && AsRead(); }
-  // The order of the serials by the terms (kept with the last orders worked out).
+  // added or taken away since; rows may have changed in place.
+  bool AsLoaded() const { return fromLoad_ && !reshaped_ && AsRead(); }
+  // The order of the serials by the terms (kept with the last orders worked out); the caller holds
+  // Lock().
   const std::vector<quint32>& OrderOf(const std::vector<std::pair<int, bool>>& terms);
+
+  // Another thread may read the rows beside the query's own: the rows are changed or sorted, and
+  // their ranks and orders worked out, only under this lock; plain reads of the rows take none.
+  // A reader that holds it as Stoppable stops at its next check (StopAsked) when the query's thread
+  // waits for it (Take), so that a change of the rows never waits for a whole reading.
+  std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
+  std::unique_lock<std::mutex> Take() {
+    wanted_.store(true, std::memory_order_relaxed);
+    std::unique_lock<std::mutex> lock(mutex_);
+    wanted_.store(false, std::memory_order_relaxed);
+    return lock;
+  }
+  struct Stoppable {
+    explicit Stoppable(RowStore& rows) : rows(rows) { rows.stoppable_ = true; }
+    ~Stoppable() { rows.stoppable_ = false; }
+    RowStore& rows;
+  };
+  bool StopAsked() const { return stoppable_ && wanted_.load(std::memory_order_relaxed); }
+  struct Stopped {};  // thrown by a stoppable ranking
+  // Counts the changes of the rows and of their order, for a reader that must see them as they were.
+  quint64 Changes() const { return changes_; }
   const char* RowOfSlot(int slot) const { return arena_.data() + slots_[size_t(slot)].offset; }
   QVariant Value(int slot, int field) const {
     const char* p = arena_.data() + slots_.at(size_t(slot)).offset;
@@ -101,7 +125,9 @@ class Query::RowStore {
   }
 
   void Insert(int slot, const Row& row, quint32 serial) {
+    const std::unique_lock<std::mutex> lock = Take();
     Edited();
+    reshaped_ = true;
     slot = std::clamp(slot, 0, Size());
     slots_.insert(slots_.begin() + slot, Slot{serial, Pack(row)});
     for (auto& [field, column] : columns_)
@@ -110,7 +136,8 @@ class Query::RowStore {
   // A row changed in place keeps its serial, so the ranks worked out so far are kept: the row's
   // value is moved to its place among the others. Its old bytes stay where they were in the arena.
   void Replace(int slot, const Row& row) {
-    edited_ = true;
+    const std::unique_lock<std::mutex> lock = Take();
+    ++changes_;
     orders_.clear();
     const size_t old = slots_.at(size_t(slot)).offset;
     const size_t now = Pack(row);
@@ -119,7 +146,9 @@ class Query::RowStore {
     for (auto& [field, column] : columns_) column->cellAt[size_t(slot)] = KeepCell(*column, slot, field);
   }
   void Erase(int slot) {
+    const std::unique_lock<std::mutex> lock = Take();
     Edited();
+    reshaped_ = true;
     slots_.erase(slots_.begin() + slot);
     for (auto& [field, column] : columns_) column->cellAt.erase(column->cellAt.begin() + slot);
   }
@@ -172,7 +201,7 @@ class Query::RowStore {
   }
   // A changed row leaves the ranks and orders worked out so far behind.
   void Edited() {
-    edited_ = true;
+    ++changes_;
     ranks_.clear();
     orders_.clear();
   }
@@ -202,7 +231,11 @@ class Query::RowStore {
   RowArena arena_;
   std::vector<Slot> slots_;
   quint32 nextSerial_ = 0;
-  bool fromLoad_ = false, edited_ = false;
+  bool fromLoad_ = false, reshaped_ = false;
+  std::mutex mutex_;
+  std::atomic<bool> wanted_{false};
+  bool stoppable_ = false;
+  quint64 changes_ = 0;
   std::map<int, std::unique_ptr<Ranks>> ranks_;
   std::map<int, std::unique_ptr<Column>> columns_;
   // Room the sort works in, kept for the next sort.
@@ -318,8 +351,7 @@ quint64 NumberWord(double v) {
 }  // namespace
 
 const Query::RowStore::Ranks& Query::RowStore::RanksOf(int field) {
-  auto& slot = ranks_[field];
-  if (slot) return *slot;
+  if (const auto kept = ranks_.find(field); kept != ranks_.end()) return *kept->second;
   const size_t n = slots_.size();
   // The rows are visited in the order of their serials, which is the order in which they were packed:
   // the arena is read from start to end, whatever the order of the rows.
@@ -352,6 +384,7 @@ const Query::RowStore::Ranks& Query::RowStore::RanksOf(int field) {
     kind.resize(end - begin);
     constexpr size_t kBatch = 16;
     for (size_t from = begin; from < end; from += kBatch) {
+      if (StopAsked()) throw Stopped{};
       // A batch of rows walked field by field, so that the memory reads of the rows overlap.
       const size_t m = std::min(kBatch, end - from);
       const char* cell[kBatch];
@@ -451,6 +484,7 @@ const Query::RowStore::Ranks& Query::RowStore::RanksOf(int field) {
     for (size_t b = firstBucket[size_t(w)]; b < firstBucket[size_t(w) + 1]; ++b) {
       const auto begin = sorted.begin() + bucketStart[b], end = sorted.begin() + bucketStart[b + 1];
       if (begin == end) continue;
+      if (StopAsked()) throw Stopped{};
       std::sort(begin, end, less);
       for (auto it = begin; it != end; ++it) {
         if (it != begin && compare(*(it - 1), *it) != 0) ++place;
@@ -468,8 +502,7 @@ const Query::RowStore::Ranks& Query::RowStore::RanksOf(int field) {
       ranks->rank[sorted[i].serial] += before;
   });
   for (const quint32 d : distinct) ranks->ranks += d;
-  slot = std::move(ranks);
-  return *slot;
+  return *(ranks_[field] = std::move(ranks));
 }
 
 namespace {
@@ -543,6 +576,7 @@ void Query::RowStore::Rerank(Ranks& ranks, int field, quint32 serial, size_t old
 }
 
 void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
+  const std::unique_lock<std::mutex> lock = Take();
   columns_.clear();
   Arrange(OrderOf(terms));
 }
@@ -1125,24 +1159,49 @@ void Query::VisitTexts(int field, const std::function<void(const char*, int)>& v
 }
 
 bool Query::VisitWholeTableInOrder(const std::vector<std::pair<int, bool>>& terms, const std::vector<int>& fields,
-                                   int parts, const std::function<void(int, size_t, const RawValue*)>& visit) {
+                                   int parts, const RowVisit& visit) {
+  const LaterVisit later = WholeTableInOrderLater(terms, fields, parts);
+  return later && later(visit);
+}
+
+Query::LaterVisit Query::WholeTableInOrderLater(const std::vector<std::pair<int, bool>>& terms,
+                                                const std::vector<int>& fields, int parts) {
   if (!Active() || !rows_ || !rows_->AsLoaded() || !HoldsWholeTable(wholeTable_) ||
       size_t(rows_->Size()) != session_->RowIds(wholeTable_).size())
-    return false;
+    return {};
   for (const auto& [field, descending] : terms)
-    if (field < 0 || field >= FieldCount()) return false;
+    if (field < 0 || field >= FieldCount()) return {};
   for (const int field : fields)
-    if (field < 0 || field >= FieldCount()) return false;
-  const std::vector<quint32>& order = rows_->OrderOf(terms);
+    if (field < 0 || field >= FieldCount()) return {};
+  // The rows stay alive with the visit, whatever the query does meanwhile; the visit takes them
+  // only as they are now.
+  return [rows = rows_, changes = rows_->Changes(), terms, fields, parts](const RowVisit& visit) {
+    return VisitInOrder(*rows, changes, terms, fields, parts, visit);
+  };
+}
+
+bool Query::VisitInOrder(RowStore& rows, quint64 changes, const std::vector<std::pair<int, bool>>& terms,
+                         const std::vector<int>& fields, int parts, const RowVisit& visit) {
+  const std::unique_lock<std::mutex> lock = rows.Lock();
+  if (rows.Changes() != changes || !rows.AsLoaded()) return false;
+  const RowStore::Stoppable stoppable(rows);
+  const std::vector<quint32>* ordered = nullptr;
+  try {
+    ordered = &rows.OrderOf(terms);
+  } catch (const RowStore::Stopped&) {
+    return false;
+  }
+  const std::vector<quint32>& order = *ordered;
   // The rows by serial: a serial is the row's place in file order.
   const size_t n = order.size();
   std::vector<const char*> rowOf(n);
-  for (int slot = 0; slot < rows_->Size(); ++slot) rowOf[rows_->Serial(slot)] = rows_->RowOfSlot(slot);
+  for (int slot = 0; slot < rows.Size(); ++slot) rowOf[rows.Serial(slot)] = rows.RowOfSlot(slot);
   // The fields in the order they stand in a row, so that each row is walked once.
   std::vector<size_t> byPlace(fields.size());
   for (size_t f = 0; f < fields.size(); ++f) byPlace[f] = f;
   std::sort(byPlace.begin(), byPlace.end(), [&fields](size_t a, size_t b) { return fields[a] < fields[b]; });
   parts = std::max(parts, 1);
+  std::atomic<bool> stopped{false};
   const auto run = [&](int part) {
     // The rows lie scattered in the order of the terms: a batch of them is walked field by field,
     // so that the memory reads of its rows overlap, then visited one by one.
@@ -1151,6 +1210,10 @@ bool Query::VisitWholeTableInOrder(const std::vector<std::pair<int, bool>>& term
     std::vector<RawValue> cells(kBatch * width);
     const size_t to = n * size_t(part + 1) / size_t(parts);
     for (size_t from = n * size_t(part) / size_t(parts); from < to; from += kBatch) {
+      if (rows.StopAsked()) {
+        stopped = true;
+        return;
+      }
       const size_t m = std::min(kBatch, to - from);
       const char* p[kBatch];
       for (size_t j = 0; j < m; ++j) p[j] = rowOf[order[from + j]];
@@ -1164,7 +1227,7 @@ bool Query::VisitWholeTableInOrder(const std::vector<std::pair<int, bool>>& term
     }
   };
   ForkJoin(parts, run);
-  return true;
+  return !stopped;
 }
 
 void Query::CancelUpdates() {

@@ -133,13 +133,20 @@ class Query : public DataSet {
   // Gives the UTF-8 bytes of field `field` in every row held, hidden ones too (nulls and numbers are
   // left out), in the order of the rows.
   void VisitTexts(int field, const std::function<void(const char* utf8, int length)>& visit);
-  // For a query that holds its whole table as the table's load gave it, no row changed since: visits
-  // every row in the order of the terms (result column, descending), rows that tie in file order, in
-  // `parts` runs of that order side by side. visit(part, place, cells) gets the row's place in file
-  // order (its index in Session::RowIds) and its cells of `fields`, valid during the call. False,
-  // visiting nothing, for any other query.
+  // For a query that holds its whole table as the table's load gave it, no row added or taken away
+  // since: visits every row in the order of the terms (result column, descending), rows that tie in
+  // file order, in `parts` runs of that order side by side. visit(part, place, cells) gets the row's
+  // place in file order (its index in Session::RowIds) and its cells of `fields`, valid during the
+  // call. False, visiting nothing, for any other query.
+  using RowVisit = std::function<void(int part, size_t place, const RawValue* cells)>;
   bool VisitWholeTableInOrder(const std::vector<std::pair<int, bool>>& terms, const std::vector<int>& fields, int parts,
-                              const std::function<void(int part, size_t place, const RawValue* cells)>& visit);
+                              const RowVisit& visit);
+  // The same visit for later, on any thread: empty unless the query holds its table so now. Run, it
+  // visits the rows as they are now and is true; once a row of the query changed, or was added or
+  // taken away, it visits nothing and is false. The rows it will visit stay alive with it.
+  using LaterVisit = std::function<bool(const RowVisit& visit)>;
+  LaterVisit WholeTableInOrderLater(const std::vector<std::pair<int, bool>>& terms, const std::vector<int>& fields,
+                                    int parts);
 
  protected:
   void DoOpen(QVector<FieldInfo>& fields) override;
@@ -176,6 +183,8 @@ class Query : public DataSet {
   void AppliedCurrent(UpdateKind kind);
   void CommitUnlessCached();
   bool HoldsWholeTableBeforeCommit() const;
+  static bool VisitInOrder(RowStore& rows, quint64 changes, const std::vector<std::pair<int, bool>>& terms,
+                           const std::vector<int>& fields, int parts, const RowVisit& visit);
 
   Session* session_;
   QString folder_;

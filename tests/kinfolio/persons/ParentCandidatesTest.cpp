@@ -162,52 +162,64 @@ TEST(ParentCandidates, AListReadInPartsIsTheOneReadRowByRow) {
   }
 }
 
+// 30,000 persons whose names and dates tie in every way the order knows, loaded as the open loads
+// them, and the person list reading them whole.
+struct LoadedPersons {
+  static constexpr const char* kTable = "PERSONS";
+  LoadedPersons() {
+    static const char* const names[] = {"Dupont", "dupont", "Dupönt", "Du pont", "Émond", "Eber", "", " ", "Ærø", "aero",
+                                        "Straße", "Lefebvre-Desmoulins de la Tour"};
+    static const char* const dates[] = {"", "1850", "ABT 1850", "abt 1850", "12 MAR 1850", "12 mar 1850", "3 DÉC 1849",
+                                        "BET 1849 AND 1851", "1850-03", "?", " "};
+    QVector<db::Row> rows;
+    for (int id = 1; id <= 30000; ++id) {
+      const QString surname = QString::fromUtf8(names[(id * 7) % 12]), given = QString::fromUtf8(names[(id * 5) % 12]);
+      const QString date = QString::fromUtf8(dates[(id * 3) % 11]);
+      const char* sex = id % 11 == 0 ? nullptr : (id % 7 == 0 ? "?" : (id % 2 == 0 ? "F" : "M"));
+      rows << db::test::MakeRow(TableLayout(T::Persons),
+                                {{"Person_id", id},
+                                 {"Surname", surname.isEmpty() ? QVariant() : QVariant(surname)},
+                                 {"Given", given.isEmpty() ? QVariant() : QVariant(given)},
+                                 {"Sex", sex ? QVariant(QString::fromLatin1(sex)) : QVariant()},
+                                 {"Birth_date", date.isEmpty() ? QVariant() : QVariant(date)}});
+    }
+    const QString table = QString::fromLatin1(kTable), path = db::test::FixturePath(T::Persons);
+    store.Create(path, TableLayout(T::Persons), rows);
+    session.SetTableOpener(store.Opener());
+    session.Preload({{table, path}}, {table});
+    session.Attach(table, path);
+    list = std::make_unique<db::Query>(nullptr, &session);
+    list->Reopen({QStringLiteral("select * from PERSONS"), QStringLiteral("order by 2,3")});
+  }
+  db::test::MemoryTableStore store;
+  db::Session session;
+  std::unique_ptr<db::Query> list;
+};
+
+QStringList RowsOf(const ParentCandidates& c) {
+  QStringList out;
+  for (const ParentCandidates::Candidate& p : c.Candidates())
+    out << QStringList{QString::number(p.rowId), QString::number(p.id), p.surname, p.given, p.birth}.join(u'|');
+  return out;
+}
+
+// The list as the one sorted query reads it now.
+QStringList ReadWhole(db::Session& session, const char* excluded) {
+  ParentCandidates plain{QString::fromLatin1(excluded)};
+  db::Query reader(nullptr, &session);
+  plain.ReadAll(session, QString::fromLatin1(LoadedPersons::kTable), reader);
+  return RowsOf(plain);
+}
+
 // The list made from the rows the person list holds, as the load kept them: the same candidates, in
 // the same order, with the same rowids, as the one sorted query reads, with threads and without;
-// once the table or the list's own rows change, nothing is taken from the list.
+// rows of the list changed in place and written through give the list as it now is; once a row is
+// added to the list, or the table changed by another statement, nothing is taken from the list.
 TEST(ParentCandidates, AListMadeFromTheLoadedPersonListIsTheOneTheQueryReads) {
-  static const char* const names[] = {"Dupont", "dupont", "Dupönt", "Du pont", "Émond", "Eber", "", " ", "Ærø", "aero",
-                                      "Straße", "Lefebvre-Desmoulins de la Tour"};
-  static const char* const dates[] = {"", "1850", "ABT 1850", "abt 1850", "12 MAR 1850", "12 mar 1850", "3 DÉC 1849",
-                                      "BET 1849 AND 1851", "1850-03", "?", " "};
-  db::test::MemoryTableStore store;
-  QVector<db::Row> rows;
-  for (int id = 1; id <= 30000; ++id) {
-    const QString surname = QString::fromUtf8(names[(id * 7) % 12]), given = QString::fromUtf8(names[(id * 5) % 12]);
-    const QString date = QString::fromUtf8(dates[(id * 3) % 11]);
-    const char* sex = id % 11 == 0 ? nullptr : (id % 7 == 0 ? "?" : (id % 2 == 0 ? "F" : "M"));
-    rows << db::test::MakeRow(TableLayout(T::Persons),
-                              {{"Person_id", id},
-                               {"Surname", surname.isEmpty() ? QVariant() : QVariant(surname)},
-                               {"Given", given.isEmpty() ? QVariant() : QVariant(given)},
-                               {"Sex", sex ? QVariant(QString::fromLatin1(sex)) : QVariant()},
-                               {"Birth_date", date.isEmpty() ? QVariant() : QVariant(date)}});
-  }
-  const QString table = QStringLiteral("PERSONS"), path = db::test::FixturePath(T::Persons);
-  store.Create(path, TableLayout(T::Persons), rows);
-  // The table loaded as the open loads it, and the person list reading it whole.
-  struct Loaded {
-    db::Session session;
-    std::unique_ptr<db::Query> list;
-  };
-  const auto load = [&] {
-    auto l = std::make_unique<Loaded>();
-    l->session.SetTableOpener(store.Opener());
-    l->session.Preload({{table, path}}, {table});
-    l->session.Attach(table, path);
-    l->list = std::make_unique<db::Query>(nullptr, &l->session);
-    l->list->Reopen({QStringLiteral("select * from PERSONS"), QStringLiteral("order by 2,3")});
-    return l;
-  };
-  const std::unique_ptr<Loaded> loaded = load();
-  db::Session& session = loaded->session;
-  db::Query& list = *loaded->list;
-  const auto rowsOf = [](const ParentCandidates& c) {
-    QStringList out;
-    for (const ParentCandidates::Candidate& p : c.Candidates())
-      out << QStringList{QString::number(p.rowId), QString::number(p.id), p.surname, p.given, p.birth}.join(u'|');
-    return out;
-  };
+  const QString table = QString::fromLatin1(LoadedPersons::kTable);
+  LoadedPersons loaded;
+  db::Session& session = loaded.session;
+  db::Query& list = *loaded.list;
   for (const char* excluded : {"F", "M"}) {
     SCOPED_TRACE(excluded);
     ParentCandidates plain{QString::fromLatin1(excluded)};
@@ -219,32 +231,98 @@ TEST(ParentCandidates, AListMadeFromTheLoadedPersonListIsTheOneTheQueryReads) {
       if (allowed >= 0) limit.emplace(allowed);
       ParentCandidates fast{QString::fromLatin1(excluded)};
       ASSERT_TRUE(fast.ReadFromWholeTable(session, table, list)) << "threads allowed: " << allowed;
-      EXPECT_EQ(rowsOf(fast), rowsOf(plain)) << "threads allowed: " << allowed;
+      EXPECT_EQ(RowsOf(fast), RowsOf(plain)) << "threads allowed: " << allowed;
       for (bool french : {false, true}) EXPECT_EQ(Texts(fast, french), Texts(plain, french));
     }
   }
 
-  // A row of the list changed and written through (the list stays in step with the table), then the
-  // table changed by another statement: the list's rows are no longer those loaded.
+  // Rows of the list changed and written through (the list stays in step with the table): the list
+  // made from them is the one the query reads, a name moved to the front and one to the back.
   db::UpdateSql update;
   list.SetRequestLive(true);
   list.SetUpdateObject(&update);
   update.ModifySQL().SetText(QStringLiteral("update PERSONS\nset Surname = :Surname\nwhere Person_id = :OLD_Person_id"));
-  ASSERT_TRUE(list.Locate(QStringLiteral("Person_id"), 9, false));
-  list.Edit();
-  list.FieldByName(QStringLiteral("Surname")).SetAsString(QStringLiteral("Aaron"));
+  update.InsertSQL().SetText(QStringLiteral("insert into PERSONS (Person_id, Surname, Sex) values (:Person_id, :Surname, :Sex)"));
+  for (const auto& [id, surname] : {std::pair{9, "Aaron"}, std::pair{12, "Zzyzx"}, std::pair{9, "Dupont"}}) {
+    ASSERT_TRUE(list.Locate(QStringLiteral("Person_id"), id, false));
+    list.Edit();
+    list.FieldByName(QStringLiteral("Surname")).SetAsString(QString::fromLatin1(surname));
+    list.Post();
+    ASSERT_TRUE(list.HoldsWholeTable(table));
+    ParentCandidates afterEdit{QStringLiteral("F")};
+    ASSERT_TRUE(afterEdit.ReadFromWholeTable(session, table, list)) << surname;
+    EXPECT_EQ(RowsOf(afterEdit), ReadWhole(session, "F")) << surname;
+  }
+  // A row added to the list: its place in the file is not the list's to know.
+  list.Append();
+  list.FieldByName(QStringLiteral("Person_id")).SetAsInteger(40000);
+  list.FieldByName(QStringLiteral("Surname")).SetAsString(QStringLiteral("Neuf"));
+  list.FieldByName(QStringLiteral("Sex")).SetAsString(QStringLiteral("M"));
   list.Post();
-  ASSERT_TRUE(list.HoldsWholeTable(table));
-  ParentCandidates afterEdit{QStringLiteral("F")};
-  EXPECT_FALSE(afterEdit.ReadFromWholeTable(session, table, list));
-  EXPECT_TRUE(afterEdit.Candidates().empty());
+  ParentCandidates afterInsert{QStringLiteral("F")};
+  EXPECT_FALSE(afterInsert.ReadFromWholeTable(session, table, list));
+  EXPECT_TRUE(afterInsert.Candidates().empty());
 
-  const std::unique_ptr<Loaded> other = load();
+  LoadedPersons other;
   ParentCandidates beforeChange{QStringLiteral("F")};
-  EXPECT_TRUE(beforeChange.ReadFromWholeTable(other->session, table, *other->list));
-  Execute(other->session, "update PERSONS set Surname = 'Zed' where Person_id = 3");
+  EXPECT_TRUE(beforeChange.ReadFromWholeTable(other.session, table, *other.list));
+  Execute(other.session, "update PERSONS set Surname = 'Zed' where Person_id = 3");
   ParentCandidates afterChange{QStringLiteral("F")};
-  EXPECT_FALSE(afterChange.ReadFromWholeTable(other->session, table, *other->list));
+  EXPECT_FALSE(afterChange.ReadFromWholeTable(other.session, table, *other.list));
+}
+
+// The list made in the background while the table stays as it was is the one taken: the next
+// Refresh needs no reading (its reader here knows no persons' table). A change of the table or of
+// the list's rows meanwhile, or a refused thread, leaves Refresh to read the list as it now is.
+TEST(ParentCandidates, AListMadeInTheBackgroundIsTakenOnlyWhileTheTableIsAsItWas) {
+  const QString table = QString::fromLatin1(LoadedPersons::kTable);
+  {
+    LoadedPersons loaded;
+    db::Session empty;
+    db::Query nowhere(nullptr, &empty);
+    for (const char* excluded : {"F", "M"}) {
+      ParentCandidates list{QString::fromLatin1(excluded)};
+      list.PrepareInBackground(loaded.session, table, *loaded.list);
+      ASSERT_TRUE(list.Refresh(loaded.session, table, nowhere, nullptr)) << excluded;
+      EXPECT_EQ(RowsOf(list), ReadWhole(loaded.session, excluded)) << excluded;
+      EXPECT_FALSE(list.Refresh(loaded.session, table, nowhere, nullptr));
+      list.PrepareInBackground(loaded.session, table, *loaded.list);  // in step: nothing to make
+      EXPECT_FALSE(list.Refresh(loaded.session, table, nowhere, nullptr));
+    }
+  }
+  struct Case {
+    const char* what;
+    std::function<void(LoadedPersons&)> change;
+    int threads;  // -1: as many as asked for
+  };
+  const auto editList = [](LoadedPersons& l) {
+    static db::UpdateSql update;
+    l.list->SetRequestLive(true);
+    l.list->SetUpdateObject(&update);
+    update.ModifySQL().SetText(QStringLiteral("update PERSONS\nset Surname = :Surname\nwhere Person_id = :OLD_Person_id"));
+    ASSERT_TRUE(l.list->Locate(QStringLiteral("Person_id"), 8, false));
+    l.list->Edit();
+    l.list->FieldByName(QStringLiteral("Surname")).SetAsString(QStringLiteral("Aaron"));
+    l.list->Post();
+  };
+  const Case cases[] = {
+      {"the table changed by a statement", [](LoadedPersons& l) { Execute(l.session, "update PERSONS set Surname = 'Aaron' where Person_id = 8"); }, -1},
+      {"a row of the list changed", editList, -1},
+      {"a person added", [](LoadedPersons& l) { Execute(l.session, "insert into PERSONS (Person_id, Surname, Sex) values (40000, 'Abel', 'M')"); }, -1},
+      {"no thread", [](LoadedPersons&) {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadedPersons loaded;
+    std::optional<ScopedThreadStartLimit> limit;
+    if (c.threads >= 0) limit.emplace(c.threads);
+    ParentCandidates list{QStringLiteral("F")};
+    list.PrepareInBackground(loaded.session, table, *loaded.list);
+    c.change(loaded);
+    db::Query reader(nullptr, &loaded.session);
+    ASSERT_TRUE(list.Refresh(loaded.session, table, reader, loaded.list.get()));
+    EXPECT_EQ(RowsOf(list), ReadWhole(loaded.session, "F"));
+  }
 }
 
 // The rows of the loaded list are walked in batches: tables shorter than a batch, of one batch and

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -154,6 +157,54 @@ TEST(WholeTableRows, KeptRowsGiveWhatSqlGives) {
       EXPECT_GT(noThread->refused(), 0);
     }
   }
+}
+
+// A visit of the rows on another thread holds them as they were; a change of a row on the query's
+// thread stops it at once rather than waiting for its end, and a visit made before the change then
+// visits nothing. A visit made after it sees the change.
+TEST(WholeTableRows, AChangeOfTheRowsStopsAVisitOnAnotherThread) {
+  VariedTable varied(30000);
+  OpenedTable opened(varied.path, true);
+  opened.Rows(QStringLiteral("order by 1"));
+  Query& list = opened.list;
+  UpdateSql update;
+  list.SetRequestLive(true);
+  list.SetUpdateObject(&update);
+  update.ModifySQL().SetText(QStringLiteral("update VARIED\nset Name = :Name\nwhere Id = :OLD_Id"));
+  const Query::LaterVisit later = list.WholeTableInOrderLater({{1, false}}, {0, 1}, 1);
+  ASSERT_TRUE(later);
+  std::atomic<int> visited{0};
+  std::atomic<bool> started{false}, changing{false};
+  bool whole = true;
+  BackgroundTask reader([&] {
+    whole = later([&](int, size_t, const RawValue*) {
+      if (visited++ == 0) {
+        started = true;
+        while (!changing) std::this_thread::yield();
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));  // 6 s for every row
+    });
+  });
+  ASSERT_TRUE(reader.started());
+  while (!started) std::this_thread::yield();
+  changing = true;
+  ASSERT_TRUE(list.Locate(QStringLiteral("Id"), 5, false));
+  list.Edit();
+  list.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Aaa"));
+  list.Post();
+  EXPECT_EQ(reader.wait(), nullptr);
+  EXPECT_FALSE(whole);
+  EXPECT_LT(visited.load(), 30000);
+  EXPECT_FALSE(later([](int, size_t, const RawValue*) { ADD_FAILURE() << "a row visited after the change"; }));
+
+  const Query::LaterVisit after = list.WholeTableInOrderLater({{1, false}}, {0, 1}, 2);
+  ASSERT_TRUE(after);
+  std::vector<std::pair<qint64, QString>> seen(30000);
+  EXPECT_TRUE(after([&](int, size_t place, const RawValue* cells) {
+    seen[place] = {cells[0].integer, cells[1].kind == RawValue::Text ? QString::fromUtf8(cells[1].text, cells[1].length) : QString()};
+  }));
+  EXPECT_EQ(seen[4], std::make_pair(qint64(5), QStringLiteral("Aaa")));
+  EXPECT_EQ(seen[29999].first, 30000);
 }
 
 }  // namespace
