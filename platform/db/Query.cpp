@@ -103,6 +103,11 @@ class Query::RowStore {
     RowStore& rows;
   };
   bool StopAsked() const { return stoppable_ && wanted_.load(std::memory_order_relaxed); }
+  // Works out the ranks of these fields now, for the sorts to come; the caller holds Lock().
+  void RankFields(const std::vector<int>& fields) {
+    if (!AsRead()) return;
+    for (const int field : fields) RanksOf(field);
+  }
   struct Stopped {};  // thrown by a stoppable ranking
   // Counts the changes of the rows and of their order, for a reader that must see them as they were.
   quint64 Changes() const { return changes_; }
@@ -745,6 +750,12 @@ void UpdateSql::Apply(UpdateKind kind) {
 Query::Query(QObject* parent, Session* session)
     : DataSet(parent), session_(session ? session : &Session::Default()), sql_([this] { SqlChanged(); }) {}
 
+// A ranking of result columns on a thread of its own (RankAhead).
+struct Query::Ranking {
+  std::atomic<bool> done{false};
+  BackgroundTask task;
+};
+
 Query::~Query() {
   if (updateObject_ && updateObject_->GetDataSet() == this) updateObject_->SetDataSet(nullptr);
 }
@@ -1156,6 +1167,29 @@ void Query::VisitTexts(int field, const std::function<void(const char*, int)>& v
     const RawValue v = RowStore::CellRaw(RowStore::ColumnCell(column, slot));
     if (v.kind == RawValue::Text) visit(v.text, v.length);
   }
+}
+
+void Query::RankAhead(const std::vector<int>& fields) {
+  if (!Active() || !rows_ || fields.empty() || (ranking_ && !ranking_->done.load())) return;
+  for (const int field : fields)
+    if (field < 0 || field >= FieldCount()) return;
+  ranking_.reset();
+  auto ranking = std::make_unique<Ranking>();
+  std::atomic<bool>* done = &ranking->done;  // outlived by the task: it is joined first when the ranking goes
+  ranking->task = BackgroundTask([rows = rows_, fields, done] {
+    {
+      const std::unique_lock<std::mutex> lock = rows->Lock();
+      const RowStore::Stoppable stoppable(*rows);
+      try {
+        rows->RankFields(fields);
+      } catch (const RowStore::Stopped&) {
+        // the rows changed or are sorted now: that sort ranks what it needs itself
+      }
+    }
+    done->store(true);
+  });
+  if (!ranking->task.started()) return;
+  ranking_ = std::move(ranking);
 }
 
 bool Query::VisitWholeTableInOrder(const std::vector<std::pair<int, bool>>& terms, const std::vector<int>& fields,

@@ -133,6 +133,10 @@ class Query : public DataSet {
   // Gives the UTF-8 bytes of field `field` in every row held, hidden ones too (nulls and numbers are
   // left out), in the order of the rows.
   void VisitTexts(int field, const std::function<void(const char* utf8, int length)>& visit);
+  // Works out on a thread of its own what a sort by these result columns (0-based) will need, so that
+  // the sort itself only orders the rows; a change or sort of the rows meanwhile stops it. Nothing
+  // when such a ranking runs already or the system refuses the thread.
+  void RankAhead(const std::vector<int>& fields);
   // For a query that holds its whole table as the table's load gave it, no row added or taken away
   // since: visits every row in the order of the terms (result column, descending), rows that tie in
   // file order, in `parts` runs of that order side by side. visit(part, place, cells) gets the row's
@@ -212,6 +216,8 @@ class Query : public DataSet {
   bool useView_ = false;
   std::vector<int> view_;  // slot indexes of the visible rows when a filter is on
   std::vector<Pending> pending_;
+  struct Ranking;
+  std::unique_ptr<Ranking> ranking_;
 };
 
 }  // namespace kf::db

@@ -1,6 +1,7 @@
 // The PERSONS tab in the real main window: title clicks sort the one person list, and the Modify,
 // Create and Delete buttons with what they leave in PERSONS.
 #include <QHeaderView>
+#include <QTest>
 
 #include "kinfolio/app/LargePictureWindow.h"
 #include "kinfolio/persons/PersonDialog.h"
@@ -40,6 +41,22 @@ class PersonsPage : public PersonsDatabaseTest {
 
   PersonsTab* tab = nullptr;
 };
+
+// A click of the pointer on a title (its press, then its release) sorts the grid shown.
+TEST_F(PersonsPage, APointerClickOnATitleSortsTheGridShown) {
+  OpenFamily();
+  tab->_personsShow();
+  QWidget* titles = tab->DBGrid7->horizontalHeader()->viewport();
+  QTest::mouseClick(titles, Qt::LeftButton, {}, Title(tab->DBGrid7, 7));
+  EXPECT_EQ(OrderLine(), "order by 8, 2, 3");
+  const QAbstractItemModel* shown = tab->DBGrid7->model();
+  QStringList births;
+  for (int row = 0; row < shown->rowCount(); ++row) births << shown->index(row, 7).data().toString();
+  EXPECT_EQ(births, (QStringList{"1880", "1890", "1900"}));
+  QTest::mouseClick(titles, Qt::RightButton, {}, Title(tab->DBGrid7, 7));
+  EXPECT_EQ(OrderLine(), "order by 8 DESC, 2, 3");
+  EXPECT_EQ(shown->index(0, 7).data().toString(), "1900");
+}
 
 TEST_F(PersonsPage, TitleClicksSortTheOneListAndLightTheirTitle) {
   OpenFamily();

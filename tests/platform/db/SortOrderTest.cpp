@@ -2,8 +2,10 @@
 // rows themselves against SQLite ordering them with the collation.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -305,6 +307,37 @@ TEST(QueryOrder, ASortAfterRowsChangedInTheListIsInTheOrderSqliteGives) {
     change.ExecSQL();
     EXPECT_EQ(Open(list, all, QString::fromLatin1(cases[0].order)), Open(reference, all, QString::fromLatin1(cases[0].reference)));
     EXPECT_EQ(SurnameOf(list, 150), QStringLiteral("aaaa"));
+  }
+}
+
+// Columns ranked ahead on another thread, the ranking left to end or stopped part way by the sort or
+// by a change of a row: every sort is in the order SQLite gives, with threads and without.
+TEST(QueryOrder, ColumnsRankedAheadGiveTheOrderSqliteGives) {
+  const QString all = QStringLiteral("select * from PERSONS");
+  const OrderCase byDate{"order by 8, 2, 3, 1", "order by Birth_date collate KF, Surname collate KF, Given collate KF, Person_id"};
+  const OrderCase byGiven{"order by 3 DESC, 2, 1", "order by Given collate KF desc, Surname collate KF, Person_id"};
+  for (const int threads : {-1, 0}) {
+    SCOPED_TRACE(threads);
+    std::optional<ScopedThreadStartLimit> limit;
+    if (threads >= 0) limit.emplace(threads);
+    RandomPersons db(30000);
+    Query list(nullptr, &db.session), reference(nullptr, &db.session);
+    UpdateSql update;
+    list.SetRequestLive(true);
+    list.SetUpdateObject(&update);
+    update.ModifySQL().SetText(QStringLiteral("update PERSONS\nset Given = :Given\nwhere Person_id = :OLD_Person_id"));
+    Open(list, all, QStringLiteral("order by 2, 3, 1"));
+    list.RankAhead({7, 2});
+    EXPECT_EQ(Open(list, all, QString::fromLatin1(byDate.order)), Open(reference, all, QString::fromLatin1(byDate.reference)));
+    list.RankAhead({2});
+    ASSERT_TRUE(list.Locate(QStringLiteral("Person_id"), 77, false));
+    list.Edit();
+    list.FieldByName(QStringLiteral("Given")).SetAsString(QStringLiteral("zzz"));
+    list.Post();
+    EXPECT_EQ(Open(list, all, QString::fromLatin1(byGiven.order)), Open(reference, all, QString::fromLatin1(byGiven.reference)));
+    list.RankAhead({1, 7});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Open(list, all, QString::fromLatin1(byDate.order)), Open(reference, all, QString::fromLatin1(byDate.reference)));
   }
 }
 
