@@ -90,11 +90,11 @@ void BM_FatherPickerDropDown(benchmark::State& state) {
 }
 BENCHMARK(BM_FatherPickerDropDown)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same after each change of a person (not timed), as the first drop-down after a save: the list
-// is read again.
+// The same after each change of a person (not timed), written through the person list as the
+// person dialog writes it, as the first drop-down after a save: the changed persons are read again.
 void BM_FatherPickerDropDownAfterAChange(benchmark::State& state) {
   OpenBig(int(state.range(0)));
-  db::Table& persons = DM->Persons();
+  db::Query& persons = DM->PersonList();
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();

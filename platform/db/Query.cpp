@@ -143,10 +143,12 @@ class Query::RowStore {
   void Replace(int slot, const Row& row) {
     const std::unique_lock<std::mutex> lock = Take();
     ++changes_;
-    orders_.clear();
     const size_t old = slots_.at(size_t(slot)).offset;
     const size_t now = Pack(row);
-    for (auto& [field, ranks] : ranks_) Rerank(*ranks, field, slots_[size_t(slot)].serial, old, now);
+    const quint32 serial = slots_[size_t(slot)].serial;
+    for (auto& [field, ranks] : ranks_) Rerank(*ranks, field, serial, old, now);
+    // The other rows keep their order among themselves: the row alone moves in the orders kept.
+    for (auto& [terms, order] : orders_) Reorder(terms, order, serial);
     slots_[size_t(slot)].offset = now;
     for (auto& [field, column] : columns_) column->cellAt[size_t(slot)] = KeepCell(*column, slot, field);
   }
@@ -232,6 +234,8 @@ class Query::RowStore {
   // Moves the row of `serial` from the place of its value packed at `old` to that of its value packed
   // at `now`, which may be a new place; the places stay numbered from 0 without a gap.
   void Rerank(Ranks& ranks, int field, quint32 serial, size_t old, size_t now);
+  // Moves `serial` to its place in an order of the serials by the terms, its ranks changed.
+  void Reorder(const std::vector<std::pair<int, bool>>& terms, std::vector<quint32>& order, quint32 serial);
 
   RowArena arena_;
   std::vector<Slot> slots_;
@@ -578,6 +582,33 @@ void Query::RowStore::Rerank(Ranks& ranks, int field, quint32 serial, size_t old
   ranks.holder.insert(ranks.holder.begin() + low, now);
   ++ranks.ranks;
   rank[serial] = low;
+}
+
+void Query::RowStore::Reorder(const std::vector<std::pair<int, bool>>& terms, std::vector<quint32>& order,
+                              quint32 serial) {
+  std::vector<std::pair<const std::vector<quint32>*, bool>> keys;
+  for (const auto& [field, descending] : terms) {
+    const auto ranks = ranks_.find(field);
+    if (ranks == ranks_.end()) {
+      order.clear();  // worked out again when next needed
+      return;
+    }
+    keys.emplace_back(&ranks->second->rank, descending);
+  }
+  const auto before = [&keys](quint32 a, quint32 b) {
+    for (const auto& [rank, descending] : keys) {
+      const quint32 ra = (*rank)[a], rb = (*rank)[b];
+      if (ra != rb) return descending ? ra > rb : ra < rb;
+    }
+    return a < b;
+  };
+  const auto at = std::find(order.begin(), order.end(), serial);
+  if (at == order.end()) {
+    order.clear();
+    return;
+  }
+  order.erase(at);
+  order.insert(std::lower_bound(order.begin(), order.end(), serial, before), serial);
 }
 
 void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
