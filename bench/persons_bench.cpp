@@ -73,9 +73,7 @@ BENCHMARK(BM_SearchClick)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond
 void BM_FatherPickerDropDown(benchmark::State& state) {
   OpenBig(int(state.range(0)));
   Form1->_persons->BitBtn2Click();
-  QElapsedTimer moving;
-  moving.start();
-  while (moving.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  bench::UserPause(300);
   double first = -1;
   for (auto _ : state) {
     QElapsedTimer clock;
@@ -110,15 +108,21 @@ void BM_FatherPickerDropDownAfterAChange(benchmark::State& state) {
 }
 BENCHMARK(BM_FatherPickerDropDownAfterAChange)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The father picker clicked in the open dialog: its list filled, the list dropped down and drawn.
+// The father picker clicked in the dialog the user opened (the pointer moving to it in 300 ms, not
+// timed): its list filled, the list dropped down and drawn; first_ms is the first click alone.
 void BM_FatherPickerClickToDrawnList(benchmark::State& state) {
   OpenBig(int(state.range(0)));
   Form1->_persons->BitBtn2Click();
+  bench::UserPause(300);
   QAbstractItemView* list = Form3->ComboBox3->view();
+  double first = -1;
   for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
     Form3->ComboBox3->showPopup();
     list->window()->repaint();
     QCoreApplication::processEvents();
+    if (first < 0) first = double(clock.nsecsElapsed()) / 1e6;
     state.PauseTiming();
     if (!list->isVisible()) state.SkipWithError("the list did not drop down");
     Form3->ComboBox3->hidePopup();
@@ -126,6 +130,7 @@ void BM_FatherPickerClickToDrawnList(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["items"] = Form3->ComboBox3->count();
+  state.counters["first_ms"] = first;
   Form3->BitBtn2Click();
 }
 BENCHMARK(BM_FatherPickerClickToDrawnList)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -137,9 +142,7 @@ void ClickTitle(PersonsTab* tab, QPoint at, Qt::MouseButton button) {
   const QPointF global = titles->mapToGlobal(QPointF(at));
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, button, button, Qt::NoModifier);
   QCoreApplication::sendEvent(titles, &press);
-  QElapsedTimer held;
-  held.start();
-  while (held.elapsed() < 80) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  bench::UserPause(80);
 }
 void ReleaseTitle(PersonsTab* tab, QPoint at, Qt::MouseButton button) {
   QWidget* titles = tab->DBGrid7->horizontalHeader()->viewport();

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <memory>
 
@@ -47,6 +49,12 @@ int RunWithAllWindows(int argc, char** argv, const std::function<void()>& ready,
   if (done) done();
   DestroyAllForms();
   return 0;
+}
+
+void UserPause(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 }  // namespace kf::bench

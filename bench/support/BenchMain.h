@@ -15,4 +15,8 @@ int RunBenchmarks(int argc, char** argv, BenchApp app = BenchApp::Offscreen);
 int RunWithAllWindows(int argc, char** argv, const std::function<void()>& ready = {},
                       const std::function<void()>& done = {});
 
+// The user's own time between two steps (reading, typing, moving the pointer): the event loop runs
+// for `ms` milliseconds, idle when it has nothing to do.
+void UserPause(int ms);
+
 }  // namespace kf::bench

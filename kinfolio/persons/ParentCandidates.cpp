@@ -142,11 +142,12 @@ void ParentCandidates::ReadAll(db::Session& session, const QString& table, db::Q
   Took(std::move(read), session, table);
 }
 
-void ParentCandidates::Took(std::vector<Candidate> read, db::Session& session, const QString& table) {
+void ParentCandidates::Took(std::vector<Candidate> read, db::Session& session, const QString& table,
+                            std::optional<quint64> version) {
   candidates_ = std::move(read);
   session_ = &session;
   table_ = table;
-  version_ = session.IsAttached(table) ? session.Version(table) : 0;
+  version_ = version ? *version : (session.IsAttached(table) ? session.Version(table) : 0);
 }
 
 bool ParentCandidates::ReadFromWholeTable(db::Session& session, const QString& table, db::Query& whole) {
@@ -172,10 +173,12 @@ bool ParentCandidates::NearlyInStep(db::Session& session, const QString& table) 
 
 void ParentCandidates::PrepareInBackground(db::Session& session, const QString& table, db::Query& whole) {
   if (!session.IsAttached(table)) return;
-  const quint64 version = session.Version(table);
-  if (prepared_ && prepared_->session == &session && prepared_->table == table && prepared_->version == version) return;
-  prepared_.reset();
+  if (prepared_) {
+    if (!prepared_->done.load()) return;  // still being made: the next Refresh takes it
+    TakePrepared(session, table);         // made: what the next Refresh brings in step
+  }
   if (NearlyInStep(session, table) || !KeyedById(session.Schema(table))) return;
+  const quint64 version = session.Version(table);
   const Fields f = FieldsOf(session.Schema(table));
   if (!HasFields(f)) return;
   const int parts = PartsFor(session.RowIds(table).size());
@@ -188,6 +191,7 @@ void ParentCandidates::PrepareInBackground(db::Session& session, const QString& 
   Prepared* into = prepared.get();  // outlived by the task: it is joined first when the list goes
   into->task = BackgroundTask([into, visit = std::move(visit), rowIds = session.RowIds(table), excluded = excludedSex_, parts] {
     into->made = MakeFromVisit(visit, rowIds, excluded, parts, into->candidates);
+    into->done.store(true);
   });
   if (into->task.started()) prepared_ = std::move(prepared);
 }
@@ -196,17 +200,19 @@ bool ParentCandidates::TakePrepared(db::Session& session, const QString& table) 
   if (!prepared_) return false;
   const std::unique_ptr<Prepared> prepared = std::move(prepared_);
   if (prepared->task.wait() || !prepared->made || prepared->session != &session || prepared->table != table ||
-      !session.IsAttached(table) || session.Version(table) != prepared->version)
+      !session.IsAttached(table))
     return false;
-  Took(std::move(prepared->candidates), session, table);
+  // The list is the table as it stood at that version, whatever changed since: Refresh brings it in
+  // step from there as from any list it read.
+  Took(std::move(prepared->candidates), session, table, prepared->version);
   return true;
 }
 
 bool ParentCandidates::Refresh(db::Session& session, const QString& table, db::Query& reader, db::Query* whole) {
-  if (TakePrepared(session, table)) return true;
+  const bool took = TakePrepared(session, table);
   const bool attached = session.IsAttached(table);
   const quint64 version = attached ? session.Version(table) : 0;
-  if (attached && session_ == &session && table_ == table && version_ == version) return false;
+  if (attached && session_ == &session && table_ == table && version_ == version) return took;
   std::optional<std::vector<qint64>> changed;
   if (attached && session_ == &session && table_ == table && version_ != 0 && KeyedById(session.Schema(table)))
     changed = session.ChangedRowsSince(table, version_);

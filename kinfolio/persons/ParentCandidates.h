@@ -6,7 +6,9 @@
 #pragma once
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/system/Threads.h"
@@ -41,9 +43,9 @@ class ParentCandidates {
   bool ReadFromWholeTable(db::Session& session, const QString& table, db::Query& whole);
 
   // When the next Refresh would read the whole list and `whole` holds the table as loaded, starts
-  // making the list from its rows on a thread of its own, for the next Refresh to take if the table
-  // is then as it is now. Nothing else changes: a refused thread or a later change of the table
-  // leaves Refresh to read as it would have.
+  // making the list from its rows on a thread of its own, for the next Refresh to take and bring in
+  // step with the changes made since, as it does with a list it read. A refused thread, or a change
+  // of `whole`'s rows before the list is made, leaves Refresh to read as it would have.
   void PrepareInBackground(db::Session& session, const QString& table, db::Query& whole);
 
   const std::vector<Candidate>& Candidates() const { return candidates_; }
@@ -53,16 +55,19 @@ class ParentCandidates {
 
  private:
   bool Takes(const QVariant& id, const QVariant& sex) const;
-  void Took(std::vector<Candidate> read, db::Session& session, const QString& table);
+  // The list read, as the table stood at `version` (now when none is given).
+  void Took(std::vector<Candidate> read, db::Session& session, const QString& table,
+            std::optional<quint64> version = std::nullopt);
   // Whether the list is in step with the table but for at most kMostRowsMoved changed rows.
   bool NearlyInStep(db::Session& session, const QString& table) const;
-  // Takes the list made in the background when it was made from the table as it now stands.
+  // Takes the list made in the background, if it was made, as the table stood when it was started.
   bool TakePrepared(db::Session& session, const QString& table);
 
   // A list being made in the background, and what it is made from.
   struct Prepared {
     std::vector<Candidate> candidates;
     bool made = false;
+    std::atomic<bool> done{false};
     db::Session* session = nullptr;
     QString table;
     quint64 version = 0;

@@ -106,6 +106,7 @@ class Query::RowStore {
   // Works out the ranks of these fields now, for the sorts to come; the caller holds Lock().
   void RankFields(const std::vector<int>& fields) {
     if (!AsRead()) return;
+    Settle();
     for (const int field : fields) RanksOf(field);
   }
   struct Stopped {};  // thrown by a stoppable ranking
@@ -138,18 +139,23 @@ class Query::RowStore {
     for (auto& [field, column] : columns_)
       column->cellAt.insert(column->cellAt.begin() + slot, KeepCell(*column, slot, field));
   }
-  // A row changed in place keeps its serial, so the ranks worked out so far are kept: the row's
-  // value is moved to its place among the others. Its old bytes stay where they were in the arena.
+  // A row changed in place keeps its serial, so the ranks and orders worked out so far are kept:
+  // at their next use (Settle) its value is moved to its place among the others, so that the change
+  // itself costs no more. Its old bytes stay where they were in the arena.
   void Replace(int slot, const Row& row) {
     const std::unique_lock<std::mutex> lock = Take();
     ++changes_;
     const size_t old = slots_.at(size_t(slot)).offset;
-    const size_t now = Pack(row);
     const quint32 serial = slots_[size_t(slot)].serial;
-    for (auto& [field, ranks] : ranks_) Rerank(*ranks, field, serial, old, now);
-    // The other rows keep their order among themselves: the row alone moves in the orders kept.
-    for (auto& [terms, order] : orders_) Reorder(terms, order, serial);
-    slots_[size_t(slot)].offset = now;
+    slots_[size_t(slot)].offset = Pack(row);
+    if (!ranks_.empty() || !orders_.empty()) {
+      if (unsettled_.size() >= kMostUnsettled) {
+        Edited();  // worked out again when next needed, for less than moving every row
+      } else if (std::none_of(unsettled_.begin(), unsettled_.end(),
+                              [serial](const Unsettled& u) { return u.serial == serial; })) {
+        unsettled_.push_back({serial, old, slot});
+      }
+    }
     for (auto& [field, column] : columns_) column->cellAt[size_t(slot)] = KeepCell(*column, slot, field);
   }
   void Erase(int slot) {
@@ -209,6 +215,7 @@ class Query::RowStore {
   // A changed row leaves the ranks and orders worked out so far behind.
   void Edited() {
     ++changes_;
+    unsettled_.clear();
     ranks_.clear();
     orders_.clear();
   }
@@ -234,8 +241,21 @@ class Query::RowStore {
   // Moves the row of `serial` from the place of its value packed at `old` to that of its value packed
   // at `now`, which may be a new place; the places stay numbered from 0 without a gap.
   void Rerank(Ranks& ranks, int field, quint32 serial, size_t old, size_t now);
-  // Moves `serial` to its place in an order of the serials by the terms, its ranks changed.
-  void Reorder(const std::vector<std::pair<int, bool>>& terms, std::vector<quint32>& order, quint32 serial);
+  // Moves the serials (ascending) to their places in an order of the serials by the terms, their
+  // ranks changed.
+  void Reorder(const std::vector<std::pair<int, bool>>& terms, std::vector<quint32>& order,
+               const std::vector<quint32>& moved);
+  // Brings the ranks and orders kept in step with the rows changed since; the caller holds Lock().
+  void Settle();
+  // The rows changed in place since the ranks and orders were last in step: the serial, the offset
+  // its row had then, its slot.
+  struct Unsettled {
+    quint32 serial;
+    size_t old;
+    int slot;
+  };
+  std::vector<Unsettled> unsettled_;
+  static constexpr size_t kMostUnsettled = 16;
 
   RowArena arena_;
   std::vector<Slot> slots_;
@@ -549,10 +569,6 @@ void Query::RowStore::Rerank(Ranks& ranks, int field, quint32 serial, size_t old
   const size_t length = size_t(Skip(after) - after);
   if (size_t(Skip(before) - before) == length && std::memcmp(before, after, length) == 0) return;
   std::vector<quint32>& rank = ranks.rank;
-  if (ranks.holder.empty()) {
-    ranks.holder.resize(ranks.ranks);
-    for (const Slot& s : slots_) ranks.holder[rank[s.serial]] = s.offset;
-  }
   // The old place goes when no other row holds it.
   const quint32 from = rank[serial];
   bool shared = false;
@@ -585,7 +601,7 @@ void Query::RowStore::Rerank(Ranks& ranks, int field, quint32 serial, size_t old
 }
 
 void Query::RowStore::Reorder(const std::vector<std::pair<int, bool>>& terms, std::vector<quint32>& order,
-                              quint32 serial) {
+                              const std::vector<quint32>& moved) {
   std::vector<std::pair<const std::vector<quint32>*, bool>> keys;
   for (const auto& [field, descending] : terms) {
     const auto ranks = ranks_.find(field);
@@ -602,13 +618,35 @@ void Query::RowStore::Reorder(const std::vector<std::pair<int, bool>>& terms, st
     }
     return a < b;
   };
-  const auto at = std::find(order.begin(), order.end(), serial);
-  if (at == order.end()) {
+  const size_t n = order.size();
+  order.erase(std::remove_if(order.begin(), order.end(),
+                             [&moved](quint32 s) { return std::binary_search(moved.begin(), moved.end(), s); }),
+              order.end());
+  if (order.size() + moved.size() != n) {
     order.clear();
     return;
   }
-  order.erase(at);
-  order.insert(std::lower_bound(order.begin(), order.end(), serial, before), serial);
+  for (const quint32 serial : moved) order.insert(std::lower_bound(order.begin(), order.end(), serial, before), serial);
+}
+
+void Query::RowStore::Settle() {
+  if (unsettled_.empty()) return;
+  const std::vector<Unsettled> changed = std::move(unsettled_);
+  unsettled_.clear();
+  for (auto& [field, ranks] : ranks_) {
+    if (ranks->holder.empty()) {
+      // A row of each place; a changed row holds the place of its value as it was.
+      ranks->holder.resize(ranks->ranks);
+      for (const Slot& slot : slots_) ranks->holder[ranks->rank[slot.serial]] = slot.offset;
+      for (const Unsettled& u : changed) ranks->holder[ranks->rank[u.serial]] = u.old;
+    }
+    for (const Unsettled& u : changed) Rerank(*ranks, field, u.serial, u.old, slots_[size_t(u.slot)].offset);
+  }
+  // The other rows keep their order among themselves: the changed rows alone move in the orders kept.
+  std::vector<quint32> moved;
+  for (const Unsettled& u : changed) moved.push_back(u.serial);
+  std::sort(moved.begin(), moved.end());
+  for (auto& [terms, order] : orders_) Reorder(terms, order, moved);
 }
 
 void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
@@ -618,6 +656,7 @@ void Query::RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
 }
 
 const std::vector<quint32>& Query::RowStore::OrderOf(const std::vector<std::pair<int, bool>>& terms) {
+  Settle();
   const size_t n = slots_.size();
   const auto kept = std::find_if(orders_.begin(), orders_.end(), [&terms](const auto& o) { return o.first == terms; });
   if (kept != orders_.end() && kept->second.size() == n) return kept->second;

@@ -271,10 +271,10 @@ TEST(ParentCandidates, AListMadeFromTheLoadedPersonListIsTheOneTheQueryReads) {
   EXPECT_FALSE(afterChange.ReadFromWholeTable(other.session, table, *other.list));
 }
 
-// The list made in the background while the table stays as it was is the one taken: the next
-// Refresh needs no reading (its reader here knows no persons' table). A change of the table or of
-// the list's rows meanwhile, or a refused thread, leaves Refresh to read the list as it now is.
-TEST(ParentCandidates, AListMadeInTheBackgroundIsTakenOnlyWhileTheTableIsAsItWas) {
+// The list made in the background is the one taken: with the table unchanged the next Refresh needs
+// no reading (its reader here knows no persons' table). After a change of the table, of the list's
+// rows or a person added meanwhile, or with a refused thread, Refresh gives the list as it now is.
+TEST(ParentCandidates, AListMadeInTheBackgroundIsTakenAndBroughtInStep) {
   const QString table = QString::fromLatin1(LoadedPersons::kTable);
   {
     LoadedPersons loaded;

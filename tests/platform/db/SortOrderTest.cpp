@@ -261,8 +261,8 @@ TEST(QueryOrder, AReSortSeesEveryChangeOfTheRows) {
 
 // Rows changed in the list and written, through the list's own statements at once or applied from
 // its cache, keep their ranks: every later sort is the order SQLite gives the table, whether the new
-// value is new, shared with others, the last of its own, or null. A change by another query after
-// them is still seen.
+// value is new, shared with others, the last of its own, or null, one change or several before the
+// sort, one row changed twice. A change by another query after them is still seen.
 TEST(QueryOrder, ASortAfterRowsChangedInTheListIsInTheOrderSqliteGives) {
   for (const bool cached : {false, true}) {
     RandomPersons db(3000);
@@ -282,21 +282,27 @@ TEST(QueryOrder, ASortAfterRowsChangedInTheListIsInTheOrderSqliteGives) {
     std::mt19937 rng(cached ? 3 : 4);
     Open(list, all, QString::fromLatin1(cases[0].order));
     for (int step = 0; step < 40; ++step) {
-      ASSERT_TRUE(list.Locate(QStringLiteral("Person_id"), 1 + int(rng() % 3000), false));
-      list.Edit();
-      const char* field = step % 3 == 0 ? "Surname" : (step % 3 == 1 ? "Given" : "Birth_date");
-      QVariant value;
-      switch (rng() % 4) {
-        case 0: value = RandomText(rng); break;  // often new
-        case 1: value = QStringLiteral("18%1").arg(int(rng() % 10)); break;  // often shared
-        case 2: break;  // null
-        default: value = list.FieldByName(QStringLiteral("Surname")).Value();  // one of its own
-      }
-      list.FieldByName(QString::fromLatin1(field)).SetValue(value);
-      list.Post();
-      if (cached) {
-        update.Apply(UpdateKind::Modify);
-        list.CommitUpdates();
+      // One to three changes before the sort, now and then one person twice, once many.
+      const int changes = step == 20 ? 40 : 1 + int(rng() % 3);
+      const int twice = step % 5 == 4 ? 1 + int(rng() % 3000) : 0;
+      for (int change = 0; change < changes; ++change) {
+        ASSERT_TRUE(list.Locate(QStringLiteral("Person_id"), twice && change < 2 ? twice : 1 + int(rng() % 3000), false));
+        list.Edit();
+        const int which = int(rng() % 3);
+        const char* field = which == 0 ? "Surname" : (which == 1 ? "Given" : "Birth_date");
+        QVariant value;
+        switch (rng() % 4) {
+          case 0: value = RandomText(rng); break;  // often new
+          case 1: value = QStringLiteral("18%1").arg(int(rng() % 10)); break;  // often shared
+          case 2: break;  // null
+          default: value = list.FieldByName(QStringLiteral("Surname")).Value();  // one of its own
+        }
+        list.FieldByName(QString::fromLatin1(field)).SetValue(value);
+        list.Post();
+        if (cached) {
+          update.Apply(UpdateKind::Modify);
+          list.CommitUpdates();
+        }
       }
       const OrderCase& c = cases[rng() % std::size(cases)];
       ASSERT_EQ(Open(list, all, QString::fromLatin1(c.order)), Open(reference, all, QString::fromLatin1(c.reference)))
@@ -308,6 +314,39 @@ TEST(QueryOrder, ASortAfterRowsChangedInTheListIsInTheOrderSqliteGives) {
     EXPECT_EQ(Open(list, all, QString::fromLatin1(cases[0].order)), Open(reference, all, QString::fromLatin1(cases[0].reference)));
     EXPECT_EQ(SurnameOf(list, 150), QStringLiteral("aaaa"));
   }
+}
+
+// A row changed away from a value it shares with another, then several changes before one sort:
+// each row is placed by its value now, the others as they stood.
+TEST(QueryOrder, RowsChangedBeforeTheNextSortArePlacedByTheirValuesNow) {
+  MemoryTableStore store;
+  Session session;
+  QVector<Row> rows;
+  for (const auto& [id, surname] : {std::pair{1, "Abel"}, std::pair{2, "Bert"}, std::pair{3, "Bert"}, std::pair{4, "Cole"}})
+    rows << MakeRow(TableLayout(T::Persons), {{"Person_id", id}, {"Surname", surname}});
+  store.Create(FixturePath(T::Persons), TableLayout(T::Persons), rows);
+  session.SetTableOpener(store.Opener());
+  session.Attach(QStringLiteral("PERSONS"), FixturePath(T::Persons));
+  Query list(nullptr, &session);
+  UpdateSql update;
+  list.SetRequestLive(true);
+  list.SetUpdateObject(&update);
+  update.ModifySQL().SetText(QStringLiteral("update PERSONS\nset Surname = :Surname\nwhere Person_id = :OLD_Person_id"));
+  const QString all = QStringLiteral("select * from PERSONS"), bySurname = QStringLiteral("order by 2, 1");
+  ASSERT_EQ(Open(list, all, bySurname), (QStringList{"1", "2", "3", "4"}));
+  const auto rename = [&list](int id, const char* surname) {
+    ASSERT_TRUE(list.Locate(QStringLiteral("Person_id"), id, false));
+    list.Edit();
+    list.FieldByName(QStringLiteral("Surname")).SetAsString(QString::fromLatin1(surname));
+    list.Post();
+  };
+  rename(3, "Zola");
+  EXPECT_EQ(Open(list, all, bySurname), (QStringList{"1", "2", "4", "3"}));
+  rename(1, "Dine");
+  rename(4, "Bert");
+  rename(1, "Aron");
+  EXPECT_EQ(Open(list, all, QStringLiteral("order by 2 DESC, 1")), (QStringList{"3", "2", "4", "1"}));
+  EXPECT_EQ(Open(list, all, bySurname), (QStringList{"1", "2", "4", "3"}));
 }
 
 // Columns ranked ahead on another thread, the ranking left to end or stopped part way by the sort or
