@@ -153,15 +153,21 @@ void ReleaseTitle(PersonsTab* tab, QPoint at, Qt::MouseButton button) {
   QCoreApplication::processEvents();
 }
 
-// The birth date title clicked on the shown persons tab, from the release to the grid drawn again;
-// first_ms is the first click after the open alone, whose press starts ranking the birth dates.
-void BM_PersonsTabTitleSort(benchmark::State& state) {
-  OpenBig(int(state.range(0)));
+// The persons tab of the database of that size, shown and drawn.
+PersonsTab* ShowPersonsTab(int persons) {
+  OpenBig(persons);
   PersonsTab* tab = Form1->_persons;
   Form1->PageControl1->setCurrentWidget(tab);
   tab->_personsShow();
   tab->repaint();
   QCoreApplication::processEvents();
+  return tab;
+}
+
+// The birth date title clicked on the shown persons tab, from the release to the grid drawn again;
+// first_ms is the first click after the open alone, whose press starts ranking the birth dates.
+void BM_PersonsTabTitleSort(benchmark::State& state) {
+  PersonsTab* tab = ShowPersonsTab(int(state.range(0)));
   const QPoint birthDate(tab->DBGrid7->columnViewportPosition(7) + 3, 5);
   bool left = true;
   double first = -1;
@@ -186,12 +192,7 @@ BENCHMARK(BM_PersonsTabTitleSort)->Arg(10000)->Arg(200000)->Unit(benchmark::kMil
 // The same title clicked after each person saved from the dialog (not timed): the first sort after
 // a change, which finds the list changed under it.
 void BM_PersonsTabTitleSortAfterASave(benchmark::State& state) {
-  OpenBig(int(state.range(0)));
-  PersonsTab* tab = Form1->_persons;
-  Form1->PageControl1->setCurrentWidget(tab);
-  tab->_personsShow();
-  tab->repaint();
-  QCoreApplication::processEvents();
+  PersonsTab* tab = ShowPersonsTab(int(state.range(0)));
   const QPoint birthDate(tab->DBGrid7->columnViewportPosition(7) + 3, 5);
   bool left = true;
   int n = 0;

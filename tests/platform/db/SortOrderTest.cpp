@@ -95,6 +95,14 @@ QString SurnameOf(Query& q, int id) {
                                                           : QStringLiteral("(none)");
 }
 
+// Makes the list live, its changes written by `modify` (at once, or from its cache when `cached`).
+void MakeLive(Query& list, UpdateSql& update, const QString& modify, bool cached = false) {
+  list.SetRequestLive(true);
+  list.SetCachedUpdates(cached);
+  list.SetUpdateObject(&update);
+  update.ModifySQL().SetText(modify);
+}
+
 struct OrderCase {
   const char* order;      // sorted by the query
   const char* reference;  // the same order done by SQLite with the collation
@@ -226,10 +234,7 @@ TEST(QueryOrder, AReSortSeesEveryChangeOfTheRows) {
   RandomPersons db(200);
   Query list(nullptr, &db.session), reference(nullptr, &db.session);
   UpdateSql update;
-  list.SetRequestLive(true);
-  list.SetCachedUpdates(true);
-  list.SetUpdateObject(&update);
-  update.ModifySQL().SetText(QStringLiteral("update PERSONS\nset Surname = :Surname\nwhere Person_id = :OLD_Person_id"));
+  MakeLive(list, update, QStringLiteral("update PERSONS\nset Surname = :Surname\nwhere Person_id = :OLD_Person_id"), true);
   const QString all = QStringLiteral("select * from PERSONS");
   const QString byName = QStringLiteral("order by 2, 3, 1"), byGiven = QStringLiteral("order by 3, 2, 1");
   const QString refName = QStringLiteral("order by Surname collate KF, Given collate KF, Person_id");
@@ -268,11 +273,8 @@ TEST(QueryOrder, ASortAfterRowsChangedInTheListIsInTheOrderSqliteGives) {
     RandomPersons db(3000);
     Query list(nullptr, &db.session), reference(nullptr, &db.session);
     UpdateSql update;
-    list.SetRequestLive(true);
-    list.SetCachedUpdates(cached);
-    list.SetUpdateObject(&update);
-    update.ModifySQL().SetText(QStringLiteral(
-        "update PERSONS\nset Surname = :Surname, Given = :Given, Birth_date = :Birth_date\nwhere Person_id = :OLD_Person_id"));
+    MakeLive(list, update, QStringLiteral(
+        "update PERSONS\nset Surname = :Surname, Given = :Given, Birth_date = :Birth_date\nwhere Person_id = :OLD_Person_id"), cached);
     const QString all = QStringLiteral("select * from PERSONS");
     const OrderCase cases[] = {
         {"order by 2, 3, 1", "order by Surname collate KF, Given collate KF, Person_id"},
@@ -329,9 +331,7 @@ TEST(QueryOrder, RowsChangedBeforeTheNextSortArePlacedByTheirValuesNow) {
   session.Attach(QStringLiteral("PERSONS"), FixturePath(T::Persons));
   Query list(nullptr, &session);
   UpdateSql update;
-  list.SetRequestLive(true);
-  list.SetUpdateObject(&update);
-  update.ModifySQL().SetText(QStringLiteral("update PERSONS\nset Surname = :Surname\nwhere Person_id = :OLD_Person_id"));
+  MakeLive(list, update, QStringLiteral("update PERSONS\nset Surname = :Surname\nwhere Person_id = :OLD_Person_id"));
   const QString all = QStringLiteral("select * from PERSONS"), bySurname = QStringLiteral("order by 2, 1");
   ASSERT_EQ(Open(list, all, bySurname), (QStringList{"1", "2", "3", "4"}));
   const auto rename = [&list](int id, const char* surname) {
@@ -362,9 +362,7 @@ TEST(QueryOrder, ColumnsRankedAheadGiveTheOrderSqliteGives) {
     RandomPersons db(30000);
     Query list(nullptr, &db.session), reference(nullptr, &db.session);
     UpdateSql update;
-    list.SetRequestLive(true);
-    list.SetUpdateObject(&update);
-    update.ModifySQL().SetText(QStringLiteral("update PERSONS\nset Given = :Given\nwhere Person_id = :OLD_Person_id"));
+    MakeLive(list, update, QStringLiteral("update PERSONS\nset Given = :Given\nwhere Person_id = :OLD_Person_id"));
     Open(list, all, QStringLiteral("order by 2, 3, 1"));
     list.RankAhead({7, 2});
     EXPECT_EQ(Open(list, all, QString::fromLatin1(byDate.order)), Open(reference, all, QString::fromLatin1(byDate.reference)));
