@@ -303,6 +303,9 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
   kf::Connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
   if (DM) kf::Connect(&DM->DataSource4, &db::DataSource::currentChanged, this, [this] { ShowSexOfRow(); });
+  prepareLists_.setSingleShot(true);
+  prepareLists_.setInterval(100);
+  kf::Connect(&prepareLists_, &QTimer::timeout, this, [this] { PrepareParentLists(); });
 }
 
 void TForm3::showEvent(QShowEvent* event) {
@@ -356,17 +359,24 @@ void TForm3::FormShow() {
     Edit1->setText(DM->PersonList().FieldByName(QStringLiteral("File_objet")).AsString());
     if (PS.PersonEditMode == 2) newPersonId_ = RowInteger("Person_id");
     shownSurname_ = DM->PersonList().FieldByName(QStringLiteral("Surname")).AsString();
-    // The parent pickers' lists are made while the user reads the dialog, when they must be read
-    // whole: the first drop-down then only takes them.
-    db::Session& session = DM->Persons().GetSession();
-    fathers_.PrepareInBackground(session, DM->Persons().LogicalName(), DM->PersonList());
-    mothers_.PrepareInBackground(session, DM->Persons().LogicalName(), DM->PersonList());
+    prepareLists_.start();
   }
   BitBtn1->setText(Tr("Valider", "Apply"));
   BitBtn2->setText(Tr("Annuler", "Cancel"));
 }
 
+// The parent pickers' lists are made while the user reads the dialog, when they must be read whole:
+// the first drop-down then only takes them. They start a moment after the dialog shows, so that a
+// dialog closed at once (a save in a script) leaves no work behind.
+void TForm3::PrepareParentLists() {
+  if (!isVisible() || !DM || !PersonsPresent()) return;
+  db::Session& session = DM->Persons().GetSession();
+  fathers_.PrepareInBackground(session, DM->Persons().LogicalName(), DM->PersonList());
+  mothers_.PrepareInBackground(session, DM->Persons().LogicalName(), DM->PersonList());
+}
+
 void TForm3::FormHide() {
+  prepareLists_.stop();
   if (PersonsTab* page = PersonsPage())
     for (QPushButton* b : {page->BitBtn2, page->BitBtn3, page->BitBtn4}) b->setEnabled(true);
 }

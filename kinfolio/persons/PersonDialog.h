@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -99,6 +100,9 @@ class TForm3 : public QDialog {
   QString shownSurname_;  // the surname of the row when the dialog was shown
   bool saving_ = false;
   ParentCandidates fathers_{QStringLiteral("F")}, mothers_{QStringLiteral("M")};
+  // Starts making the pickers' lists a moment after the dialog shows (PrepareParentLists).
+  QTimer prepareLists_;
+  void PrepareParentLists();
 };
 
 // The change date that "Today" writes: day without leading zero, month code, four-digit year.

@@ -122,6 +122,27 @@ TEST_F(PersonDialog, PickersListTheRightSexInOrderAndPickByIdNotByText) {
   EXPECT_TRUE(Stored(1, "Father_id").isNull());  // nothing written before Validation
 }
 
+// Lists the user drops down after reading the dialog a moment, made meanwhile on another thread:
+// the same persons in the same order as when dropped down at once.
+TEST_F(PersonDialog, PickersDroppedDownAfterAMomentListWhatTheyListAtOnce) {
+  Open("Later", {{{"Person_id", 1}, {"Given", "Kid"}, {"Surname", "Zed"}, {"Sex", "M"}},
+                 {{"Person_id", 2}, {"Given", "Bob"}, {"Surname", "Adam"}, {"Sex", "M"}, {"Birth_date", "1901"}},
+                 {{"Person_id", 3}, {"Given", "Bob"}, {"Surname", "Adam"}, {"Sex", "?"}, {"Birth_date", "1900"}},
+                 {{"Person_id", 4}, {"Given", "Eve"}, {"Surname", "Adam"}, {"Sex", "F"}},
+                 {{"Person_id", 5}, {"Given", "NoSex"}, {"Surname", "Bee"}}});
+  StartModify(1);
+  QTest::qWait(300);
+  Form3->ComboBox3->showPopup();
+  Form3->ComboBox3->hidePopup();
+  EXPECT_EQ(Items(Form3->ComboBox3),
+            (QStringList{"ADAM   bob       (Person id = 3)", "ADAM   bob       (Person id = 2)",
+                         "ZED   kid       (Person id = 1)", "*** Father unknown ***    (Person id = 0)"}));
+  Form3->ComboBox4DropDown();
+  EXPECT_EQ(Items(Form3->ComboBox4),
+            (QStringList{"ADAM   bob       (Person id = 3)", "ADAM   eve       (Person id = 4)",
+                         "*** Mother unknown ***    (Person id = 0)"}));
+}
+
 // The dropped-down list draws what a box filled item by item with the same texts draws: the same rows
 // on screen, in both languages, from its first items and from its last after a scroll; a pick
 // afterwards still gives the picked person's id.
