@@ -36,9 +36,4 @@ std::optional<QString> PersonsTabOrderLine(PersonsTabGrid grid, int column, bool
       .arg(leftButton ? QString() : QStringLiteral(" DESC"), QLatin1String(r->tieBreak));
 }
 
-std::optional<int> PersonsTabOrderColumn(PersonsTabGrid grid, int column) {
-  const OrderRule* r = RuleOf(grid, column);
-  return r ? std::optional<int>(r->field - 1) : std::nullopt;
-}
-
 }  // namespace kf

@@ -11,7 +11,5 @@ enum class PersonsTabGrid { Upper, Lower };  // DBGrid7, DBGrid8
 // The ORDER BY line for a release on the title of `column` of a grid: ascending for the left button,
 // descending (on the first key only) for any other; nothing for a column that does not sort.
 std::optional<QString> PersonsTabOrderLine(PersonsTabGrid grid, int column, bool leftButton);
-// The result column (0-based) of the first key of that order; nothing for a column that does not sort.
-std::optional<int> PersonsTabOrderColumn(PersonsTabGrid grid, int column);
 
 }  // namespace kf

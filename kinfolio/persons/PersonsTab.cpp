@@ -99,9 +99,9 @@ PersonsTab::PersonsTab(QWidget* parent) : TabSheet(parent) {
   new ShowWatch(this);
   new MouseHook(DBGrid7, {}, [this](Qt::MouseButton b, QPoint p) { DBGrid7MouseUp(b, p); });
   new MouseHook(DBGrid8, {}, [this](Qt::MouseButton b, QPoint p) { DBGrid8MouseUp(b, p); });
-  new MouseHook(DBGrid7->horizontalHeader(), [this](Qt::MouseButton, QPoint p) { TitlePressed(DBGrid7, p); },
+  new MouseHook(DBGrid7->horizontalHeader(), [this](Qt::MouseButton b, QPoint p) { TitlePressed(DBGrid7, b, p); },
                 [this](Qt::MouseButton b, QPoint p) { DBGrid7TitleMouseUp(b, p); });
-  new MouseHook(DBGrid8->horizontalHeader(), [this](Qt::MouseButton, QPoint p) { TitlePressed(DBGrid8, p); },
+  new MouseHook(DBGrid8->horizontalHeader(), [this](Qt::MouseButton b, QPoint p) { TitlePressed(DBGrid8, b, p); },
                 [this](Qt::MouseButton b, QPoint p) { DBGrid8TitleMouseUp(b, p); });
   kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
   kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
@@ -124,13 +124,15 @@ void PersonsTab::RowReleased() {
 void PersonsTab::DBGrid7MouseUp(Qt::MouseButton, QPoint) { RowReleased(); }
 void PersonsTab::DBGrid8MouseUp(Qt::MouseButton, QPoint) { RowReleased(); }
 
-// The press on a title comes a moment before the release that sorts: the values of the column are
-// ranked meanwhile on another thread, so that the sort only orders the rows.
-void PersonsTab::TitlePressed(DBGrid* grid, QPoint pos) {
+// The press on a title comes a moment before the release that sorts: the order it will choose is
+// worked out meanwhile on another thread, so that the sort only arranges the rows.
+void PersonsTab::TitlePressed(DBGrid* grid, Qt::MouseButton button, QPoint pos) {
   if (!PersonsPresent() || !DM->PersonList().Active()) return;
   const int column = grid->horizontalHeader()->logicalIndexAt(pos);
-  if (const auto key = PersonsTabOrderColumn(grid == DBGrid7 ? PersonsTabGrid::Upper : PersonsTabGrid::Lower, column))
-    DM->PersonList().RankAhead({*key});
+  if (column < 0) return;
+  if (const auto line = PersonsTabOrderLine(grid == DBGrid7 ? PersonsTabGrid::Upper : PersonsTabGrid::Lower, column,
+                                            button == Qt::LeftButton))
+    DM->PersonList().OrderAhead(*line);
 }
 
 void PersonsTab::TitleReleased(DBGrid* grid, Qt::MouseButton button, QPoint pos) {

@@ -28,7 +28,7 @@ class PersonsTab : public TabSheet {
 
  private:
   void RowReleased();
-  void TitlePressed(DBGrid* grid, QPoint pos);
+  void TitlePressed(DBGrid* grid, Qt::MouseButton button, QPoint pos);
   void TitleReleased(DBGrid* grid, Qt::MouseButton button, QPoint pos);
 };
 

@@ -103,11 +103,9 @@ class Query::RowStore {
     RowStore& rows;
   };
   bool StopAsked() const { return stoppable_ && wanted_.load(std::memory_order_relaxed); }
-  // Works out the ranks of these fields now, for the sorts to come; the caller holds Lock().
-  void RankFields(const std::vector<int>& fields) {
-    if (!AsRead()) return;
-    Settle();
-    for (const int field : fields) RanksOf(field);
+  // Works out the order by these terms now, kept for the sort to come; the caller holds Lock().
+  void OrderAhead(const std::vector<std::pair<int, bool>>& terms) {
+    if (AsRead()) OrderOf(terms);
   }
   struct Stopped {};  // thrown by a stoppable ranking
   // Counts the changes of the rows and of their order, for a reader that must see them as they were.
@@ -820,7 +818,7 @@ void UpdateSql::Apply(UpdateKind kind) {
 Query::Query(QObject* parent, Session* session)
     : DataSet(parent), session_(session ? session : &Session::Default()), sql_([this] { SqlChanged(); }) {}
 
-// A ranking of result columns on a thread of its own (RankAhead).
+// An order worked out on a thread of its own (OrderAhead).
 struct Query::Ranking {
   std::atomic<bool> done{false};
   BackgroundTask task;
@@ -895,6 +893,10 @@ void Query::Prepare() {
 }
 
 bool Query::ResolveOrder(sqlite3_stmt* stmt, const OrderClause& clause) {
+  return TermsOf(stmt, clause, sortTerms_);
+}
+
+bool Query::TermsOf(sqlite3_stmt* stmt, const OrderClause& clause, std::vector<std::pair<int, bool>>& terms) {
   const int columns = sqlite3_column_count(stmt);
   for (const OrderTerm& term : clause.terms) {
     int column = -1;
@@ -911,9 +913,9 @@ bool Query::ResolveOrder(sqlite3_stmt* stmt, const OrderClause& clause) {
     }
     // Only columns of the table itself: their text order is the table's.
     if (!sqlite3_column_decltype(stmt, column)) return false;
-    sortTerms_.push_back({column, term.descending});
+    terms.push_back({column, term.descending});
   }
-  return !sortTerms_.empty();
+  return !terms.empty();
 }
 
 QString Query::SnapshotKey() const {
@@ -1239,21 +1241,22 @@ void Query::VisitTexts(int field, const std::function<void(const char*, int)>& v
   }
 }
 
-void Query::RankAhead(const std::vector<int>& fields) {
-  if (!Active() || !rows_ || fields.empty() || (ranking_ && !ranking_->done.load())) return;
-  for (const int field : fields)
-    if (field < 0 || field >= FieldCount()) return;
+void Query::OrderAhead(const QString& orderLine) {
+  if (!Active() || !rows_ || !stmt_ || sortBase_.isEmpty() || (ranking_ && !ranking_->done.load())) return;
+  const std::optional<OrderClause> clause = SplitOrderBy(sortBase_ + u'\n' + orderLine);
+  std::vector<std::pair<int, bool>> terms;
+  if (!clause || !TermsOf(stmt_.get(), *clause, terms)) return;
   ranking_.reset();
   auto ranking = std::make_unique<Ranking>();
   std::atomic<bool>* done = &ranking->done;  // outlived by the task: it is joined first when the ranking goes
-  ranking->task = BackgroundTask([rows = rows_, fields, done] {
+  ranking->task = BackgroundTask([rows = rows_, terms = std::move(terms), done] {
     {
       const std::unique_lock<std::mutex> lock = rows->Lock();
       const RowStore::Stoppable stoppable(*rows);
       try {
-        rows->RankFields(fields);
+        rows->OrderAhead(terms);
       } catch (const RowStore::Stopped&) {
-        // the rows changed or are sorted now: that sort ranks what it needs itself
+        // the rows changed or are sorted now: that sort works out what it needs itself
       }
     }
     done->store(true);

@@ -133,10 +133,11 @@ class Query : public DataSet {
   // Gives the UTF-8 bytes of field `field` in every row held, hidden ones too (nulls and numbers are
   // left out), in the order of the rows.
   void VisitTexts(int field, const std::function<void(const char* utf8, int length)>& visit);
-  // Works out on a thread of its own what a sort by these result columns (0-based) will need, so that
-  // the sort itself only orders the rows; a change or sort of the rows meanwhile stops it. Nothing
-  // when such a ranking runs already or the system refuses the thread.
-  void RankAhead(const std::vector<int>& fields);
+  // Works out on a thread of its own the order of the rows by `orderLine` ("order by ..." of the
+  // query's result columns), kept for the sort by it that is to come, which then only arranges the
+  // rows; a change or sort of the rows meanwhile stops it. Nothing for a query that does not order
+  // its rows itself, while such work runs already, or when the system refuses the thread.
+  void OrderAhead(const QString& orderLine);
   // For a query that holds its whole table as the table's load gave it, no row added or taken away
   // since: visits every row in the order of the terms (result column, descending), rows that tie in
   // file order, in `parts` runs of that order side by side. visit(part, place, cells) gets the row's
@@ -178,6 +179,9 @@ class Query : public DataSet {
   void SqlChanged();
   // Takes the terms of `clause` as result columns of `stmt` (sortTerms_); false when one is not.
   bool ResolveOrder(sqlite3_stmt* stmt, const OrderClause& clause);
+  // The terms of `clause` as (result column of `stmt`, descending), added to `terms`; false when one
+  // is not such a column.
+  static bool TermsOf(sqlite3_stmt* stmt, const OrderClause& clause, std::vector<std::pair<int, bool>>& terms);
   QString SnapshotKey() const;  // the statement without its order, and the parameter values
   void Bind(sqlite3_stmt* stmt);
   int SlotOf(int viewRow) const;

@@ -349,9 +349,9 @@ TEST(QueryOrder, RowsChangedBeforeTheNextSortArePlacedByTheirValuesNow) {
   EXPECT_EQ(Open(list, all, bySurname), (QStringList{"1", "2", "4", "3"}));
 }
 
-// Columns ranked ahead on another thread, the ranking left to end or stopped part way by the sort or
+// Orders worked out ahead on another thread, the work left to end or stopped part way by the sort or
 // by a change of a row: every sort is in the order SQLite gives, with threads and without.
-TEST(QueryOrder, ColumnsRankedAheadGiveTheOrderSqliteGives) {
+TEST(QueryOrder, OrdersWorkedOutAheadGiveTheOrderSqliteGives) {
   const QString all = QStringLiteral("select * from PERSONS");
   const OrderCase byDate{"order by 8, 2, 3, 1", "order by Birth_date collate KF, Surname collate KF, Given collate KF, Person_id"};
   const OrderCase byGiven{"order by 3 DESC, 2, 1", "order by Given collate KF desc, Surname collate KF, Person_id"};
@@ -364,15 +364,16 @@ TEST(QueryOrder, ColumnsRankedAheadGiveTheOrderSqliteGives) {
     UpdateSql update;
     MakeLive(list, update, QStringLiteral("update PERSONS\nset Given = :Given\nwhere Person_id = :OLD_Person_id"));
     Open(list, all, QStringLiteral("order by 2, 3, 1"));
-    list.RankAhead({7, 2});
+    for (const char* none : {"order by 99", "order by Nothing", "", "where 1"}) list.OrderAhead(QString::fromLatin1(none));
+    list.OrderAhead(QString::fromLatin1(byDate.order));
     EXPECT_EQ(Open(list, all, QString::fromLatin1(byDate.order)), Open(reference, all, QString::fromLatin1(byDate.reference)));
-    list.RankAhead({2});
+    list.OrderAhead(QStringLiteral("order by 3, 2, 1"));  // not the order sorted next
     ASSERT_TRUE(list.Locate(QStringLiteral("Person_id"), 77, false));
     list.Edit();
     list.FieldByName(QStringLiteral("Given")).SetAsString(QStringLiteral("zzz"));
     list.Post();
     EXPECT_EQ(Open(list, all, QString::fromLatin1(byGiven.order)), Open(reference, all, QString::fromLatin1(byGiven.reference)));
-    list.RankAhead({1, 7});
+    list.OrderAhead(QString::fromLatin1(byDate.order));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(Open(list, all, QString::fromLatin1(byDate.order)), Open(reference, all, QString::fromLatin1(byDate.reference)));
   }
