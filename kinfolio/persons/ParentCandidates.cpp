@@ -42,11 +42,18 @@ bool KeyedById(const db::TableSchema& schema) {
          schema.fields[0].name.compare(QLatin1String("Person_id"), Qt::CaseInsensitive) == 0;
 }
 
-// The terms and fields of a visit of the whole table in the list's order.
-std::vector<std::pair<int, bool>> OrderTerms(const Fields& f) { return {{f.surname, false}, {f.given, false}, {f.birth, false}}; }
-std::vector<int> VisitedFields(const Fields& f) { return {f.id, f.surname, f.given, f.birth, f.sex}; }
-int PartsFor(size_t rows) { return rows < 20000 ? 1 : 4; }
 bool HasFields(const Fields& f) { return f.id >= 0 && f.surname >= 0 && f.given >= 0 && f.birth >= 0 && f.sex >= 0; }
+
+// The visit of the rows `whole` holds in the list's order, in `parts` runs side by side; empty when
+// the table or the query does not allow it.
+db::Query::LaterVisit WholeTableVisit(db::Session& session, const QString& table, db::Query& whole, int& parts) {
+  if (!session.IsAttached(table) || !KeyedById(session.Schema(table))) return {};
+  const Fields f = FieldsOf(session.Schema(table));
+  if (!HasFields(f)) return {};
+  parts = session.RowIds(table).size() < 20000 ? 1 : 4;
+  return whole.WholeTableInOrderLater({{f.surname, false}, {f.given, false}, {f.birth, false}},
+                                      {f.id, f.surname, f.given, f.birth, f.sex}, parts);
+}
 
 // The list made by the visit of the rows in its order (rows alike in the three texts in file order,
 // which is that of the ids), in parts side by side: each part keeps the persons it takes, and the
@@ -151,24 +158,21 @@ void ParentCandidates::Took(std::vector<Candidate> read, db::Session& session, c
 }
 
 bool ParentCandidates::ReadFromWholeTable(db::Session& session, const QString& table, db::Query& whole) {
-  if (!session.IsAttached(table) || !KeyedById(session.Schema(table))) return false;
-  const Fields f = FieldsOf(session.Schema(table));
-  if (!HasFields(f)) return false;
-  const std::vector<qint64>& rowIds = session.RowIds(table);
-  const int parts = PartsFor(rowIds.size());
-  const db::Query::LaterVisit visit = whole.WholeTableInOrderLater(OrderTerms(f), VisitedFields(f), parts);
+  int parts = 1;
+  const db::Query::LaterVisit visit = WholeTableVisit(session, table, whole, parts);
   std::vector<Candidate> all;
-  if (!visit || !MakeFromVisit(visit, rowIds, excludedSex_, parts, all)) return false;
+  if (!visit || !MakeFromVisit(visit, session.RowIds(table), excludedSex_, parts, all)) return false;
   Took(std::move(all), session, table);
   return true;
 }
 
-bool ParentCandidates::NearlyInStep(db::Session& session, const QString& table) const {
-  if (!session.IsAttached(table) || session_ != &session || table_ != table || version_ == 0) return false;
-  if (version_ == session.Version(table)) return true;
-  if (!KeyedById(session.Schema(table))) return false;
-  const std::optional<std::vector<qint64>> changed = session.ChangedRowsSince(table, version_);
-  return changed && changed->size() <= kMostRowsMoved;
+std::optional<std::vector<qint64>> ParentCandidates::ChangedSinceRead(db::Session& session, const QString& table) const {
+  if (!session.IsAttached(table) || session_ != &session || table_ != table || version_ == 0 ||
+      !KeyedById(session.Schema(table)) || !HasFields(FieldsOf(session.Schema(table))))
+    return std::nullopt;
+  std::optional<std::vector<qint64>> changed = session.ChangedRowsSince(table, version_);
+  if (changed && changed->size() > kMostRowsMoved) changed.reset();
+  return changed;
 }
 
 void ParentCandidates::PrepareInBackground(db::Session& session, const QString& table, db::Query& whole) {
@@ -177,12 +181,12 @@ void ParentCandidates::PrepareInBackground(db::Session& session, const QString& 
     if (!prepared_->done.load()) return;  // still being made: the next Refresh takes it
     TakePrepared(session, table);         // made: what the next Refresh brings in step
   }
-  if (NearlyInStep(session, table) || !KeyedById(session.Schema(table))) return;
   const quint64 version = session.Version(table);
-  const Fields f = FieldsOf(session.Schema(table));
-  if (!HasFields(f)) return;
-  const int parts = PartsFor(session.RowIds(table).size());
-  db::Query::LaterVisit visit = whole.WholeTableInOrderLater(OrderTerms(f), VisitedFields(f), parts);
+  // In step, or but for a few rows: the next Refresh is quick as it is.
+  if (session_ == &session && table_ == table && version_ == version) return;
+  if (ChangedSinceRead(session, table)) return;
+  int parts = 1;
+  db::Query::LaterVisit visit = WholeTableVisit(session, table, whole, parts);
   if (!visit) return;
   auto prepared = std::make_unique<Prepared>();
   prepared->session = &session;
@@ -213,15 +217,12 @@ bool ParentCandidates::Refresh(db::Session& session, const QString& table, db::Q
   const bool attached = session.IsAttached(table);
   const quint64 version = attached ? session.Version(table) : 0;
   if (attached && session_ == &session && table_ == table && version_ == version) return took;
-  std::optional<std::vector<qint64>> changed;
-  if (attached && session_ == &session && table_ == table && version_ != 0 && KeyedById(session.Schema(table)))
-    changed = session.ChangedRowsSince(table, version_);
-  const Fields f = attached ? FieldsOf(session.Schema(table)) : Fields{};
-  if (!changed || changed->size() > kMostRowsMoved || f.id < 0 || f.surname < 0 || f.given < 0 || f.birth < 0 ||
-      f.sex < 0) {
+  const std::optional<std::vector<qint64>> changed = ChangedSinceRead(session, table);
+  if (!changed) {
     if (!whole || !ReadFromWholeTable(session, table, *whole)) ReadAll(session, table, reader);
     return true;
   }
+  const Fields f = FieldsOf(session.Schema(table));
   const std::unordered_set<qint64> gone(changed->begin(), changed->end());
   candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(),
                                    [&gone](const Candidate& c) { return gone.count(c.rowId) > 0; }),

@@ -58,8 +58,9 @@ class ParentCandidates {
   // The list read, as the table stood at `version` (now when none is given).
   void Took(std::vector<Candidate> read, db::Session& session, const QString& table,
             std::optional<quint64> version = std::nullopt);
-  // Whether the list is in step with the table but for at most kMostRowsMoved changed rows.
-  bool NearlyInStep(db::Session& session, const QString& table) const;
+  // The rows of the table changed since the list was read, when the list can be brought in step
+  // from them: at most kMostRowsMoved, the table keyed by the id and holding the list's fields.
+  std::optional<std::vector<qint64>> ChangedSinceRead(db::Session& session, const QString& table) const;
   // Takes the list made in the background, if it was made, as the table stood when it was started.
   bool TakePrepared(db::Session& session, const QString& table);
 

@@ -17,23 +17,18 @@ const OrderRule kLower[] = {{0, 14, ""},       {1, 15, ""},       {2, 16, ", 2, 
                             {4, 19, ", 2, 3"}, {5, 20, ", 2, 3"}, {6, 21, ", 2, 3"},  {7, 22, ", 2, 3"},
                             {8, 24, ", 2, 3"}, {9, 25, ", 2, 3"}, {10, 26, ", 2, 3"}, {11, 27, ", 2, 3"}};
 
-const OrderRule* RuleOf(PersonsTabGrid grid, int column) {
-  const auto find = [column](const auto& rules) -> const OrderRule* {
-    for (const OrderRule& r : rules)
-      if (r.column == column) return &r;
-    return nullptr;
-  };
-  return grid == PersonsTabGrid::Upper ? find(kUpper) : find(kLower);
-}
-
 }  // namespace
 
 std::optional<QString> PersonsTabOrderLine(PersonsTabGrid grid, int column, bool leftButton) {
-  const OrderRule* r = RuleOf(grid, column);
-  if (!r) return std::nullopt;
-  return QStringLiteral("order by %1%2%3")
-      .arg(r->field)
-      .arg(leftButton ? QString() : QStringLiteral(" DESC"), QLatin1String(r->tieBreak));
+  const auto find = [&](const auto& rules) -> std::optional<QString> {
+    for (const OrderRule& r : rules)
+      if (r.column == column)
+        return QStringLiteral("order by %1%2%3")
+            .arg(r.field)
+            .arg(leftButton ? QString() : QStringLiteral(" DESC"), QLatin1String(r.tieBreak));
+    return std::nullopt;
+  };
+  return grid == PersonsTabGrid::Upper ? find(kUpper) : find(kLower);
 }
 
 }  // namespace kf

@@ -128,11 +128,15 @@ void PersonsTab::DBGrid8MouseUp(Qt::MouseButton, QPoint) { RowReleased(); }
 // worked out meanwhile on another thread, so that the sort only arranges the rows.
 void PersonsTab::TitlePressed(DBGrid* grid, Qt::MouseButton button, QPoint pos) {
   if (!PersonsPresent() || !DM->PersonList().Active()) return;
-  const int column = grid->horizontalHeader()->logicalIndexAt(pos);
-  if (column < 0) return;
-  if (const auto line = PersonsTabOrderLine(grid == DBGrid7 ? PersonsTabGrid::Upper : PersonsTabGrid::Lower, column,
-                                            button == Qt::LeftButton))
+  if (const auto line = TitleOrderLine(grid, button, grid->horizontalHeader()->logicalIndexAt(pos)))
     DM->PersonList().OrderAhead(*line);
+}
+
+// The order a click on the title of `column` chooses; nothing for a column that does not sort.
+std::optional<QString> PersonsTab::TitleOrderLine(DBGrid* grid, Qt::MouseButton button, int column) const {
+  if (column < 0) return std::nullopt;
+  return PersonsTabOrderLine(grid == DBGrid7 ? PersonsTabGrid::Upper : PersonsTabGrid::Lower, column,
+                             button == Qt::LeftButton);
 }
 
 void PersonsTab::TitleReleased(DBGrid* grid, Qt::MouseButton button, QPoint pos) {
@@ -142,9 +146,7 @@ void PersonsTab::TitleReleased(DBGrid* grid, Qt::MouseButton button, QPoint pos)
   if (!command.entered()) return;
   // The column under the pointer, wherever the user has dragged it.
   const int column = grid->horizontalHeader()->logicalIndexAt(pos);
-  const auto line = column < 0 ? std::nullopt
-                               : PersonsTabOrderLine(grid == DBGrid7 ? PersonsTabGrid::Upper : PersonsTabGrid::Lower,
-                                                     column, button == Qt::LeftButton);
+  const auto line = TitleOrderLine(grid, button, column);
   if (!line) {
     Shell().Beep(BeepKind::Default);
     QCoreApplication::processEvents();

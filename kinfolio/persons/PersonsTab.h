@@ -3,6 +3,8 @@
 #pragma once
 #include <QPushButton>
 
+#include <optional>
+
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/TabSheet.h"
 
@@ -29,6 +31,7 @@ class PersonsTab : public TabSheet {
  private:
   void RowReleased();
   void TitlePressed(DBGrid* grid, Qt::MouseButton button, QPoint pos);
+  std::optional<QString> TitleOrderLine(DBGrid* grid, Qt::MouseButton button, int column) const;
   void TitleReleased(DBGrid* grid, Qt::MouseButton button, QPoint pos);
 };
 

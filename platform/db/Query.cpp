@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -103,12 +103,19 @@ class Query::RowStore {
     RowStore& rows;
   };
   bool StopAsked() const { return stoppable_ && wanted_.load(std::memory_order_relaxed); }
-  // Works out the order by these terms now, kept for the sort to come; the caller holds Lock().
-  void OrderAhead(const std::vector<std::pair<int, bool>>& terms) {
-    if (AsRead()) OrderOf(terms);
-  }
   struct Stopped {};  // thrown by a stoppable ranking
-  // Counts the changes of the rows and of their order, for a reader that must see them as they were.
+  // OrderOf for a reader on another thread, which holds Lock(): null when the rows are not as read
+  // or the query's thread asked it to stop.
+  const std::vector<quint32>* OrderUnlessStopped(const std::vector<std::pair<int, bool>>& terms) {
+    if (!AsRead()) return nullptr;
+    const Stoppable stoppable(*this);
+    try {
+      return &OrderOf(terms);
+    } catch (const Stopped&) {
+      return nullptr;
+    }
+  }
+  // Counts the changes of the rows, for a reader that must see them as they were.
   quint64 Changes() const { return changes_; }
   const char* RowOfSlot(int slot) const { return arena_.data() + slots_[size_t(slot)].offset; }
   QVariant Value(int slot, int field) const {
@@ -210,7 +217,7 @@ class Query::RowStore {
     }
     return offset;
   }
-  // A changed row leaves the ranks and orders worked out so far behind.
+  // Rows added or taken away (or too many changed) leave the ranks and orders worked out so far behind.
   void Edited() {
     ++changes_;
     unsettled_.clear();
@@ -819,7 +826,7 @@ Query::Query(QObject* parent, Session* session)
     : DataSet(parent), session_(session ? session : &Session::Default()), sql_([this] { SqlChanged(); }) {}
 
 // An order worked out on a thread of its own (OrderAhead).
-struct Query::Ranking {
+struct Query::OrderAheadTask {
   std::atomic<bool> done{false};
   BackgroundTask task;
 };
@@ -1242,27 +1249,22 @@ void Query::VisitTexts(int field, const std::function<void(const char*, int)>& v
 }
 
 void Query::OrderAhead(const QString& orderLine) {
-  if (!Active() || !rows_ || !stmt_ || sortBase_.isEmpty() || (ranking_ && !ranking_->done.load())) return;
+  if (!Active() || !rows_ || !stmt_ || sortBase_.isEmpty() || (orderAhead_ && !orderAhead_->done.load())) return;
   const std::optional<OrderClause> clause = SplitOrderBy(sortBase_ + u'\n' + orderLine);
   std::vector<std::pair<int, bool>> terms;
   if (!clause || !TermsOf(stmt_.get(), *clause, terms)) return;
-  ranking_.reset();
-  auto ranking = std::make_unique<Ranking>();
-  std::atomic<bool>* done = &ranking->done;  // outlived by the task: it is joined first when the ranking goes
-  ranking->task = BackgroundTask([rows = rows_, terms = std::move(terms), done] {
+  orderAhead_.reset();
+  auto work = std::make_unique<OrderAheadTask>();
+  std::atomic<bool>* done = &work->done;  // outlived by the task: it is joined first when the work goes
+  work->task = BackgroundTask([rows = rows_, terms = std::move(terms), done] {
     {
+      // Stopped, the rows changed or are sorted now: that sort works out what it needs itself.
       const std::unique_lock<std::mutex> lock = rows->Lock();
-      const RowStore::Stoppable stoppable(*rows);
-      try {
-        rows->OrderAhead(terms);
-      } catch (const RowStore::Stopped&) {
-        // the rows changed or are sorted now: that sort works out what it needs itself
-      }
+      rows->OrderUnlessStopped(terms);
     }
     done->store(true);
   });
-  if (!ranking->task.started()) return;
-  ranking_ = std::move(ranking);
+  if (work->task.started()) orderAhead_ = std::move(work);
 }
 
 bool Query::VisitWholeTableInOrder(const std::vector<std::pair<int, bool>>& terms, const std::vector<int>& fields,
@@ -1291,13 +1293,9 @@ bool Query::VisitInOrder(RowStore& rows, quint64 changes, const std::vector<std:
                          const std::vector<int>& fields, int parts, const RowVisit& visit) {
   const std::unique_lock<std::mutex> lock = rows.Lock();
   if (rows.Changes() != changes || !rows.AsLoaded()) return false;
-  const RowStore::Stoppable stoppable(rows);
-  const std::vector<quint32>* ordered = nullptr;
-  try {
-    ordered = &rows.OrderOf(terms);
-  } catch (const RowStore::Stopped&) {
-    return false;
-  }
+  const std::vector<quint32>* ordered = rows.OrderUnlessStopped(terms);
+  if (!ordered) return false;
+  const RowStore::Stoppable stoppable(rows);  // for the walk
   const std::vector<quint32>& order = *ordered;
   // The rows by serial: a serial is the row's place in file order.
   const size_t n = order.size();

@@ -220,8 +220,8 @@ class Query : public DataSet {
   bool useView_ = false;
   std::vector<int> view_;  // slot indexes of the visible rows when a filter is on
   std::vector<Pending> pending_;
-  struct Ranking;
-  std::unique_ptr<Ranking> ranking_;
+  struct OrderAheadTask;
+  std::unique_ptr<OrderAheadTask> orderAhead_;
 };
 
 }  // namespace kf::db

@@ -618,24 +618,23 @@ TEST_F(PersonDialog, TheNoteShowsWithItsLineBreaksFollowsTheRowAndComesBackAfter
     Open(QStringLiteral("Notes%1").arg(++n), {{{"Person_id", 1}, {"Given", "Ann"}, {"Note", note}},
                                               {{"Person_id", 2}, {"Given", "Bob"}, {"Note", "Autre\r\nnote"}}});
     QPlainTextEdit* page = PedigreePage()->DBMemo1;
-    Select(1);
-    EXPECT_EQ(page->toPlainText(), shown);
-    StartModify(1);
-    EXPECT_EQ(Form3->DBMemo1->toPlainText(), shown);
-    Form3->DBMemo1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(Form3->DBMemo1, "X");
+    // The dialog opened on the first person, showing its note, and a letter typed at its end.
+    const auto typeAtTheEnd = [&](const char* letter) {
+      Select(1);
+      EXPECT_EQ(page->toPlainText(), shown);
+      StartModify(1);
+      EXPECT_EQ(Form3->DBMemo1->toPlainText(), shown);
+      Form3->DBMemo1->moveCursor(QTextCursor::End);
+      QTest::keyClicks(Form3->DBMemo1, letter);
+    };
+    typeAtTheEnd("X");
     EXPECT_EQ(page->toPlainText(), shown + u'X');
     Form3->BitBtn2Click();
     EXPECT_EQ(page->toPlainText(), shown);
     EXPECT_EQ(Form3->DBMemo1->toPlainText(), shown);
     Select(2);
     EXPECT_EQ(page->toPlainText(), QStringLiteral("Autre\nnote"));
-    Select(1);
-    EXPECT_EQ(page->toPlainText(), shown);
-    StartModify(1);
-    EXPECT_EQ(Form3->DBMemo1->toPlainText(), shown);
-    Form3->DBMemo1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(Form3->DBMemo1, "Y");
+    typeAtTheEnd("Y");
     Form3->BitBtn1Click();
     EXPECT_FALSE(Form3->isVisible());
     EXPECT_EQ(Stored(1, "Note").toString(), shown + u'Y');

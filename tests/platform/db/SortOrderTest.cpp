@@ -55,10 +55,19 @@ TEST(SortKeys, CompareAsTheTextOrder) {
     }
 }
 
-// A persons table of random names (some null), a birth date that often ties, unique ids.
-struct RandomPersons {
+// A persons table of these rows, attached as PERSONS.
+struct PersonsTable {
   MemoryTableStore store;
   Session session;
+  void Load(const QVector<Row>& rows) {
+    store.Create(FixturePath(T::Persons), TableLayout(T::Persons), rows);
+    session.SetTableOpener(store.Opener());
+    session.Attach(QStringLiteral("PERSONS"), FixturePath(T::Persons));
+  }
+};
+
+// A persons table of random names (some null), a birth date that often ties, unique ids.
+struct RandomPersons : PersonsTable {
   explicit RandomPersons(int count) {
     std::mt19937 rng(11);
     QVector<Row> rows;
@@ -69,9 +78,7 @@ struct RandomPersons {
                                                 {"Given", given.isEmpty() ? QVariant() : QVariant(given)},
                                                 {"Birth_date", QString::number(1800 + int(rng() % 5))}});
     }
-    store.Create(FixturePath(T::Persons), TableLayout(T::Persons), rows);
-    session.SetTableOpener(store.Opener());
-    session.Attach(QStringLiteral("PERSONS"), FixturePath(T::Persons));
+    Load(rows);
   }
 };
 
@@ -196,8 +203,8 @@ QString RandomDate(std::mt19937& rng) {
 }
 
 TEST(QueryOrder, DatesAndTextsAlikeInTheirFirstBytesAreInTheOrderSqliteGives) {
-  MemoryTableStore store;
-  Session session;
+  PersonsTable db;
+  Session& session = db.session;
   std::mt19937 rng(5);
   QVector<Row> rows;
   for (int id = 1; id <= 30000; ++id) {
@@ -207,9 +214,7 @@ TEST(QueryOrder, DatesAndTextsAlikeInTheirFirstBytesAreInTheOrderSqliteGives) {
                                               {"Given", given.isEmpty() ? QVariant() : QVariant(given)},
                                               {"Birth_date", date.isEmpty() ? QVariant() : QVariant(date)}});
   }
-  store.Create(FixturePath(T::Persons), TableLayout(T::Persons), rows);
-  session.SetTableOpener(store.Opener());
-  session.Attach(QStringLiteral("PERSONS"), FixturePath(T::Persons));
+  db.Load(rows);
   Query reference(nullptr, &session);
   const QString all = QStringLiteral("select * from PERSONS");
   const OrderCase cases[] = {
@@ -321,15 +326,12 @@ TEST(QueryOrder, ASortAfterRowsChangedInTheListIsInTheOrderSqliteGives) {
 // A row changed away from a value it shares with another, then several changes before one sort:
 // each row is placed by its value now, the others as they stood.
 TEST(QueryOrder, RowsChangedBeforeTheNextSortArePlacedByTheirValuesNow) {
-  MemoryTableStore store;
-  Session session;
+  PersonsTable db;
   QVector<Row> rows;
   for (const auto& [id, surname] : {std::pair{1, "Abel"}, std::pair{2, "Bert"}, std::pair{3, "Bert"}, std::pair{4, "Cole"}})
     rows << MakeRow(TableLayout(T::Persons), {{"Person_id", id}, {"Surname", surname}});
-  store.Create(FixturePath(T::Persons), TableLayout(T::Persons), rows);
-  session.SetTableOpener(store.Opener());
-  session.Attach(QStringLiteral("PERSONS"), FixturePath(T::Persons));
-  Query list(nullptr, &session);
+  db.Load(rows);
+  Query list(nullptr, &db.session);
   UpdateSql update;
   MakeLive(list, update, QStringLiteral("update PERSONS\nset Surname = :Surname\nwhere Person_id = :OLD_Person_id"));
   const QString all = QStringLiteral("select * from PERSONS"), bySurname = QStringLiteral("order by 2, 1");
