@@ -91,9 +91,11 @@ void OpenMultimediaFile(const QString& fileName) {
       break;
   }
   if (!Shell().OpenUrl(file))
-    Dialogs().Error(Tr("Le fichier %1  n'a pas d'association Windows.\n\nVEUILLEZ FAIRE\n \"Poste de "
-                       "travail->Outils->Option des dossiers->Types de fichiers->Nouveau\" !",
-                       "File %1  has no Windows association indicated.\n\nPLEASE INDICATE ONE", file));
+    Dialogs().Error(Tr("Le fichier %1  ne peut pas être ouvert : aucune application n'est choisie pour ce type "
+                       "de fichier.\n\nChoisissez-en une dans les paramètres du bureau (applications par défaut).",
+                       "File %1  cannot be opened: no application is set for this type of file.\n\nChoose one in "
+                       "the desktop's settings (default applications).",
+                       file));
 }
 
 }  // namespace kf

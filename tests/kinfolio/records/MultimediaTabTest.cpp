@@ -286,12 +286,29 @@ TEST_F(MultimediaOpeningTest, DocumentsGoToTheDesktopAndProgramsAreRefused) {
   }
   EXPECT_EQ(shell.opened, QStringList{photo});
 
-  // The desktop has no program for the file; a relative name is the database folder's file.
+  // The desktop has no program for the file; a relative name is the database folder's file. The
+  // message sends the user to the desktop's settings, in the program's language.
   shell.openResult = false;
-  fake().messageAnswers.push_back(0);
-  OpenMultimediaFile("note.txt");
-  EXPECT_EQ(shell.opened.last(), note);
-  EXPECT_EQ(LastMessage(), QStringLiteral("File %1  has no Windows association indicated.\n\nPLEASE INDICATE ONE").arg(note));
+  const struct {
+    char language;
+    QString message;
+  } unopened[] = {
+      {'E', QStringLiteral("File %1  cannot be opened: no application is set for this type of file.\n\nChoose one "
+                           "in the desktop's settings (default applications).")},
+      {'F', QString::fromUtf8("Le fichier %1  ne peut pas être ouvert : aucune application n'est choisie pour ce "
+                              "type de fichier.\n\nChoisissez-en une dans les paramètres du bureau (applications par "
+                              "défaut).")},
+  };
+  for (const auto& u : unopened) {
+    SCOPED_TRACE(u.language);
+    PS.LanguageCode = u.language;
+    fake().messageAnswers.push_back(0);
+    OpenMultimediaFile("note.txt");
+    EXPECT_EQ(shell.opened.last(), note);
+    EXPECT_EQ(LastMessage(), u.message.arg(note));
+    EXPECT_FALSE(LastMessage().contains(QStringLiteral("Windows")));
+  }
+  PS.LanguageCode = 'E';
   EXPECT_EQ(QDir::currentPath(), cwd);
 }
 
