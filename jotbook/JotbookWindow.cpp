@@ -27,6 +27,7 @@
 #include "jotbook/JotbookWindowTexts.h"
 #include "kinfolio/app/common/windows/RegistryEntry.h"
 #include "kinfolio/app/common/Texts.h"
+#include "kinfolio/app/common/UserFiles.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
@@ -242,8 +243,12 @@ void TForm1::BuildPage(int tab) {
 
 void TForm1::FormCreate() {
   ProgramDir = ReadRegistryProgramDirValue();
-  // Every file is named by its full path; the process's current folder is never changed.
-  const JotbookSettings s = ReadJotbookSettings(ProgramDir + QStringLiteral("Kinfolio.conf"));
+  // Every file is named by its full path; the process's current folder is never changed. The settings
+  // file is the user's own, made when this is the first program the user starts; the pages are in the
+  // user's data folder.
+  MakeFirstSettings();
+  DataDir = MadeUserDataFolder();
+  const JotbookSettings s = ReadJotbookSettings(UserSettingsPath());
   if (!s.opened) {
     Dialogs().Plain(QStringLiteral("Cannot open file \"Kinfolio.conf\" for reading"));
     return;
@@ -253,12 +258,11 @@ void TForm1::FormCreate() {
 }
 
 bool TForm1::TakeInstanceLock() {
-  // One lock per program folder, in the user's runtime folder, so that a read-only program folder
-  // still has one.
+  // One lock per folder of pages, in the user's runtime folder.
   QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (dir.isEmpty()) dir = QDir::tempPath();
   const QByteArray key =
-      QCryptographicHash::hash(QDir(ProgramDir.isEmpty() ? QStringLiteral(".") : ProgramDir).absolutePath().toUtf8(),
+      QCryptographicHash::hash(QDir(DataDir.isEmpty() ? QStringLiteral(".") : DataDir).absolutePath().toUtf8(),
                                QCryptographicHash::Sha1)
           .toHex()
           .left(16);
@@ -294,8 +298,8 @@ void TForm1::Show_FP() {
   SkinData1.setActive(SkinActive == 'Y');
   ApplyCaptions();
   for (int t = 0; t < kPageCount; ++t) {
-    PagePaths[size_t(t)] = ProgramDir + QLatin1String(kPageFileNames[size_t(t)].page);
-    BackupPaths[size_t(t)] = ProgramDir + QLatin1String(kPageFileNames[size_t(t)].backup);
+    PagePaths[size_t(t)] = DataDir + QLatin1String(kPageFileNames[size_t(t)].page);
+    BackupPaths[size_t(t)] = DataDir + QLatin1String(kPageFileNames[size_t(t)].backup);
   }
   for (int t = 0; t < kPageCount; ++t) LoadPage(t);
   PageControl1->setCurrentIndex(0);

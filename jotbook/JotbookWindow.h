@@ -93,6 +93,7 @@ class TForm1 : public QWidget {
   char LanguageCode = 0;
   char SkinActive = 0;
   QString ProgramDir;
+  QString DataDir;  // the user's data folder: the pages and their backups
   std::array<QString, kPageCount> PagePaths, BackupPaths;
   std::array<int, kPageCount> PageModified{};
   QDateTime LastClockTick;

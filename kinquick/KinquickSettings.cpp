@@ -8,7 +8,7 @@
 
 namespace kf::kinquick {
 
-KinquickSettings ReadKinquickSettings(const QString& configPath, const QString& programDir) {
+KinquickSettings ReadKinquickSettings(const QString& configPath, const QString& fallbackDir) {
   KinquickSettings s;
   QByteArray bytes;
   {
@@ -29,11 +29,11 @@ KinquickSettings ReadKinquickSettings(const QString& configPath, const QString& 
   image.DatabasesDirSlot.resize(256, '\0');
   image.DatabasesDirSlot[255] = '\0';
   s.DatabasesDir = FolderSlotText(image.DatabasesDirSlot);
-  if (s.DatabasesDir.isEmpty()) s.DatabasesDir = programDir;
+  if (s.DatabasesDir.isEmpty()) s.DatabasesDir = fallbackDir;
   if (!IsFolder(s.DatabasesDir)) {
-    s.DatabasesDir = programDir;
-    // A program folder too long for the field is used without being written.
-    if (SetFolderSlot(image.DatabasesDirSlot, programDir))
+    s.DatabasesDir = fallbackDir;
+    // A data folder too long for the field is used without being written.
+    if (SetFolderSlot(image.DatabasesDirSlot, fallbackDir))
       s.folderRepaired = WriteConfigFields(configPath, image, {ConfigField::DatabasesDir}, false);
   }
   const int base = qFromLittleEndian<qint32>(bytes.constData() + PositionOf(ConfigField::CurrentBase).offset);

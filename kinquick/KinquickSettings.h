@@ -17,11 +17,11 @@ struct KinquickSettings {
   bool folderRepaired = false;
 };
 
-// Reads the file; a folder field that is empty or names no folder gives programDir, and a missing
-// folder is also written back (with its closing zero byte, the rest of the field as it was) unless
-// programDir does not fit the field. A file shorter than the settings layout is neither used nor
-// changed.
-KinquickSettings ReadKinquickSettings(const QString& configPath, const QString& programDir);
+// Reads the file; a folder field that is empty or names no folder gives fallbackDir (the user's data
+// folder), and a missing folder is also written back (with its closing zero byte, the rest of the
+// field as it was) unless fallbackDir does not fit the field. A file shorter than the settings layout
+// is neither used nor changed.
+KinquickSettings ReadKinquickSettings(const QString& configPath, const QString& fallbackDir);
 
 // Writes the current base as 4 little-endian bytes at 949 into an existing file of full size.
 bool WriteCurrentBase(const QString& configPath, int base);

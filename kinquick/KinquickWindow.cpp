@@ -11,6 +11,7 @@
 
 #include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/app/common/StorableText.h"
+#include "kinfolio/app/common/UserFiles.h"
 #include "kinfolio/app/common/windows/RegistryEntry.h"
 #include "kinfolio/app/common/Texts.h"
 #include "kinquick/ConversionWindow.h"
@@ -222,11 +223,14 @@ void TForm1::FormCreate(QSize screen) {
   for (QWidget* w : moved) w->move(Scaled(w->x(), fx), Scaled(w->y(), fy));
   centralWidget()->setMinimumSize(Scaled(1025, fx), Scaled(769, fy));
 
-  // 2. The program folder; every path is built from it (the current folder is never changed).
+  // 2. The program folder, whose templates and empty bases are read; every path is a full one (the
+  // current folder is never changed). What the user writes is in the user's data folder.
   ProgramDir = ReadRegistryProgramDirValue();
-  // 3 to 6. The settings.
-  ConfigFilePath = ProgramDir + QStringLiteral("Kinfolio.conf");
-  const KinquickSettings s = ReadKinquickSettings(ConfigFilePath, ProgramDir);
+  // 3 to 6. The user's settings, made when this is the first program the user starts.
+  MakeFirstSettings();
+  DataDir = MadeUserDataFolder();
+  ConfigFilePath = UserSettingsPath();
+  const KinquickSettings s = ReadKinquickSettings(ConfigFilePath, DataDir);
   if (s.status == KinquickSettings::Missing) {
     Dialogs().Error(QString::fromUtf8("Impossible d'ouvrir le fichier \"Kinfolio.conf\" en lecture"));
   } else if (s.status == KinquickSettings::TooShort) {
@@ -240,8 +244,8 @@ void TForm1::FormCreate(QSize screen) {
   CurrentBase = s.CurrentBase;
   // 7. The base.
   OpenBase(CurrentBase);
-  // 8. The conversion works in DatabasesDir (an empty one is the program folder).
-  if (DatabasesDir.isEmpty()) DatabasesDir = ProgramDir;
+  // 8. The conversion works in DatabasesDir (an empty one is the user's data folder).
+  if (DatabasesDir.isEmpty()) DatabasesDir = DataDir;
 }
 
 void TForm1::SetBaseButtons() {
@@ -251,6 +255,15 @@ void TForm1::SetBaseButtons() {
   BitBtn7->setText(caption);
 }
 
+void TForm1::CopyMissingBase(const QString& name) const {
+  const QString table = DataDir + name + QStringLiteral(".db");
+  const QString index = DataDir + name + QStringLiteral(".px");
+  if (PathExists(table) || PathExists(index) || ProgramDir.isEmpty()) return;
+  // The index first, the table last: a table without its index is never left behind by this copy.
+  if (!CopyFileNoOverwrite(ProgramDir + name + QStringLiteral(".px"), index)) return;
+  if (!CopyFileNoOverwrite(ProgramDir + name + QStringLiteral(".db"), table)) RemoveFile(index);
+}
+
 void TForm1::OpenBase(int base) {
   CurrentBase = base >= 1 && base <= kBaseCount ? base : 1;
   SetBaseButtons();
@@ -258,12 +271,14 @@ void TForm1::OpenBase(int base) {
   lock_.Release();
   baseOpen_ = false;
   const QString name = BaseTableName();
-  const QString file = ProgramDir + name + QStringLiteral(".db");
+  const QString file = DataDir + name + QStringLiteral(".db");
   Table1->SetLogicalName(name);
-  Table1->SetDatabaseName(ProgramDir);
+  Table1->SetDatabaseName(DataDir);
   Table1->SetTableName(name);
-  Query1->SetDatabaseName(ProgramDir);
+  Query1->SetDatabaseName(DataDir);
   bool elsewhere = false;
+  // A base the user has not used yet starts as the program folder's empty one.
+  CopyMissingBase(name);
   if (!FileExists(file)) {
     Dialogs().Error(TrIn(french(), "La base %1 est introuvable :\n%2", "The base %1 cannot be found:\n%2", name, file));
   } else if (!lock_.Take(file, &elsewhere)) {

@@ -76,6 +76,7 @@ class TForm1 : public QMainWindow {
   // Program state.
   char LanguageCode = 'F';
   QString ProgramDir, DatabasesDir, ConfigFilePath;
+  QString DataDir;  // the user's data folder: the five bases
   int CurrentBase = 1;
 
   // Components.
@@ -104,6 +105,8 @@ class TForm1 : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Copies the program folder's empty base into the user's data folder when the user has none yet.
+  void CopyMissingBase(const QString& name) const;
   void OpenBase(int base);
   void SetBaseButtons();
   void UpdateCount();

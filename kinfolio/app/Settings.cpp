@@ -1,6 +1,7 @@
 #include "kinfolio/app/Settings.h"
 
 #include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/common/UserFiles.h"
 #include "kinfolio/app/common/windows/RegistryEntry.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -9,12 +10,16 @@ namespace kf {
 void ReadRegistryProgramDir() { PS.ProgramDir = ReadRegistryProgramDirValue(); }
 
 void ReadConfigFile() {
-  PS.ConfigFilePath = PS.ProgramDir + QStringLiteral("Kinfolio.conf");
-  const ConfigReadResult r = ReadConfigImage(PS.ConfigFilePath, PS.ProgramDir, PS.Config);
+  // The user's own settings file, made at the first start of any of the three programs; the folders
+  // fall back to the user's data folder, never to the program folder.
+  MakeFirstSettings();
+  PS.ConfigFilePath = UserSettingsPath();
+  const QString fallback = MadeUserDataFolder();
+  const ConfigReadResult r = ReadConfigImage(PS.ConfigFilePath, fallback, PS.Config);
   if (!r.opened) {
     Dialogs().Error(QStringLiteral("Cannot open file \"Kinfolio.conf\" for reading"));
-    // Empty folders name the program folder, as they do when the file holds none.
-    PS.DatabasesDir = PS.ExcelDir = PS.GedcomDir = PS.ProgramDir;
+    // Empty folders name the data folder, as they do when the file holds none.
+    PS.DatabasesDir = PS.ExcelDir = PS.GedcomDir = fallback;
     return;
   }
   PS.LanguageCode = PS.Config.LanguageCode;

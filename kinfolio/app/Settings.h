@@ -8,8 +8,9 @@ namespace kf {
 
 // Sets ProgramDir from the registry entry (warning box and default folder when the key is missing).
 void ReadRegistryProgramDir();
-// Sets ConfigFilePath, LanguageCode, the three folders and the settings image; the error box when the
-// file cannot be opened.
+// Makes the user's first settings file when there is none, then sets ConfigFilePath, LanguageCode, the
+// three folders (the user's data folder for one that names no folder) and the settings image; the
+// error box when the file cannot be opened.
 void ReadConfigFile();
 // Rewrites the given fields of the settings file from the image, within one opening.
 bool WriteConfigField(std::initializer_list<ConfigField> fields, bool createIfMissing);

@@ -28,6 +28,7 @@
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/UserFiles.h"
 #include "kinfolio/publish/PdfExporter.h"
 #include "kinfolio/publish/PublishData.h"
 #include "kinfolio/publish/WebSiteWriter.h"
@@ -344,7 +345,7 @@ void WebSiteCommand(MainWindowPort& window) {
   LongCommand command(window.Panel());
   if (!command.entered()) return;
   const CommandPanel& p = command.panel();
-  const QString base = PS.DatabasesDir.isEmpty() ? PS.ProgramDir : PS.DatabasesDir;
+  const QString base = PS.DatabasesDir.isEmpty() ? MadeUserDataFolder() : PS.DatabasesDir;
   const QString folder = WithTrailingSlash(base) + QStringLiteral("html");
 
   struct stat st;
@@ -404,10 +405,10 @@ void WebSiteCommand(MainWindowPort& window) {
   }
 }
 
-QString PdfOutputPath(const QString& programDir, const QString& descriptorFileName) {
+QString PdfOutputPath(const QString& folder, const QString& descriptorFileName) {
   const int dot = int(descriptorFileName.lastIndexOf(u'.'));
   const QString stem = dot > 0 ? descriptorFileName.left(dot) : descriptorFileName;
-  return programDir + stem + QStringLiteral(".pdf");
+  return folder + stem + QStringLiteral(".pdf");
 }
 
 namespace {
@@ -435,7 +436,7 @@ namespace {
 
 std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
   const CommandPanel& p = command.panel();
-  const QString path = PdfOutputPath(PS.ProgramDir, PS.OpenDatabaseFileName);
+  const QString path = PdfOutputPath(MadeUserDataFolder(), PS.OpenDatabaseFileName);
   DatabasePublishData data;
 
   try {

@@ -47,8 +47,8 @@ std::vector<WebTemplateFile> WebTemplateFiles(bool french);
 // The 48 source files the program folder holds for the web site.
 QStringList WebTemplateSources();
 
-// The PDF file of the open database: the program folder, the descriptor's name with ".pdf" in place
-// of its extension.
-QString PdfOutputPath(const QString& programDir, const QString& descriptorFileName);
+// The PDF file of the open database: in the folder given (the user's data folder), the descriptor's
+// name with ".pdf" in place of its extension.
+QString PdfOutputPath(const QString& folder, const QString& descriptorFileName);
 
 }  // namespace kf::publish

@@ -1,4 +1,4 @@
-// The first settings that scripts/run writes, and the program folder that `cmake --install` lays out.
+// The first settings of a user, and the program folder that `cmake --install` lays out.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -58,18 +59,21 @@ class FirstSettings : public ::testing::Test {
     programDir_ = tmp_.path() + QStringLiteral("/program/");
     ASSERT_TRUE(QDir().mkpath(home_));
     ASSERT_TRUE(QDir().mkpath(programDir_));
-    configPath_ = programDir_ + QStringLiteral("Kinfolio.conf");
+    // The user's own settings file, never one in the program folder.
+    ASSERT_TRUE(QDir().mkpath(home_ + QStringLiteral("/.config/Kinfolio")));
+    configPath_ = home_ + QStringLiteral("/.config/Kinfolio/Kinfolio.conf");
   }
   // The environment of a user with the temporary home; XDG_DATA_HOME is set only when given.
   QProcessEnvironment Env(const QString* xdgDataHome) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home_);
     env.remove(QStringLiteral("XDG_DATA_HOME"));
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
     if (xdgDataHome) env.insert(QStringLiteral("XDG_DATA_HOME"), *xdgDataHome);
     return env;
   }
   RunResult RunTool(const QString* xdgDataHome) const {
-    return RunProgram(QStringLiteral(KF_FIRST_SETTINGS_TOOL), {programDir_}, Env(xdgDataHome), tmp_.path());
+    return RunProgram(QStringLiteral(KF_FIRST_SETTINGS_TOOL), {}, Env(xdgDataHome), tmp_.path());
   }
 
   QTemporaryDir tmp_;
@@ -119,6 +123,10 @@ TEST_F(FirstSettings, PointsTheFoldersAtTheUsersDataFolder) {
     EXPECT_EQ(ReadAll(configPath_), bytes);
     EXPECT_FALSE(dataDir.startsWith(programDir_));
     EXPECT_FALSE(QFileInfo::exists(t + QStringLiteral("/relative")));
+    EXPECT_EQ(QDir(programDir_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    // Only the settings file is left in the configuration folder (no temporary file).
+    EXPECT_EQ(QDir(home_ + QStringLiteral("/.config/Kinfolio")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("Kinfolio.conf")});
   }
 }
 
@@ -242,31 +250,60 @@ QMap<QString, QStringList> MimeGlobs(const QByteArray& xml) {
   return out;
 }
 
-TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
-  // The three programs and the helper process that reads legacy workbooks.
-  const QStringList programs = {QStringLiteral("Kinfolio"), QStringLiteral("Kinquick"), QStringLiteral("Jotbook"),
-                                QStringLiteral("kf_xlsreader")};
-  const QStringList templates = {
+// The names of the program folder's files that the build lays out and `cmake --install` copies.
+struct ProgramFolderFiles {
+  QStringList programs;   // the three programs and the helper process that reads legacy workbooks
+  QStringList templates;  // the 15 table templates
+  QSet<QString> resourceFiles, all;
+};
+
+ProgramFolderFiles ExpectedProgramFolder() {
+  ProgramFolderFiles f;
+  f.programs = {QStringLiteral("Kinfolio"), QStringLiteral("Kinquick"), QStringLiteral("Jotbook"),
+                QStringLiteral("kf_xlsreader")};
+  f.templates = {
       QStringLiteral("KFO.ref"),         QStringLiteral("FAMILIES_DB.ref"), QStringLiteral("FAMILIES_PX.ref"),
       QStringLiteral("FAMILIES_MB.ref"), QStringLiteral("PERSONS_DB.ref"),  QStringLiteral("PERSONS_PX.ref"),
       QStringLiteral("PERSONS_MB.ref"),  QStringLiteral("EVENTS_DB.ref"),   QStringLiteral("EVENTS_MB.ref"),
       QStringLiteral("MULTIMED_DB.ref"), QStringLiteral("SOURCE_DB.ref"),   QStringLiteral("SOURCE_MB.ref"),
       QStringLiteral("SOURCE_PX.ref"),   QStringLiteral("REPOSIT_DB.ref"),  QStringLiteral("REPOSIT_PX.ref")};
-  ASSERT_EQ(templates.size(), 15);
-  const QString resources = QStringLiteral(KF_SOURCE_DIR "/resources/program");
-  const QSet<QString> resourceFiles = FilesBelow(resources);
-  ASSERT_TRUE(resourceFiles.contains(QStringLiteral("Kinfolio.html")));
-  ASSERT_TRUE(resourceFiles.contains(QStringLiteral("KINFOLIO_FR.html")));
-  QSet<QString> expectedFiles = resourceFiles;
-  for (const QString& f : programs + templates) expectedFiles << f;
+  f.resourceFiles = FilesBelow(QStringLiteral(KF_SOURCE_DIR "/resources/program"));
+  f.all = f.resourceFiles;
+  for (const QString& name : f.programs + f.templates) f.all << name;
   // The web-site pictures and the PDF logo, drawn at build time.
-  for (const char* f : {"_www1.bmp", "_www1.gif", "Backgr_pict3.gif", "fleched.gif", "fleched_R.gif", "icone02.gif",
-                        "icone07.gif", "icone08.gif", "_red_pin.gif", "_green_pin.gif", "_blue_pin.gif",
-                        "_yellow_pin.gif", "___.jpg", "Logo_Pdf.jpg"})
-    expectedFiles << QString::fromLatin1(f);
-  for (char c = 'A'; c <= 'Z'; ++c) expectedFiles << QStringLiteral("__") + QLatin1Char(c) + QStringLiteral(".jpg");
+  for (const char* name : {"_www1.bmp", "_www1.gif", "Backgr_pict3.gif", "fleched.gif", "fleched_R.gif", "icone02.gif",
+                           "icone07.gif", "icone08.gif", "_red_pin.gif", "_green_pin.gif", "_blue_pin.gif",
+                           "_yellow_pin.gif", "___.jpg", "Logo_Pdf.jpg"})
+    f.all << QString::fromLatin1(name);
+  for (char c = 'A'; c <= 'Z'; ++c) f.all << QStringLiteral("__") + QLatin1Char(c) + QStringLiteral(".jpg");
   for (int base = 1; base <= 5; ++base)  // Kinquick's five empty bases
-    for (const char* ext : {".db", ".px"}) expectedFiles << QStringLiteral("Kinqik%1").arg(base) + ext;
+    for (const char* ext : {".db", ".px"}) f.all << QStringLiteral("Kinqik%1").arg(base) + ext;
+  return f;
+}
+
+// The share folder that receives the desktop files for an install at `prefix`: /usr/local/share for
+// the default program folder, the prefix's own share folder otherwise (this build tree sets no
+// KF_DESKTOP_PREFIX of its own).
+QString DesktopShareFor(const QString& prefix) {
+  return QDir::cleanPath(prefix) == QDir::cleanPath(QStringLiteral(KF_DEFAULT_PROGRAM_DIR))
+             ? QStringLiteral("/usr/local/share")
+             : QDir::cleanPath(prefix) + QStringLiteral("/share");
+}
+
+// True when an ELF file still holds its symbol table (a stripped program has none).
+bool HasSymbolTable(const QString& path) { return ReadAll(path).contains(QByteArrayLiteral(".symtab")); }
+
+TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
+  if (!QStringLiteral(KF_DESKTOP_PREFIX).isEmpty()) GTEST_SKIP() << "this build tree sets KF_DESKTOP_PREFIX";
+  const ProgramFolderFiles expected = ExpectedProgramFolder();
+  ASSERT_EQ(expected.templates.size(), 15);
+  ASSERT_TRUE(expected.resourceFiles.contains(QStringLiteral("Kinfolio.html")));
+  ASSERT_TRUE(expected.resourceFiles.contains(QStringLiteral("KINFOLIO_FR.html")));
+  const QStringList& programs = expected.programs;
+  const QStringList& templates = expected.templates;
+  const QSet<QString>& resourceFiles = expected.resourceFiles;
+  const QSet<QString>& expectedFiles = expected.all;
+  const QString resources = QStringLiteral(KF_SOURCE_DIR "/resources/program");
   const QString buildProgramDir = QStringLiteral(KF_BINARY_DIR "/program/");
   const QString validator = QStringLiteral(KF_DESKTOP_FILE_VALIDATE);
   ASSERT_TRUE(QFileInfo(validator).isExecutable())
@@ -299,8 +336,17 @@ TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
 
     const QString prefix = c.prefixArgument.isEmpty() ? QStringLiteral(KF_INSTALL_PREFIX) : c.prefixArgument;
     const QString root = destdir.path() + prefix + QLatin1Char('/');
-    // Exactly the program folder of the build, without the settings file or any build helper.
-    EXPECT_EQ(FilesBelow(root), expectedFiles);
+    // Exactly the program folder of the build, without the settings file or any build helper; an
+    // install at a prefix of its own has its desktop files there too, in share/.
+    QSet<QString> programFolder = FilesBelow(root);
+    if (!c.prefixArgument.isEmpty()) {
+      const QSet<QString> shared = {QStringLiteral("share/applications/Kinfolio.desktop"),
+                                    QStringLiteral("share/icons/hicolor/scalable/apps/kinfolio.svg"),
+                                    QStringLiteral("share/mime/packages/kinfolio-database.xml")};
+      EXPECT_TRUE(programFolder.contains(shared));
+      programFolder.subtract(shared);
+    }
+    EXPECT_EQ(programFolder, expectedFiles);
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("Kinfolio.conf")));
     for (const QString& p : programs) EXPECT_TRUE(QFileInfo(root + p).isExecutable()) << p.toStdString();
     for (const QString& t : templates) {
@@ -309,9 +355,10 @@ TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
     }
     for (const QString& f : resourceFiles) EXPECT_EQ(ReadAll(root + f), ReadAll(resources + '/' + f)) << f.toStdString();
 
-    // The desktop entry where menus look, starting the installed program with its icon.
-    QString share = QStringLiteral(KF_DESKTOP_SHARE);
-    if (QDir::isRelativePath(share)) share = prefix + QLatin1Char('/') + share;
+    // The desktop entry where menus look, starting the installed program with its icon, named as a
+    // theme's icon: the default install's under /usr/local/share, another prefix's under its own.
+    const QString share = DesktopShareFor(prefix);
+    EXPECT_EQ(share, c.prefixArgument.isEmpty() ? QStringLiteral("/usr/local/share") : prefix + QStringLiteral("/share"));
     const QString entry = destdir.path() + share + QStringLiteral("/applications/Kinfolio.desktop");
     const QByteArray entryBytes = ReadAll(entry);
     ASSERT_FALSE(entryBytes.isEmpty()) << entry.toStdString();
@@ -321,8 +368,8 @@ TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
     EXPECT_EQ(exec[0], QDir::cleanPath(prefix + QStringLiteral("/Kinfolio")));
     EXPECT_TRUE(QFileInfo(destdir.path() + exec[0]).isExecutable());
     EXPECT_EQ(exec[1], QStringLiteral("%f"));
-    const QString icon = keys.value(QStringLiteral("Icon"));
-    EXPECT_EQ(icon, share + QStringLiteral("/icons/hicolor/scalable/apps/kinfolio.svg"));
+    EXPECT_EQ(keys.value(QStringLiteral("Icon")), QStringLiteral("kinfolio"));
+    const QString icon = share + QStringLiteral("/icons/hicolor/scalable/apps/kinfolio.svg");
     EXPECT_TRUE(ReadAll(destdir.path() + icon).contains("<svg")) << icon.toStdString();
     const RunResult v = RunProgram(validator, {entry}, env);
     EXPECT_EQ(v.exitCode, 0) << v.output.toStdString();
@@ -346,6 +393,104 @@ TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
                     .split('\n')
                     .contains((kfo + QStringLiteral("=Kinfolio.desktop;")).toUtf8()));
   }
+}
+
+TEST(Install, APrefixHoldsEveryFileTheInstallWrites) {
+  if (!QStringLiteral(KF_DESKTOP_PREFIX).isEmpty()) GTEST_SKIP() << "this build tree sets KF_DESKTOP_PREFIX";
+  // Installed in place (no DESTDIR) at a prefix of its own, stripped, as a packager or a user would.
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString prefix = tmp.path() + QStringLiteral("/Kin folio");
+  const QString manifest = QStringLiteral(KF_BINARY_DIR "/install_manifest.txt");
+  QFile::remove(manifest);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DESTDIR"));
+  const RunResult r = RunProgram(QStringLiteral(KF_CMAKE_COMMAND),
+                                 {QStringLiteral("--install"), QStringLiteral(KF_BINARY_DIR), QStringLiteral("--prefix"),
+                                  prefix, QStringLiteral("--strip")},
+                                 env);
+  ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+
+  // Every file the install names is under the prefix.
+  const QList<QByteArray> written = ReadAll(manifest).split('\n');
+  int count = 0;
+  for (const QByteArray& line : written) {
+    if (line.isEmpty()) continue;
+    ++count;
+    EXPECT_TRUE(QString::fromUtf8(line).startsWith(prefix + QLatin1Char('/'))) << line.toStdString();
+  }
+  // The program folder, and the desktop entry, icon and type in the prefix's share folder; beside
+  // them only the desktop's caches that the install rebuilds there.
+  const ProgramFolderFiles expected = ExpectedProgramFolder();
+  QSet<QString> names = expected.all;
+  const QStringList desktopFiles = {QStringLiteral("share/applications/Kinfolio.desktop"),
+                                    QStringLiteral("share/icons/hicolor/scalable/apps/kinfolio.svg"),
+                                    QStringLiteral("share/mime/packages/kinfolio-database.xml")};
+  for (const QString& f : desktopFiles) names << f;
+  EXPECT_EQ(count, names.size());
+  QSet<QString> found = FilesBelow(prefix);
+  for (auto it = found.begin(); it != found.end();) {
+    const bool cache = (it->startsWith(QStringLiteral("share/mime/")) && !it->startsWith(QStringLiteral("share/mime/packages/"))) ||
+                       *it == QStringLiteral("share/applications/mimeinfo.cache");
+    it = cache ? found.erase(it) : std::next(it);
+  }
+  EXPECT_EQ(found, names);
+  const QMap<QString, QString> keys = DesktopEntryKeys(ReadAll(prefix + QStringLiteral("/share/applications/Kinfolio.desktop")));
+  EXPECT_EQ(ExecArguments(keys.value(QStringLiteral("Exec"))), (QStringList{prefix + QStringLiteral("/Kinfolio"), QStringLiteral("%f")}));
+  EXPECT_EQ(keys.value(QStringLiteral("Icon")), QStringLiteral("kinfolio"));
+
+  // `--strip` leaves the programs without their symbols, which the build's programs hold.
+  for (const QString& p : expected.programs) {
+    SCOPED_TRACE(p.toStdString());
+    EXPECT_TRUE(HasSymbolTable(QStringLiteral(KF_BINARY_DIR "/program/") + p));
+    EXPECT_FALSE(HasSymbolTable(prefix + QLatin1Char('/') + p));
+    EXPECT_TRUE(QFileInfo(prefix + QLatin1Char('/') + p).isExecutable());
+  }
+}
+
+// The `programs` target, all that scripts/run builds, makes every file of the program folder that the
+// build makes: the programs, the helper process of the legacy workbooks, the templates, the bases
+// and the pictures. Read from the build graph, so that a clean clone gets the same folder.
+TEST(Install, TheProgramsTargetBuildsTheWholeProgramFolder) {
+  const QString ninja = QStandardPaths::findExecutable(QStringLiteral("ninja"));
+  if (!QFileInfo::exists(QStringLiteral(KF_BINARY_DIR "/build.ninja")) || ninja.isEmpty())
+    GTEST_SKIP() << "the build tree is not a Ninja one";
+  // Every node the target depends on, following the graph from it.
+  QSet<QString> reached;
+  QStringList pending = {QStringLiteral("programs")};
+  while (!pending.isEmpty()) {
+    QProcess q;
+    q.setWorkingDirectory(QStringLiteral(KF_BINARY_DIR));
+    q.start(ninja, QStringList{QStringLiteral("-t"), QStringLiteral("query")} + pending);
+    ASSERT_TRUE(q.waitForFinished(120000));
+    ASSERT_EQ(q.exitCode(), 0) << q.readAllStandardError().toStdString();
+    pending.clear();
+    bool inputs = false;
+    for (const QByteArray& raw : q.readAllStandardOutput().split('\n')) {
+      const QString line = QString::fromUtf8(raw);
+      if (!line.startsWith(QLatin1Char(' '))) continue;  // a node's name
+      const QString item = line.trimmed();
+      if (line.startsWith(QStringLiteral("  input:"))) { inputs = true; continue; }
+      if (line.startsWith(QStringLiteral("  outputs:"))) { inputs = false; continue; }
+      if (!inputs || item.isEmpty()) continue;
+      // Implicit ("| ") and order-only ("|| ") inputs are built first too.
+      QString node = item;
+      while (node.startsWith(QLatin1Char('|'))) node = node.mid(1);
+      node = node.trimmed();
+      if (node.endsWith(QStringLiteral(".cpp")) || node.endsWith(QStringLiteral(".h")) || node.startsWith(QLatin1Char('/')))
+        continue;
+      if (!reached.contains(node)) {
+        reached << node;
+        pending << node;
+      }
+    }
+  }
+  const ProgramFolderFiles expected = ExpectedProgramFolder();
+  for (const QString& f : expected.programs + expected.templates)
+    EXPECT_TRUE(reached.contains(QStringLiteral("program/") + f)) << f.toStdString();
+  // The bases and the pictures are written by targets of their own.
+  for (const char* t : {"resources/templates/quick_entry_bases", "resources/web/web_pictures"})
+    EXPECT_TRUE(reached.contains(QString::fromLatin1(t))) << t;
 }
 
 }  // namespace

@@ -22,9 +22,10 @@ class JotbookPrint : public ::testing::Test {
     ASSERT_TRUE(WriteRegistryPathValue(programDir));
     QByteArray settings(955, '\0');
     settings[40] = 'E';
-    ASSERT_TRUE(home.writeFile("program/Kinfolio.conf", settings));
+    ASSERT_TRUE(home.writeSettings(settings));
+    ASSERT_TRUE(QDir().mkpath(home.dataDir()));
     for (const PageFileName& p : kPageFileNames)
-      ASSERT_TRUE(home.writeFile(QStringLiteral("program/") + p.page, "{\\rtf1\\ansi }"));
+      ASSERT_TRUE(home.writeFile(QStringLiteral("data/Kinfolio/") + p.page, "{\\rtf1\\ansi }"));
     form.FormCreate();
     form.Show_FP();
   }

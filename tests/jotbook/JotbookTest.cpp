@@ -35,6 +35,9 @@ class JotbookTest : public ::testing::Test {
   void SetUp() override {
     home = std::make_unique<test::TempHome>();
     programDir = home->sub(QStringLiteral("program"));
+    // The pages are the user's: in the data folder, never in the program folder.
+    pagesDir = home->dataDir();
+    ASSERT_TRUE(QDir().mkpath(pagesDir));
     ASSERT_TRUE(WriteRegistryPathValue(programDir));
     WriteSettings(Settings('E'));
   }
@@ -42,11 +45,11 @@ class JotbookTest : public ::testing::Test {
     form.reset();
     home.reset();
   }
-  void WriteSettings(const QByteArray& bytes) { ASSERT_TRUE(home->writeFile("program/Kinfolio.conf", bytes)); }
+  void WriteSettings(const QByteArray& bytes) { ASSERT_TRUE(home->writeSettings(bytes)); }
   void WritePage(int tab, const QByteArray& bytes) {
-    ASSERT_TRUE(home->writeFile(QStringLiteral("program/") + kPageFileNames[size_t(tab)].page, bytes));
+    ASSERT_TRUE(home->writeFile(QStringLiteral("data/Kinfolio/") + kPageFileNames[size_t(tab)].page, bytes));
   }
-  QByteArray ReadProgramFile(const char* name) { return home->readFile(QStringLiteral("program/") + name); }
+  QByteArray ReadPageFile(const char* name) { return home->readFile(QStringLiteral("data/Kinfolio/") + name); }
   void WriteAllPages() {
     for (int t = 0; t < kPageCount; ++t) WritePage(t, "{\\rtf1\\ansi page " + QByteArray::number(t + 1) + "}");
   }
@@ -70,7 +73,7 @@ class JotbookTest : public ::testing::Test {
   }
 
   std::unique_ptr<test::TempHome> home;
-  QString programDir;
+  QString programDir, pagesDir;
   ScopedFakeDialogs dialogs;
   std::unique_ptr<TForm1> form;
 };
@@ -79,7 +82,7 @@ TEST_F(JotbookTest, FirstStartWithoutPagesSaysSoForEachTab) {
   Start();
   QStringList expected;
   for (int t = 0; t < kPageCount; ++t)
-    expected << QStringLiteral("Cannot load %1 file").arg(programDir + kPageFileNames[size_t(t)].page);
+    expected << QStringLiteral("Cannot load %1 file").arg(pagesDir + kPageFileNames[size_t(t)].page);
   EXPECT_EQ(MessageTexts(), expected);
   for (int t = 0; t < kPageCount; ++t) {
     EXPECT_EQ(form->PageModified[size_t(t)], 0) << t;
@@ -87,11 +90,11 @@ TEST_F(JotbookTest, FirstStartWithoutPagesSaysSoForEachTab) {
     EXPECT_TRUE(form->pages[size_t(t)].cancel->isEnabled()) << t;
     EXPECT_TRUE(Editor(t)->toPlainText().isEmpty());
   }
-  EXPECT_TRUE(QDir(programDir).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(pagesDir).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
   // Save makes the page file.
   Type(3, QStringLiteral("families"));
   form->click_save(3);
-  EXPECT_TRUE(rtf::ReadRtf(ReadProgramFile("Jotbook_F.rtf")).document.plainText() == QStringLiteral("families"));
+  EXPECT_TRUE(rtf::ReadRtf(ReadPageFile("Jotbook_F.rtf")).document.plainText() == QStringLiteral("families"));
   EXPECT_FALSE(form->pages[3].save->isEnabled());
   EXPECT_TRUE(form->pages[3].cancel->isEnabled());
   EXPECT_EQ(form->PageModified[3], 0);
@@ -118,10 +121,10 @@ TEST_F(JotbookTest, EachPageIsCopiedToItsBackupBeforeItIsRead) {
   WritePage(5, binary);
   Start();
   EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join('|').toStdString();
-  EXPECT_EQ(ReadProgramFile("Jotbook_P.rtf.bak"), damaged);
-  EXPECT_EQ(ReadProgramFile("JotbookR.rtf.bak"), binary);  // tab 6's backup has no underscore
-  EXPECT_FALSE(QFile::exists(programDir + "Jotbook_R.rtf.bak"));
-  EXPECT_EQ(ReadProgramFile("Jotbook_E.rtf.bak"), QByteArray("{\\rtf1\\ansi page 2}"));
+  EXPECT_EQ(ReadPageFile("Jotbook_P.rtf.bak"), damaged);
+  EXPECT_EQ(ReadPageFile("JotbookR.rtf.bak"), binary);  // tab 6's backup has no underscore
+  EXPECT_FALSE(QFile::exists(pagesDir + "Jotbook_R.rtf.bak"));
+  EXPECT_EQ(ReadPageFile("Jotbook_E.rtf.bak"), QByteArray("{\\rtf1\\ansi page 2}"));
   // The pages show what was read.
   EXPECT_EQ(Editor(0)->toPlainText(), QStringLiteral("keptzz text"));
   EXPECT_EQ(Editor(1)->toPlainText(), QStringLiteral("page 2"));
@@ -134,11 +137,11 @@ TEST_F(JotbookTest, EachPageIsCopiedToItsBackupBeforeItIsRead) {
   // A backup that cannot be written is named in a message of its own.
   form.reset();
   dialogs.fake.messages.clear();
-  QFile::remove(programDir + "Jotbook_S.rtf.bak");
-  ASSERT_TRUE(QDir().mkpath(programDir + "Jotbook_S.rtf.bak/x"));
+  QFile::remove(pagesDir + "Jotbook_S.rtf.bak");
+  ASSERT_TRUE(QDir().mkpath(pagesDir + "Jotbook_S.rtf.bak/x"));
   Start();
   ASSERT_EQ(MessageTexts().size(), 1);
-  EXPECT_TRUE(MessageTexts()[0].startsWith(QStringLiteral("Cannot write the backup file ") + programDir +
+  EXPECT_TRUE(MessageTexts()[0].startsWith(QStringLiteral("Cannot write the backup file ") + pagesDir +
                                            "Jotbook_S.rtf.bak"));
   EXPECT_EQ(Editor(4)->toPlainText(), QStringLiteral("page 5"));
 }
@@ -147,8 +150,8 @@ TEST_F(JotbookTest, EachPageIsCopiedToItsBackupBeforeItIsRead) {
 // read, its backup keeps the last good copy, and the other pages load.
 TEST_F(JotbookTest, APageLargerThanAnyPageIsRefusedUnread) {
   WriteAllPages();
-  ASSERT_TRUE(home->writeFile(QStringLiteral("program/Jotbook_E.rtf.bak"), "{\\rtf1 good copy}"));
-  const QString huge = programDir + kPageFileNames[1].page;
+  ASSERT_TRUE(home->writeFile(QStringLiteral("data/Kinfolio/Jotbook_E.rtf.bak"), "{\\rtf1 good copy}"));
+  const QString huge = pagesDir + kPageFileNames[1].page;
   for (const qint64 size : {rtf::kMaxPageFileBytes + 1, qint64(1) << 30}) {
     {
       QFile f(huge);
@@ -164,7 +167,7 @@ TEST_F(JotbookTest, APageLargerThanAnyPageIsRefusedUnread) {
                                               .arg(size)
                                               .arg(rtf::kMaxPageFileBytes)});
     EXPECT_TRUE(Editor(1)->toPlainText().isEmpty());
-    EXPECT_EQ(ReadProgramFile("Jotbook_E.rtf.bak"), QByteArray("{\\rtf1 good copy}"));
+    EXPECT_EQ(ReadPageFile("Jotbook_E.rtf.bak"), QByteArray("{\\rtf1 good copy}"));
     EXPECT_EQ(Editor(0)->toPlainText(), QStringLiteral("page 1"));
   }
 }
@@ -197,7 +200,7 @@ TEST_F(JotbookTest, ClosingAsksAboutEachPageNotSaved) {
   QCloseEvent again;
   QApplication::sendEvent(form.get(), &again);
   EXPECT_TRUE(again.isAccepted());
-  EXPECT_EQ(ReadProgramFile("Jotbook_P.rtf"), QByteArray("{\\rtf1\\ansi page 1}"));
+  EXPECT_EQ(ReadPageFile("Jotbook_P.rtf"), QByteArray("{\\rtf1\\ansi page 1}"));
 }
 
 TEST_F(JotbookTest, TheDateLineComesLastInTheNormalFormat) {
@@ -315,11 +318,11 @@ TEST_F(JotbookTest, ASaveThatFailsKeepsThePageModified) {
   WriteAllPages();
   Start();
   Type(0, QStringLiteral("x"));
-  ASSERT_TRUE(QFile::remove(programDir + "Jotbook_P.rtf"));
-  ASSERT_TRUE(QDir().mkpath(programDir + "Jotbook_P.rtf"));  // a folder where the file should go
+  ASSERT_TRUE(QFile::remove(pagesDir + "Jotbook_P.rtf"));
+  ASSERT_TRUE(QDir().mkpath(pagesDir + "Jotbook_P.rtf"));  // a folder where the file should go
   form->click_save(0);
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
-  EXPECT_TRUE(dialogs.fake.messages[0].text.startsWith(QStringLiteral("Cannot save file ") + programDir));
+  EXPECT_TRUE(dialogs.fake.messages[0].text.startsWith(QStringLiteral("Cannot save file ") + pagesDir));
   EXPECT_EQ(form->PageModified[0], 1);
   EXPECT_TRUE(form->pages[0].save->isEnabled());
 }
@@ -361,15 +364,27 @@ TEST_F(JotbookTest, SettingsFileMissingOrShort) {
   } cases[] = {{Settings('F', 'Y'), true, 'F', 'Y'}, {QByteArray(10, 'F'), true, 0, 0},
                {QByteArray(500, 'F'), true, 'F', 0}, {QByteArray(), false, 0, 0}};
   for (const Case& c : cases) {
-    QFile::remove(programDir + "Kinfolio.conf");
+    QFile::remove(home->settingsPath());
     if (!c.bytes.isEmpty()) WriteSettings(c.bytes);
-    const JotbookSettings s = ReadJotbookSettings(programDir + "Kinfolio.conf");
+    const JotbookSettings s = ReadJotbookSettings(home->settingsPath());
     EXPECT_EQ(s.opened, c.opened);
     EXPECT_EQ(s.LanguageCode, c.language);
     EXPECT_EQ(s.SkinActive, c.skin);
   }
+  // A start without a settings file makes the user's first one and uses it.
   dialogs.fake.messages.clear();
   WriteAllPages();
+  Start();
+  EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join('|').toStdString();
+  const QByteArray made = home->readFile("config/Kinfolio/Kinfolio.conf");
+  ASSERT_EQ(made.size(), 955);
+  EXPECT_EQ(made[40], '?');
+  EXPECT_EQ(made[945], 'N');
+  EXPECT_FALSE(QFile::exists(programDir + "Kinfolio.conf"));
+  // One that can be neither read nor made: the message, English, no skin.
+  form.reset();
+  ASSERT_TRUE(QFile::remove(home->settingsPath()));
+  ASSERT_TRUE(QDir().mkpath(home->settingsPath()));
   Start();
   ASSERT_EQ(MessageTexts(), QStringList{QStringLiteral("Cannot open file \"Kinfolio.conf\" for reading")});
   EXPECT_EQ(form->pages[0].bold->text(), QStringLiteral("Bold"));

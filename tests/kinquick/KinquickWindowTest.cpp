@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "QuickEntryFixture.h"
+#include "kinfolio/app/common/ConfigFile.h"
 #include "kinfolio/app/common/StorableText.h"
 #include "kinquick/BaseLock.h"
 #include "kinquick/ConversionWindow.h"
@@ -314,44 +315,87 @@ TEST_F(KinquickWindow, TheCurrentBaseComesFromTheSettings) {
 }
 
 TEST_F(KinquickWindow, SettingsThatCannotBeUsed) {
-  // A short file is neither read nor changed.
+  const QString data = home->dataDir();
+  // A short file is neither read nor changed; the conversion works in the user's data folder.
   WriteSettings(QByteArray("FFFFFFFFFF"));
   Start();
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_TRUE(dialogs.fake.messages[0].text.contains(QStringLiteral("(10 bytes instead of 955)")));
   EXPECT_EQ(form->LanguageCode, 'F');
-  EXPECT_EQ(form->DatabasesDir, programDir);
+  EXPECT_EQ(form->DatabasesDir, data);
   Close();
   EXPECT_EQ(Settings(), QByteArray("FFFFFFFFFF"));
   EXPECT_EQ(dialogs.fake.messages.size(), 2);  // the close says it could not write
-  // A folder field of 255 bytes naming no folder: the program folder, written back with its end.
+  // A folder field of 255 bytes naming no folder: the user's data folder, written back with its end.
   form.reset();
   dialogs.fake.messages.clear();
   QByteArray bytes = SettingsBytes('E', QByteArray(255, 'x'), 2);
   WriteSettings(bytes);
   Start();
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
-  EXPECT_EQ(form->DatabasesDir, programDir);
+  EXPECT_EQ(form->DatabasesDir, data);
   const QByteArray field = Settings().mid(45, 255);
-  EXPECT_EQ(field.left(programDir.toUtf8().size()), programDir.toUtf8());
-  EXPECT_EQ(field[programDir.toUtf8().size()], '\0');
-  EXPECT_EQ(field.mid(programDir.toUtf8().size() + 1), QByteArray(255 - programDir.toUtf8().size() - 1, 'x'));
+  EXPECT_EQ(field.left(data.toUtf8().size()), data.toUtf8());
+  EXPECT_EQ(field[data.toUtf8().size()], '\0');
+  EXPECT_EQ(field.mid(data.toUtf8().size() + 1), QByteArray(255 - data.toUtf8().size() - 1, 'x'));
   EXPECT_EQ(Settings().size(), 955);
-  // No settings file: the French message, base 1.
+  // No settings file: the user's first settings are made, base 1, the language not yet chosen.
   form.reset();
   dialogs.fake.messages.clear();
-  QFile::remove(programDir + "Kinfolio.conf");
+  ASSERT_TRUE(QFile::remove(home->settingsPath()));
+  Start();
+  EXPECT_TRUE(dialogs.fake.messages.isEmpty());
+  EXPECT_EQ(form->CurrentBase, 1);
+  EXPECT_EQ(form->DatabasesDir, data);
+  EXPECT_EQ(Settings().size(), 955);
+  EXPECT_EQ(Settings()[40], '?');
+  EXPECT_EQ(FolderSlotText(Settings().mid(45, 256)), data);
+  // A settings file that can be neither read nor made: the French message, base 1.
+  form.reset();
+  dialogs.fake.messages.clear();
+  ASSERT_TRUE(QFile::remove(home->settingsPath()));
+  ASSERT_TRUE(QDir().mkpath(home->settingsPath()));
   Start();
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_EQ(dialogs.fake.messages[0].text, QStringLiteral("Impossible d'ouvrir le fichier \"Kinfolio.conf\" en lecture"));
   EXPECT_EQ(form->Labels[1]->text(), QStringLiteral("Nom"));
+  EXPECT_EQ(form->DatabasesDir, data);
+  // Nothing of this was written into the program folder.
   EXPECT_FALSE(QFile::exists(programDir + "Kinfolio.conf"));
+}
+
+TEST_F(KinquickWindow, TheBasesAreTheUsersCopiedFromTheEmptyOnesAtFirstUse) {
+  const QString data = home->dataDir();
+  const QByteArray emptyBase = home->readFile("program/Kinqik2.db");
+  ASSERT_FALSE(emptyBase.isEmpty());
+  WriteSettings(SettingsBytes('E', databasesDir.toUtf8(), 2));
+  Start();
+  EXPECT_TRUE(dialogs.fake.messages.isEmpty());
+  EXPECT_TRUE(form->Table1->Active());
+  // Base 2 is now the user's, from the empty one; the others are not copied before they are used.
+  EXPECT_EQ(QDir(data).entryList({"Kinqik*"}, QDir::Files), (QStringList{"Kinqik2.db", "Kinqik2.px"}));
+  EXPECT_EQ(home->readFile("data/Kinfolio/Kinqik2.px"), home->readFile("program/Kinqik2.px"));
+  form->BitBtnBaseClick(4);
+  EXPECT_TRUE(form->Table1->Active());
+  EXPECT_TRUE(QFile::exists(data + "Kinqik4.db"));
+  Close();
+  // Rows of the user's base stay out of the program folder's empty one.
+  AddBaseRows(4, {BaseRow(1, "Rows")});
+  EXPECT_EQ(BaseRowsOnDisk(4).size(), 1);
+  EXPECT_EQ(db::OpenParadoxTable(programDir + "Kinqik4")->readAll().size(), 0);
+  EXPECT_EQ(home->readFile("program/Kinqik2.db"), emptyBase);
+  // A user's base with rows is opened as it is, never replaced by the empty one.
+  form.reset();
+  WriteSettings(SettingsBytes('E', databasesDir.toUtf8(), 4));
+  Start();
+  EXPECT_EQ(form->Label21->text(), QStringLiteral("1"));
+  Close();
 }
 
 TEST_F(KinquickWindow, ABaseHeldElsewhereIsNotOpened) {
   AddBaseRows(1, {BaseRow(1, "A")});
   BaseLock other;
-  ASSERT_TRUE(other.Take(programDir + "Kinqik1.db"));
+  ASSERT_TRUE(other.Take(home->dataDir() + "Kinqik1.db"));
   Start();
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_EQ(dialogs.fake.messages[0].text, QStringLiteral("The base Kinqik1 is already open in another program."));
@@ -364,7 +408,7 @@ TEST_F(KinquickWindow, ABaseHeldElsewhereIsNotOpened) {
   // While this window holds it, another holder is refused.
   BaseLock second;
   bool elsewhere = false;
-  EXPECT_FALSE(second.Take(programDir + "Kinqik1.db", &elsewhere));
+  EXPECT_FALSE(second.Take(home->dataDir() + "Kinqik1.db", &elsewhere));
   EXPECT_TRUE(elsewhere);
 }
 

@@ -1,6 +1,9 @@
 // A program folder of its own for each Kinquick case: the templates and the five empty bases of the
-// build, a settings file and the registry entry pointing at it.
+// build, and the registry entry pointing at it; and a user of its own: a settings file in the user's
+// configuration folder and the bases in the user's data folder.
 #pragma once
+#include <QDir>
+#include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -54,15 +57,24 @@ class ProgramFolderTest : public ::testing::Test {
   }
   void TearDown() override { home.reset(); }
 
-  void WriteSettings(const QByteArray& bytes) { ASSERT_TRUE(home->writeFile("program/Kinfolio.conf", bytes)); }
-  QByteArray Settings() { return home->readFile("program/Kinfolio.conf"); }
+  void WriteSettings(const QByteArray& bytes) { ASSERT_TRUE(home->writeSettings(bytes)); }
+  QByteArray Settings() { return home->readFile("config/Kinfolio/Kinfolio.conf"); }
+  // The user's base (its table without extension), copied from the program folder's empty one when
+  // the user has none yet, as Kinquick does at its first use.
+  QString UserBase(int base) {
+    const QString name = QuickEntryTableName(base);
+    const QString data = home->dataDir();
+    QDir().mkpath(data);
+    for (const char* ext : {".db", ".px"})
+      if (!QFile::exists(data + name + ext)) QFile::copy(programDir + name + ext, data + name + ext);
+    for (const char* ext : {".db", ".px"}) QFile::setPermissions(data + name + ext, QFile::ReadOwner | QFile::WriteOwner);
+    return data + name;
+  }
   void AddBaseRows(int base, const QVector<db::Row>& rows) {
-    auto file = db::OpenParadoxTable(programDir + QuickEntryTableName(base));
+    auto file = db::OpenParadoxTable(UserBase(base));
     for (const db::Row& r : rows) file->insertRow(r);
   }
-  QVector<db::Row> BaseRowsOnDisk(int base) {
-    return db::OpenParadoxTable(programDir + QuickEntryTableName(base))->readAll();
-  }
+  QVector<db::Row> BaseRowsOnDisk(int base) { return db::OpenParadoxTable(home->dataDir() + QuickEntryTableName(base))->readAll(); }
 
   std::unique_ptr<kf::test::TempHome> home;
   QString programDir, databasesDir;

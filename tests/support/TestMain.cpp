@@ -1,5 +1,8 @@
 // Test entry point: a QApplication on the offscreen platform, then every GoogleTest case.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "platform/dialogs/ErrorBoundary.h"
 #include "platform/workbook/WorkbookReader.h"
@@ -7,6 +10,15 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The user's configuration and data folders of every test are in a folder of this run, so that no
+  // test reads or writes the files of the user who runs it; a test that needs its own sets them again.
+  // (A test that runs itself as a user of its own says so with KF_TEST_OWN_USER_FOLDERS.)
+  QTemporaryDir userFolders(QDir::tempPath() + QStringLiteral("/kf-test-user-XXXXXX"));
+  if (qEnvironmentVariableIsEmpty("KF_TEST_OWN_USER_FOLDERS")) {
+    if (!userFolders.isValid()) return 1;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userFolders.path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(userFolders.path() + QStringLiteral("/data")));
+  }
   ::testing::InitGoogleTest(&argc, argv);
   kf::GuardedApplication app(argc, argv);
   // Legacy workbooks are read by the helper process of the build's program folder.

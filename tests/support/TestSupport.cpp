@@ -19,10 +19,25 @@ QString ExtraTestDataDir() {
 }
 QString BuildProgramDir() { return QStringLiteral(KF_PROGRAM_DIR "/"); }
 
-TempHome::TempHome() : hadXdg_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+ScopedEnv::ScopedEnv(const char* name, const QString& value)
+    : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+  qputenv(name, QFile::encodeName(value));
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_)
+    qputenv(name_, old_);
+  else
+    qunsetenv(name_);
+}
+
+TempHome::TempHome()
+    : hadXdg_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), hadData_(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
   oldXdg_ = qgetenv("XDG_CONFIG_HOME");
+  oldData_ = qgetenv("XDG_DATA_HOME");
   QDir().mkpath(dir_.path() + QStringLiteral("/config"));
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/config")));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/data")));
 }
 
 TempHome::~TempHome() {
@@ -30,6 +45,18 @@ TempHome::~TempHome() {
     qputenv("XDG_CONFIG_HOME", oldXdg_);
   else
     qunsetenv("XDG_CONFIG_HOME");
+  if (hadData_)
+    qputenv("XDG_DATA_HOME", oldData_);
+  else
+    qunsetenv("XDG_DATA_HOME");
+}
+
+QString TempHome::settingsPath() const { return path() + QStringLiteral("config/Kinfolio/Kinfolio.conf"); }
+QString TempHome::dataDir() const { return path() + QStringLiteral("data/Kinfolio/"); }
+
+bool TempHome::writeSettings(const QByteArray& bytes) const {
+  QDir().mkpath(path() + QStringLiteral("config/Kinfolio"));
+  return writeFile(QStringLiteral("config/Kinfolio/Kinfolio.conf"), bytes);
 }
 
 QString TempHome::path() const { return dir_.path() + QLatin1Char('/'); }

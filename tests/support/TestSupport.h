@@ -17,8 +17,23 @@ QString ExtraTestDataDir();
 // The program folder laid out by the build (executables, templates).
 QString BuildProgramDir();
 
-// A temporary folder that also stands in for the user's configuration folder, so that the registry
-// entry read by the code under test is the one the test writes.
+// Sets an environment variable for its lifetime, then puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QString& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  QByteArray old_;
+  bool had_;
+};
+
+// A temporary folder that also stands in for the user's configuration folder (config/) and data
+// folder (data/), so that the registry entry and the settings file read by the code under test are
+// the ones the test writes, and what it writes for the user stays in the folder.
 class TempHome {
  public:
   TempHome();
@@ -27,11 +42,16 @@ class TempHome {
   QString sub(const QString& name) const;  // creates and returns a sub-folder, ending with "/"
   bool writeFile(const QString& relPath, const QByteArray& bytes) const;
   QByteArray readFile(const QString& relPath) const;
+  // The user's settings file (config/Kinfolio/Kinfolio.conf) and data folder (data/Kinfolio/).
+  QString settingsPath() const;
+  QString dataDir() const;
+  // Writes the user's settings file.
+  bool writeSettings(const QByteArray& bytes) const;
 
  private:
   QTemporaryDir dir_;
-  QByteArray oldXdg_;
-  bool hadXdg_;
+  QByteArray oldXdg_, oldData_;
+  bool hadXdg_, hadData_;
 };
 
 // True when `shown` is `whole`, or `whole` shortened in its middle with an ellipsis (as a label too

@@ -74,7 +74,7 @@ const char* FieldBytes(const ConfigImage& image, ConfigField field) {
 }  // namespace
 
 
-ConfigReadResult ReadConfigImage(const QString& path, const QString& programDir, ConfigImage& image,
+ConfigReadResult ReadConfigImage(const QString& path, const QString& fallbackDir, ConfigImage& image,
                                  bool readCurrentBase) {
   ConfigReadResult r;
   QByteArray file;
@@ -93,10 +93,10 @@ ConfigReadResult ReadConfigImage(const QString& path, const QString& programDir,
     QByteArray& slot = image.Slot(folders[i]);
     Take(file, PositionOf(folders[i]), slot.data());
     QString text = FolderSlotText(slot);
-    if (text.isEmpty()) text = programDir;
+    if (text.isEmpty()) text = fallbackDir;
     if (!IsFolder(text)) {
-      text = programDir;
-      SetFolderSlot(slot, programDir);
+      text = fallbackDir;
+      SetFolderSlot(slot, fallbackDir);
       repaired << folders[i];
     }
     *texts[i] = text;

@@ -47,9 +47,10 @@ struct ConfigReadResult {
 };
 
 // Reads the fields of the main program into the image and repairs folder fields that name no existing
-// folder (they become programDir and are written back). The file is opened read-only to read and
-// read-write only for a repair. `readCurrentBase` also reads the quick-entry tool's field.
-ConfigReadResult ReadConfigImage(const QString& path, const QString& programDir, ConfigImage& image,
+// folder (they become fallbackDir, the user's data folder, and are written back). An empty field gives
+// fallbackDir too. The file is opened read-only to read and read-write only for a repair.
+// `readCurrentBase` also reads the quick-entry tool's field.
+ConfigReadResult ReadConfigImage(const QString& path, const QString& fallbackDir, ConfigImage& image,
                                  bool readCurrentBase = false);
 
 // Rewrites the given fields from the image within one opening of the file, in the order given.

@@ -90,7 +90,11 @@ class LongCommandWindow : public DatabaseWindowsTest {
            PS.ProgramDir = t.program;
            Form1->ToolButton23Click();
          },
-         [](LongCommandWindow& t) { return QDir(t.program).entryList({"*.pdf"}, QDir::Files); }},
+         [](LongCommandWindow& t) {
+           // The export goes to the user's data folder; the program folder keeps only its own files.
+           return QDir(home->dataDir()).entryList({"*.pdf"}, QDir::Files) +
+                  QDir(t.program).entryList({"*.pdf"}, QDir::Files);
+         }},
         {"workbook", [](LongCommandWindow&) { Form1->ToolButton3Click(); },
          [](LongCommandWindow& t) { return QDir(t.folder).entryList({"*.xlsx", "*.xlsx.*"}, QDir::Files | QDir::Hidden); }},
         {"web site",

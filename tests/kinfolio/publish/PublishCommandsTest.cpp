@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <climits>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -595,13 +596,23 @@ class PdfCommand : public PublishCommands {
     program = home->sub(QStringLiteral("prog%1").arg(serial));
     ASSERT_TRUE(QFile::copy(BuildProgramDir() + "Logo_Pdf.jpg", program + "Logo_Pdf.jpg"));
     PS.ProgramDir = program;
-    pdf = program + "Family.pdf";
+    // A data folder of the case's own: the export is written there, never in the program folder.
+    data.emplace("XDG_DATA_HOME", home->path() + QStringLiteral("data%1").arg(serial));
+    pdf = home->path() + QStringLiteral("data%1/Kinfolio/Family.pdf").arg(serial);
+    ASSERT_TRUE(QDir().mkpath(home->path() + QStringLiteral("data%1/Kinfolio").arg(serial)));
+  }
+  void TearDown() override {
+    // Only the picture the export reads is in the program folder.
+    EXPECT_EQ(QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"Logo_Pdf.jpg"});
+    data.reset();
+    PublishCommands::TearDown();
   }
   void Export() {
     fake().messageAnswers.push_back(0);
     Form1->ToolButton23Click();
   }
   QString program, pdf;
+  std::optional<ScopedEnv> data;
 };
 
 TEST_F(PdfCommand, OnePageAPersonReadByThePeers) {
@@ -819,14 +830,14 @@ TEST_F(PdfCommand, AnAbortLeavesNoFileAndNoMessage) {
   EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden), QStringList{"Logo_Pdf.jpg"});
 }
 
-TEST_F(PdfCommand, AProgramFolderThatTakesNoFileIsReportedBeforeAnyPage) {
+TEST_F(PdfCommand, ADataFolderThatTakesNoFileIsReportedBeforeAnyPage) {
   OpenWith({P(1, "A")});
   ASSERT_TRUE(home->writeFile("notafolder", "x"));
-  PS.ProgramDir = home->path() + "notafolder/";
+  data.emplace("XDG_DATA_HOME", home->path() + "notafolder");
   Export();
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
-  EXPECT_TRUE(LastMessage().startsWith("The file " + home->path() + "notafolder/Family.pdf\ncannot be created:"))
+  EXPECT_TRUE(LastMessage().startsWith("The file " + home->path() + "notafolder/Kinfolio/Family.pdf\ncannot be created:"))
       << LastMessage().toStdString();
   EXPECT_EQ(Read(home->path() + "notafolder"), "x");
 }

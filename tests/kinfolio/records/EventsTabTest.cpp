@@ -491,11 +491,11 @@ TEST_F(EventsTabTest, TheWarningBoxWritesByte954AndCreatesAMissingSettingsFile) 
     SCOPED_TRACE(c.name);
     QFile::remove(PS.ConfigFilePath);
     if (!c.start.isEmpty()) {
-      ASSERT_TRUE(home->writeFile(QStringLiteral("Kinfolio.conf"), c.start));
+      ASSERT_TRUE(home->writeSettings(c.start));
     }
     tab->CheckBox30->click();
     const bool ticked = tab->CheckBox30->isChecked();
-    const QByteArray bytes = home->readFile(QStringLiteral("Kinfolio.conf"));
+    const QByteArray bytes = home->readFile(QStringLiteral("config/Kinfolio/Kinfolio.conf"));
     ASSERT_EQ(bytes.size(), 955);
     EXPECT_EQ(bytes[954], ticked ? 'Y' : 'N');
     QByteArray before = c.start.isEmpty() ? QByteArray(954, '\0') : c.start.left(954);

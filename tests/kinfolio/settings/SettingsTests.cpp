@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -28,9 +29,13 @@ class SettingsFile : public ::testing::Test {
     ResetProgramState();
     PS.ProgramDir = home.sub("prog");
     existing = home.sub("dbs");
+    home.sub("config/Kinfolio");
   }
-  QString conf() const { return PS.ProgramDir + "Kinfolio.conf"; }
+  // The user's settings file and data folder, never the program folder.
+  QString conf() const { return home.settingsPath(); }
+  QString data() const { return home.dataDir(); }
   void write(const QByteArray& bytes) {
+    ASSERT_TRUE(QDir().mkpath(home.path() + "config/Kinfolio"));
     QFile f(conf());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -46,20 +51,45 @@ class SettingsFile : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SettingsFile, MissingFileGivesTheErrorBoxAndNothingElse) {
+TEST_F(SettingsFile, AMissingFileIsMadeWithTheFirstSettings) {
+  ReadConfigFile();
+  EXPECT_TRUE(dialogs.fake.messages.isEmpty());
+  EXPECT_EQ(PS.ConfigFilePath, conf());
+  // The language is asked at the first show; the three folders are the user's data folder.
+  EXPECT_EQ(PS.LanguageCode, '?');
+  EXPECT_TRUE(QFileInfo(data()).isDir());
+  EXPECT_EQ(PS.DatabasesDir, data());
+  EXPECT_EQ(PS.GedcomDir, data());
+  EXPECT_EQ(PS.ExcelDir, data());
+  const QByteArray bytes = read();
+  ASSERT_EQ(bytes.size(), 955);
+  EXPECT_EQ(bytes[40], '?');
+  EXPECT_EQ(FolderSlotText(bytes.mid(345, 256)), data());
+  EXPECT_EQ(bytes[945], 'N');
+  EXPECT_EQ(bytes[947], 'N');
+  EXPECT_EQ(bytes[954], 'Y');
+  // Nothing is written into the program folder.
+  EXPECT_EQ(QDir(PS.ProgramDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+TEST_F(SettingsFile, AnUnreadableFileGivesTheErrorBoxAndTheDataFolder) {
+  // A folder in place of the file can be neither read nor replaced.
+  ASSERT_TRUE(QDir().mkpath(conf()));
   ReadConfigFile();
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
   EXPECT_EQ(dialogs.fake.messages[0].text, "Cannot open file \"Kinfolio.conf\" for reading");
   EXPECT_EQ(PS.ConfigFilePath, conf());
   EXPECT_EQ(PS.LanguageCode, 0);
-  // The folders name the program folder, never an empty path that would become "/".
-  EXPECT_FALSE(PS.ProgramDir.isEmpty());
-  EXPECT_EQ(PS.DatabasesDir, PS.ProgramDir);
-  EXPECT_EQ(PS.GedcomDir, PS.ProgramDir);
-  EXPECT_EQ(PS.ExcelDir, PS.ProgramDir);
+  // The folders name the user's data folder, never an empty path that would become "/", nor the
+  // program folder.
+  EXPECT_EQ(PS.DatabasesDir, data());
+  EXPECT_EQ(PS.GedcomDir, data());
+  EXPECT_EQ(PS.ExcelDir, data());
+  EXPECT_TRUE(QFileInfo(data()).isDir());
   EXPECT_EQ(PS.Config.DatabasesDirSlot, QByteArray(256, '\0'));
-  EXPECT_FALSE(QFile::exists(conf()));
+  EXPECT_TRUE(QFileInfo(conf()).isDir());
+  EXPECT_EQ(QDir(PS.ProgramDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 TEST_F(SettingsFile, ShortFilesReadOnlyTheFieldsThatExist) {
@@ -94,13 +124,13 @@ TEST_F(SettingsFile, ShortFilesReadOnlyTheFieldsThatExist) {
     SCOPED_TRACE(c.length);
     EXPECT_TRUE(dialogs.fake.messages.isEmpty());
     EXPECT_EQ(PS.LanguageCode, c.language);
-    EXPECT_EQ(PS.DatabasesDir, c.databasesFromFile ? existing : PS.ProgramDir);
-    EXPECT_EQ(PS.ExcelDir, PS.ProgramDir);
-    EXPECT_EQ(PS.GedcomDir, PS.ProgramDir);
+    EXPECT_EQ(PS.DatabasesDir, c.databasesFromFile ? existing : data());
+    EXPECT_EQ(PS.ExcelDir, data());
+    EXPECT_EQ(PS.GedcomDir, data());
     EXPECT_EQ(PS.Config.SkinActiveByte, c.skin);
     EXPECT_EQ(PS.Config.AutoSaveByte, c.autoSave);
     EXPECT_EQ(PS.Config.DateFormatWarningByte, c.dateWarning);
-    // Empty or cut folder fields are replaced in memory only, since the program folder exists.
+    // Empty or cut folder fields are replaced in memory only, since the data folder exists.
     EXPECT_EQ(read(), file);
   }
 }
@@ -113,9 +143,9 @@ TEST_F(SettingsFile, AVanishedFolderIsRepairedInPlaceKeepingTheOldTail) {
   write(file);
 
   ReadConfigFile();
-  EXPECT_EQ(PS.ExcelDir, PS.ProgramDir);
+  EXPECT_EQ(PS.ExcelDir, data());
   QByteArray expected = file;
-  const QByteArray prog = PS.ProgramDir.toUtf8();
+  const QByteArray prog = data().toUtf8();
   // The slot at 45 ("xxx...") names no folder either: both are repaired, each keeping its tail.
   Put(expected, 45, prog + '\0');
   Put(expected, 345, prog + '\0');
@@ -124,6 +154,7 @@ TEST_F(SettingsFile, AVanishedFolderIsRepairedInPlaceKeepingTheOldTail) {
   EXPECT_EQ(read().mid(345 + prog.size() + 1, gone.size() - prog.size() - 1), gone.mid(prog.size() + 1));
   EXPECT_EQ(PS.Config.ExcelDirSlot.left(255), expected.mid(345, 255));
   EXPECT_EQ(PS.Config.ExcelDirSlot[255], '\0');
+  EXPECT_EQ(QDir(PS.ProgramDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 TEST_F(SettingsFile, AFullSlotReadsAs255Characters) {
@@ -142,12 +173,13 @@ TEST_F(SettingsFile, AReadOnlyFileIsReadAndLeftAlone) {
   if (!proc.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no /proc/version";
   const QByteArray content = proc.readAll();
   ASSERT_GT(content.size(), 40);
+  ASSERT_TRUE(QDir().mkpath(home.path() + "config/Kinfolio"));
   ASSERT_TRUE(QFile::link("/proc/version", conf()));
   ReadConfigFile();
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
   EXPECT_EQ(PS.LanguageCode, content[40]);
-  EXPECT_EQ(PS.DatabasesDir, PS.ProgramDir);
-  EXPECT_EQ(PS.ExcelDir, PS.ProgramDir);
+  EXPECT_EQ(PS.DatabasesDir, data());
+  EXPECT_EQ(PS.ExcelDir, data());
 }
 
 TEST_F(SettingsFile, WritingFieldsCreatesOrPatchesTheFile) {
@@ -226,7 +258,7 @@ TEST(MainWindow, StartsFromTheRegisteredProgramFolder) {
   QByteArray conf(955, '\0');
   conf[40] = 'F';
   conf.replace(45, dbs.toUtf8().size(), dbs.toUtf8());
-  ASSERT_TRUE(home.writeFile("Kinfolio_V2.7/Kinfolio.conf", conf));
+  ASSERT_TRUE(home.writeSettings(conf));
   const QString before = QDir::currentPath();
 
   CreateAllForms();
@@ -236,7 +268,10 @@ TEST(MainWindow, StartsFromTheRegisteredProgramFolder) {
   EXPECT_EQ(QDir::currentPath() + "/", prog);
   EXPECT_EQ(PS.LanguageCode, 'F');
   EXPECT_EQ(PS.DatabasesDir, dbs);
-  EXPECT_EQ(PS.GedcomDir, prog);
+  EXPECT_EQ(PS.ConfigFilePath, home.settingsPath());
+  // An empty folder field is the user's data folder.
+  EXPECT_EQ(PS.GedcomDir, home.dataDir());
+  EXPECT_EQ(QDir(prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
   EXPECT_FALSE(PS.StartDate.isEmpty());
   EXPECT_FALSE(PS.StartTime.isEmpty());
   QDir::setCurrent(before);

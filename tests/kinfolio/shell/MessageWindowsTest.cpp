@@ -44,7 +44,7 @@ TEST_F(ChooserTest, StoresTheChoiceAtByte40) {
     fake().modalAnswers.push_back(Choose(c.picks));
     EXPECT_EQ(Dialogs().ExecModal(*Form17), 1);
     EXPECT_EQ(PS.LanguageCode, c.code);
-    const QByteArray bytes = home->readFile(QStringLiteral("Kinfolio.conf"));
+    const QByteArray bytes = home->readFile(QStringLiteral("config/Kinfolio/Kinfolio.conf"));
     ASSERT_EQ(bytes.size(), 955);
     EXPECT_EQ(bytes.at(40), c.code);
     QByteArray others = bytes;

@@ -158,21 +158,24 @@ TEST_F(StartupTest, SkinButtonHiddenFastFindHintsAndTheLargePictureClosesOnADoub
   EXPECT_TRUE(Form14->isHidden());
 }
 
-TEST_F(StartupTest, AStartWithoutTheDateWarningStoresItAndCreatesAMissingSettingsFile) {
+TEST_F(StartupTest, AStartWithoutTheDateWarningStoresItAndAMissingSettingsFileIsMade) {
   struct Case {
     const char* name;
     bool fileExists;
     char byte954;
+    bool ticked;  // the box after the first show
   };
-  const Case cases[] = {{"no settings file", false, 0}, {"warning off", true, 'N'}, {"byte not Y", true, 'x'}};
+  const Case cases[] = {{"no settings file: the first settings, warning on", false, 0, true},
+                        {"warning off", true, 'N', false},
+                        {"byte not Y", true, 'x', false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UseSettingsFile(SettingsBytes('E', 'N', 'N', c.byte954));
     if (!c.fileExists) {
       ASSERT_TRUE(QFile::remove(PS.ConfigFilePath));
     }
-    fake().messageAnswers.push_back(0);
     ReadConfigFile();
+    EXPECT_EQ(PS.ConfigFilePath, home->settingsPath());
     PS.LanguageCode = 'E';
     {
       // The box is ticked in the window's design.
@@ -180,21 +183,21 @@ TEST_F(StartupTest, AStartWithoutTheDateWarningStoresItAndCreatesAMissingSetting
       Form1->_events->CheckBox30->setChecked(true);
     }
     Form1->FormShow();
-    EXPECT_FALSE(Form1->_events->CheckBox30->isChecked());
-    const QByteArray bytes = home->readFile(QStringLiteral("Kinfolio.conf"));
+    EXPECT_EQ(Form1->_events->CheckBox30->isChecked(), c.ticked);
+    const QByteArray bytes = home->readFile(QStringLiteral("config/Kinfolio/Kinfolio.conf"));
     ASSERT_EQ(bytes.size(), 955);
-    EXPECT_EQ(bytes[954], 'N');
-    // A new file holds zero bytes before it.
+    EXPECT_EQ(bytes[954], c.ticked ? 'Y' : 'N');
+    // A new file holds the first settings: the language still to choose, the user's data folder.
     if (!c.fileExists) {
-      EXPECT_EQ(bytes.left(954), QByteArray(954, '\0'));
+      EXPECT_EQ(bytes[40], '?');
+      EXPECT_EQ(FolderSlotText(bytes.mid(45, 256)), home->dataDir());
+      EXPECT_EQ(PS.DatabasesDir, home->dataDir());
     }
-    EXPECT_EQ(fake().messages.size(), c.fileExists ? 0 : 1);
-    fake().messages.clear();
-    fake().messageAnswers.clear();
+    EXPECT_TRUE(fake().messages.isEmpty());
   }
   // Ticking it again by hand stores "Y".
   Form1->_events->CheckBox30->click();
-  EXPECT_EQ(home->readFile(QStringLiteral("Kinfolio.conf"))[954], 'Y');
+  EXPECT_EQ(home->readFile(QStringLiteral("config/Kinfolio/Kinfolio.conf"))[954], 'Y');
 }
 
 TEST_F(StartupTest, ClosingTheMainWindowEndsTheProgramWhileAnotherWindowIsShown) {

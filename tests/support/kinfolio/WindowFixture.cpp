@@ -32,7 +32,7 @@ void WindowsTest::SetUpTestSuite() {
                   QByteArray("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
                              "Paths\\Kinfolio_V2.7]\nPath=") +
                       home->path().toUtf8() + "\n");
-  home->writeFile(QStringLiteral("Kinfolio.conf"), SettingsBytes('E'));
+  home->writeSettings(SettingsBytes('E'));
   const QString cwd = QDir::currentPath();
   ScopedFakeDialogs quiet;
   UseDesignFont();
@@ -57,9 +57,9 @@ void WindowsTest::TearDown() {
 }
 
 void WindowsTest::UseSettingsFile(const QByteArray& bytes) {
-  ASSERT_TRUE(home->writeFile(QStringLiteral("Kinfolio.conf"), bytes));
+  ASSERT_TRUE(home->writeSettings(bytes));
   PS.ProgramDir = home->path();
-  PS.ConfigFilePath = home->path() + QStringLiteral("Kinfolio.conf");
+  PS.ConfigFilePath = home->settingsPath();
 }
 
 void DatabaseWindowsTest::SetUp() {

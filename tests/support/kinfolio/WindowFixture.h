@@ -34,7 +34,7 @@ class WindowsTest : public ::testing::Test {
   static TempHome* home;
   std::unique_ptr<ScopedFakeDialogs> dialogs;
   FakeDialogs& fake() { return dialogs->fake; }
-  // Points the program state at a fresh settings file in the temporary home.
+  // Writes the user's settings file of the temporary home and points the program state at it.
   void UseSettingsFile(const QByteArray& bytes);
 };
 
