@@ -1,14 +1,23 @@
-# Run by `cmake --install`: writes the desktop entry with the Exec and Icon lines of this installation
-# (the install prefix is known only now, `--prefix` may change it) and installs it, with its icon and
-# the type of the database files (*.kfo) that the entry opens.
-# In: KF_DESKTOP_TEMPLATE, KF_DESKTOP_SHARE (absolute, or relative to the install prefix),
-#     KF_DESKTOP_STAGING (a folder of the build tree).
-if(IS_ABSOLUTE "${KF_DESKTOP_SHARE}")
-  set(_share "${KF_DESKTOP_SHARE}")
-else()
-  set(_share "${CMAKE_INSTALL_PREFIX}/${KF_DESKTOP_SHARE}")
-endif()
+# Run by `cmake --install`: writes the desktop entry with the Exec line of this installation (the
+# install prefix is known only now, `--prefix` may change it) and installs it, with its icon and the
+# type of the database files (*.kfo) that the entry opens.
+# In: KF_DESKTOP_TEMPLATE; KF_DESKTOP_PREFIX (empty, absolute, or relative to the install prefix);
+#     KF_DEFAULT_PROGRAM_DIR, the install prefix whose desktop files go under /usr/local;
+#     KF_DATAROOTDIR (share); KF_DESKTOP_STAGING (a folder of the build tree).
 string(REGEX REPLACE "/+$" "" _prefix "${CMAKE_INSTALL_PREFIX}")
+string(REGEX REPLACE "/+$" "" _default "${KF_DEFAULT_PROGRAM_DIR}")
+string(REGEX REPLACE "/+$" "" _desktop_prefix "${KF_DESKTOP_PREFIX}")
+if(NOT KF_DESKTOP_PREFIX STREQUAL "")
+  if(IS_ABSOLUTE "${KF_DESKTOP_PREFIX}")
+    set(_share "${_desktop_prefix}/${KF_DATAROOTDIR}")
+  else()
+    set(_share "${_prefix}/${_desktop_prefix}/${KF_DATAROOTDIR}")
+  endif()
+elseif(_prefix STREQUAL _default)
+  set(_share "/usr/local/${KF_DATAROOTDIR}")
+else()
+  set(_share "${_prefix}/${KF_DATAROOTDIR}")
+endif()
 
 # Exec: the program's path in double quotes, where " ` $ and \ take a backslash; then, as in every
 # value of the file, each backslash is doubled; a literal % is written %%.
@@ -16,8 +25,6 @@ string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" _exec "${_prefix}/Kinfolio")
 string(REPLACE "\\" "\\\\" _exec "${_exec}")
 string(REPLACE "%" "%%" _exec "${_exec}")
 set(KF_DESKTOP_EXEC "\"${_exec}\"")
-set(_icon "${_share}/icons/hicolor/scalable/apps/kinfolio.svg")
-string(REPLACE "\\" "\\\\" KF_DESKTOP_ICON "${_icon}")
 
 # One staging folder per destination, so that installs to several places at once do not mix.
 string(MD5 _tag "$ENV{DESTDIR}|${_prefix}|${_share}")
