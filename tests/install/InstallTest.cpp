@@ -401,13 +401,16 @@ TEST(Install, APrefixHoldsEveryFileTheInstallWrites) {
   QTemporaryDir tmp;
   ASSERT_TRUE(tmp.isValid());
   const QString prefix = tmp.path() + QStringLiteral("/Kin folio");
-  const QString manifest = QStringLiteral(KF_BINARY_DIR "/install_manifest.txt");
+  // Every rule of the install is in the default component; naming it gives this install a list of
+  // the files it wrote of its own (install_manifest_Unspecified.txt), apart from the other install
+  // tests that may run at the same time.
+  const QString manifest = QStringLiteral(KF_BINARY_DIR "/install_manifest_Unspecified.txt");
   QFile::remove(manifest);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("DESTDIR"));
   const RunResult r = RunProgram(QStringLiteral(KF_CMAKE_COMMAND),
                                  {QStringLiteral("--install"), QStringLiteral(KF_BINARY_DIR), QStringLiteral("--prefix"),
-                                  prefix, QStringLiteral("--strip")},
+                                  prefix, QStringLiteral("--strip"), QStringLiteral("--component"), QStringLiteral("Unspecified")},
                                  env);
   ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
 

@@ -1,8 +1,9 @@
-# The tests run the first-settings tool and `cmake --install` of this build tree into temporary folders.
+# The tests run the first-settings tool, read the build graph of the programs target and run
+# `cmake --install` of this build tree into temporary folders.
 find_program(KF_DESKTOP_FILE_VALIDATE desktop-file-validate)
 find_program(KF_UPDATE_MIME_DATABASE update-mime-database)
 find_program(KF_UPDATE_DESKTOP_DATABASE update-desktop-database)
-add_dependencies(${KF_TEST_TARGET} kf_first_settings Kinfolio Kinquick Jotbook kf_xlsreader table_templates)
+add_dependencies(${KF_TEST_TARGET} programs)
 target_compile_definitions(${KF_TEST_TARGET} PRIVATE
   KF_FIRST_SETTINGS_TOOL="$<TARGET_FILE:kf_first_settings>"
   KF_CMAKE_COMMAND="${CMAKE_COMMAND}"

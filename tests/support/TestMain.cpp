@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include "platform/dialogs/ErrorBoundary.h"
 #include "platform/workbook/WorkbookReader.h"
 #include <gtest/gtest.h>
@@ -13,11 +15,12 @@ int main(int argc, char** argv) {
   // The user's configuration and data folders of every test are in a folder of this run, so that no
   // test reads or writes the files of the user who runs it; a test that needs its own sets them again.
   // (A test that runs itself as a user of its own says so with KF_TEST_OWN_USER_FOLDERS.)
-  QTemporaryDir userFolders(QDir::tempPath() + QStringLiteral("/kf-test-user-XXXXXX"));
+  std::optional<QTemporaryDir> userFolders;
   if (qEnvironmentVariableIsEmpty("KF_TEST_OWN_USER_FOLDERS")) {
-    if (!userFolders.isValid()) return 1;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userFolders.path() + QStringLiteral("/config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(userFolders.path() + QStringLiteral("/data")));
+    userFolders.emplace(QDir::tempPath() + QStringLiteral("/kf-test-user-XXXXXX"));
+    if (!userFolders->isValid()) return 1;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userFolders->path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(userFolders->path() + QStringLiteral("/data")));
   }
   ::testing::InitGoogleTest(&argc, argv);
   kf::GuardedApplication app(argc, argv);
