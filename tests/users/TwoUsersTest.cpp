@@ -201,6 +201,18 @@ TEST(TwoUsers, OneInstallServesEach) {
     QDir().mkpath(QFileInfo(program + rel).path());
     ASSERT_TRUE(QFile::copy(from, program + rel)) << rel.toStdString();
   }
+  // A settings file left in the program folder by whoever built it, with that builder's language and
+  // folders: no template for the users' own.
+  const QString builders = root + QStringLiteral("builder/");
+  ASSERT_TRUE(QDir().mkpath(builders));
+  {
+    QByteArray stale(kConfigFileMinSize, '\0');
+    stale[40] = 'F';
+    for (int at : {45, 345, 645}) stale.replace(at, builders.toUtf8().size(), builders.toUtf8());
+    QFile f(program + QStringLiteral("Kinfolio.conf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(stale);
+  }
   SetTreeMode(program, false);
   const QMap<QString, QString> before = Snapshot(program);
   ASSERT_TRUE(before.contains(QStringLiteral("Kinfolio")));
@@ -311,6 +323,7 @@ TEST(TwoUsers, OneInstallServesEach) {
       while (mine.hasNext()) EXPECT_EQ(QFileInfo(mine.next()).ownerId(), uid);
     }
   }
+  EXPECT_TRUE(QDir(builders).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
   // The program folder's empty base is still empty.
   EXPECT_TRUE(db::OpenParadoxTable(program + QStringLiteral("Kinqik1"))->readAll().isEmpty());
   SetTreeMode(program, true);
