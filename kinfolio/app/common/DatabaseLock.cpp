@@ -80,7 +80,7 @@ int OpenLockFile(const QByteArray& name) {
 
 QString DatabaseLockPath(const QString& descriptorPath) {
   return FolderOf(descriptorPath) + QLatin1Char('.') + DropLast4(FileNameOf(descriptorPath)) +
-         QStringLiteral(".kfo.lock");
+         QStringLiteral(".kf-lock");
 }
 
 DatabaseLock::Outcome DatabaseLock::Take(const QString& descriptorPath) {
@@ -162,7 +162,7 @@ bool DatabaseHeldElsewhere(const QString& descriptorPath, LockHolder* holder, co
 int RemoveFreeLocks(const QString& folder) {
   const QString dir = WithTrailingSlash(folder);
   int removed = 0;
-  const QStringList names = QDir(dir).entryList({QStringLiteral(".*.kfo.lock")}, QDir::Files | QDir::Hidden | QDir::System);
+  const QStringList names = QDir(dir).entryList({QStringLiteral(".*.kf-lock")}, QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& name : names) {
     const QString path = dir + name;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);

@@ -1,9 +1,9 @@
 // One writer per database. A program that opens a database, or changes its files (a restore over
 // it, its rename, its destroy, a new database built under its name), first takes the database's lock:
-// a hidden file beside its descriptor, ".<name>.kfo.lock", locked with flock while it is held and
-// naming the process and the host that hold it. Another program (or another holder in the same
-// program) is refused while it is held; a lock whose holder ended, killed or not, is free again (the
-// system drops the flock of a process that is gone) and is taken over.
+// a hidden file beside its descriptor, ".<name>.kf-lock" (a name no list of databases shows), locked
+// with flock while it is held and naming the process and the host that hold it. Another program (or
+// another holder in the same program) is refused while it is held; a lock whose holder ended, killed
+// or not, is free again (the system drops the flock of a process that is gone) and is taken over.
 #pragma once
 #include <QString>
 #include <QtGlobal>

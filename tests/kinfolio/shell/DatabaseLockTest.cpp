@@ -116,7 +116,7 @@ class DatabaseLocks : public DatabaseWindowsTest {
 TEST(DatabaseLock, TheSecondHolderIsRefusedAndADeadOnesLockIsTakenOver) {
   TempHome home;
   const QString descriptor = home.path() + QStringLiteral("Smith.kfo");
-  const QString lockFile = home.path() + QStringLiteral(".Smith.kfo.lock");
+  const QString lockFile = home.path() + QStringLiteral(".Smith.kf-lock");
   EXPECT_EQ(DatabaseLockPath(descriptor), lockFile);
 
   Child first({QStringLiteral("hold"), descriptor});
