@@ -630,6 +630,10 @@ void TForm1::Ecrit_baseClick() {
                            "move the already existing database, or choose another name for the new one .",
                            r.basePath));
       return;
+    case ConversionResult::OpenElsewhere:
+      Form2->hide();
+      Dialogs().Error(OpenElsewhereText(french(), r.basePath + QStringLiteral(".kfo"), r.holder));
+      return;
     case ConversionResult::WriteFailed:
       Form2->hide();
       Dialogs().Error(TrIn(french(), "La base \"%1\" n'a pas pu être remplie :\n%2\n\nAucun de ses fichiers n'a été gardé.",

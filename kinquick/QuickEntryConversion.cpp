@@ -457,12 +457,18 @@ ConversionResult Convert(const QuickEntryBase& base, const std::function<QVector
     for (const Target& t : targets) {
       if (t.error.isEmpty()) continue;
       r.status = ConversionResult::WriteFailed;
-      r.detail = t.error;
+      // The engine names the files being built out of sight: the message names them in their folder.
+      r.detail = NamedAsPlaced(t.error, databasesDir);
       return false;
     }
     return true;
   });
   if (!staged.built && r.status == ConversionResult::WriteFailed) return r;
+  if (staged.placing.failure == CreateFailure::OpenElsewhere) {
+    r.status = ConversionResult::OpenElsewhere;
+    r.holder = staged.holder;
+    return r;
+  }
   if (!staged.ok()) {
     r.status = ConversionResult::NotCreated;
     // The file concerned is the final one, not its staging copy.

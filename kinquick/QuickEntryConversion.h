@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "kinfolio/app/common/DatabaseLock.h"
 #include "kinquick/QuickEntryTable.h"
 #include "platform/db/TableFile.h"
 
@@ -86,6 +87,7 @@ struct ConversionResult {
     TooManyPersons,  // more persons than a database holds (PersonCapacity): nothing created
     NotCreated,    // a template is missing or a file of that name exists: nothing created
     WriteFailed,   // the tables could not be written: the files made were removed
+    OpenElsewhere,  // another program holds a database of that name (holder): nothing created
   };
   Status status = NotCreated;
   QString name;      // the database name after normalising
@@ -93,6 +95,7 @@ struct ConversionResult {
   QString detail;    // the engine's message, or the file concerned
   QVector<LinkProblem> problems;
   qint64 persons = 0;  // the persons the base would give
+  LockHolder holder;   // OpenElsewhere: who holds it
 };
 
 // The whole conversion: the name as typed is normalised (the part after the last "/" or "\",

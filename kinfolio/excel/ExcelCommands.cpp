@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
+#include "kinfolio/app/OpenDatabaseLock.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ConfirmationWindow.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
@@ -141,6 +142,11 @@ void ImportExcelCommand(MainWindowPort& window) {
     return;
   }
   const QString descriptor = MakeDatabaseFileSet(PS.DatabasesDir, newName).descriptor;
+  LockHolder holder;
+  if (HeldByAnotherProgram(descriptor, &holder)) {
+    Dialogs().Error(OpenElsewhereText(PS.French(), descriptor, holder));
+    return;
+  }
   if (PathExists(descriptor)) {
     Dialogs().Error(Tr("Le fichier %1\nne peut pas être créè car un fichier portant ce nom\nexiste déja dans le même "
                        "repertoire.\n\nDéplacez, renommez ou supprimez ce fichier préexistant.",
@@ -185,6 +191,8 @@ void ImportExcelCommand(MainWindowPort& window) {
     result.creation = staged.placing;
   }
   check.reader.reset();
+  // The engine names the files being built out of sight: the message names them in their folder.
+  result.failure.detail = NamedAsPlaced(result.failure.detail, PS.DatabasesDir);
 
   switch (result.outcome) {
     case ImportResult::Outcome::Aborted: return;
@@ -193,6 +201,10 @@ void ImportExcelCommand(MainWindowPort& window) {
       Dialogs().Information(ImportSummaryText(result, path, newName, PS.French()));
       return;
     case ImportResult::Outcome::CreateFailed: {
+      if (result.creation.failure == CreateFailure::OpenElsewhere) {
+        Dialogs().Error(OpenElsewhereText(PS.French(), descriptor, staged.holder));
+        return;
+      }
       const QString base = u'"' + WithTrailingSlash(PS.DatabasesDir) + newName + u'"';
       Dialogs().Error(result.creation.failure == CreateFailure::TemplateMissing
                           ? Tr("La base %1 n'a pas pu etre créèe : le modèle %2 est introuvable.",

@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "kinfolio/app/OpenDatabaseLock.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ConfirmationWindow.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
@@ -138,6 +139,11 @@ void ImportGedcomCommand(MainWindowPort& window) {
     return;
   }
   const DatabaseFileSet files = MakeDatabaseFileSet(PS.DatabasesDir, fileName);
+  LockHolder holder;
+  if (HeldByAnotherProgram(files.descriptor, &holder)) {
+    Dialogs().Error(OpenElsewhereText(PS.French(), files.descriptor, holder));
+    return;
+  }
   if (PathExists(files.descriptor)) {
     Dialogs().Error(Tr("La base %1\nne peut pas être créè car une base portant ce nom\nexiste déja.\n\nDétruisez "
                        "d'abord cette base préexistant, ou renommez le fichier Gedcom à importer.",
@@ -168,11 +174,20 @@ void ImportGedcomCommand(MainWindowPort& window) {
     result.ok = false;
     result.creation = staged.placing;
   }
+  // The engine names the files being built out of sight: the messages name them in their folder.
+  for (QString* text : {&result.errorFr, &result.errorEn, &result.report.errorFr, &result.report.errorEn})
+    *text = NamedAsPlaced(*text, PS.DatabasesDir);
 
+  // A failure before the file was read (the name held elsewhere, a table that cannot be opened)
+  // leaves the report without a reason of its own: the reason is the creation's or the table's.
   if (result.ok) {
     Shell().Beep(BeepKind::Exclamation);
     Dialogs().Information(ImportSummaryText(result.report, chosenPath, newDatabaseName, PS.French()));
-  } else if (!result.report.ok) {
+  } else if (result.creation.failure == CreateFailure::OpenElsewhere) {
+    Dialogs().Error(OpenElsewhereText(PS.French(), files.descriptor, staged.holder));
+  } else if (!result.errorEn.isEmpty()) {
+    Dialogs().Error(Tr(result.errorFr, result.errorEn));
+  } else if (!result.report.ok && !result.report.errorEn.isEmpty()) {
     Dialogs().Error(Tr(result.report.errorFr, result.report.errorEn));
   } else if (!result.creation.ok()) {
     const QString base = u'"' + PS.DatabasesDir + fileName + u'"';

@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QValidator>
 
+#include "kinfolio/app/OpenDatabaseLock.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"
@@ -468,6 +469,8 @@ void TForm3::DBComboBox1Change() {
 }
 
 void TForm3::CloseDialog() {
+  // A create ends here, saved or cancelled.
+  OpenDatabaseLock().RecordCreate(0);
   SetBackground(DBMemo1, kNoteColour);
   hide();
 }

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHeaderView>
 
+#include "kinfolio/app/OpenDatabaseLock.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/LocalizedMessageBox.h"
@@ -199,6 +200,9 @@ void PersonsTab::BitBtn3Click() {
     Dialogs().Plain(Tr("Erreur Post durant insertion personne", "Post Error, insert person"));
     return;
   }
+  // Until the dialog saves or cancels it, the row is a create in progress: if this program ends
+  // meanwhile, the next open removes it while it is still blank.
+  OpenDatabaseLock().RecordCreate(id);
   if (list.FieldByName(QStringLiteral("Person_id")).AsInteger() != id)
     list.Locate(QStringLiteral("Person_id"), id, false);
   if (PedigreeTab* page = PedigreePage()) page->Label160->setText(QString::number(list.RecordCount()));

@@ -4,6 +4,7 @@
 
 #include "kinfolio/shell/DatabaseCommands.h"
 #include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/OpenDatabaseLock.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
@@ -86,6 +87,7 @@ void CreateDatabaseCommand(const QString& name) {
              "The database \n\"%1.kfo \"\nhas successfully been created.\n\nYou now can open it and use it.", base));
       return;
     case CreateFailure::TargetExists:
+    case CreateFailure::OpenElsewhere:
       Dialogs().Error(Tr("La base \"%1\" n'a pas pu etre créèe. \nDétruisez l'ancienne base de données existante ou "
                          "renommez votre nouvelle base.",
                          "The database \"%1\" cannot be created\nbecause this name is already used. \n\nDelete or "
@@ -114,13 +116,18 @@ void CreateDatabaseCommand(const QString& name) {
 
 void RenameDatabaseCommand(const QString& descriptorPath, const QString& name) {
   ReportRename(RenameDatabaseFiles(descriptorPath, PS.DatabasesDir + name,
-                                   PS.DatabaseOpen ? PS.OpenDatabasePath : QString()));
+                                   PS.DatabaseOpen ? PS.OpenDatabasePath : QString()),
+               descriptorPath);
 }
 
-void ReportRename(const RenameResult& result) {
+void ReportRename(const RenameResult& result, const QString& descriptorPath) {
   if (result.status == RenameResult::OpenDatabase) {
     Dialogs().Error(Tr("Cette base de données est ouverte : fermez-la avant de la renommer.",
                          "This database is open: close it before renaming it."));
+    return;
+  }
+  if (result.status == RenameResult::OpenElsewhere) {
+    Dialogs().Error(OpenElsewhereText(PS.French(), descriptorPath, result.holder));
     return;
   }
   auto fileBox = [](const FileMove& m) {
@@ -148,6 +155,12 @@ bool DestroyDatabaseCommand(const QString& chosenPath, CommandWindow& window) {
     ShowNotADescriptorMessage(chosenPath);
     return false;
   }
+  // A database that another program holds is refused before this window closes its own.
+  LockHolder holder;
+  if (HeldByAnotherProgram(chosenPath, &holder)) {
+    Dialogs().Error(OpenElsewhereText(PS.French(), chosenPath, holder));
+    return false;
+  }
   window.ResetForDestroy();
   ProcessMessages();
 
@@ -158,6 +171,10 @@ bool DestroyDatabaseCommand(const QString& chosenPath, CommandWindow& window) {
     return false;
 
   const DestroyResult r = DestroyDatabaseFiles(chosenPath);
+  if (r.openElsewhere) {
+    Dialogs().Error(OpenElsewhereText(PS.French(), chosenPath, r.holder));
+    return true;
+  }
   Shell().Beep(BeepKind::Exclamation);
   if (r.complete)
     Dialogs().Information(
@@ -224,6 +241,12 @@ void RestoreDatabaseCommand(CommandWindow& window) {
     ShowRestoreFailure(zipPath);
     return;
   }
+  // A database that another program holds is not restored over: refused before the question.
+  LockHolder holder;
+  if (HeldByAnotherProgram(plan.restoredDescriptor, &holder)) {
+    Dialogs().Error(OpenElsewhereText(PS.French(), plan.restoredDescriptor, holder));
+    return;
+  }
   // One question before anything of the folder would be overwritten; it names the database when
   // the archive's files belong to one that lies there.
   if (plan.mustAsk()) {
@@ -247,9 +270,22 @@ void RestoreDatabaseCommand(CommandWindow& window) {
     Shell().Beep(BeepKind::Exclamation);
     Dialogs().Information(Tr("Restauration de la sauvegarde\n\n\"%1\" \n\ncorrectement effectuée.",
                              "Restoration of backed-up database\n\n\"%1\" \n\nsuccessfully done.", zipPath));
+  } else if (r.openElsewhere) {
+    Dialogs().Error(OpenElsewhereText(PS.French(), r.descriptor, r.holder));
+  } else if (!r.damagedFile.isEmpty()) {
+    Dialogs().Error(DamagedBackupText(PS.French(), zipPath, r.damagedFile));
   } else {
     ShowRestoreFailure(zipPath);
   }
+}
+
+QString DamagedBackupText(bool french, const QString& zipPath, const QString& file) {
+  return TrIn(french,
+              "La sauvegarde\n\n\"%1\"\n\nest endommagée : son fichier %2 manque ou ne peut pas être lu.\n\n"
+              "Aucun fichier de la base de données n'a été remplacé.",
+              "The back-up\n\n\"%1\"\n\nis damaged: its file %2 is missing or cannot be read.\n\nNo file of "
+              "the database has been replaced.",
+              zipPath, file);
 }
 
 // ---- Automatic backup ---------------------------------------------------------------------------

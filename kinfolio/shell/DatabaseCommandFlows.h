@@ -69,7 +69,8 @@ void RenameDatabaseCommand(const QString& descriptorPath, const QString& name);
 
 // Messages of the rename: one box per file that could not be renamed, then either the success box
 // or a last box saying that nothing was renamed.
-void ReportRename(const RenameResult& result);
+// descriptorPath: the database renamed, named when another program holds it.
+void ReportRename(const RenameResult& result, const QString& descriptorPath = QString());
 
 // Destroy, after its file dialog: checks the chosen file, resets the window, asks, deletes and
 // reports. Returns true when it went as far as deleting (the caller then zeroes its person count).
@@ -80,6 +81,8 @@ void BackupDatabaseCommand(CommandWindow& window);
 
 // Restore of a zip file that the user picks, into that file's folder.
 void RestoreDatabaseCommand(CommandWindow& window);
+// The refusal of a backup whose file `file` is missing or damaged.
+QString DamagedBackupText(bool french, const QString& zipPath, const QString& file);
 
 // The automatic backup of the open database into its "_AutoSave.zip" (no question).
 void AutoSaveDatabaseCommand(CommandWindow& window);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "kinfolio/app/common/DatabaseStaging.h"
+#include "platform/db/TableFile.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Paths.h"
 #include "platform/zip/ZipArchive.h"
@@ -69,6 +70,12 @@ RenameResult RenameDatabaseFiles(const QString& descriptorPath, const QString& n
     r.status = RenameResult::OpenDatabase;
     return r;
   }
+  DatabaseLock lock;
+  if (lock.Take(descriptorPath) == DatabaseLock::Outcome::HeldElsewhere) {
+    r.status = RenameResult::OpenElsewhere;
+    r.holder = lock.holder();
+    return r;
+  }
   const QString oldBase = DropLast4(descriptorPath);
   QVector<FileMove> moves;
   for (const QString& s : RenameSuffixes())
@@ -102,6 +109,12 @@ RenameResult RenameDatabaseFiles(const QString& descriptorPath, const QString& n
 
 DestroyResult DestroyDatabaseFiles(const QString& descriptorPath) {
   DestroyResult r;
+  DatabaseLock lock;
+  if (lock.Take(descriptorPath) == DatabaseLock::Outcome::HeldElsewhere) {
+    r.openElsewhere = true;
+    r.holder = lock.holder();
+    return r;
+  }
   const QString base = DropLast4(descriptorPath);
   for (const QString& path : WithPrefix(base, DestroySuffixes()))
     if (PathExists(path) && !RemoveFile(path)) r.notDeleted << path;
@@ -150,9 +163,9 @@ bool RestorePlan::askedIsDatabase() const { return IsDescriptorPath(askedPath())
 
 namespace {
 
-// The 15 file names a restore may write: those of the database whose descriptor the archive holds
-// (an automatic backup is named otherwise than its database), else of the one named like the zip.
-QStringList RestoreNames(const QString& zipPath) {
+// The base name of the database a restore writes: the one whose descriptor the archive holds (an
+// automatic backup is named otherwise than its database), else the one named like the zip.
+QString RestoredBase(const QString& zipPath) {
   QStringList entries;
   zip::ListEntries(zipPath, entries);
   QStringList bases;
@@ -161,7 +174,14 @@ QStringList RestoreNames(const QString& zipPath) {
     const QString name = FileNameOf(e);
     if (IsDescriptorPath(name) && !bases.contains(DropLast4(name))) bases << DropLast4(name);
   }
-  return WithPrefix(bases.size() == 1 ? bases[0] : DropLast4(FileNameOf(zipPath)), BackupSuffixes());
+  return bases.size() == 1 ? bases[0] : DropLast4(FileNameOf(zipPath));
+}
+
+// The 15 file names a restore may write.
+QStringList RestoreNames(const QString& zipPath) { return WithPrefix(RestoredBase(zipPath), BackupSuffixes()); }
+
+QString RestoredDescriptor(const QString& zipPath) {
+  return FolderOf(QFileInfo(zipPath).absoluteFilePath()) + RestoredBase(zipPath) + QStringLiteral(".kfo");
 }
 
 }  // namespace
@@ -171,6 +191,7 @@ RestorePlan PlanRestore(const QString& zipPath) {
   p.folder = FolderOf(QFileInfo(zipPath).absoluteFilePath());
   p.namedDescriptor = DropLast4(zipPath) + QStringLiteral(".kfo");
   p.namedDescriptorExists = FileExists(p.namedDescriptor);
+  p.restoredDescriptor = RestoredDescriptor(zipPath);
   const zip::ExtractPlan plan = zip::PlanExtraction(zipPath, p.folder, RestoreNames(zipPath));
   if (!plan.ok()) {
     p.error = plan.error;
@@ -180,19 +201,74 @@ RestorePlan PlanRestore(const QString& zipPath) {
   return p;
 }
 
+namespace {
+
+bool IsTableFileName(const QString& name) {
+  for (const char* end : {".db", ".px", ".mb"})
+    if (name.endsWith(QLatin1String(end), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+// The checks of a backup's files before any file of the folder is replaced: each table file's header
+// against its size before it is written out, then every table read whole from the files written out.
+zip::ExtractChecks BackupChecks(const QStringList& names) {
+  zip::ExtractChecks checks;
+  checks.beforeWriting = [](const QString& name, qint64 size, const QByteArray& head) {
+    return IsTableFileName(name) ? db::CheckParadoxFileStart(name, head, size) : QString();
+  };
+  checks.whenWritten = [names](const QHash<QString, QString>& written, QString& badName) -> QString {
+    for (const QString& n : names)
+      if (!written.contains(n)) {
+        badName = n;
+        return QStringLiteral("The backup holds no file \"%1\".").arg(n);
+      }
+    for (const QString& n : names) {
+      if (!n.endsWith(QLatin1String(".db"))) continue;
+      const QString base = n.left(n.size() - 3);
+      try {
+        db::CheckParadoxTableFiles(written.value(n), written.value(base + QStringLiteral(".px")),
+                                   written.value(base + QStringLiteral(".mb")));
+      } catch (const db::DbError& e) {
+        // The message names the work files: it is given the names of the backup's files.
+        QString why = e.message();
+        badName = n;
+        for (auto it = written.begin(); it != written.end(); ++it) {
+          if (why.contains(it.value())) badName = it.key();
+          why.replace(it.value(), it.key());
+        }
+        return why;
+      }
+    }
+    return QString();
+  };
+  return checks;
+}
+
+}  // namespace
+
 RestoreResult RestoreZip(const QString& zipPath) {
   RestoreResult r;
+  r.descriptor = RestoredDescriptor(zipPath);
+  DatabaseLock lock;
+  if (lock.Take(r.descriptor) == DatabaseLock::Outcome::HeldElsewhere) {
+    r.openElsewhere = true;
+    r.holder = lock.holder();
+    r.error = OpenElsewhereText(false, r.descriptor, r.holder);
+    return r;
+  }
+  const QStringList names = RestoreNames(zipPath);
   const zip::ExtractResult e =
-      zip::ExtractAll(zipPath, FolderOf(QFileInfo(zipPath).absoluteFilePath()), RestoreNames(zipPath));
+      zip::ExtractAll(zipPath, FolderOf(QFileInfo(zipPath).absoluteFilePath()), names, BackupChecks(names));
   r.written = e.written;
   r.error = e.error;
+  r.damagedFile = e.checkedBad;
   return r;
 }
 
 void FinishInterruptedWork(const QString& folder) {
   if (folder.isEmpty() || !IsFolder(folder)) return;
   zip::FinishInterruptedRestores(folder);
-  RemoveStagingLeftovers(folder);
+  RemoveStagingLeftovers(folder);  // and the lock files of holders that are gone
 }
 
 }  // namespace kf

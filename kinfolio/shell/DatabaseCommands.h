@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "kinfolio/app/common/DatabaseLock.h"
+
 namespace kf {
 
 // Suffixes of a database's 15 files (after folder + base name), in the order of each command.
@@ -34,14 +36,17 @@ struct RenameResult {
     OpenDatabase,    // the chosen database is the open one: nothing done
     Refused,         // a file is missing or a target exists: nothing done
     RolledBack,      // a move failed; the files already moved were given their old names back
+    OpenElsewhere,   // another program holds the database (holder): nothing done
   };
   Status status = Refused;
+  LockHolder holder;
   QVector<FileMove> failed;          // the moves that were refused or failed, in rename order
   QVector<FileMove> rollbackFailed;  // moves back that failed (the file keeps its new name)
 };
 
 // Renames the 15 files of the database of descriptorPath to newBase (folder + new name). Every file
-// is checked first; a rename never replaces a file; a failure half-way puts back what was moved.
+// is checked first; a rename never replaces a file; a failure half-way puts back what was moved. The
+// database's lock is held throughout: a database that another program holds is not renamed.
 // openDescriptorPath is the open database's descriptor (empty when none is open).
 RenameResult RenameDatabaseFiles(const QString& descriptorPath, const QString& newBase,
                                  const QString& openDescriptorPath);
@@ -51,10 +56,13 @@ RenameResult RenameDatabaseFiles(const QString& descriptorPath, const QString& n
 struct DestroyResult {
   bool complete = false;   // every table file gone and the descriptor deleted
   QStringList notDeleted;  // files that exist and could not be deleted
+  bool openElsewhere = false;  // another program holds the database (holder): nothing deleted
+  LockHolder holder;
 };
 
 // Deletes the 14 table files of the database, then its descriptor when all of them are gone.
-// A missing table file counts as deleted. The descriptor is kept when anything is left.
+// A missing table file counts as deleted. The descriptor is kept when anything is left. The
+// database's lock is held throughout: a database that another program holds is not touched.
 DestroyResult DestroyDatabaseFiles(const QString& descriptorPath);
 
 // ---- Zip backups --------------------------------------------------------------------------------
@@ -85,6 +93,7 @@ struct RestorePlan {
   QString namedDescriptor;     // the zip path without ".zip" + ".kfo": a database named like the zip
   bool namedDescriptorExists = false;
   QStringList existingTargets;  // files in folder that the extraction would overwrite
+  QString restoredDescriptor;   // the descriptor of the database that the archive restores
   // Whether to ask before extracting, and what to name in the question.
   bool mustAsk() const { return namedDescriptorExists || !existingTargets.isEmpty(); }
   QString askedPath() const;
@@ -96,18 +105,27 @@ RestorePlan PlanRestore(const QString& zipPath);
 struct RestoreResult {
   int written = 0;
   QString error;
+  QString damagedFile;  // the backup's file (its name) that is missing or damaged
+  bool openElsewhere = false;  // another program holds the database restored (holder): nothing written
+  LockHolder holder;
+  QString descriptor;  // the database restored
   bool ok() const { return error.isEmpty() && written == 15; }
 };
 
 // Extracts every entry of the archive into its folder under the entry's base name, overwriting
 // files of the same name; nothing is ever written outside that folder, and a damaged archive, or one
-// holding an entry that is not one of the database's 15 files, writes nothing. Success needs exactly
-// 15 files written.
+// holding an entry that is not one of the database's 15 files, writes nothing. Every table of the
+// backup is read and checked (header, blocks against the file's size, index, memos) before any file
+// is replaced: a backup that lacks one of the 15 files or holds a damaged table writes nothing and
+// names that file. The restored database's lock is held throughout: one that another program holds
+// is not written. Success needs exactly 15 files written.
 RestoreResult RestoreZip(const QString& zipPath);
 
 // What a killed restore or database build left in folder: a restore's placing is finished (the folder
-// then holds the restored files), a build's hidden work goes. Run at start in the databases folder
-// and before a database is opened from its own folder.
+// then holds the restored files), a restore's and a build's hidden work files go, and so do the lock
+// files of holders that are gone (but for one that records a create in progress, which the open of
+// its database reads). Run at start in the databases folder and before a database is opened from its
+// own folder.
 void FinishInterruptedWork(const QString& folder);
 
 }  // namespace kf

@@ -33,6 +33,7 @@
 #include "kinfolio/app/ChartCaption.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LongCommand.h"
+#include "kinfolio/app/OpenDatabaseLock.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/shell/MainWindowCommands.h"
 #include "kinfolio/shell/OpenDatabase.h"
@@ -142,6 +143,7 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   if (DM)
     for (db::Table* t : {&DM->Multimedia(), &DM->Families(), &DM->Events(), &DM->Persons(), &DM->Sources(), &DM->Repositories()})
       if (t->Active()) t->Close();
+  OpenDatabaseLock().Release();
   PS.DatabaseOpen = false;
   SetNoDatabaseToolbar();
   for (QLabel* img : {_pedigree->Image2, _pedigree->Image3, _pedigree->Image5, _pedigree->Image6}) img->hide();
@@ -226,21 +228,38 @@ void TForm1::ToolButton2Click() {
   FileRequest dlg = DM->OpenDialog2;
   dlg.initialDir = PS.DatabasesDir;
   dlg.fileName.clear();
+  QString chosenPath;
   if (PS.CommandLineDatabase.isEmpty()) {
     dlg.title = Tr("Chargement base de données à ouvrir", "Choose the Kinfolio database to be loaded");
     const auto chosen = Dialogs().ChooseFile(dlg);
     if (!chosen) return;
-    PS.OpenDatabasePath = *chosen;
+    chosenPath = *chosen;
   } else {
-    PS.OpenDatabasePath = PS.CommandLineDatabase;
+    chosenPath = PS.CommandLineDatabase;
     PS.CommandLineDatabase.clear();
   }
   // A restore killed while it put its files in place is finished first, so that the open reads one
   // whole database.
-  FinishInterruptedWork(FolderOf(PS.OpenDatabasePath));
-  if (!FileExists(PS.OpenDatabasePath)) return;
+  FinishInterruptedWork(FolderOf(chosenPath));
+  if (!FileExists(chosenPath)) return;
+  // One writer per database: one that another program holds is not opened, and the database open
+  // here stays open. Opening again the one open here keeps its lock.
+  DatabaseLock lock;
+  if (OpenDatabaseLock().Covers(chosenPath)) {
+    lock = std::move(OpenDatabaseLock());
+  } else if (lock.Take(chosenPath) == DatabaseLock::Outcome::HeldElsewhere) {
+    Dialogs().Error(OpenElsewhereText(PS.French(), chosenPath, lock.holder()));
+    return;
+  }
+  PS.OpenDatabasePath = chosenPath;
 
   ResetToNoDatabase(ResetKind::Open);
+  // A person whose create a killed program left blank goes before the tables are read.
+  if (lock.interruptedCreate() > 0)
+    RemoveBlankPersonRow(DeriveDatabaseNames(chosenPath).folder + DeriveDatabaseNames(chosenPath).tables[0] +
+                             QStringLiteral(".db"),
+                         lock.interruptedCreate());
+  OpenDatabaseLock() = std::move(lock);
   const OpenDatabaseNames names = DeriveDatabaseNames(PS.OpenDatabasePath);
   PS.OpenDatabaseDir = names.folder;
   PS.OpenDatabaseFileName = names.fileName;
@@ -358,6 +377,7 @@ void TForm1::FormClose() {
   if (DM)
     for (db::Table* t : {&DM->Multimedia(), &DM->Families(), &DM->Events(), &DM->Persons(), &DM->Sources(), &DM->Repositories()})
       if (t->Active()) t->Close();
+  OpenDatabaseLock().Release();
   PS.DatabaseOpen = false;
   SetNoDatabaseToolbar();
 }

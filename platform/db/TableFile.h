@@ -94,8 +94,18 @@ class TableFile {
   virtual std::unique_ptr<RowLoader> replaceRows();
 };
 
-// Opens an existing table (path with or without ".db"); throws DbError.
+// Opens an existing table (path with or without ".db"); throws DbError. The handles of one process
+// on one file write one at a time: once a handle has written the file, another handle that read it
+// before is refused its writes (DbError) rather than writing over rows it never saw.
 std::unique_ptr<TableFile> OpenParadoxTable(const QString& path);
+// A first look at a table file (`name` ends with .db, .px or .mb) of `size` bytes from its first
+// bytes, before it is read: empty when its header can describe a file of that size (its blocks fill
+// it), else what is wrong, naming the file. Reads nothing else, so a huge file is refused at once.
+QString CheckParadoxFileStart(const QString& name, const QByteArray& head, qint64 size);
+// Reads a table from files that may carry other names (the .px or .mb path is not used when the
+// table has none) as an open does, every record and memo included, and never writes them. Throws
+// DbError naming what is damaged.
+void CheckParadoxTableFiles(const QString& db, const QString& px, const QString& mb);
 // Creates an empty table with its .px (keyed) and .mb (memo fields); fails when any file exists.
 void CreateParadoxTable(const QString& path, const TableSchema& schema);
 // The most rows a table of this layout made by CreateParadoxTable holds with its blocks full, as a

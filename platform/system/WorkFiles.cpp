@@ -21,7 +21,8 @@ QString UnusedWorkName(const QString& dir, const QString& prefix) {
   }
 }
 
-int RemoveWorkFilesOfEndedProcesses(const QString& dir, const QString& prefix, const std::function<void(const QString&)>& beforeRemoving) {
+int RemoveWorkFilesOfEndedProcesses(const QString& dir, const QString& prefix, const std::function<void(const QString&)>& beforeRemoving,
+                                    const std::function<bool(qint64 pid)>& mayRemove) {
   const QDir folder(dir);
   int removed = 0;
   const QStringList names =
@@ -34,6 +35,7 @@ int RemoveWorkFilesOfEndedProcesses(const QString& dir, const QString& prefix, c
     if (!number || pid <= 0 || pid == qint64(::getpid())) continue;
     // kill(pid, 0) fails with ESRCH only when no process has that pid.
     if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+    if (mayRemove && !mayRemove(pid)) continue;
     const QString path = folder.filePath(name);
     if (beforeRemoving) beforeRemoving(path);
     const QFileInfo info(path);

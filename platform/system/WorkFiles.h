@@ -13,8 +13,10 @@ namespace kf {
 QString UnusedWorkName(const QString& dir, const QString& prefix);
 
 // Removes, files and folders alike, every "<prefix><pid>-..." of dir whose process has ended;
-// `beforeRemoving` (when set) sees each one first. Gives how many went.
+// `beforeRemoving` (when set) sees each one first, and `mayRemove` (when set) may keep one of an
+// ended process (asked once its process is known to be gone). Gives how many went.
 int RemoveWorkFilesOfEndedProcesses(const QString& dir, const QString& prefix,
-                                    const std::function<void(const QString& path)>& beforeRemoving = {});
+                                    const std::function<void(const QString& path)>& beforeRemoving = {},
+                                    const std::function<bool(qint64 pid)>& mayRemove = {});
 
 }  // namespace kf

@@ -1,14 +1,17 @@
 #include "platform/zip/ZipArchive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <climits>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,10 +164,47 @@ bool WriteAll(int fd, const char* data, zip_int64_t size) {
   return true;
 }
 
-// Reads one entry completely into a staging file; the checksum is verified at its end.
-QString StageEntry(zip_t* za, const PlannedFile& file, const QString& dir, QString& stagingPath) {
+// Reads up to `want` bytes of an entry; fewer only at its end. Negative after a failed read.
+zip_int64_t ReadUpTo(zip_file_t* zf, char* out, zip_int64_t want) {
+  zip_int64_t got = 0;
+  while (got < want) {
+    const zip_int64_t n = zip_fread(zf, out + got, zip_uint64_t(want - got));
+    if (n < 0) return n;
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+// Reads one entry completely into a staging file; the checksum is verified at its end. `check` sees
+// the entry's first bytes before anything is written; an entry that inflates to more than it says
+// is refused.
+QString StageEntry(zip_t* za, const PlannedFile& file, const QString& dir, QString& stagingPath,
+                   const ExtractChecks& checks, QString& checkedBad) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za, zip_uint64_t(file.index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    return QStringLiteral("The entry \"%1\" cannot be read: %2.").arg(file.entry, QString::fromLocal8Bit(zip_strerror(za)));
+  const qint64 declared = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(LLONG_MAX)));
   zip_file_t* zf = zip_fopen_index(za, zip_uint64_t(file.index), 0);
   if (!zf) return QStringLiteral("The entry \"%1\" cannot be read: %2.").arg(file.entry, QString::fromLocal8Bit(zip_strerror(za)));
+  QByteArray head(int(kEntryHeadBytes), Qt::Uninitialized);
+  const zip_int64_t headSize = ReadUpTo(zf, head.data(), kEntryHeadBytes);
+  if (headSize < 0) {
+    const QString why = QString::fromLocal8Bit(zip_file_strerror(zf));
+    zip_fclose(zf);
+    return QStringLiteral("The entry \"%1\" is damaged: %2.").arg(file.entry, why);
+  }
+  head.truncate(qsizetype(headSize));
+  if (checks.beforeWriting) {
+    const QString name = QFileInfo(file.target).fileName();
+    const QString refused = checks.beforeWriting(name, declared, head);
+    if (!refused.isEmpty()) {
+      zip_fclose(zf);
+      checkedBad = name;
+      return refused;
+    }
+  }
   const int fd = CreateStagingFile(dir, stagingPath);
   if (fd < 0) {
     zip_fclose(zf);
@@ -172,12 +212,20 @@ QString StageEntry(zip_t* za, const PlannedFile& file, const QString& dir, QStri
     return QStringLiteral("Cannot write into the folder \"%1\": %2.").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
   }
   QString error;
+  if (!WriteAll(fd, head.constData(), head.size()))
+    error = QStringLiteral("Cannot write \"%1\": %2.").arg(file.target, QString::fromLocal8Bit(std::strerror(errno)));
   char buf[65536];
-  for (;;) {
+  qint64 total = head.size();
+  while (error.isEmpty() && headSize == kEntryHeadBytes) {
     const zip_int64_t n = zip_fread(zf, buf, sizeof buf);
     if (n == 0) break;
     if (n < 0) {
       error = QStringLiteral("The entry \"%1\" is damaged: %2.").arg(file.entry, QString::fromLocal8Bit(zip_file_strerror(zf)));
+      break;
+    }
+    total += n;
+    if (total > declared) {
+      error = QStringLiteral("The entry \"%1\" is damaged: it holds more than its size.").arg(file.entry);
       break;
     }
     if (!WriteAll(fd, buf, n)) {
@@ -197,6 +245,7 @@ QString StageEntry(zip_t* za, const PlannedFile& file, const QString& dir, QStri
 
 int gRenameFault = -1;
 int gExitAfterRenames = -1;
+int gKillAfterStaged = -1;
 
 const QString kJournalPrefix = QStringLiteral(".kf-restore-");
 
@@ -340,13 +389,28 @@ QString PlaceStagedFiles(const std::vector<PlannedFile>& files, QStringList& sta
   return error;
 }
 
+// The staged files and journal work files of extractions whose process ended. Those of a process
+// whose journal is still there stay: they are the files its placing puts in place when it is finished.
+// A journal is only ever written by its own living process, so once the process is gone and its
+// journal is not there, none will come.
+void RemoveStagingOfEndedProcesses(const QString& dir) {
+  RemoveWorkFilesOfEndedProcesses(dir, kStagingPrefix, {}, [&](qint64 pid) {
+    const QString journals = kJournalPrefix + QString::number(pid) + QStringLiteral("-*");
+    return QDir(dir).entryList({journals}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+  });
+}
+
 }  // namespace
 
 void SetRenameFault(int failAfterRenames) { gRenameFault = failAfterRenames; }
+void SetKillAfterStagedEntries(int entries) { gKillAfterStaged = entries; }
 void SetExitAfterRenames(int renames) { gExitAfterRenames = renames; }
 
 int FinishInterruptedRestores(const QString& folder) {
-  return RemoveWorkFilesOfEndedProcesses(WithTrailingSlash(folder), kJournalPrefix, RollForward);
+  const QString dir = WithTrailingSlash(folder);
+  const int finished = RemoveWorkFilesOfEndedProcesses(dir, kJournalPrefix, RollForward);
+  RemoveStagingOfEndedProcesses(dir);
+  return finished;
 }
 
 AddResult AddFiles(const QString& zipPath, const QStringList& files, AddMode mode) {
@@ -413,7 +477,8 @@ ExtractPlan PlanExtraction(const QString& zipPath, const QString& folder, const 
   return plan;
 }
 
-ExtractResult ExtractAll(const QString& zipPath, const QString& folder, const QStringList& onlyNames) {
+ExtractResult ExtractAll(const QString& zipPath, const QString& folder, const QStringList& onlyNames,
+                         const ExtractChecks& checks) {
   ExtractResult result;
   if (!IsFolder(folder)) {
     result.error = QStringLiteral("The folder \"%1\" does not exist.").arg(folder);
@@ -423,7 +488,6 @@ ExtractResult ExtractAll(const QString& zipPath, const QString& folder, const QS
   if (!za) return result;
   const QString dir = WithTrailingSlash(folder);
   FinishInterruptedRestores(dir);
-  RemoveWorkFilesOfEndedProcesses(dir, kStagingPrefix);
   const ExtractPlan plan = PlanOpen(za, dir, onlyNames);
   result.refused = plan.refused;
   if (!plan.ok()) {
@@ -435,11 +499,18 @@ ExtractResult ExtractAll(const QString& zipPath, const QString& folder, const QS
   QStringList staged;
   for (const auto& file : plan.files) {
     QString stagingPath;
-    result.error = StageEntry(za, file, dir, stagingPath);
+    result.error = StageEntry(za, file, dir, stagingPath, checks, result.checkedBad);
     if (!stagingPath.isEmpty()) staged << stagingPath;
     if (!result.ok()) break;
+    if (gKillAfterStaged > 0 && qsizetype(gKillAfterStaged) == staged.size()) ::raise(SIGKILL);
   }
   zip_discard(za);
+  if (result.ok() && checks.whenWritten) {
+    QHash<QString, QString> written;
+    for (size_t i = 0; i < plan.files.size(); ++i)
+      written.insert(QFileInfo(plan.files[i].target).fileName(), staged[qsizetype(i)]);
+    result.error = checks.whenWritten(written, result.checkedBad);
+  }
 
   if (result.ok()) {
     result.error = PlaceStagedFiles(plan.files, staged, dir);

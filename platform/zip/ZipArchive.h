@@ -2,8 +2,10 @@
 // extracting into one folder without ever writing outside it.
 #pragma once
 #include <QString>
+#include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace kf::zip {
@@ -59,7 +61,21 @@ struct ExtractResult {
   int written = 0;  // files written into the folder
   QStringList refused;
   QString error;  // empty on success
+  QString checkedBad;  // the base name of the entry that a check of ExtractChecks refused
   bool ok() const { return error.isEmpty(); }
+};
+
+// The bytes of an entry that ExtractChecks::beforeWriting sees.
+constexpr qint64 kEntryHeadBytes = 0x10000;
+
+// Checks of the entries of an extraction, all made before any file of the folder is replaced. An
+// answer that is not empty (what is wrong) refuses the whole archive: nothing of the folder changes.
+struct ExtractChecks {
+  // Before an entry is written out: its base name, its size once inflated, and its first bytes (at
+  // most kEntryHeadBytes), so that an entry can be refused without inflating it whole.
+  std::function<QString(const QString& name, qint64 size, const QByteArray& head)> beforeWriting;
+  // Once every entry is written out: the work file that holds each one, by its base name.
+  std::function<QString(const QHash<QString, QString>& written, QString& badName)> whenWritten;
 };
 
 // Extracts the files of the plan, overwriting files of the same name. Every entry is first read
@@ -69,7 +85,9 @@ struct ExtractResult {
 // was. A target that is a symbolic link is replaced by the file, never written through. With
 // `onlyNames` (see PlanExtraction) a plan with refused entries writes nothing. A journal written
 // before the first rename lets FinishInterruptedRestores complete a placing whose process was killed.
-ExtractResult ExtractAll(const QString& zipPath, const QString& folder, const QStringList& onlyNames = {});
+// `checks` look at the entries first (see ExtractChecks).
+ExtractResult ExtractAll(const QString& zipPath, const QString& folder, const QStringList& onlyNames = {},
+                         const ExtractChecks& checks = {});
 
 // Completes in folder every placing of an extraction whose process ended before it was done, so the
 // folder holds the restored files throughout; then their journals go. Gives how many were finished.

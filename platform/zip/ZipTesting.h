@@ -7,5 +7,7 @@ namespace kf::zip {
 void SetRenameFault(int failAfterRenames);
 // -1: none; n: the process ends (as if killed) at the (n+1)-th rename of the placing phase.
 void SetExitAfterRenames(int renames);
+// -1: none; n: the process kills itself (SIGKILL) once n entries are staged, before the placing.
+void SetKillAfterStagedEntries(int entries);
 
 }  // namespace kf::zip

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
+
 #include "QuickEntryFixture.h"
+#include "kinfolio/app/common/DatabaseLock.h"
 #include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "kinquick/QuickEntryConversion.h"
@@ -268,6 +271,31 @@ TEST_F(ConvertToDatabase, PxlibReadsTheTablesWritten) {
   ASSERT_TRUE(kf::test::PxNumber(families.rows[1][1], husband));
   EXPECT_EQ(husband, 1);
   EXPECT_EQ(events.rows.size(), 1);
+}
+
+// The engine's message of a failed fill names the table file in the databases folder, not in the
+// hidden folder where the database was being built.
+TEST_F(ConvertToDatabase, AFailedFillNamesTheFileInTheDatabasesFolder) {
+  QFile t(programDir + "PERSONS_DB.ref");
+  ASSERT_TRUE(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  t.write("not a table");
+  t.close();
+  const ConversionResult r = ConvertBaseToDatabase({BaseRow(1, "A")}, "Broken", programDir, databasesDir);
+  ASSERT_EQ(r.status, ConversionResult::WriteFailed);
+  EXPECT_TRUE(r.detail.startsWith(databasesDir + "Broken_P.db: ")) << r.detail.toStdString();
+  EXPECT_FALSE(r.detail.contains(".kf-")) << r.detail.toStdString();
+}
+
+// A name whose database another holder has open (here a lock of this program) is not built.
+TEST_F(ConvertToDatabase, ANameOpenElsewhereIsRefusedAndNothingIsMade) {
+  DatabaseLock held;
+  ASSERT_EQ(held.Take(databasesDir + "Held.kfo"), DatabaseLock::Outcome::Taken);
+  const ConversionResult r = ConvertBaseToDatabase({BaseRow(1, "A")}, "Held", programDir, databasesDir);
+  EXPECT_EQ(r.status, ConversionResult::OpenElsewhere);
+  EXPECT_EQ(r.holder.pid, qint64(::getpid()));
+  EXPECT_TRUE(DatabaseFiles().isEmpty()) << DatabaseFiles().join(' ').toStdString();
+  held.Release();
+  EXPECT_EQ(ConvertBaseToDatabase({BaseRow(1, "A")}, "Held", programDir, databasesDir).status, ConversionResult::Created);
 }
 
 }  // namespace

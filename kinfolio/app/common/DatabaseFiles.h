@@ -30,7 +30,8 @@ QString NormalizeDatabaseName(const QString& text);
 // "_AutoSave.zip") fits the 255 bytes of a Linux file name. `why` says what is wrong.
 bool IsUsableDatabaseName(const QString& name, QString* why = nullptr);
 
-enum class CreateFailure { None, BadName, TemplateMissing, TargetExists, CopyFailed };
+// OpenElsewhere: another program holds the name's lock (a staged build only).
+enum class CreateFailure { None, BadName, TemplateMissing, TargetExists, CopyFailed, OpenElsewhere };
 struct CreateResult {
   CreateFailure failure = CreateFailure::None;
   QString file;  // the template or target concerned

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "platform/system/FileOps.h"
 #include "platform/system/Paths.h"
@@ -38,16 +39,39 @@ void UndoPartialPlacing(const QString& staging) {
 
 }  // namespace
 
+QString NamedAsPlaced(const QString& message, const QString& folder) {
+  // The staging folder's name goes out of a path through it, the folder's own spelling staying; a
+  // staging name that starts a path becomes the folder.
+  static const QRegularExpression inPath(QStringLiteral("/\\.kf-new-[0-9]+-[0-9a-fA-F]+/"));
+  static const QRegularExpression alone(QStringLiteral("(^|[^/])\\.kf-new-[0-9]+-[0-9a-fA-F]+/"));
+  static const QRegularExpression work(QStringLiteral("(\\.(db|px|mb))-new\\b"), QRegularExpression::CaseInsensitiveOption);
+  QString text = message;
+  text.replace(inPath, QStringLiteral("/"));
+  QString dir = WithTrailingSlash(folder);
+  text.replace(alone, QStringLiteral("\\1") + dir.replace(QLatin1Char('\\'), QStringLiteral("\\\\")));
+  text.replace(work, QStringLiteral("\\1"));
+  return text;
+}
+
 int RemoveStagingLeftovers(const QString& folder) {
-  return RemoveWorkFilesOfEndedProcesses(WithTrailingSlash(folder), kPrefix, UndoPartialPlacing);
+  const int removed = RemoveWorkFilesOfEndedProcesses(WithTrailingSlash(folder), kPrefix, UndoPartialPlacing);
+  // A killed build held the lock of its name.
+  RemoveFreeLocks(folder);
+  return removed;
 }
 
 StagedBuild BuildStagedDatabase(const QString& folder, const QString& name,
                                 const std::function<bool(const QString& stagingFolder)>& build) {
   StagedBuild out;
   const QString dir = WithTrailingSlash(folder);
-  RemoveStagingLeftovers(dir);
   const QStringList targets = FilesOf(dir, name);
+  DatabaseLock lock;
+  if (IsUsableDatabaseName(name) && lock.Take(targets.last()) == DatabaseLock::Outcome::HeldElsewhere) {
+    out.placing = {CreateFailure::OpenElsewhere, targets.last()};
+    out.holder = lock.holder();
+    return out;
+  }
+  RemoveStagingLeftovers(dir);
   for (const QString& t : targets)
     if (PathExists(t)) {
       out.placing = {CreateFailure::TargetExists, t};

@@ -4,9 +4,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -80,6 +82,9 @@ struct IndexEntry {
 class ParadoxTable final : public TableFile {
  public:
   explicit ParadoxTable(const QString& path);
+  // The files of a table under any names, read as an open would and never written.
+  struct ReadOnlyCheck {};
+  ParadoxTable(const QString& db, const QString& px, const QString& mb, ReadOnlyCheck);
   QString path() const override { return dbPath_; }
   const TableSchema& schema() const override { return schema_; }
   int rowCount() const override { return rowCount_; }
@@ -184,6 +189,20 @@ class ParadoxTable final : public TableFile {
   bool indexCurrent_ = false;
   bool broken_ = false;
   bool loading_ = false;  // a loader is filling the table
+
+  // The handles of this process open on one table file share one count of the writes made through
+  // any of them. A handle writes only while the count is the one it last saw (its reading of the
+  // file is current): a second handle that writes after another one did is refused, rather than
+  // writing over the other's rows from what it read before them.
+  struct Writers {
+    std::atomic<quint64> generation{0};
+  };
+  static std::shared_ptr<Writers> WriterOf(const QString& dbPath);
+  void soleWriter() const;
+  void written();
+  std::shared_ptr<Writers> writers_;
+  quint64 seenGeneration_ = 0;
+  bool readOnly_ = false;
 };
 
 ParadoxTable::ParadoxTable(const QString& path) {
@@ -196,6 +215,44 @@ ParadoxTable::ParadoxTable(const QString& path) {
   RecoverJournal(journalPath_);
   db_.open(dbPath_);
   load();
+  writers_ = WriterOf(dbPath_);
+  seenGeneration_ = writers_->generation;
+}
+
+ParadoxTable::ParadoxTable(const QString& db, const QString& px, const QString& mb, ReadOnlyCheck) {
+  dbPath_ = db;
+  pxPath_ = px;
+  mbPath_ = mb;
+  if (!FileExists(dbPath_)) fail(dbPath_, QStringLiteral("the table file does not exist"));
+  db_.open(dbPath_);
+  load();
+  readOnly_ = true;
+}
+
+std::shared_ptr<ParadoxTable::Writers> ParadoxTable::WriterOf(const QString& dbPath) {
+  static std::mutex mutex;
+  static std::map<QString, std::weak_ptr<Writers>> open;
+  const QString canonical = QFileInfo(dbPath).canonicalFilePath();
+  const QString key = canonical.isEmpty() ? QFileInfo(dbPath).absoluteFilePath() : canonical;
+  const std::lock_guard<std::mutex> hold(mutex);
+  for (auto it = open.begin(); it != open.end();) it = it->second.expired() ? open.erase(it) : std::next(it);
+  std::shared_ptr<Writers> w = open[key].lock();
+  if (!w) {
+    w = std::make_shared<Writers>();
+    open[key] = w;
+  }
+  return w;
+}
+
+void ParadoxTable::soleWriter() const {
+  if (readOnly_) fail(dbPath_, QStringLiteral("the table is only read here"));
+  if (writers_ && writers_->generation.load() != seenGeneration_)
+    fail(dbPath_, QStringLiteral("the table was written through another handle of this program, which is its writer: "
+                                 "this handle cannot write it"));
+}
+
+void ParadoxTable::written() {
+  if (writers_) seenGeneration_ = ++writers_->generation;
 }
 
 void ParadoxTable::load() {
@@ -1041,6 +1098,7 @@ template <class F>
 auto ParadoxTable::change(F&& f) {
   usable();
   if (loading_) fail(dbPath_, QStringLiteral("the table is being filled"));
+  soleWriter();
   return recovering([&] {
     auto result = f();
     if (batchDepth_ == 0) commit();
@@ -1162,9 +1220,11 @@ QByteArray ParadoxTable::indexBlocks(const std::vector<IndexEntry>& level0, QByt
 }
 
 void ParadoxTable::commit() {
+  soleWriter();
   writeHeader();
   writeIndex();
   CommitFiles(journalPath_, {&db_, &px_, &mb_});
+  written();
   indexCurrent_ = px_.isOpen();
 }
 
@@ -1325,6 +1385,7 @@ class ParadoxLoader final : public RowLoader {
 ParadoxLoader::ParadoxLoader(ParadoxTable& t) : t_(t) {
   t_.usable();
   if (t_.batchDepth_ > 0 || t_.loading_) t_.fail(t_.dbPath_, QStringLiteral("the table has changes pending"));
+  t_.soleWriter();
   cap_ = t_.capacity();
   block_ = QByteArray(t_.blockSize_, '\0');
   out_.reserve((1 << 20) + t_.blockSize_);
@@ -1577,6 +1638,7 @@ void ParadoxLoader::commit() {
   if (done_) t_.fail(t_.dbPath_, QStringLiteral("the rows are already written"));
   t_.usable();
   try {
+    t_.soleWriter();
     finish();
   } catch (...) {
     drop();
@@ -1597,6 +1659,7 @@ void ParadoxLoader::commit() {
   // Whatever happens, the table's files are the ones on disk now: old or new, never a mix.
   try {
     ReplaceFiles(t_.journalPath_, moves);
+    t_.written();
   } catch (const SimulatedCrash&) {
     t_.broken_ = true;
     throw;
@@ -1631,6 +1694,41 @@ std::unique_ptr<RowLoader> ParadoxTable::replaceRows() { return std::make_unique
 }  // namespace
 
 std::unique_ptr<TableFile> OpenParadoxTable(const QString& path) { return std::make_unique<ParadoxTable>(path); }
+
+QString CheckParadoxFileStart(const QString& name, const QByteArray& head, qint64 size) {
+  using namespace paradox;
+  const auto bad = [&](const QString& why) { return QStringLiteral("%1: %2").arg(name, why); };
+  const char* h = head.constData();
+  if (name.endsWith(QLatin1String(".mb"), Qt::CaseInsensitive)) {
+    if (size < kMbBlock || head.size() < 1 || h[0] != 0) return bad(QStringLiteral("damaged memo file (header)"));
+    // Every block after the header holds memos (type 2 or 3) or is free (4).
+    if (size > kMbBlock && head.size() > kMbBlock) {
+      const int type = quint8(h[kMbBlock]);
+      if (type != 2 && type != 3 && type != 4) return bad(QStringLiteral("damaged memo file (block 1)"));
+    }
+    return {};
+  }
+  const bool index = name.endsWith(QLatin1String(".px"), Qt::CaseInsensitive);
+  if (head.size() < hdr::kFixedEnd) return bad(QStringLiteral("damaged table header (the file is too short)"));
+  const int fileType = quint8(h[hdr::kFileType]);
+  const int blockKb = quint8(h[hdr::kBlockKb]);
+  const qint64 headerSize = Get16(h + hdr::kHeaderSize);
+  if (index ? fileType != 1 : fileType != 0 && fileType != 2) return bad(QStringLiteral("damaged table header (file type)"));
+  if (blockKb < 1 || blockKb > 32) return bad(QStringLiteral("damaged table header (block size)"));
+  if (headerSize < hdr::kFixedEnd || headerSize > size) return bad(QStringLiteral("damaged table header (header size)"));
+  // The file holds its header and its blocks: not less, and not more than a block beyond.
+  const qint64 blockSize = qint64(blockKb) * 1024;
+  const qint64 blocksEnd = headerSize + qint64(Get16(h + hdr::kFileBlocks)) * blockSize;
+  if (size < blocksEnd) return bad(QStringLiteral("damaged table (the file is shorter than its blocks)"));
+  if (size >= blocksEnd + blockSize) return bad(QStringLiteral("damaged table (the file is longer than its blocks)"));
+  return {};
+}
+
+void CheckParadoxTableFiles(const QString& db, const QString& px, const QString& mb) {
+  ParadoxTable t(db, px, mb, ParadoxTable::ReadOnlyCheck{});
+  // Every record read as the program reads it: numbers, texts, and every memo through its pointer.
+  t.scanAll([](const FieldValue*) {});
+}
 
 void CreateParadoxTable(const QString& path, const TableSchema& schema) {
   const QString base = BasePath(path);

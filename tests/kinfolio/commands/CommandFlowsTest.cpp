@@ -186,7 +186,7 @@ TEST_F(CommandFlows, FailedBackupGivesTheErrorBoxAndKeepsTheOldArchive) {
 // ---- Restore ------------------------------------------------------------------------------------
 
 TEST_F(CommandFlows, RestoreAsksBeforeOverwritingAndReportsSuccess) {
-  MakeDatabase(PS.DatabasesDir, "Smith");
+  MakeTableDatabase(PS.DatabasesDir, "Smith");
   const QString target = home.sub("restore");
   const QString zip = target + "Smith.zip";
   ASSERT_TRUE(WriteBackupZip(zip, PS.DatabasesDir, "Smith", true).ok());
@@ -209,7 +209,7 @@ TEST_F(CommandFlows, RestoreAsksBeforeOverwritingAndReportsSuccess) {
   RestoreDatabaseCommand(window);
   EXPECT_EQ(QDir::currentPath(), cwd);
   EXPECT_EQ(window.asked.size(), 2);
-  EXPECT_EQ(ReadBytes(target + "Smith_P.db"), "Smith_P.db");
+  EXPECT_EQ(ReadBytes(target + "Smith_P.db"), ReadBytes(PS.DatabasesDir + "Smith_P.db"));
   EXPECT_EQ(FilesIn(target).size(), 16);
   EXPECT_EQ(texts(), QStringList{"Restoration of backed-up database\n\n\"" + zip + "\" \n\nsuccessfully done."});
   EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Exclamation});

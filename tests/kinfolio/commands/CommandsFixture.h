@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/shell/DatabaseCommands.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -34,6 +35,14 @@ inline void MakeDatabase(const QString& folder, const QString& base, const QStri
     if (!without.contains(s)) WriteBytes(folder + base + s, (base + s).toUtf8());
 }
 
+// The 15 files of a database that a restore can read (a restore checks every table of a backup):
+// made from the program's templates.
+inline void MakeTableDatabase(const QString& folder, const QString& base) {
+  DatabaseFileSet files;
+  const CreateResult r = CreateDatabaseFiles(BuildProgramDir(), folder, base, files);
+  EXPECT_TRUE(r.ok()) << r.file.toStdString();
+}
+
 // The names of the files in a folder, sorted.
 inline QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -49,6 +58,21 @@ inline bool MakeZip(const QString& zipPath, const QStringList& entries) {
     keep << e.toUtf8();
     zip_source_t* src = zip_source_buffer(za, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
     if (!src || zip_file_add(za, keep.last().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+      zip_discard(za);
+      return false;
+    }
+  }
+  return zip_close(za) == 0;
+}
+
+// An archive of the given entries (names stored as written) and their bytes.
+inline bool MakeZipOf(const QString& zipPath, const QList<std::pair<QString, QByteArray>>& entries) {
+  int err = 0;
+  zip_t* za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!za) return false;
+  for (const auto& [name, bytes] : entries) {
+    zip_source_t* src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    if (!src || zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
       zip_discard(za);
       return false;
     }

@@ -224,7 +224,7 @@ TEST_F(BackupTest, ATargetThatIsOneOfTheDatabaseFilesIsRecognisedInAnySpelling) 
 // ---- Restore ------------------------------------------------------------------------------------
 
 TEST_F(BackupTest, RestoreOfABackupWritesThe15FilesBesideTheZip) {
-  MakeDatabase(dir(), "Smith");
+  MakeTableDatabase(dir(), "Smith");
   const QString zip = other() + "Smith.zip";
   ASSERT_TRUE(WriteBackupZip(zip, dir(), "Smith", true).ok());
   RestorePlan plan = PlanRestore(zip);
@@ -232,7 +232,7 @@ TEST_F(BackupTest, RestoreOfABackupWritesThe15FilesBesideTheZip) {
   EXPECT_FALSE(plan.mustAsk());
   const RestoreResult r = RestoreZip(zip);
   EXPECT_TRUE(r.ok()) << r.error.toStdString();
-  for (const QString& s : BackupSuffixes()) EXPECT_EQ(ReadBytes(other() + "Smith" + s), ("Smith" + s).toUtf8());
+  for (const QString& s : BackupSuffixes()) EXPECT_EQ(ReadBytes(other() + "Smith" + s), ReadBytes(dir() + "Smith" + s));
 
   plan = PlanRestore(zip);
   EXPECT_TRUE(plan.mustAsk());
@@ -256,33 +256,39 @@ TEST_F(BackupTest, RestoreAsksWhenAnotherDatabasesFilesWouldBeOverwritten) {
   EXPECT_TRUE(plan.askedIsDatabase());
 }
 
-// 14 files of the database are extracted and reported as a failure; a 16th file that is none of
-// the database's 15 stops the restore before anything is written.
+// An archive that lacks one of the database's 15 files, or holds a 16th file that is none of them,
+// is a failure that writes nothing; the missing file is named.
 TEST_F(BackupTest, RestoreOfAnArchiveOf14Or16FilesIsAFailure) {
   QStringList names;
   for (const QString& s : BackupSuffixes()) names << "Smith" + s;
+  MakeTableDatabase(dir(), "Smith");
   for (int count : {14, 16}) {
     QTemporaryDir tmp;
     const QString d = tmp.path() + "/";
     QStringList e = names.mid(0, 14);
     if (count == 16) e << names[14] << "extra.txt";
-    ASSERT_TRUE(MakeZip(d + "Smith.zip", e));
+    QList<std::pair<QString, QByteArray>> entries;
+    for (const QString& n : e) entries.push_back({n, n == "extra.txt" ? QByteArray("extra") : ReadBytes(dir() + n)});
+    ASSERT_TRUE(MakeZipOf(d + "Smith.zip", entries));
     EXPECT_EQ(PlanRestore(d + "Smith.zip").error.isEmpty(), count == 14);
     const RestoreResult r = RestoreZip(d + "Smith.zip");
     EXPECT_FALSE(r.ok()) << count;
-    EXPECT_EQ(r.written, count == 14 ? 14 : 0);
-    EXPECT_EQ(FilesIn(d).size(), count == 14 ? 15 : 1) << count;
+    EXPECT_EQ(r.written, 0);
+    if (count == 14) {
+      EXPECT_EQ(r.damagedFile, names[14]);
+    }
+    EXPECT_EQ(FilesIn(d), QStringList{"Smith.zip"}) << count;
   }
 }
 
 // The database's files are known by its descriptor in the archive: an automatic backup, named
 // otherwise, restores them; a file of another database in the same archive is refused.
 TEST_F(BackupTest, RestoreTakesTheNamesOfTheDatabaseInTheArchive) {
-  MakeDatabase(dir(), "Smith");
+  MakeTableDatabase(dir(), "Smith");
   const QString zip = other() + "Smith_AutoSave.zip";
   ASSERT_TRUE(WriteBackupZip(zip, dir(), "Smith", true).ok());
   EXPECT_TRUE(RestoreZip(zip).ok());
-  for (const QString& s : BackupSuffixes()) EXPECT_EQ(ReadBytes(other() + "Smith" + s), ("Smith" + s).toUtf8());
+  for (const QString& s : BackupSuffixes()) EXPECT_EQ(ReadBytes(other() + "Smith" + s), ReadBytes(dir() + "Smith" + s));
 
   QTemporaryDir tmp;
   const QString d = tmp.path() + "/";
@@ -337,13 +343,25 @@ TEST_F(BackupTest, EntriesWithFolderNamesStayInsideTheZipFolder) {
 
   // Folder parts in front of the database's own names: the files land beside the zip.
   const QString base = QStringLiteral("Slip%1").arg(::getpid());
-  ASSERT_TRUE(MakeZip(d + base + ".zip", {"../" + base + "_P.db", "/tmp/" + base + "_F.db", "a/../../" + base + "_E.db",
-                                           "..\\" + base + "_M.db"}));
+  const QString source = home.sub("slipsource");
+  MakeTableDatabase(source, base);
+  const QStringList fronts = {"../", "/tmp/", "a/../../", "..\\"};
+  QList<std::pair<QString, QByteArray>> entries;
+  QStringList expected = {"Slip.zip", base + ".zip"};
+  for (int i = 0; i < BackupSuffixes().size(); ++i) {
+    const QString name = base + BackupSuffixes()[i];
+    entries.push_back({fronts[i % fronts.size()] + name, ReadBytes(source + name)});
+    expected << name;
+  }
+  expected.sort();
+  ASSERT_TRUE(MakeZipOf(d + base + ".zip", entries));
   EXPECT_TRUE(PlanRestore(d + base + ".zip").error.isEmpty());
-  EXPECT_EQ(RestoreZip(d + base + ".zip").written, 4);
-  EXPECT_EQ(FilesIn(d), (QStringList{"Slip.zip", base + ".zip", base + "_E.db", base + "_F.db", base + "_M.db", base + "_P.db"}));
+  EXPECT_EQ(RestoreZip(d + base + ".zip").written, 15);
+  QStringList placed = FilesIn(d);
+  placed.sort();
+  EXPECT_EQ(placed, expected);
   EXPECT_EQ(FilesIn(outside), QStringList{});
-  EXPECT_FALSE(QFile::exists("/tmp/" + base + "_F.db"));
+  for (const QString& s : BackupSuffixes()) EXPECT_FALSE(QFile::exists("/tmp/" + base + s));
 }
 
 }  // namespace

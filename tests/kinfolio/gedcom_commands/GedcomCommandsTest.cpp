@@ -13,6 +13,7 @@
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/app/ConfirmationWindow.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/gedcom/GedcomCommands.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
@@ -225,6 +226,27 @@ TEST_F(GedcomCommands, AFileWithoutGedcomRecordsGivesAMessageAndNoDatabase) {
   EXPECT_TRUE(PS.DatabaseOpen);
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_TRUE(fake().messages[0].text.contains(sources + "Missing.ged"));
+}
+
+// The engine's message about a table of the database being built out of sight names the table in
+// the databases folder, never the hidden folder where it was built: here a damaged template.
+TEST_F(GedcomCommands, AFailedImportNamesTheTableInTheDatabasesFolder) {
+  const QString program = home->sub(QStringLiteral("damagedprogram%1").arg(serial));
+  for (const QString& t : TableTemplates())
+    ASSERT_TRUE(QFile::copy(BuildProgramDir() + t, program + t)) << t.toStdString();
+  QFile damaged(program + QStringLiteral("PERSONS_DB.ref"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  damaged.write("not a table");
+  damaged.close();
+  PS.ProgramDir = program;
+  Import(GedcomFile(QStringLiteral("dups2.ged")));
+  PS.ProgramDir = BuildProgramDir();
+  ASSERT_EQ(fake().messages.size(), 1);
+  const QString text = fake().messages[0].text;
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_TRUE(text.contains(folder + QStringLiteral("dups2_P.db: "))) << text.toStdString() << " in " << folder.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral(".kf-"))) << text.toStdString();
+  EXPECT_TRUE(DatabaseFiles().isEmpty());
 }
 
 TEST(GedcomIndividualCount, CountsTheLevelZeroIndividualRecords) {
