@@ -17,6 +17,7 @@
 #include "platform/system/FileOps.h"
 #include "platform/system/Paths.h"
 #include "platform/system/WorkFiles.h"
+#include "platform/system/WorkSteps.h"
 
 namespace kf::zip {
 
@@ -180,6 +181,7 @@ QString StageEntry(zip_t* za, const PlannedFile& file, const QString& dir, QStri
       error = QStringLiteral("The entry \"%1\" is damaged: %2.").arg(file.entry, QString::fromLocal8Bit(zip_file_strerror(zf)));
       break;
     }
+    WorkStep();
     if (!WriteAll(fd, buf, n)) {
       error = QStringLiteral("Cannot write \"%1\": %2.").arg(file.target, QString::fromLocal8Bit(std::strerror(errno)));
       break;
@@ -277,6 +279,7 @@ QString PlaceStagedFiles(const std::vector<PlannedFile>& files, QStringList& sta
     bool movedAside = false, placed = false;
   };
   auto rename = [&](const QString& from, const QString& to, bool replace) {
+    WorkStep();
     if (gExitAfterRenames == 0) ::_exit(3);
     if (gExitAfterRenames > 0) --gExitAfterRenames;
     if (gRenameFault == 0) {
@@ -298,6 +301,7 @@ QString PlaceStagedFiles(const std::vector<PlannedFile>& files, QStringList& sta
     asides << steps.back().aside;
   }
   QString journal;
+  WorkStep();
   QString error = WriteJournal(dir, JournalText(files, staged, asides), journal);
   if (!error.isEmpty()) return error;
   const auto cannot = [](const QString& target) {

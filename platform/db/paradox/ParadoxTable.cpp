@@ -25,6 +25,7 @@
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Threads.h"
+#include "platform/system/WorkSteps.h"
 
 namespace kf::db {
 namespace {
@@ -1368,6 +1369,7 @@ void ParadoxLoader::openNew(File& f, const QString& target) {
 }
 
 void ParadoxLoader::put(const File& f, const char* data, qint64 size, qint64 at) const {
+  WorkStep();
   while (size > 0) {
     const ssize_t n = ::pwrite(f.fd, data, size_t(size), at);
     if (n < 0) {
