@@ -219,6 +219,7 @@ class Importer {
     collectRecords();
     collectParents();
     collectLinks();
+    countMissingPointers();
   }
 
   void runPass(ImportPass pass) {
@@ -340,12 +341,34 @@ class Importer {
     std::stable_sort(sh_.familyObjects.begin(), sh_.familyObjects.end(), byPerson);
   }
 
-  // The id that a pointer line names in a record type; 0 (counted) when the file has no such record.
+  // Every pointer line of the file (before its trailer) that names a record the file does not hold,
+  // counted once, whether a pass reads it or not.
+  void countMissingPointers() {
+    const int n = doc_.lineCount();
+    for (int l = 0; l < n; ++l) {
+      const quint32 c = doc_.code(l);
+      if (doc_.level(l) == 0) {
+        if (c == Tag(u"TRLR")) break;
+        continue;
+      }
+      if (!doc_.isPointer(l)) continue;
+      const QByteArrayView v = doc_.valueBytes(l);
+      bool found = true;
+      if (c == Tag(u"CHIL") || c == Tag(u"HUSB") || c == Tag(u"WIFE")) found = sh_.ids[Indi].contains(v);
+      else if (c == Tag(u"FAMC") || c == Tag(u"FAMS")) found = sh_.ids[Fam].contains(v);
+      else if (c == Tag(u"SOUR")) found = sh_.ids[Sour].contains(v);
+      else if (c == Tag(u"REPO")) found = sh_.ids[Repo].contains(v);
+      else if (c == Tag(u"OBJE")) found = sh_.objectRecords.contains(v);
+      else if (c == Tag(u"NOTE")) found = sh_.noteRecords.contains(v);
+      if (!found) ++rep_.missingPointers;
+    }
+  }
+
+  // The id that a pointer line names in a record type; 0 when the file has no such record (counted
+  // by countMissingPointers).
   int pointee(int line, RecordType type) {
     const int id = ids_[type].value(doc_.valueBytes(line));
-    if (id >= 0) return id;
-    ++rep_.missingPointers;
-    return 0;
+    return id >= 0 ? id : 0;
   }
 
   // ----- values -----
@@ -378,10 +401,7 @@ class Importer {
     int body = line;
     if (doc_.isPointer(line)) {
       body = noteRecords_.value(doc_.valueBytes(line));
-      if (body < 0) {
-        ++rep_.missingPointers;
-        return {};
-      }
+      if (body < 0) return {};
       const auto cached = noteCache_.constFind(body);
       if (cached != noteCache_.constEnd()) return cached.value();
     }
@@ -447,10 +467,7 @@ class Importer {
     int body = line;
     if (doc_.isPointer(line)) {
       body = objectRecords_.value(doc_.valueBytes(line));
-      if (body < 0) {
-        ++rep_.missingPointers;
-        return o;
-      }
+      if (body < 0) return o;
     }
     doc_.forEachChild(body, [&](int c) {
       const quint32 tag = doc_.code(c);
@@ -633,7 +650,8 @@ class Importer {
 
   // The family of birth of a person: the first of its FAMC lines whose PEDI is birth or absent, else
   // the first family naming it in a CHIL line that no FAMC line of the person names. Every other
-  // family of the person is counted.
+  // family of the person is counted. A person with no family of birth (only adoptive or foster
+  // families) takes the first of its families, which stays counted with the others.
   qint64 birthFamily(int person) {
     const auto named = std::equal_range(childFamilies_.begin(), childFamilies_.end(), std::pair<int, int>{person, 0},
                                         [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -654,6 +672,7 @@ class Importer {
       for (size_t j = 0; j < i && !earlier; ++j) earlier = parentFamilies_[j].first == parentFamilies_[i].first;
       if (!earlier) ++rep_.otherParentFamilies;
     }
+    if (birth == 0 && !parentFamilies_.empty()) birth = parentFamilies_.front().first;
     return birth;
   }
 
