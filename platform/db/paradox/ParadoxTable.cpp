@@ -81,6 +81,8 @@ struct IndexEntry {
 class ParadoxTable final : public TableFile {
  public:
   explicit ParadoxTable(const QString& path);
+  // A table read from the bytes of its three files, read-only.
+  ParadoxTable(const QString& path, const QByteArray& db, const QByteArray& mb, const QByteArray& px);
   QString path() const override { return dbPath_; }
   const TableSchema& schema() const override { return schema_; }
   int rowCount() const override { return rowCount_; }
@@ -185,6 +187,9 @@ class ParadoxTable final : public TableFile {
   bool indexCurrent_ = false;
   bool broken_ = false;
   bool loading_ = false;  // a loader is filling the table
+  // The bytes of the .mb and the .px of a table read from memory (inMemory_).
+  bool inMemory_ = false;
+  QByteArray memoryMb_, memoryPx_;
 };
 
 ParadoxTable::ParadoxTable(const QString& path) {
@@ -196,6 +201,17 @@ ParadoxTable::ParadoxTable(const QString& path) {
   if (!FileExists(dbPath_)) fail(dbPath_, QStringLiteral("the table file does not exist"));
   RecoverJournal(journalPath_);
   db_.open(dbPath_);
+  load();
+}
+
+ParadoxTable::ParadoxTable(const QString& path, const QByteArray& db, const QByteArray& mb, const QByteArray& px)
+    : inMemory_(true), memoryMb_(mb), memoryPx_(px) {
+  const QString base = BasePath(path);
+  dbPath_ = base + QStringLiteral(".db");
+  pxPath_ = base + QStringLiteral(".px");
+  mbPath_ = base + QStringLiteral(".mb");
+  journalPath_ = base + QStringLiteral(".db-journal");
+  db_.openBytes(dbPath_, db);
   load();
 }
 
@@ -292,7 +308,8 @@ void ParadoxTable::walkBlocks(const QByteArray& header) {
   {
     // A large file is read in parts side by side, each part filling the entries of its own blocks
     // (a failed read of any part fails the load as a failed read of the whole file does).
-    const int run = std::max(1, (1 << 20) / blockSize_);
+    // A run of blocks of 1 MB at most, no more than the file holds.
+    const int run = std::max(1, std::min<int>((1 << 20) / blockSize_, fileBlocks_));
     const int parts = int(std::clamp<qint64>(qint64(fileBlocks_) * blockSize_ / (2 << 20), 1, 4));  // 2 MB each at least
     char* keysOut = keySize_ > 0 ? blockKeys.data() : nullptr;
     ForkJoin(parts, [&](int part) {
@@ -348,7 +365,7 @@ void ParadoxTable::walkBlocks(const QByteArray& header) {
 
 template <class F>
 void ParadoxTable::forBlocks(int from, int to, F&& visit) const {
-  const int maxRun = std::max(1, (1 << 20) / blockSize_);
+  const int maxRun = std::max(1, std::min((1 << 20) / blockSize_, to - from));
   std::unique_ptr<char[]> buf(new char[size_t(maxRun) * size_t(blockSize_)]);
   for (int ci = from; ci < to;) {
     int run = 1;
@@ -364,7 +381,8 @@ void ParadoxTable::checkCompanions() {
   px_.close();
   mb_.close();
   if (schema_.keyFieldCount > 0) {
-    px_.open(pxPath_);
+    if (inMemory_) px_.openBytes(pxPath_, memoryPx_);
+    else px_.open(pxPath_);
     const QByteArray h = px_.read(0, std::min<qint64>(px_.length(), hdr::kFixedEnd));
     if (h.size() < hdr::kFixedEnd || quint8(h[hdr::kFileType]) != 1 ||
         Get16(h.constData() + hdr::kNumFields) != schema_.keyFieldCount ||
@@ -377,7 +395,8 @@ void ParadoxTable::checkCompanions() {
     px_.setLayout(pxHeaderSize_, pxBlockSize_);
   }
   if (hasMemo_) {
-    mb_.open(mbPath_);
+    if (inMemory_) mb_.openBytes(mbPath_, memoryMb_);
+    else mb_.open(mbPath_);
     mb_.setLayout(kMbBlock, kMbBlock);
     if (mb_.length() < kMbBlock) fail(mbPath_, QStringLiteral("damaged memo file (too short)"));
     const QByteArray h = mb_.read(0, 3);
@@ -1629,10 +1648,18 @@ void ParadoxLoader::commit() {
   t_.memoSpaceKnown_ = false;
 }
 
-std::unique_ptr<RowLoader> ParadoxTable::replaceRows() { return std::make_unique<ParadoxLoader>(*this); }
+std::unique_ptr<RowLoader> ParadoxTable::replaceRows() {
+  if (inMemory_) fail(dbPath_, QStringLiteral("the file is read-only"));
+  return std::make_unique<ParadoxLoader>(*this);
+}
 }  // namespace
 
 std::unique_ptr<TableFile> OpenParadoxTable(const QString& path) { return std::make_unique<ParadoxTable>(path); }
+
+std::unique_ptr<TableFile> ReadParadoxTableBytes(const QString& path, const QByteArray& db, const QByteArray& mb,
+                                                 const QByteArray& px) {
+  return std::make_unique<ParadoxTable>(path, db, mb, px);
+}
 
 void CreateParadoxTable(const QString& path, const TableSchema& schema) {
   const QString base = BasePath(path);
