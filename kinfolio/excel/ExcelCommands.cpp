@@ -118,7 +118,7 @@ void ImportExcelCommand(MainWindowPort& window) {
   WorkbookCheck check = OpenExchangeWorkbook(path);
   if (check.outcome == WorkbookCheck::Outcome::Unreadable) {
     Dialogs().Error(Tr("Le fichier Excel :\n\n%1\n\nne peut pas être lu : %2", "The Excel file :\n\n%1\n\ncannot be read: %2",
-                       path, check.detail));
+                       path, ReaderDetailText(check.detail, PS.French())));
     return;
   }
   if (check.outcome == WorkbookCheck::Outcome::NotExchangeWorkbook) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/system/Connect.h"
+
 namespace kf::db {
 
 // ---------------------------------------------------------------------------------------------
@@ -462,11 +464,11 @@ void DataSource::SetDataSet(DataSet* dataSet) {
   if (ds_) disconnect(ds_, nullptr, this, nullptr);
   ds_ = dataSet;
   if (ds_) {
-    connect(ds_, &DataSet::dataChanged, this, &DataSource::dataChanged);
-    connect(ds_, &DataSet::currentChanged, this, &DataSource::currentChanged);
-    connect(ds_, &DataSet::stateChanged, this, &DataSource::stateChanged);
-    connect(ds_, &DataSet::fieldChanged, this, &DataSource::fieldChanged);
-    connect(ds_, &QObject::destroyed, this, [this] { ds_ = nullptr; emit dataSetChanged(); });
+    kf::Connect(ds_, &DataSet::dataChanged, this, &DataSource::dataChanged);
+    kf::Connect(ds_, &DataSet::currentChanged, this, &DataSource::currentChanged);
+    kf::Connect(ds_, &DataSet::stateChanged, this, &DataSource::stateChanged);
+    kf::Connect(ds_, &DataSet::fieldChanged, this, &DataSource::fieldChanged);
+    kf::Connect(ds_, &QObject::destroyed, this, [this] { ds_ = nullptr; emit dataSetChanged(); });
   }
   emit dataSetChanged();
 }

@@ -16,6 +16,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
 #include "platform/system/Threads.h"
+#include "platform/system/Connect.h"
 
 namespace kf::db {
 
@@ -841,7 +842,7 @@ void Query::SetUpdateObject(UpdateSql* updateObject) {
   if (!updateObject_) return;
   updateObject_->SetDataSet(this);
   // An update object destroyed before its query leaves no dangling pointer for the query's end.
-  connect(updateObject_, &QObject::destroyed, this, [this] { updateObject_ = nullptr; });
+  kf::Connect(updateObject_, &QObject::destroyed, this, [this] { updateObject_ = nullptr; });
 }
 
 void Query::SqlChanged() {

@@ -6,11 +6,13 @@
 #include <map>
 #include <unordered_set>
 
+#include "platform/system/Connect.h"
+
 namespace kf::db {
 
 Table::Table(QObject* parent, Session* session) : DataSet(parent), session_(session ? session : &Session::Default()) {
   // Another dataset changed the table: catch up now, so that data-aware widgets hear of it.
-  connect(session_, &Session::TableChanged, this, [this](const QString& name) {
+  kf::Connect(session_, &Session::TableChanged, this, [this](const QString& name) {
     if (State() == DataSetState::Browse && name.compare(attachedAs_, Qt::CaseInsensitive) == 0) Sync();
   });
 }

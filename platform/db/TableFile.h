@@ -106,6 +106,11 @@ QString CheckParadoxFileStart(const QString& name, const QByteArray& head, qint6
 // table has none) as an open does, every record and memo included, and never writes them. Throws
 // DbError naming what is damaged.
 void CheckParadoxTableFiles(const QString& db, const QString& px, const QString& mb);
+// The same table read from the bytes its .db, .mb and .px files would hold (a companion the table does
+// not need may be empty), with the same checks and the same messages; nothing is read from or written
+// to the disk. Read-only: every change throws DbError.
+std::unique_ptr<TableFile> ReadParadoxTableBytes(const QString& path, const QByteArray& db, const QByteArray& mb,
+                                                 const QByteArray& px);
 // Creates an empty table with its .px (keyed) and .mb (memo fields); fails when any file exists.
 void CreateParadoxTable(const QString& path, const TableSchema& schema);
 // The most rows a table of this layout made by CreateParadoxTable holds with its blocks full, as a

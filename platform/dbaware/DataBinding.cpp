@@ -9,6 +9,7 @@
 
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/DataControls.h"
+#include "platform/system/Connect.h"
 
 namespace kf {
 
@@ -101,15 +102,15 @@ void BindGrid(DBGrid* grid, db::DataSource* source) {
     model->reload();
     follow();
   };
-  QObject::connect(source, &db::DataSource::dataChanged, model, reload);
-  QObject::connect(source, &db::DataSource::dataSetChanged, model, reload);
-  QObject::connect(source, &db::DataSource::currentChanged, model, [model, follow] {
+  kf::Connect(source, &db::DataSource::dataChanged, model, reload);
+  kf::Connect(source, &db::DataSource::dataSetChanged, model, reload);
+  kf::Connect(source, &db::DataSource::currentChanged, model, [model, follow] {
     // The current row's values may have changed with it.
     if (model->rowCount() > 0) emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
     follow();
   });
   if (QItemSelectionModel* sel = grid->selectionModel()) {
-    QObject::connect(sel, &QItemSelectionModel::currentRowChanged, model, [source](const QModelIndex& current) {
+    kf::Connect(sel, &QItemSelectionModel::currentRowChanged, model, [source](const QModelIndex& current) {
       db::DataSet* ds = source->GetDataSet();
       if (!ds || !ds->Active() || !current.isValid()) return;
       if (ds->RecNo() != current.row() + 1) ds->SetRecNo(current.row() + 1);
@@ -130,20 +131,20 @@ class FieldLink : public QObject {
   FieldLink(QWidget* widget, DataAware* aware, db::DataSource* source)
       : QObject(widget), widget_(widget), aware_(aware), source_(source) {
     setObjectName(QStringLiteral("kfFieldLink"));
-    connect(source, &db::DataSource::currentChanged, this, [this] { show(); });
-    connect(source, &db::DataSource::dataChanged, this, [this] { show(); });
-    connect(source, &db::DataSource::dataSetChanged, this, [this] { show(); });
-    connect(source, &db::DataSource::stateChanged, this, [this] { show(); });
+    kf::Connect(source, &db::DataSource::currentChanged, this, [this] { show(); });
+    kf::Connect(source, &db::DataSource::dataChanged, this, [this] { show(); });
+    kf::Connect(source, &db::DataSource::dataSetChanged, this, [this] { show(); });
+    kf::Connect(source, &db::DataSource::stateChanged, this, [this] { show(); });
     // A field set by code while the row is edited shows at once.
-    connect(source, &db::DataSource::fieldChanged, this, [this](int) { show(); });
+    kf::Connect(source, &db::DataSource::fieldChanged, this, [this](int) { show(); });
     if (auto* e = qobject_cast<DBEdit*>(widget))
-      connect(e, &QLineEdit::textEdited, this, [this](const QString& t) { store(t); });
+      kf::Connect(e, &QLineEdit::textEdited, this, [this](const QString& t) { store(t); });
     if (auto* m = qobject_cast<DBMemo*>(widget))
-      connect(m, &QPlainTextEdit::textChanged, this, [this, m] {
+      kf::Connect(m, &QPlainTextEdit::textChanged, this, [this, m] {
         if (!showing_) store(m->toPlainText());
       });
     if (auto* c = qobject_cast<DBComboBox*>(widget))
-      connect(c, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+      kf::Connect(c, &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (!showing_) store(t);
       });
     show();

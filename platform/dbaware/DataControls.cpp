@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+#include "platform/system/Connect.h"
+
 namespace kf {
 
 DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent), DataAware(this) {
@@ -14,7 +16,7 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent), DataAware(this) {
     auto* b = new QToolButton(this);
     b->setText(QString::fromLatin1(kGlyphs[i]));
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(b, &QToolButton::clicked, this, [this, i] { emit clicked(Button(i)); });
+    kf::Connect(b, &QToolButton::clicked, this, [this, i] { emit clicked(Button(i)); });
     row->addWidget(b);
     buttons_[i] = b;
   }

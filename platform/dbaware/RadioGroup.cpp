@@ -3,6 +3,8 @@
 #include <QRadioButton>
 #include <QGridLayout>
 
+#include "platform/system/Connect.h"
+
 namespace kf {
 
 RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent) {
@@ -30,7 +32,7 @@ void RadioGroup::setItems(const QStringList& items) {
   buttons_.clear();
   for (const QString& text : items) {
     auto* b = new QRadioButton(text, this);
-    connect(b, &QRadioButton::clicked, this, &RadioGroup::clicked);
+    kf::Connect(b, &QRadioButton::clicked, this, &RadioGroup::clicked);
     buttons_ << b;
   }
   placeItems();

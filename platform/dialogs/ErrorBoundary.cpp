@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/Connect.h"
 #include "platform/system/Shell.h"
 
 namespace kf {
@@ -60,6 +61,7 @@ bool RunGuarded(const std::function<void()>& call) {
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
   SetDesktopBeep(&QApplication::beep);
+  SetSlotExceptionReporter(&ShowCurrentException);
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "platform/system/Connect.h"
+
 namespace kf {
 namespace {
 
@@ -24,7 +26,7 @@ bool OpenWithDesktopOpener(const QUrl& url) {
     return false;
   }
   if (!opener->waitForFinished(3000)) {
-    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    kf::Connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
     return true;
   }
   const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;

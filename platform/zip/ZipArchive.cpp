@@ -20,6 +20,7 @@
 #include "platform/system/FileOps.h"
 #include "platform/system/Paths.h"
 #include "platform/system/WorkFiles.h"
+#include "platform/system/WorkSteps.h"
 
 namespace kf::zip {
 
@@ -48,6 +49,27 @@ QString LibzipError(int code) {
   return text;
 }
 
+// The refusal of an archive that holds one name twice (the consistency check refuses it): the name,
+// found by opening the archive again without that check.
+QString TwiceHeldError(const QString& zipPath) {
+  int code = 0;
+  zip_t* za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
+  QString twice;
+  if (za) {
+    QSet<QString> seen;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count && twice.isEmpty(); ++i)
+      if (const char* raw = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS)) {
+        const QString name = QString::fromUtf8(raw);
+        if (seen.contains(name)) twice = name;
+        seen.insert(name);
+      }
+    zip_discard(za);
+  }
+  if (twice.isEmpty()) return QStringLiteral("The zip file \"%1\" holds a file twice.").arg(zipPath);
+  return QStringLiteral("The zip file \"%1\" holds the file \"%2\" twice.").arg(zipPath, twice);
+}
+
 // Opens an archive; on failure *error says why in the archive's terms.
 zip_t* OpenArchive(const QString& zipPath, int flags, QString* error) {
   int code = 0;
@@ -57,6 +79,8 @@ zip_t* OpenArchive(const QString& zipPath, int flags, QString* error) {
       *error = QStringLiteral("\"%1\" is not a zip file.").arg(zipPath);
     else if (code == ZIP_ER_INCONS)
       *error = QStringLiteral("The zip file \"%1\" is damaged.").arg(zipPath);
+    else if (code == ZIP_ER_EXISTS && (flags & ZIP_CHECKCONS))
+      *error = TwiceHeldError(zipPath);
     else
       *error = QStringLiteral("The zip file \"%1\" cannot be opened: %2.").arg(zipPath, LibzipError(code));
   }
@@ -228,6 +252,7 @@ QString StageEntry(zip_t* za, const PlannedFile& file, const QString& dir, QStri
       error = QStringLiteral("The entry \"%1\" is damaged: it holds more than its size.").arg(file.entry);
       break;
     }
+    WorkStep();
     if (!WriteAll(fd, buf, n)) {
       error = QStringLiteral("Cannot write \"%1\": %2.").arg(file.target, QString::fromLocal8Bit(std::strerror(errno)));
       break;
@@ -326,6 +351,7 @@ QString PlaceStagedFiles(const std::vector<PlannedFile>& files, QStringList& sta
     bool movedAside = false, placed = false;
   };
   auto rename = [&](const QString& from, const QString& to, bool replace) {
+    WorkStep();
     if (gExitAfterRenames == 0) ::_exit(3);
     if (gExitAfterRenames > 0) --gExitAfterRenames;
     if (gRenameFault == 0) {
@@ -347,6 +373,7 @@ QString PlaceStagedFiles(const std::vector<PlannedFile>& files, QStringList& sta
     asides << steps.back().aside;
   }
   QString journal;
+  WorkStep();
   QString error = WriteJournal(dir, JournalText(files, staged, asides), journal);
   if (!error.isEmpty()) return error;
   const auto cannot = [](const QString& target) {

@@ -1,6 +1,6 @@
-// The programs connect signals through kf::Connect only, which runs the slot under the error boundary:
-// a bare connect() of Qt lets a slot's exception cross the signal emission, which skips the other
-// slots of the signal. platform/ holds the plumbing below the programs and may connect directly.
+// The programs and the platform connect signals through kf::Connect only, which runs the slot under the
+// error boundary: a bare connect() of Qt lets a slot's exception cross the signal emission, which
+// skips the other slots of the signal. The one file that defines kf::Connect calls Qt's connect.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,14 +32,19 @@ QString CodeOnly(const QString& text) {
   return out + text.mid(at);
 }
 
-// Every call of Qt's connect() in the programs' sources under `root`, as "file:line".
+// The file that defines kf::Connect on Qt's connect().
+constexpr const char* kBoundary = "platform/system/Connect.h";
+
+// Every call of Qt's connect() in the sources of the programs and the platform under `root`, as
+// "file:line".
 QStringList BareConnects(const QString& root) {
   static const QRegularExpression call(R"re(\bconnect\s*\()re");
   QStringList out;
-  for (const char* top : {"kinfolio", "kinquick", "jotbook"}) {
+  for (const char* top : {"platform", "kinfolio", "kinquick", "jotbook"}) {
     QDirIterator it(root + "/" + top, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString file = it.next();
+      if (QDir(root).relativeFilePath(file) == QLatin1String(kBoundary)) continue;
       QFile f(file);
       if (!f.open(QIODevice::ReadOnly)) {
         out << QDir(root).relativeFilePath(file) + ": unreadable";
@@ -59,9 +64,9 @@ using kf::test::Write;
 
 }  // namespace
 
-TEST(ConnectRule, TheProgramsConnectOnlyThroughTheErrorBoundary) {
+TEST(ConnectRule, TheProgramsAndThePlatformConnectOnlyThroughTheErrorBoundary) {
   const QStringList bare = BareConnects(QStringLiteral(KF_SOURCE_DIR));
-  EXPECT_TRUE(bare.isEmpty()) << "use kf::Connect (platform/dialogs/Connect.h):\n"
+  EXPECT_TRUE(bare.isEmpty()) << "use kf::Connect (platform/system/Connect.h):\n"
                               << bare.join('\n').toStdString();
 }
 
@@ -82,13 +87,20 @@ TEST(ConnectRule, ABareConnectIsCaughtAndTheAllowedFormsPass) {
        "kinfolio/app/common/A.cpp:3"},
       {"kinquick/A.cpp", "connect(t, &QTimer::timeout, this, &T::Tick);\n", "kinquick/A.cpp:1"},
       {"jotbook/A.cpp", "auto c = QObject::connect(e, &QTextEdit::textChanged, [] {});\n", "jotbook/A.cpp:1"},
-      // Allowed: the guarded form, disconnecting, words in comments and texts, and platform's plumbing.
+      // The platform's libraries too, with or without windows.
+      {"platform/dbaware/A.cpp", "connect(b, &QPushButton::clicked, this, [this] { G(); });\n", "platform/dbaware/A.cpp:1"},
+      {"platform/db/A.h", "inline void F() {\n  QObject::connect(s, &S::TableChanged, this, [] {});\n}\n",
+       "platform/db/A.h:2"},
+      {"platform/system/A.cpp", "QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);\n",
+       "platform/system/A.cpp:1"},
+      // Allowed: the guarded form, disconnecting, words in comments and texts, and the boundary itself.
       {"kinfolio/persons/A.cpp", "kf::Connect(b, &QPushButton::clicked, this, [this] { G(); });\n", ""},
       {"kinfolio/persons/A.cpp", "Connect(b, &QPushButton::clicked, this, &T::Go, Qt::QueuedConnection);\n", ""},
       {"kinfolio/records/A.cpp", "QObject::disconnect(c);\ndisconnect(b, nullptr, this, nullptr);\n", ""},
       {"kinfolio/checks/A.cpp", "// connect(b, &X::s, this, &Y::t) would skip the boundary\n/* connect(a) */\n", ""},
       {"kinfolio/gedcom/A.cpp", "const char* m = \"cannot connect(\";\nconst char* r = R\"(connect()\";\n", ""},
-      {"platform/dbaware/A.cpp", "connect(b, &QPushButton::clicked, this, [this] { G(); });\n", ""},
+      {"platform/system/Connect.h", "return QObject::connect(sender, signal, context, slot, type);\n", ""},
+      {"platform/db/A.cpp", "kf::Connect(ds_, &DataSet::dataChanged, this, &DataSource::dataChanged);\n", ""},
   };
   for (const Case& c : cases) {
     Write(r + "/" + c.file, c.code);

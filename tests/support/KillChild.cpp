@@ -4,7 +4,9 @@
 //   kf_kill_child workbook <programDir> <folder> <name> <file.xlsx>
 //   kf_kill_child restore <backup.zip> <folder> <name>...
 //   kf_kill_child restore-ending-at <n> <backup.zip> <folder> <name>...  (ends at the n-th rename)
-// Exits 0 when the work is done, 1 when it failed (the reason on stderr), 2 on a usage error.
+// Exits 0 when the work is done, 1 when it failed (the reason on stderr), 2 on a usage error. With
+// KF_KILL_AT_STEP=n in its environment it kills itself at the n-th step of its work on files
+// (platform/system/WorkSteps.h); a run to its end says on stderr how many steps it took ("steps N").
 #include <QCoreApplication>
 #include <QFile>
 
@@ -14,6 +16,7 @@
 #include "kinfolio/excel/exchange/ExcelImport.h"
 #include "kinfolio/gedcom/format/GedcomImport.h"
 #include "platform/zip/ZipArchive.h"
+#include "platform/system/WorkSteps.h"
 #include "platform/zip/ZipTesting.h"
 
 namespace {
@@ -25,9 +28,17 @@ int Fail(const QString& why) {
 
 }  // namespace
 
+int Done() {
+  std::fprintf(stderr, "steps %lld\n", static_cast<long long>(kf::WorkStepsTaken()));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList a = app.arguments().mid(1);
+  bool stepSet = false;
+  const qint64 killAt = qEnvironmentVariable("KF_KILL_AT_STEP").toLongLong(&stepSet);
+  if (stepSet) kf::SetKillAtWorkStep(killAt);
   const QString what = a.value(0);
   if ((what == QLatin1String("gedcom") || what == QLatin1String("workbook")) && a.size() == 5) {
     const QString programDir = a[1], folder = a[2], name = a[3], file = a[4];
@@ -53,7 +64,7 @@ int main(int argc, char** argv) {
       });
     }
     if (!imported) return Fail(why);
-    return staged.ok() ? 0 : Fail(QStringLiteral("not placed: ") + staged.placing.file);
+    return staged.ok() ? Done() : Fail(QStringLiteral("not placed: ") + staged.placing.file);
   }
   if (what == QLatin1String("restore-ending-at") && a.size() >= 5) {
     kf::zip::SetExitAfterRenames(a[1].toInt());
@@ -62,7 +73,7 @@ int main(int argc, char** argv) {
   }
   if (what == QLatin1String("restore") && a.size() >= 4) {
     const kf::zip::ExtractResult r = kf::zip::ExtractAll(a[1], a[2], a.mid(3));
-    return r.ok() ? 0 : Fail(r.error);
+    return r.ok() ? Done() : Fail(r.error);
   }
   return 2;
 }

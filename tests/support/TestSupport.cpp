@@ -78,10 +78,17 @@ QByteArray TempHome::readFile(const QString& relPath) const {
 
 bool HaveCommand(const QString& name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
 
-ChildRun RunChild(const QString& program, const QStringList& args, qint64 killAfterUs) {
+namespace {
+
+ChildRun RunChildWith(const QString& program, const QStringList& args, qint64 killAfterUs, qint64 killAtStep) {
   ChildRun run;
   QProcess child;
   child.setProcessChannelMode(QProcess::SeparateChannels);
+  if (killAtStep >= 0) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KF_KILL_AT_STEP"), QString::number(killAtStep));
+    child.setProcessEnvironment(env);
+  }
   QElapsedTimer clock;
   clock.start();
   child.start(program, args);
@@ -108,7 +115,25 @@ ChildRun RunChild(const QString& program, const QStringList& args, qint64 killAf
   run.elapsedUs = clock.nsecsElapsed() / 1000;
   run.errorOutput = child.readAllStandardError();
   if (!run.killed && child.exitStatus() == QProcess::NormalExit) run.exitCode = child.exitCode();
+  run.crashed = !run.killed && child.exitStatus() == QProcess::CrashExit;
   return run;
+}
+
+}  // namespace
+
+ChildRun RunChild(const QString& program, const QStringList& args, qint64 killAfterUs) {
+  return RunChildWith(program, args, killAfterUs, -1);
+}
+
+ChildRun RunChildToStep(const QString& program, const QStringList& args, qint64 step) {
+  return RunChildWith(program, args, -1, step);
+}
+
+qint64 StepsOf(const ChildRun& run) {
+  const QList<QByteArray> lines = run.errorOutput.split('\n');
+  for (const QByteArray& l : lines)
+    if (l.startsWith("steps ")) return l.mid(6).trimmed().toLongLong();
+  return -1;
 }
 
 bool ShowsWhole(const QString& shown, const QString& whole) {

@@ -65,6 +65,7 @@ bool HaveCommand(const QString& name);
 struct ChildRun {
   bool started = false;
   bool killed = false;  // still running when its time was up, and killed (SIGKILL)
+  bool crashed = false; // ended by a signal of its own (a kill at a chosen step)
   int exitCode = -1;    // when it ended by itself
   qint64 elapsedUs = 0;
   QByteArray errorOutput;
@@ -72,5 +73,9 @@ struct ChildRun {
 // Runs `program args`; with killAfterUs >= 0 it is killed that many microseconds after its start
 // unless it ended before.
 ChildRun RunChild(const QString& program, const QStringList& args, qint64 killAfterUs = -1);
+// Runs the kill child with KF_KILL_AT_STEP=step (-1: to its end).
+ChildRun RunChildToStep(const QString& program, const QStringList& args, qint64 step);
+// The steps that a child run to its end said it took ("steps N" on stderr), or -1.
+qint64 StepsOf(const ChildRun& run);
 
 }  // namespace kf::test

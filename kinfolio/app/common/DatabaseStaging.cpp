@@ -7,6 +7,7 @@
 #include "platform/system/FileOps.h"
 #include "platform/system/Paths.h"
 #include "platform/system/WorkFiles.h"
+#include "platform/system/WorkSteps.h"
 
 namespace kf {
 namespace {
@@ -96,6 +97,7 @@ StagedBuild BuildStagedDatabase(const QString& folder, const QString& name,
       return out;
     }
   {
+    WorkStep();
     QFile mark(staging + kPlacingMark);
     if (!mark.open(QIODevice::WriteOnly) || mark.write(name.toUtf8()) < 0 || !mark.flush()) {
       out.placing = {CreateFailure::CopyFailed, mark.fileName()};
@@ -104,6 +106,7 @@ StagedBuild BuildStagedDatabase(const QString& folder, const QString& name,
   }
   // The descriptor is the last name of the list: once it is there, the database is whole.
   for (int i = 0; i < targets.size(); ++i) {
+    WorkStep();
     if (RenameNoReplace(sources[i], targets[i])) continue;
     out.placing = {PathExists(targets[i]) ? CreateFailure::TargetExists : CreateFailure::CopyFailed, targets[i]};
     for (int k = i - 1; k >= 0; --k) RenameNoReplace(targets[k], sources[k]);

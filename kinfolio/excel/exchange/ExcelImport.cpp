@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -207,13 +208,17 @@ class SheetWriter {
   }
   bool Write(int r, const QStringList& cells) {
     const int columns = sheet_.columns.size();
+    bool idZeroed = false;
     for (int c = 0; c < columns; ++c) {
       const ExchangeColumn& col = sheet_.columns[c];
       const db::FieldDef& field = schema_.fields[fieldOf_[c]];
       QVariant& value = row_[fieldOf_[c]];
       if (col.kind == ColumnKind::Integer) {
         const IntegerCell n = ConvertIntegerCell(cells[c]);
-        if (n.kind == IntegerCell::NotNumber && report_.zeroed++ == 0) report_.firstZeroed = col.letters + QString::number(r);
+        if (n.kind == IntegerCell::NotNumber) {
+          if (report_.zeroed++ == 0) report_.firstZeroed = col.letters + QString::number(r);
+          idZeroed = idZeroed || c == 0;
+        }
         value = qint64(n.value);
         continue;
       }
@@ -240,6 +245,21 @@ class SheetWriter {
       }
       value = text.isEmpty() ? QVariant() : QVariant(text);
     }
+    // The row of each id, so that an id used twice names both rows.
+    if (keyed_) {
+      const auto [first, fresh] = idRows_.try_emplace(row_[0].toLongLong(), r);
+      if (!fresh) {
+        if (idZeroed) return true;  // counted with the ids stored as 0; the import goes on
+        failure_ = SheetFailure{sheet_.name, r,
+                                QStringLiteral("the id %1 of row %2 is already that of row %3.")
+                                    .arg(first->first)
+                                    .arg(r)
+                                    .arg(first->second),
+                                false, first->first, first->second};
+        failed_ = true;
+        return false;
+      }
+    }
     try {
       loader_->append(row_);
     } catch (const db::DbError& e) {
@@ -261,6 +281,10 @@ class SheetWriter {
   const QVector<int>& fieldOf_;
   std::unique_ptr<db::RowLoader> loader_;
   db::Row row_ = db::Row(schema_.fields.size());
+  // The table's key is its first field alone, read from column A: each id's first row.
+  const bool keyed_ = schema_.keyFieldCount == 1 && !fieldOf_.isEmpty() && fieldOf_[0] == 0 &&
+                      sheet_.columns[0].kind == ColumnKind::Integer;
+  std::unordered_map<qint64, int> idRows_;
   Batch batch_;
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -79,10 +79,16 @@ struct SheetFailure {
   int row = 0;  // 0 when the failure concerns no one row
   QString detail;
   bool aborted = false;
+  // An id used twice: the id, and the row that holds it first (0 for any other failure).
+  qint64 id = 0;
+  int firstRow = 0;
 };
 
 // Reads the sheet of `sheet` into `table` (open, empty): every row from row 2 until the first row
-// whose column A is empty, each field converted by its column's kind. Throws SheetFailure.
+// whose column A is empty, each field converted by its column's kind. An id (column A of a keyed
+// table) that a row before holds fails the sheet with both rows; an id that was no whole number and
+// whose 0 a row before holds leaves its row out (it is counted with the ids stored as 0), so that the
+// import goes on. Throws SheetFailure.
 SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
                             const ImportUser& user = {});
 

@@ -1,5 +1,10 @@
 #include "kinfolio/excel/exchange/ExcelTexts.h"
 
+#include <QRegularExpression>
+
+#include <utility>
+#include <vector>
+
 #include "kinfolio/app/common/Texts.h"
 #include "kinfolio/excel/exchange/ExcelExport.h"
 #include "kinfolio/excel/exchange/ExcelImport.h"
@@ -148,11 +153,98 @@ QString ImportFailureText(const ImportResult& r, const QString& path, bool frenc
   const SheetFailure& f = r.failure;
   const QString where = f.row > 0 ? TrIn(french, "feuille %1, ligne %2", "sheet %1, row %2", f.sheet, f.row)
                                   : TrIn(french, "feuille %1", "sheet %1", f.sheet);
+  const QString detail =
+      f.firstRow > 0 ? TrIn(french, "l'identifiant %1 de la ligne %2 est déjà celui de la ligne %3.",
+                            "the id %1 of row %2 is already that of row %3.", f.id, f.row, f.firstRow)
+                     : ReaderDetailText(f.detail, french);
   return TrIn(french,
               "Le fichier EXCEL\n%1\nn'a pas pu être importé (%2) :\n%3\n\nLes fichiers de la nouvelle base ont été "
               "supprimés.",
               "The EXCEL file\n%1\ncould not be imported (%2):\n%3\n\nThe files of the new database were removed.", path,
-              where, f.detail);
+              where, detail);
+}
+
+QString ReaderDetailText(const QString& detail, bool french) {
+  if (!french) return detail;
+  // Each phrase of the reader with its French; "\1" and the like keep what the phrase names. The
+  // longer phrases come before the shorter ones that they hold.
+  static const std::vector<std::pair<QRegularExpression, QString>> phrases = [] {
+    const std::pair<const char*, const char*> table[] = {
+        {R"re(the part (\S+) is larger than (\d+) bytes: it inflates to (\d+))re",
+         "la partie \\1 dépasse \\2 octets : elle se décompresse en \\3"},
+        {R"re(the part (\S+) is larger than (\d+) bytes)re", "la partie \\1 dépasse \\2 octets"},
+        {R"re(the part (\S+) is missing)re", "la partie \\1 manque"},
+        {R"re(the part (\S+) cannot be opened: )re", "la partie \\1 ne peut pas être ouverte : "},
+        {R"re(the part (\S+) cannot be read: out of memory)re", "la partie \\1 ne peut pas être lue : mémoire épuisée"},
+        {R"re(the part (\S+) is damaged: )re", "la partie \\1 est endommagée : "},
+        {R"re(the part ends too early)re", "la partie s'arrête trop tôt"},
+        {R"re(a document type or entity declaration, which no workbook holds)re",
+         "une déclaration de type de document ou d'entité, qu'aucun classeur ne contient"},
+        {R"re(a text longer than any cell holds)re", "un texte plus long que ce qu'une cellule peut contenir"},
+        {R"re(a tag longer than any cell holds)re", "une balise plus longue que ce qu'une cellule peut contenir"},
+        {R"re(text outside the document's element)re", "du texte hors de l'élément du document"},
+        {R"re(Opening and ending tag mismatch\.)re", "Balises d'ouverture et de fermeture différentes."},
+        {R"re(Invalid XML name\.)re", "Nom XML invalide."},
+        {R"re(Expected '>'\.)re", "'>' attendu."},
+        {R"re(Extra content at end of document\.)re", "Contenu en trop à la fin du document."},
+        {R"re(Expected whitespace between attributes\.)re", "Blanc attendu entre deux attributs."},
+        {R"re(Invalid attribute\.)re", "Attribut invalide."},
+        {R"re(Expected '='\.)re", "'=' attendu."},
+        {R"re(Expected a quoted attribute value\.)re", "Valeur d'attribut entre guillemets attendue."},
+        {R"re('<' in an attribute value\.)re", "'<' dans une valeur d'attribut."},
+        {R"re(Attribute redefined\.)re", "Attribut défini deux fois."},
+        {R"re(Invalid XML character\.)re", "Caractère XML invalide."},
+        {R"re(Unterminated entity reference\.)re", "Référence d'entité non terminée."},
+        {R"re(Invalid character reference\.)re", "Référence de caractère invalide."},
+        {R"re(Entity '([^']*)' not declared\.)re", "Entité '\\1' non déclarée."},
+        {R"re(\bline (\d+): )re", "ligne \\1 : "},
+        {R"re(not a workbook: the archive cannot be read \()re", "pas un classeur : l'archive ne peut pas être lue ("},
+        {R"re(not a workbook: the file is neither an \.xlsx nor an \.xls workbook)re",
+         "pas un classeur : le fichier n'est ni un classeur .xlsx ni un classeur .xls"},
+        {R"re(not a workbook: the legacy file cannot be read \(code (-?\d+)\))re",
+         "pas un classeur : l'ancien fichier ne peut pas être lu (code \\1)"},
+        {R"re(not a workbook: its sheets cannot be listed)re", "pas un classeur : ses feuilles ne peuvent pas être listées"},
+        {R"re(not a workbook: sheet (\d+) has no name)re", "pas un classeur : la feuille \\1 n'a pas de nom"},
+        {R"re(not a workbook: )re", "pas un classeur : "},
+        {R"re(it lists no sheet)re", "il ne liste aucune feuille"},
+        {R"re(the sheet "([^"]*)" has no part)re", "la feuille \"\\1\" n'a pas de partie"},
+        {R"re(the shared strings exceed (\d+) entries or (\d+) characters)re",
+         "les textes partagés dépassent \\1 entrées ou \\2 caractères"},
+        {R"re(the shared strings: )re", "les textes partagés : "},
+        {R"re(shared string (\d+) missing)re", "le texte partagé \\1 manque"},
+        {R"re(the styles: )re", "les styles : "},
+        {R"re(the workbook has no sheet (\d+))re", "le classeur n'a pas de feuille \\1"},
+        {R"re(sheet "([^"]*)", cell (\S+) cannot be read)re", "feuille \"\\1\", la cellule \\2 ne peut pas être lue"},
+        {R"re(sheet "([^"]*)" cannot be read)re", "la feuille \"\\1\" ne peut pas être lue"},
+        {R"re(sheet "([^"]*)", )re", "feuille \"\\1\", "},
+        {R"re(row number "([^"]*)" out of range)re", "numéro de ligne \"\\1\" hors limites"},
+        {R"re(row (\d+) comes after row (\d+))re", "la ligne \\1 vient après la ligne \\2"},
+        {R"re(more than (\d+) rows)re", "plus de \\1 lignes"},
+        {R"re(more than (\d+) cells)re", "plus de \\1 cellules"},
+        {R"re(row (\d+) has more than 16384 columns)re", "la ligne \\1 a plus de 16384 colonnes"},
+        {R"re(cell reference "([^"]*)" outside the sheet)re", "référence de cellule \"\\1\" hors de la feuille"},
+        {R"re(cell (\S+) in row (\d+))re", "cellule \\1 dans la ligne \\2"},
+        {R"re(the file cannot be read: )re", "le fichier ne peut pas être lu : "},
+        {R"re(the file is larger than (\d+) bytes)re", "le fichier dépasse \\1 octets"},
+        {R"re(the legacy workbook is damaged: reading it went past the limits of time and size)re",
+         "l'ancien classeur est endommagé : sa lecture a dépassé les limites de temps et de taille"},
+        {R"re(the legacy workbook is damaged: its reader stopped on it)re",
+         "l'ancien classeur est endommagé : son lecteur s'est arrêté dessus"},
+        {R"re(the legacy workbook is damaged: its reader gave no cells)re",
+         "l'ancien classeur est endommagé : son lecteur n'a donné aucune cellule"},
+        {R"re(the legacy workbook is damaged: its reader gave incomplete cells)re",
+         "l'ancien classeur est endommagé : son lecteur a donné des cellules incomplètes"},
+        {R"re(the reader of legacy workbooks (\S+) is missing)re", "le lecteur des anciens classeurs \\1 manque"},
+        {R"re(the reader of legacy workbooks cannot start: )re", "le lecteur des anciens classeurs ne peut pas démarrer : "},
+        {R"re(the table has no field (\S+))re", "la table n'a pas de champ \\1"},
+    };
+    std::vector<std::pair<QRegularExpression, QString>> out;
+    for (const auto& [en, fr] : table) out.emplace_back(QRegularExpression(QString::fromUtf8(en)), QString::fromUtf8(fr));
+    return out;
+  }();
+  QString s = detail;
+  for (const auto& [pattern, fr] : phrases) s.replace(pattern, fr);
+  return s;
 }
 
 }  // namespace kf::excel

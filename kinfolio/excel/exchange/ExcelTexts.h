@@ -24,4 +24,8 @@ QString ImportSummaryText(const ImportResult& result, const QString& path, const
 // The message of a failed or refused import.
 QString ImportFailureText(const ImportResult& result, const QString& path, bool french);
 
+// A detail of the workbook reader (platform/workbook, in English) in the program's language: each of
+// its phrases in French when `french`, the names, numbers and the system's own texts kept.
+QString ReaderDetailText(const QString& detail, bool french);
+
 }  // namespace kf::excel

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -219,6 +220,7 @@ class Importer {
     collectRecords();
     collectParents();
     collectLinks();
+    countMissingPointers();
   }
 
   void runPass(ImportPass pass) {
@@ -340,12 +342,34 @@ class Importer {
     std::stable_sort(sh_.familyObjects.begin(), sh_.familyObjects.end(), byPerson);
   }
 
-  // The id that a pointer line names in a record type; 0 (counted) when the file has no such record.
+  // Every pointer line of the file (before its trailer) that names a record the file does not hold,
+  // counted once, whether a pass reads it or not.
+  void countMissingPointers() {
+    const int n = doc_.lineCount();
+    for (int l = 0; l < n; ++l) {
+      const quint32 c = doc_.code(l);
+      if (doc_.level(l) == 0) {
+        if (c == Tag(u"TRLR")) break;
+        continue;
+      }
+      if (!doc_.isPointer(l)) continue;
+      const QByteArrayView v = doc_.valueBytes(l);
+      bool found = true;
+      if (c == Tag(u"CHIL") || c == Tag(u"HUSB") || c == Tag(u"WIFE")) found = sh_.ids[Indi].contains(v);
+      else if (c == Tag(u"FAMC") || c == Tag(u"FAMS")) found = sh_.ids[Fam].contains(v);
+      else if (c == Tag(u"SOUR")) found = sh_.ids[Sour].contains(v);
+      else if (c == Tag(u"REPO")) found = sh_.ids[Repo].contains(v);
+      else if (c == Tag(u"OBJE")) found = sh_.objectRecords.contains(v);
+      else if (c == Tag(u"NOTE")) found = sh_.noteRecords.contains(v);
+      if (!found) ++rep_.missingPointers;
+    }
+  }
+
+  // The id that a pointer line names in a record type; 0 when the file has no such record (counted
+  // by countMissingPointers).
   int pointee(int line, RecordType type) {
     const int id = ids_[type].value(doc_.valueBytes(line));
-    if (id >= 0) return id;
-    ++rep_.missingPointers;
-    return 0;
+    return id >= 0 ? id : 0;
   }
 
   // ----- values -----
@@ -378,10 +402,7 @@ class Importer {
     int body = line;
     if (doc_.isPointer(line)) {
       body = noteRecords_.value(doc_.valueBytes(line));
-      if (body < 0) {
-        ++rep_.missingPointers;
-        return {};
-      }
+      if (body < 0) return {};
       const auto cached = noteCache_.constFind(body);
       if (cached != noteCache_.constEnd()) return cached.value();
     }
@@ -447,10 +468,7 @@ class Importer {
     int body = line;
     if (doc_.isPointer(line)) {
       body = objectRecords_.value(doc_.valueBytes(line));
-      if (body < 0) {
-        ++rep_.missingPointers;
-        return o;
-      }
+      if (body < 0) return o;
     }
     doc_.forEachChild(body, [&](int c) {
       const quint32 tag = doc_.code(c);
@@ -633,7 +651,8 @@ class Importer {
 
   // The family of birth of a person: the first of its FAMC lines whose PEDI is birth or absent, else
   // the first family naming it in a CHIL line that no FAMC line of the person names. Every other
-  // family of the person is counted.
+  // family of the person is counted. A person with no family of birth (only adoptive or foster
+  // families) takes the first of its families, which stays counted with the others.
   qint64 birthFamily(int person) {
     const auto named = std::equal_range(childFamilies_.begin(), childFamilies_.end(), std::pair<int, int>{person, 0},
                                         [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -654,6 +673,7 @@ class Importer {
       for (size_t j = 0; j < i && !earlier; ++j) earlier = parentFamilies_[j].first == parentFamilies_[i].first;
       if (!earlier) ++rep_.otherParentFamilies;
     }
+    if (birth == 0 && !parentFamilies_.empty()) birth = parentFamilies_.front().first;
     return birth;
   }
 
@@ -1056,6 +1076,24 @@ QString TooMuchTextEn() {
          QStringLiteral(" MB (very long notes, or notes repeated for many persons).");
 }
 
+// The largest text in megabytes, rounded up: 2048.
+qint64 LargestTextMb() { return (LargestGedcomText() + (1 << 20) - 1) >> 20; }
+
+QString TooLargeFr() {
+  return QString::fromUtf8("Ce fichier n'est pas importé : il est plus grand que les ") +
+         QString::number(LargestTextMb()) +
+         QString::fromUtf8(" Mo de texte qu'une importation peut lire.");
+}
+QString TooLargeEn() {
+  return QStringLiteral("This file is not imported: it is larger than the ") +
+         QString::number(LargestTextMb()) + QStringLiteral(" MB of text that an import reads.");
+}
+
+qint64& TextLimitOverride() {
+  static qint64 limit = 0;
+  return limit;
+}
+
 QString LongLineFr(qint64 line) {
   return QStringLiteral("Ce fichier n'est pas importé : sa ligne %1 est plus longue que tout ce qu'un champ de la "
                         "base peut contenir.")
@@ -1133,6 +1171,8 @@ class LineScreen {
 
   // False once the file is refused.
   bool feed(const char* p, qsizetype n) {
+    textBytes_ += n;
+    if (textBytes_ > LargestGedcomText()) refuse(TooLargeFr(), TooLargeEn());
     qsizetype i = 0;
     while (i < n && out.ok) {
       qsizetype e = i;
@@ -1203,7 +1243,7 @@ class LineScreen {
   char head_[kHead];
   quint32 open_[100] = {};  // the tag of the line last read at each level
   qsizetype headLen_ = 0;
-  qint64 lineBytes_ = 0, lineChars_ = 0, text_ = 0, line_ = 0;
+  qint64 lineBytes_ = 0, lineChars_ = 0, text_ = 0, line_ = 0, textBytes_ = 0;
   bool afterCr_ = false, inRecord_ = false;
 };
 
@@ -1329,7 +1369,13 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
     return rep;
   }
   // A zero byte in a file that is not UTF-16 tells a file of another kind; UTF-16 text is read whole.
-  const GedcomDocument doc(GedcomUtf8(bytes, rep.charset));
+  QByteArray utf8 = GedcomUtf8(bytes, rep.charset);
+  if (utf8.size() > LargestGedcomText()) {
+    rep.errorFr = TooLargeFr();
+    rep.errorEn = TooLargeEn();
+    return rep;
+  }
+  const GedcomDocument doc(std::move(utf8));
   if ((!utf16 && doc.hasNul()) || !HasGedcomRecord(doc)) {
     rep.errorFr = QStringLiteral("Ce fichier n'est pas un fichier Gedcom : il ne contient aucun enregistrement Gedcom.");
     rep.errorEn = QStringLiteral("This file is not a GEDCOM file: it holds no GEDCOM record.");
@@ -1368,38 +1414,105 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
   return rep;
 }
 
-FileScreen ScreenGedcomFile(const QString& path, const ScreenLimits& limits) {
+qint64 LargestGedcomText() { return TextLimitOverride() > 0 ? TextLimitOverride() : kLargestGedcomText; }
+
+ScopedGedcomTextLimit::ScopedGedcomTextLimit(qint64 bytes) : previous_(TextLimitOverride()) {
+  TextLimitOverride() = bytes;
+}
+ScopedGedcomTextLimit::~ScopedGedcomTextLimit() { TextLimitOverride() = previous_; }
+
+namespace {
+
+// The first look over a text of `size` bytes that `read` gives piece by piece from its start (at most
+// `max` bytes a call, 0 at the end); `rewind` starts it again.
+template <class Read, class Rewind>
+FileScreen ScreenPieces(qint64 size, const ScreenLimits& limits, Read&& read, Rewind&& rewind) {
   FileScreen out;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return out;
-  const qint64 size = file.size();
-  // The rows hold a value twice at most (and a line break for a CONT line of 7 bytes at least).
+  const auto refuse = [&](const QString& fr, const QString& en) {
+    out.ok = false;
+    out.errorFr = fr;
+    out.errorEn = en;
+    return out;
+  };
+  // Refused by its size alone when its text cannot be smaller than the largest: a byte of the file
+  // gives at least a byte of UTF-8 (past a UTF-8 byte order mark), two bytes of UTF-16 at least one.
+  char first[3] = {};
+  const qint64 firstRead = read(first, 3);
+  const bool utf8Mark = firstRead == 3 && std::memcmp(first, "\xEF\xBB\xBF", 3) == 0;
+  const bool maybeUtf16 = firstRead >= 2 && (first[0] == '\0' || first[1] == '\0' ||
+                                             (quint8(first[0]) == 0xFF && quint8(first[1]) == 0xFE) ||
+                                             (quint8(first[0]) == 0xFE && quint8(first[1]) == 0xFF));
+  const qint64 leastText = maybeUtf16 ? (size - 2) / 2 : size - (utf8Mark ? 3 : 0);
+  if (leastText > LargestGedcomText()) return refuse(TooLargeFr(), TooLargeEn());
+  // The rows hold a value twice at most (and a line break for a CONT line of 7 bytes at least); UTF-16
+  // takes more bytes than UTF-8 for every character, so the same bounds hold.
   const bool countText = 2 * size > limits.textCap;
   // Its size alone may tell that no limit can be passed.
   if (!countText && size <= std::min(limits.otherLine, limits.noteLine)) return out;
-  constexpr qint64 kPiece = 1 << 20;
+  if (!rewind()) return out;
+  // Pieces of 1 MB, or the whole text when it is smaller.
+  const qint64 kPiece = std::clamp<qint64>(size, 1, 1 << 20);
   QByteArray piece(kPiece, Qt::Uninitialized);
-  qint64 n = file.read(piece.data(), kPiece);
+  qint64 n = read(piece.data(), kPiece);
   if (n <= 0) return out;
   out.bytesRead = n;
   Charset stated = Charset::Utf8;
   CharCount how = CharCount::Unstated;
+  bool utf16 = false;
   if (StatedCharset(QByteArray::fromRawData(piece.constData(), qsizetype(n)), &stated)) {
-    if (stated == Charset::Utf16LE || stated == Charset::Utf16BE) return out;
-    how = stated == Charset::Utf8 ? CharCount::Utf8 : stated == Charset::Ansel ? CharCount::Ansel : CharCount::Bytes;
+    utf16 = stated == Charset::Utf16LE || stated == Charset::Utf16BE;
+    how = stated == Charset::Utf8 || utf16 ? CharCount::Utf8
+          : stated == Charset::Ansel       ? CharCount::Ansel
+                                           : CharCount::Bytes;
   }
+  // UTF-16 is looked at as the UTF-8 that the import reads, one piece at a time (the decoder keeps a
+  // unit cut between two pieces, and drops the byte order mark).
+  QStringDecoder decoder(stated == Charset::Utf16BE ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE);
+  QByteArray utf8;
+  const auto text = [&](const char* p, qsizetype k) -> QByteArrayView {
+    if (!utf16) return QByteArrayView(p, k);
+    utf8 = QString(decoder.decode(QByteArrayView(p, k))).toUtf8();
+    return utf8;
+  };
   const char* p = piece.constData();
-  qsizetype skip = n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;  // the byte order mark
+  qsizetype skip = !utf16 && n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;  // the byte order mark
   LineScreen screen(limits, how, countText);
-  while (screen.feed(p + skip, qsizetype(n) - skip)) {
+  for (;;) {
+    const QByteArrayView t = text(p + skip, qsizetype(n) - skip);
+    if (!screen.feed(t.data(), t.size())) break;
     skip = 0;
-    n = file.read(piece.data(), kPiece);
+    n = read(piece.data(), kPiece);
     if (n <= 0) break;
     out.bytesRead += n;
   }
   screen.finish();
   screen.out.bytesRead = out.bytesRead;
   return screen.out;
+}
+
+}  // namespace
+
+FileScreen ScreenGedcomFile(const QString& path, const ScreenLimits& limits) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return ScreenPieces(
+      file.size(), limits, [&](char* to, qint64 max) { return file.read(to, max); }, [&] { return file.seek(0); });
+}
+
+FileScreen ScreenGedcomBytes(const QByteArray& bytes, const ScreenLimits& limits) {
+  qint64 at = 0;
+  return ScreenPieces(
+      bytes.size(), limits,
+      [&](char* to, qint64 max) {
+        const qint64 n = std::min<qint64>(max, bytes.size() - at);
+        std::memcpy(to, bytes.constData() + at, size_t(n));
+        at += n;
+        return n;
+      },
+      [&] {
+        at = 0;
+        return true;
+      });
 }
 
 QString ImportPassStatusText(ImportPass pass, bool french, const QString& newDatabaseName) {

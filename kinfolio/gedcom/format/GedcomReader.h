@@ -47,6 +47,23 @@ inline constexpr qint64 kImportTextCap = 256 * 1024 * 1024;
 // refused.
 inline constexpr qint64 kLongestLine = 1 << 20;
 
+// The most bytes of UTF-8 text that an import reads (its lines are positions in the text, as ints);
+// a file whose text would be larger is refused.
+inline constexpr qint64 kLargestGedcomText = 0x7FFFFFFE;
+// The limit in force: kLargestGedcomText, or a lower one that a ScopedGedcomTextLimit sets.
+qint64 LargestGedcomText();
+// Lowers the limit while it lives, so that a test meets it with a small file.
+class ScopedGedcomTextLimit {
+ public:
+  explicit ScopedGedcomTextLimit(qint64 bytes);
+  ~ScopedGedcomTextLimit();
+  ScopedGedcomTextLimit(const ScopedGedcomTextLimit&) = delete;
+  ScopedGedcomTextLimit& operator=(const ScopedGedcomTextLimit&) = delete;
+
+ private:
+  qint64 previous_;
+};
+
 // What a first look at a file finds, before it is read whole.
 struct FileScreen {
   bool ok = true;            // false: the file is refused, for the reason that the texts give
@@ -60,11 +77,15 @@ struct ScreenLimits {
 };
 
 // Reads a GEDCOM file piece by piece, in bounded memory, and refuses it as soon as its text would pass
-// the text cap (with the message of the import) or one of its lines is longer than any field holds.
-// A file smaller than every limit is not read at all; a file that cannot be opened, or UTF-16 text,
-// passes (the import that follows reads it). The cap is checked on every value once, before what the
-// sharing of note records adds, which the import checks again.
+// the text cap (with the message of the import), one of its lines is longer than any field holds, or
+// its text is larger than an import reads (told by the file's size alone, before any byte is read,
+// where the size shows it). UTF-16 text is decoded piece by piece and held to the limits of the same
+// text in UTF-8. A file smaller than every limit is not read at all; a file that cannot be opened
+// passes (the import that follows reports it). The cap is checked on every value once, before what
+// the sharing of note records adds, which the import checks again.
 FileScreen ScreenGedcomFile(const QString& path, const ScreenLimits& limits = {});
+// The same look at the bytes of a file, read from memory piece by piece as from the file.
+FileScreen ScreenGedcomBytes(const QByteArray& bytes, const ScreenLimits& limits = {});
 
 // Whom the import speaks to while it reads, on the calling thread, pass after pass: when a pass
 // starts, its status (naming the new database as the user typed it) and its counter (the pass's

@@ -208,9 +208,20 @@ void PagedFile::open(const QString& path) {
   pages_.clear();
 }
 
+void PagedFile::openBytes(const QString& name, const QByteArray& bytes) {
+  close();
+  path_ = name;
+  inMemory_ = true;
+  memory_ = bytes;
+  writable_ = false;
+  diskLen_ = len_ = keepLen_ = bytes.size();
+}
+
 void PagedFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  inMemory_ = false;
+  memory_.clear();
   pages_.clear();
 }
 
@@ -226,6 +237,12 @@ PagedFile::Region PagedFile::regionOf(qint64 offset) const {
 }
 
 void PagedFile::readDisk(qint64 offset, char* out, qint64 size) const {
+  if (inMemory_) {
+    if (offset < 0 || size < 0 || offset + size > memory_.size())
+      Fail(path_, QStringLiteral("cannot read the file (%1)").arg(QString::fromLocal8Bit(std::strerror(EIO))));
+    std::memcpy(out, memory_.constData() + offset, size_t(size));
+    return;
+  }
   if (ReadAll(fd_, out, size, offset)) return;
   const QString why = ErrnoText();
   // Another program may have cut the file short while it was open: an error, like any bad read.

@@ -20,8 +20,10 @@ class PagedFile {
 
   // Opens an existing file for reading and, when it allows it, writing; throws DbError.
   void open(const QString& path);
+  // Reads `bytes` as the file `name` would hold them, read-only: every change throws DbError.
+  void openBytes(const QString& name, const QByteArray& bytes);
   void close();
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_ >= 0 || inMemory_; }
   const QString& path() const { return path_; }
   // Pages start at headerSize and are pageSize long; the header is one region of its own.
   void setLayout(qint64 headerSize, qint64 pageSize);
@@ -56,6 +58,8 @@ class PagedFile {
 
   QString path_;
   int fd_ = -1;
+  bool inMemory_ = false;
+  QByteArray memory_;  // the bytes of a file opened with openBytes
   bool writable_ = false;
   qint64 headerSize_ = 4096, pageSize_ = 4096;
   qint64 diskLen_ = 0;  // committed length

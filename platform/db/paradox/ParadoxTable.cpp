@@ -27,6 +27,7 @@
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Threads.h"
+#include "platform/system/WorkSteps.h"
 
 namespace kf::db {
 namespace {
@@ -85,6 +86,8 @@ class ParadoxTable final : public TableFile {
   // The files of a table under any names, read as an open would and never written.
   struct ReadOnlyCheck {};
   ParadoxTable(const QString& db, const QString& px, const QString& mb, ReadOnlyCheck);
+  // A table read from the bytes of its three files, read-only.
+  ParadoxTable(const QString& path, const QByteArray& db, const QByteArray& mb, const QByteArray& px);
   QString path() const override { return dbPath_; }
   const TableSchema& schema() const override { return schema_; }
   int rowCount() const override { return rowCount_; }
@@ -203,6 +206,9 @@ class ParadoxTable final : public TableFile {
   std::shared_ptr<Writers> writers_;
   quint64 seenGeneration_ = 0;
   bool readOnly_ = false;
+  // The bytes of the .mb and the .px of a table read from memory (inMemory_).
+  bool inMemory_ = false;
+  QByteArray memoryMb_, memoryPx_;
 };
 
 ParadoxTable::ParadoxTable(const QString& path) {
@@ -253,6 +259,17 @@ void ParadoxTable::soleWriter() const {
 
 void ParadoxTable::written() {
   if (writers_) seenGeneration_ = ++writers_->generation;
+}
+
+ParadoxTable::ParadoxTable(const QString& path, const QByteArray& db, const QByteArray& mb, const QByteArray& px)
+    : inMemory_(true), memoryMb_(mb), memoryPx_(px) {
+  const QString base = BasePath(path);
+  dbPath_ = base + QStringLiteral(".db");
+  pxPath_ = base + QStringLiteral(".px");
+  mbPath_ = base + QStringLiteral(".mb");
+  journalPath_ = base + QStringLiteral(".db-journal");
+  db_.openBytes(dbPath_, db);
+  load();
 }
 
 void ParadoxTable::load() {
@@ -348,7 +365,8 @@ void ParadoxTable::walkBlocks(const QByteArray& header) {
   {
     // A large file is read in parts side by side, each part filling the entries of its own blocks
     // (a failed read of any part fails the load as a failed read of the whole file does).
-    const int run = std::max(1, (1 << 20) / blockSize_);
+    // A run of blocks of 1 MB at most, no more than the file holds.
+    const int run = std::max(1, std::min<int>((1 << 20) / blockSize_, fileBlocks_));
     const int parts = int(std::clamp<qint64>(qint64(fileBlocks_) * blockSize_ / (2 << 20), 1, 4));  // 2 MB each at least
     char* keysOut = keySize_ > 0 ? blockKeys.data() : nullptr;
     ForkJoin(parts, [&](int part) {
@@ -404,7 +422,7 @@ void ParadoxTable::walkBlocks(const QByteArray& header) {
 
 template <class F>
 void ParadoxTable::forBlocks(int from, int to, F&& visit) const {
-  const int maxRun = std::max(1, (1 << 20) / blockSize_);
+  const int maxRun = std::max(1, std::min((1 << 20) / blockSize_, to - from));
   std::unique_ptr<char[]> buf(new char[size_t(maxRun) * size_t(blockSize_)]);
   for (int ci = from; ci < to;) {
     int run = 1;
@@ -420,7 +438,8 @@ void ParadoxTable::checkCompanions() {
   px_.close();
   mb_.close();
   if (schema_.keyFieldCount > 0) {
-    px_.open(pxPath_);
+    if (inMemory_) px_.openBytes(pxPath_, memoryPx_);
+    else px_.open(pxPath_);
     const QByteArray h = px_.read(0, std::min<qint64>(px_.length(), hdr::kFixedEnd));
     if (h.size() < hdr::kFixedEnd || quint8(h[hdr::kFileType]) != 1 ||
         Get16(h.constData() + hdr::kNumFields) != schema_.keyFieldCount ||
@@ -433,7 +452,8 @@ void ParadoxTable::checkCompanions() {
     px_.setLayout(pxHeaderSize_, pxBlockSize_);
   }
   if (hasMemo_) {
-    mb_.open(mbPath_);
+    if (inMemory_) mb_.openBytes(mbPath_, memoryMb_);
+    else mb_.open(mbPath_);
     mb_.setLayout(kMbBlock, kMbBlock);
     if (mb_.length() < kMbBlock) fail(mbPath_, QStringLiteral("damaged memo file (too short)"));
     const QByteArray h = mb_.read(0, 3);
@@ -1429,6 +1449,7 @@ void ParadoxLoader::openNew(File& f, const QString& target) {
 }
 
 void ParadoxLoader::put(const File& f, const char* data, qint64 size, qint64 at) const {
+  WorkStep();
   while (size > 0) {
     const ssize_t n = ::pwrite(f.fd, data, size_t(size), at);
     if (n < 0) {
@@ -1690,7 +1711,10 @@ void ParadoxLoader::commit() {
   t_.memoSpaceKnown_ = false;
 }
 
-std::unique_ptr<RowLoader> ParadoxTable::replaceRows() { return std::make_unique<ParadoxLoader>(*this); }
+std::unique_ptr<RowLoader> ParadoxTable::replaceRows() {
+  if (inMemory_) fail(dbPath_, QStringLiteral("the file is read-only"));
+  return std::make_unique<ParadoxLoader>(*this);
+}
 }  // namespace
 
 std::unique_ptr<TableFile> OpenParadoxTable(const QString& path) { return std::make_unique<ParadoxTable>(path); }
@@ -1728,6 +1752,11 @@ void CheckParadoxTableFiles(const QString& db, const QString& px, const QString&
   ParadoxTable t(db, px, mb, ParadoxTable::ReadOnlyCheck{});
   // Every record read as the program reads it: numbers, texts, and every memo through its pointer.
   t.scanAll([](const FieldValue*) {});
+}
+
+std::unique_ptr<TableFile> ReadParadoxTableBytes(const QString& path, const QByteArray& db, const QByteArray& mb,
+                                                 const QByteArray& px) {
+  return std::make_unique<ParadoxTable>(path, db, mb, px);
 }
 
 void CreateParadoxTable(const QString& path, const TableSchema& schema) {

@@ -374,6 +374,37 @@ TEST_F(ExchangeFiles, AStopAtAnyPointOfTheImportLeavesNoFiles) {
   }
 }
 
+// The workbook reader's details read in French when the program speaks French, their names and
+// numbers kept; in English they stay as the reader gave them.
+TEST(ExchangeTexts, TheReadersDetailsAreInTheProgramsLanguage) {
+  const struct {
+    const char* en;
+    const char* fr;
+  } cases[] = {
+      {"not a workbook: the file is neither an .xlsx nor an .xls workbook",
+       "pas un classeur : le fichier n'est ni un classeur .xlsx ni un classeur .xls"},
+      {"the part xl/worksheets/sheet1.xml is larger than 1000 bytes: it inflates to 5000",
+       "la partie xl/worksheets/sheet1.xml dépasse 1000 octets : elle se décompresse en 5000"},
+      {"sheet \"Persons\", line 3: Opening and ending tag mismatch.",
+       "feuille \"Persons\", ligne 3 : Balises d'ouverture et de fermeture différentes."},
+      {"sheet \"Events\", row 7 comes after row 9", "feuille \"Events\", la ligne 7 vient après la ligne 9"},
+      {"the legacy workbook is damaged: its reader stopped on it",
+       "l'ancien classeur est endommagé : son lecteur s'est arrêté dessus"},
+      {"the workbook has no sheet 4", "le classeur n'a pas de feuille 4"},
+      {"sheet \"Families\", line 2: Entity 'nbsp' not declared.",
+       "feuille \"Families\", ligne 2 : Entité 'nbsp' non déclarée."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReaderDetailText(QString::fromUtf8(c.en), true), QString::fromUtf8(c.fr));
+    EXPECT_EQ(ReaderDetailText(QString::fromUtf8(c.en), false), QString::fromUtf8(c.en));
+  }
+  // A failed import gives the sheet's detail in the language of its message.
+  ImportResult r;
+  r.failure = {QStringLiteral("Persons"), 0, QStringLiteral("sheet \"Persons\", more than 100 cells")};
+  EXPECT_TRUE(ImportFailureText(r, "/b/x.xlsx", true).contains(QString::fromUtf8("feuille \"Persons\", plus de 100 cellules")));
+  EXPECT_TRUE(ImportFailureText(r, "/b/x.xlsx", false).contains("sheet \"Persons\", more than 100 cells"));
+}
+
 TEST(ExchangeTexts, CountsOfOneAreSingularInBothLanguages) {
   struct Case {
     int n;
@@ -529,6 +560,33 @@ TEST_F(ExchangeFiles, AnOpenpyxlWorkbookImportsWithEveryRemarkCounted) {
                 "\n- feuille Families : 2 lignes non vides après la ligne 5 n'ont pas été importées."
                 "\n- feuille Families : 2 identifiants qui ne sont pas des nombres entiers ont été mis à 0 (le premier "
                 "en C3).");
+}
+
+// An id that is no whole number is stored as 0; where a row before holds 0 already (the empty
+// family), its row is left out and counted with the others, and the import goes on.
+TEST_F(ExchangeFiles, AnIdThatIsNoWholeNumberNeverEndsTheImport) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const QString path = books + QStringLiteral("zeroed.xlsx");
+  ASSERT_TRUE(WriteWithOpenpyxl(
+      path, QStringLiteral("{'Families': [[0], [1, 2, 3], ['1a', 4, 5], [2]],"
+                           " 'Persons': [['p1', 'Roe'], [2, 'Doe'], ['p3', 'Poe']]}")));
+  const ImportResult r = Import(path, QStringLiteral("zeroed"));
+  ASSERT_EQ(r.outcome, ImportResult::Outcome::Imported) << r.failure.detail.toStdString();
+  const Tables t = ReadDatabase(folder, QStringLiteral("zeroed"));
+  ASSERT_EQ(t[int(L::Families)].size(), 3);
+  EXPECT_EQ(t[int(L::Families)][0], RowOf(L::Families, {qint64(0), qint64(0), qint64(0)}));  // still empty
+  EXPECT_EQ(t[int(L::Families)][2], RowOf(L::Families, {qint64(2), qint64(0), qint64(0)}));
+  ASSERT_EQ(t[int(L::Persons)].size(), 2);
+  EXPECT_EQ(t[int(L::Persons)][0][1].toString(), "Roe");
+  EXPECT_EQ(r.of(L::Families).posted, 3);
+  EXPECT_EQ(r.of(L::Persons).posted, 2);
+  const QString summary = ImportSummaryText(r, path, QStringLiteral("zeroed"), false);
+  EXPECT_TRUE(summary.contains("\n- sheet Families: 1 id that is not a whole number was stored as 0 (in A4)."))
+      << summary.toStdString();
+  EXPECT_TRUE(summary.contains("\n- sheet Persons: 2 ids that are not whole numbers were stored as 0 (the first in A2)."))
+      << summary.toStdString();
+  EXPECT_TRUE(ImportSummaryText(r, path, QStringLiteral("zeroed"), true)
+                  .contains("\n- feuille Families : 1 identifiant qui n'est pas un nombre entier a été mis à 0 (en A4)."));
 }
 
 // The sheets' rows are written on a thread of their own; when the system refuses it, they are
@@ -692,6 +750,40 @@ TEST_F(ExchangeFiles, AFailedOrAbortedImportLeavesNoFiles) {
   EXPECT_FALSE(r.failure.detail.isEmpty());
   EXPECT_TRUE(FilesIn(folder).isEmpty());
   EXPECT_TRUE(ImportFailureText(r, dup, false).startsWith("The EXCEL file\n" + dup + "\ncould not be imported (sheet Families, row 4):\n"));
+  // The id used twice is named with its row and the row that holds it first, in both languages.
+  EXPECT_EQ(r.failure.id, 2);
+  EXPECT_EQ(r.failure.firstRow, 3);
+  EXPECT_EQ(ImportFailureText(r, dup, false),
+            "The EXCEL file\n" + dup +
+                "\ncould not be imported (sheet Families, row 4):\nthe id 2 of row 4 is already that of row 3.\n\nThe "
+                "files of the new database were removed.");
+  EXPECT_EQ(ImportFailureText(r, dup, true),
+            "Le fichier EXCEL\n" + dup +
+                "\nn'a pas pu être importé (feuille Families, ligne 4) :\nl'identifiant 2 de la ligne 4 est déjà celui "
+                "de la ligne 3.\n\nLes fichiers de la nouvelle base ont été supprimés.");
+  const struct {
+    const char* sheets;
+    const char* sheet;
+    qint64 id;
+    int row, firstRow;
+  } twice[] = {
+      {"{'Persons': [[5], [7], [' 5 ']]}", "Persons", 5, 4, 2},
+      {"{'Sources': [[1], [2], [3], ['2.0']]}", "Sources", 2, 5, 3},
+      // An id stored as 0 holds 0 as any other: a 0 written after it is the one used twice.
+      {"{'Families': [['x'], [0]]}", "Families", 0, 3, 2},
+  };
+  for (const auto& c : twice) {
+    SCOPED_TRACE(c.sheets);
+    const QString path = books + QStringLiteral("twice.xlsx");
+    ASSERT_TRUE(WriteWithOpenpyxl(path, QString::fromLatin1(c.sheets)));
+    const ImportResult t = Import(path, QStringLiteral("twice"));
+    EXPECT_EQ(t.outcome, ImportResult::Outcome::Failed);
+    EXPECT_EQ(t.failure.sheet, c.sheet);
+    EXPECT_EQ(t.failure.row, c.row);
+    EXPECT_EQ(t.failure.id, c.id);
+    EXPECT_EQ(t.failure.firstRow, c.firstRow);
+    EXPECT_TRUE(FilesIn(folder).isEmpty());
+  }
 
   const QString ok = books + QStringLiteral("ok.xlsx");
   ASSERT_TRUE(WriteWithOpenpyxl(ok, QStringLiteral("{'Families': [[1], [2]], 'Persons': [[1], [2], [3]]}")));

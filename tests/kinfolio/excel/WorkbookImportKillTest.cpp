@@ -41,11 +41,7 @@ TEST(WorkbookImportKilled, LeavesNoDatabaseOrTheWholeOne) {
   const auto whole = kf::test::ReadDatabaseTables(first, name);
   EXPECT_TRUE(kf::test::HiddenEntries(first).isEmpty());
 
-  int nothing = 0;
-  ASSERT_NO_FATAL_FAILURE(kf::test::KillBuildsAtRandom(home, KF_KILL_CHILD, args, name, whole, full.elapsedUs,
-                                                       {25, 20240612, 1.5, 0}, &nothing));
-  // Most kills fall before the end of the import, where nothing of it may be left; the others after.
-  EXPECT_GT(nothing, 5);
+  ASSERT_NO_FATAL_FAILURE(kf::test::KillBuildsAtSteps(home, KF_KILL_CHILD, args, name, whole, 20, 1));
 }
 
 }  // namespace

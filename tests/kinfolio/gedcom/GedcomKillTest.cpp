@@ -1,4 +1,4 @@
-// A GEDCOM import killed at any moment: the folder then shows no database or the whole one, and
+// A GEDCOM import killed at every kind of step: the folder then shows no database or the whole one, and
 // what the killed import left out of sight goes at the next import into the folder.
 #include <QDir>
 #include <QFile>
@@ -12,8 +12,8 @@
 namespace kf::gedcom {
 namespace {
 
-// Persons in couples with children, events with places and notes: enough rows that an import takes
-// a moment, so that kills land in every part of it.
+// Persons in couples with children, events with places and notes: enough rows that every table's
+// file takes several writes, so that kills land in every part of the import.
 QByteArray Family(int couples) {
   QByteArray b = "0 HEAD\n1 CHAR UTF-8\n";
   for (int c = 1; c <= couples; ++c) {
@@ -46,11 +46,7 @@ TEST(GedcomImportKilled, LeavesNoDatabaseOrTheWholeOne) {
   ASSERT_EQ(whole[1].size(), 2400);
   EXPECT_TRUE(kf::test::HiddenEntries(first).isEmpty());
 
-  int nothing = 0;
-  ASSERT_NO_FATAL_FAILURE(kf::test::KillBuildsAtRandom(home, KF_KILL_CHILD, args, name, whole, full.elapsedUs,
-                                                       {30, 20240611, 1.2, 3}, &nothing));
-  // The kills fell before the end of the import (where nothing may be left).
-  EXPECT_GT(nothing, 5);
+  ASSERT_NO_FATAL_FAILURE(kf::test::KillBuildsAtSteps(home, KF_KILL_CHILD, args, name, whole, 20, 3));
 }
 
 }  // namespace

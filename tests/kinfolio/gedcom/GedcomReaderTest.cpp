@@ -189,8 +189,11 @@ TEST(GedcomFidelity, TheBirthFamilyIsTheParentFamily) {
   } cases[] = {
       {{"1 FAMC @F2@", "2 PEDI adopted", "1 FAMC @F1@", "1 FAMC @F3@", "2 PEDI birth"}, 1, 8, 2},
       {{"1 FAMC @F2@", "2 PEDI Birth", "1 FAMC @F1@"}, 2, 9, 1},
-      {{"1 FAMC @F2@", "2 PEDI foster"}, 0, 0, 1},
       {{"1 FAMC @F2@"}, 2, 9, 0},
+      // No family of birth: the first adoptive or foster family is the parent family, still counted.
+      {{"1 FAMC @F2@", "2 PEDI foster"}, 2, 9, 1},
+      {{"1 FAMC @F1@", "2 PEDI adopted", "1 FAMC @F2@", "2 PEDI sealing"}, 1, 8, 2},
+      {{"1 FAMC @F99@", "2 PEDI adopted", "1 FAMC @F2@", "2 PEDI adopted"}, 2, 9, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.join(" | ").toStdString());
@@ -204,6 +207,42 @@ TEST(GedcomFidelity, TheBirthFamilyIsTheParentFamily) {
                                           : QStringLiteral("- %1 links to a family other than the birth family").arg(c.others)),
               c.others > 0);
   }
+}
+
+// A pointer to a record that the file does not hold is counted wherever it stands, once per line,
+// and the summary says so in both languages.
+TEST(GedcomFidelity, EveryPointerToAMissingRecordIsCounted) {
+  const QStringList held = {"0 @I1@ INDI", "0 @I2@ INDI", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@",
+                            "0 @S1@ SOUR", "0 @R1@ REPO", "0 @N1@ NOTE text", "0 @O1@ OBJE", "1 FILE a.jpg"};
+  const struct {
+    QStringList lines;
+    int missing;
+  } cases[] = {
+      {{"0 @F2@ FAM", "1 HUSB @I1@", "1 CHIL @I77@", "1 CHIL @I78@", "1 CHIL @I2@"}, 2},
+      {{"0 @F2@ FAM", "1 HUSB @I70@", "1 WIFE @I71@", "1 HUSB @I72@"}, 3},
+      {{"0 @I3@ INDI", "1 FAMC @F9@", "1 FAMS @F8@", "1 FAMS @F1@", "1 SOUR @S9@", "1 BIRT", "2 SOUR @S8@"}, 4},
+      {{"0 @I3@ INDI", "1 NOTE @N9@", "1 OBJE @O9@", "1 NOTE @N1@", "1 OBJE @O1@", "0 @S2@ SOUR", "1 REPO @R9@"}, 3},
+      {{"0 @I3@ INDI", "1 FAMC @F1@", "1 SOUR @S1@", "0 TRLR", "0 @F4@ FAM", "1 CHIL @I99@"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.join(" | ").toStdString());
+    const ImportResult r = Import(Ged(held + c.lines));
+    ASSERT_TRUE(r.report.ok);
+    EXPECT_EQ(r.report.missingPointers, c.missing);
+    const QString en = ImportSummaryText(r.report, "/x/a.ged", "a", false);
+    const QString fr = ImportSummaryText(r.report, "/x/a.ged", "a", true);
+    EXPECT_EQ(en.contains(QStringLiteral("- %1 pointers to records missing from the file were left empty.").arg(c.missing)),
+              c.missing > 1);
+    EXPECT_EQ(fr.contains(QStringLiteral("- %1 renvois à des enregistrements absents du fichier ont été laissés vides.")
+                              .arg(c.missing)),
+              c.missing > 1);
+    EXPECT_EQ(en.contains(QStringLiteral("pointer")), c.missing > 0);
+    EXPECT_EQ(fr.contains(QStringLiteral("renvoi")), c.missing > 0);
+  }
+  // The children that a family names and the file holds keep their parents; the others are only counted.
+  const ImportResult r = Import(Ged(held + QStringList{"0 @F2@ FAM", "1 HUSB @I1@", "1 CHIL @I77@", "1 CHIL @I2@"}));
+  EXPECT_EQ(RowNumber(*FindRow(r.tables.persons, 2), pf::Famc), 2);
+  EXPECT_EQ(r.tables.persons.size(), 2);
 }
 
 TEST(GedcomFidelity, DivorceFiledStaysDivorceFiled) {

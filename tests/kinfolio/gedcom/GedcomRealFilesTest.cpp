@@ -3,6 +3,7 @@
 // decomposed Unicode, files too large for a database refused at a first look, and summaries that
 // count in the singular and the plural.
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -335,6 +336,35 @@ TEST(GedcomRealFiles, FilesTooLargeForADatabaseAreRefusedAtAFirstLook) {
     EXPECT_GT(s.bytesRead, 0);
     EXPECT_LT(s.bytesRead, c.file.size());
   }
+  // UTF-16 is held to the limits of the same text in UTF-8, and refused as early.
+  const struct {
+    const char* what;
+    QByteArray file;
+    ScreenLimits limits;
+    QString en, fr;
+  } wide[] = {
+      {"UTF-16 texts past the cap", notes, smallCap, capEn, capFr},
+      {"a long UTF-16 line", "0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME " + mb3 + "\r\n0 TRLR\r\n", {},
+       lineEn.arg(4), lineFr.arg(4)},
+      {"a long UTF-16 line of letters outside the basic plane", "0 HEAD\n1 NAME " + QString(1 << 19, QChar(u'\u00e9')).toUtf8() +
+       QByteArray(600000, 'a').replace("a", "\xF0\x9F\x98\x80") + "\n0 TRLR\n", {}, lineEn.arg(2), lineFr.arg(2)},
+  };
+  for (const auto& c : wide) {
+    for (const bool bigEndian : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (bigEndian ? " (big-endian)" : " (little-endian)"));
+      QStringEncoder encoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE,
+                             QStringEncoder::Flag::WriteBom);
+      const QByteArray file = encoder.encode(QString::fromUtf8(c.file));
+      const FileScreen s = ScreenGedcomFile(WriteFile(dir, QStringLiteral("w.ged"), file), c.limits);
+      EXPECT_FALSE(s.ok);
+      EXPECT_TRUE(s.errorEn.contains(c.en)) << s.errorEn.toStdString();
+      EXPECT_TRUE(s.errorFr.contains(c.fr)) << s.errorFr.toStdString();
+      EXPECT_LT(s.bytesRead, file.size());
+      // The same text in UTF-8 gets the same answer.
+      const FileScreen same = ScreenGedcomFile(WriteFile(dir, QStringLiteral("u.ged"), c.file), c.limits);
+      EXPECT_EQ(same.errorEn, s.errorEn);
+    }
+  }
   // A small file is not read at all.
   const FileScreen small = ScreenGedcomFile(WriteFile(dir, QStringLiteral("b.ged"), Ged({"0 @I1@ INDI"})));
   EXPECT_TRUE(small.ok);
@@ -350,6 +380,75 @@ TEST(GedcomRealFiles, FilesTooLargeForADatabaseAreRefusedAtAFirstLook) {
   const ImportResult note = Import(Ged({"0 @I1@ INDI", "1 NOTE " + QString(mb3)}));
   ASSERT_TRUE(note.report.ok);
   EXPECT_EQ(RowText(*FindRow(note.tables.persons, 1), pf::Note), QString(mb3));
+}
+
+// A file larger than any text an import reads is refused by its size, before a byte of it is read
+// (sparse files: nothing is written but their first line); UTF-16 when even its half is larger. The
+// import of bytes past the limit names the same limit, not another kind of file.
+TEST(GedcomRealFiles, AFileLargerThanAnImportReadsIsRefusedByItsSize) {
+  QTemporaryDir dir;
+  const QString tooLargeEn =
+      QStringLiteral("This file is not imported: it is larger than the 2048 MB of text that an import reads.");
+  const QString tooLargeFr =
+      QString::fromUtf8("Ce fichier n'est pas importé : il est plus grand que les 2048 Mo de texte qu'une importation peut lire.");
+  const struct {
+    const char* what;
+    QByteArray head;
+    qint64 size;
+    bool bySize;  // else the file is read and refused for its first long line (its zero bytes)
+  } cases[] = {
+      {"UTF-8 past the limit", "0 HEAD\n1 CHAR UTF-8\n", kLargestGedcomText + 1, true},
+      {"UTF-8 at the limit", "0 HEAD\n1 CHAR UTF-8\n", kLargestGedcomText, false},
+      {"UTF-8 with a byte order mark past the limit", "\xEF\xBB\xBF" "0 HEAD\n", kLargestGedcomText + 4, true},
+      {"ANSEL past the limit", "0 HEAD\n1 CHAR ANSEL\n", qint64(3) << 30, true},
+      {"UTF-16 whose half is past the limit", QByteArray("\xFF\xFE" "0\0 \0H\0E\0A\0D\0\n\0", 16),
+       2 * kLargestGedcomText + 4, true},
+      {"UTF-16 whose half is at the limit", QByteArray("\xFF\xFE" "0\0 \0H\0E\0A\0D\0\n\0", 16),
+       2 * kLargestGedcomText + 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = dir.filePath(QStringLiteral("big.ged"));
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(f.write(c.head), c.head.size());
+      ASSERT_TRUE(f.resize(c.size));
+    }
+    const FileScreen s = ScreenGedcomFile(path);
+    EXPECT_FALSE(s.ok);
+    if (c.bySize) {
+      EXPECT_EQ(s.bytesRead, 0);
+      EXPECT_EQ(s.errorEn, tooLargeEn);
+      EXPECT_EQ(s.errorFr, tooLargeFr);
+    } else {
+      EXPECT_GT(s.bytesRead, 0);
+      EXPECT_LE(s.bytesRead, 4 << 20);
+      EXPECT_TRUE(s.errorEn.contains(QStringLiteral("is longer than any field"))) << s.errorEn.toStdString();
+    }
+    QFile::remove(path);
+  }
+
+  // The import of a text past the limit (lowered here, so that a small file meets it).
+  const QByteArray file = Ged({"0 @I1@ INDI", "1 NAME Ann /Roe/"});
+  {
+    ScopedGedcomTextLimit limit(file.size() - 1);
+    const ImportResult r = Import(file);
+    EXPECT_FALSE(r.report.ok);
+    EXPECT_TRUE(r.report.errorEn.startsWith(QStringLiteral("This file is not imported: it is larger than the ")))
+        << r.report.errorEn.toStdString();
+    EXPECT_TRUE(r.report.errorFr.startsWith(QString::fromUtf8("Ce fichier n'est pas importé : il est plus grand que les ")));
+    EXPECT_TRUE(r.tables.persons.isEmpty());
+    const FileScreen s = ScreenGedcomFile(WriteFile(dir, QStringLiteral("s.ged"), file));
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.errorEn, r.report.errorEn);
+    EXPECT_EQ(s.bytesRead, 0);
+  }
+  {
+    ScopedGedcomTextLimit limit(file.size());
+    EXPECT_TRUE(Import(file).report.ok);
+    EXPECT_TRUE(ScreenGedcomFile(WriteFile(dir, QStringLiteral("s.ged"), file)).ok);
+  }
 }
 
 // ----- large files -----

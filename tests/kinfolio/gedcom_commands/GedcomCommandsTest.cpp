@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QProgressBar>
+#include <QStringEncoder>
 #include <QTimer>
+
+#include <optional>
 
 #include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/gedcom/SubmitterDialog.h"
@@ -16,6 +19,7 @@
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/gedcom/GedcomCommands.h"
+#include "kinfolio/gedcom/format/GedcomReader.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
 #include "platform/system/Shell.h"
 
@@ -249,6 +253,49 @@ TEST_F(GedcomCommands, AFailedImportNamesTheTableInTheDatabasesFolder) {
   EXPECT_TRUE(DatabaseFiles().isEmpty());
 }
 
+// UTF-16 files over the limits and a file larger than any import reads are refused by the first look,
+// before the open database is closed and before the file is read whole.
+TEST_F(GedcomCommands, AHostileFileIsRefusedBeforeTheOpenDatabaseCloses) {
+  OpenBronte();
+  const QStringList before = DatabaseFiles();
+  QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    qint64 sparseSize;  // 0: the file is the bytes
+    qint64 capacity;    // 0: the capacity of a database
+    QString message;
+  } cases[] = {
+      {"Wide.ged", utf16.encode(QStringLiteral("0 HEAD\r\n0 @I1@ INDI\r\n1 NAME ") + QString(2 << 20, u'x') +
+                                QStringLiteral("\r\n0 TRLR\r\n")),
+       0, 0, "This file is not imported: its line 3 is longer than any field of the database can hold."},
+      {"Huge.ged", "0 HEAD\n1 CHAR UTF-8\n", gedcom::kLargestGedcomText + 1, 0,
+       "This file is not imported: it is larger than the 2048 MB of text that an import reads."},
+      {"Crowd.ged", utf16.encode(QStringLiteral("0 HEAD\n0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 TRLR\n")), 0, 2,
+       "3 persons: a database holds at most 2 (its table of persons is then full).\n\nNothing has been created."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake().messages.clear();
+    const QString path = GedcomFile(QString::fromLatin1(c.name), &c.bytes);
+    if (c.sparseSize > 0) {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.resize(c.sparseSize));
+    }
+    {
+      std::optional<ScopedPersonCapacity> limit;
+      if (c.capacity > 0) limit.emplace(c.capacity);
+      Import(path);
+    }
+    if (c.sparseSize > 0) QFile::remove(path);
+    ASSERT_EQ(fake().messages.size(), 1);
+    EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(fake().messages[0].text, c.message);
+    EXPECT_TRUE(PS.DatabaseOpen);
+    EXPECT_EQ(DatabaseFiles(), before);
+  }
+}
+
 TEST(GedcomIndividualCount, CountsTheLevelZeroIndividualRecords) {
   const struct {
     const char* name;
@@ -263,7 +310,17 @@ TEST(GedcomIndividualCount, CountsTheLevelZeroIndividualRecords) {
       {"other levels and tags", "1 INDI\n0 @I1@ INDIVIDUAL\n0 @I1@ FAM\n2 @I1@ INDI\n00 @I1@ INDI\n", 0},
       {"a note that mentions INDI", "0 @N1@ NOTE 0 @I9@ INDI\n1 CONT 0 @I8@ INDI\n", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(gedcom::CountIndividualRecords(QByteArray(c.text)), c.count) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(gedcom::CountIndividualRecords(QByteArray(c.text)), c.count) << c.name;
+    // The same text in UTF-16, with its byte order mark or without, in either order of bytes.
+    const QString text = QString::fromLatin1(c.text).remove(QStringLiteral("\xEF\xBB\xBF"));
+    for (const auto kind : {QStringEncoder::Utf16LE, QStringEncoder::Utf16BE})
+      for (const bool bom : {true, false}) {
+        if (!bom && !text.startsWith(u'0')) continue;  // UTF-16 without a mark is known by its first "0"
+        QStringEncoder encoder(kind, bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        EXPECT_EQ(gedcom::CountIndividualRecords(encoder.encode(text)), c.count) << c.name << " in UTF-16";
+      }
+  }
 }
 
 TEST_F(GedcomCommands, AFileOfMorePersonsThanADatabaseHoldsIsRefusedBeforeAnythingChanges) {

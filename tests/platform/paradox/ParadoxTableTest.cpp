@@ -656,6 +656,34 @@ TEST_F(ParadoxTableTest, ReadOnlyFolderRefusesTheChangeAndKeepsTheTable) {
   EXPECT_EQ(OpenParadoxTable(sub + QStringLiteral("/M"))->readAll().size(), 1);
 }
 
+// A table read from the bytes of its files: the schema and rows of the files, for every layout, and
+// no change.
+TEST_F(ParadoxTableTest, ATableReadFromItsBytesIsTheTableOfItsFiles) {
+  for (LogicalTable t : kAllTables) {
+    const TableSchema& s = TableLayout(t);
+    const QString p = path(LogicalTableName(t));
+    CreateParadoxTable(p, s);
+    {
+      auto table = OpenParadoxTable(p);
+      table->beginBatch();
+      for (int i = 0; i < 40; ++i) table->insertRow(SampleRow(s, 500 - i * 7, i));
+      table->commitBatch();
+    }
+    const QByteArray db = ReadBytes(p + ".db"), mb = ReadBytes(p + ".mb"), px = ReadBytes(p + ".px");
+    auto fromFile = OpenParadoxTable(p);
+    auto fromBytes = ReadParadoxTableBytes(p, db, mb, px);
+    EXPECT_EQ(fromBytes->rowCount(), 40);
+    EXPECT_EQ(fromBytes->schema().keyFieldCount, fromFile->schema().keyFieldCount);
+    EXPECT_EQ(fromBytes->schema().fields.size(), fromFile->schema().fields.size());
+    EXPECT_EQ(fromBytes->readAll(), fromFile->readAll()) << qPrintable(p);
+    EXPECT_THROW(fromBytes->updateRow(0, SampleRow(s, 1, 1)), DbError);
+    EXPECT_THROW(fromBytes->replaceRows(), DbError);
+    EXPECT_EQ(fromBytes->readAll(), fromFile->readAll());
+    EXPECT_EQ(ReadBytes(p + ".db"), db);
+    EXPECT_FALSE(QFile::exists(p + ".db-journal"));
+  }
+}
+
 // Damaged files: a clear error naming the file, never a crash, and nothing written.
 TEST_F(ParadoxTableTest, DamagedFilesGiveAnErrorNamingTheFile) {
   const TableSchema& s = TableLayout(LogicalTable::Persons);
@@ -707,14 +735,26 @@ TEST_F(ParadoxTableTest, DamagedFilesGiveAnErrorNamingTheFile) {
       Patch(file, c.offset, c.bytes);
     }
     const QByteArray damaged = ReadBytes(file);
+    QString fromFile;
     try {
       auto table = OpenParadoxTable(path("P"));
       table->readAll();
       ADD_FAILURE() << c.what << ": no error";
     } catch (const DbError& e) {
+      fromFile = e.message();
       EXPECT_TRUE(e.message().contains(QFileInfo(file).fileName())) << c.what << ": " << qPrintable(e.message());
     }
     EXPECT_EQ(ReadBytes(file), damaged) << c.what;
+    // The same bytes read from memory give the same error (a missing file is no bytes there).
+    if (c.truncateTo != -2) {
+      try {
+        ReadParadoxTableBytes(path("P"), ReadBytes(path("P.db")), ReadBytes(path("P.mb")), ReadBytes(path("P.px")))
+            ->readAll();
+        ADD_FAILURE() << c.what << ": no error from memory";
+      } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), fromFile) << c.what;
+      }
+    }
     WriteBytes(path("P.db"), db);
     WriteBytes(path("P.mb"), mb);
     WriteBytes(path("P.px"), px);

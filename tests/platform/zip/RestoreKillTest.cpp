@@ -59,31 +59,40 @@ TEST(RestoreKilled, LeavesTheOldFilesOrTheRestoredOnes) {
   const kf::test::ChildRun full = kf::test::RunChild(KF_KILL_CHILD, args(first));
   ASSERT_EQ(full.exitCode, 0) << full.errorOutput.toStdString();
   ASSERT_EQ(contents(first), restored);
+  const qint64 steps = kf::test::StepsOf(full);
+  ASSERT_GT(steps, 2 * kNames.size());  // the entries' writes, the journal and the renames
 
-  int old = 0, leftOver = 0;
-  QRandomGenerator random(20240613);
-  for (int kill = 0; kill < 30; ++kill) {
-    const QString folder = prepare(QStringLiteral("k%1").arg(kill));
-    const qint64 after = qint64(random.bounded(double(full.elapsedUs) * 1.2));
-    const kf::test::ChildRun run = kf::test::RunChild(KF_KILL_CHILD, args(folder), after);
-    ASSERT_TRUE(run.started);
-    if (!run.killed) {
-      ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+  // Killed at every step of its work: while the entries are extracted beside the old files (the old
+  // files whole, the work files left for the next restore to remove), or while they are placed (the
+  // placing finished whole by the next start).
+  int extracting = 0, placing = 0;
+  for (qint64 step = 0; step < steps; ++step) {
+    SCOPED_TRACE(testing::Message() << "killed at step " << step << " of " << steps);
+    const QString folder = prepare(QStringLiteral("k%1").arg(step));
+    const kf::test::ChildRun run = kf::test::RunChildToStep(KF_KILL_CHILD, args(folder), step);
+    ASSERT_TRUE(run.crashed) << run.exitCode << " " << run.errorOutput.toStdString();
+    const bool placingStarted =
+        !QDir(folder).entryList({QStringLiteral(".kf-restore-*")}, QDir::Files | QDir::Hidden).isEmpty();
+    if (placingStarted) {
+      ++placing;
+    } else {
+      ++extracting;
+      EXPECT_FALSE(ExtractWorkFiles(folder).isEmpty());
+      EXPECT_EQ(contents(folder), before);
     }
     // What the next start finds once it finished the killed placing.
-    leftOver += !ExtractWorkFiles(folder).isEmpty();
     FinishInterruptedRestores(folder);
     const std::vector<QByteArray> now = contents(folder);
-    ASSERT_TRUE(now == before || now == restored) << "killed after " << after << " us: old and restored files mixed";
-    old += now == before;
+    ASSERT_TRUE(now == (placingStarted ? restored : before)) << "old and restored files mixed";
     // The next restore into the folder removes the killed one's work files, and restores.
     const ExtractResult again = ExtractAll(backup, folder, kNames);
     ASSERT_TRUE(again.ok()) << again.error.toStdString();
     EXPECT_EQ(contents(folder), restored);
     EXPECT_TRUE(ExtractWorkFiles(folder).isEmpty()) << ExtractWorkFiles(folder).join(u' ').toStdString();
   }
-  EXPECT_GT(old, 5);
-  EXPECT_GT(leftOver, 0);  // some kills did leave work files for the next restore to remove
+  // Each entry's writes, and the journal, come before the placing; each of its ten renames after.
+  EXPECT_GE(extracting, kNames.size() + 1);
+  EXPECT_EQ(placing, 2 * kNames.size());
 }
 
 // A restore that ends at each rename of its placing (five files over five old ones: ten renames)

@@ -208,6 +208,27 @@ TEST_F(ZipArchiveTest, DamagedOrForeignArchivesGiveAClearError) {
   EXPECT_TRUE(FolderFiles(restore).isEmpty());
 }
 
+// An archive that holds one file twice (its second entry renamed like the first, byte for byte) is
+// refused with the name of that file, by every reader of archives, and nothing is written.
+TEST_F(ZipArchiveTest, AnArchiveHoldingAFileTwiceSaysWhichFile) {
+  const QString zipPath = home.path() + "twice.zip";
+  WriteRawArchive(zipPath, {{"Smith_P.db", "one"}, {"Smith_F.db", "two"}, {"Smith.kfo", "kfo"}});
+  QByteArray bytes = home.readFile("twice.zip");
+  ASSERT_EQ(bytes.count("Smith_F.db"), 2);  // its local header and its central entry
+  home.writeFile("twice.zip", bytes.replace("Smith_F.db", "Smith_P.db"));
+  const QString expected = "The zip file \"" + zipPath + "\" holds the file \"Smith_P.db\" twice.";
+  const QString restore = home.sub("restore");
+  QStringList names;
+  QString error;
+  EXPECT_FALSE(ListEntries(zipPath, names, &error));
+  EXPECT_EQ(error, expected);
+  EXPECT_EQ(PlanExtraction(zipPath, restore).error, expected);
+  const ExtractResult r = ExtractAll(zipPath, restore);
+  EXPECT_EQ(r.error, expected);
+  EXPECT_EQ(r.written, 0);
+  EXPECT_TRUE(QDir(restore).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(ZipArchiveTest, ExtractionStaysInsideItsFolder) {
   const QString zipPath = home.path() + "hostile.zip";
   const QByteArray outsideName = "kf-zip-slip-" + QByteArray::number(qint64(::getpid())) + "-" +

@@ -2,7 +2,6 @@
 // database, or all of it with the rows of a build that ran to its end.
 #pragma once
 #include <QDir>
-#include <QRandomGenerator>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -66,61 +65,53 @@ inline QStringList HiddenEntries(const QString& folder) {
   return hidden;
 }
 
-// After a build of database `name` into `folder` was killed `afterUs` microseconds after its start: a
+// After a build of database `name` into `folder` was killed at step `afterUs` of its work: a
 // descriptor that can be listed belongs to a whole database at once, the next build's clean-up leaves
 // no hidden entry, and the folder then holds nothing or the whole database. `state` says which.
 inline void CheckFolderAfterKill(const QString& folder, const QString& name, const std::vector<QVector<db::Row>>& whole,
                                  qint64 afterUs, KillState* state) {
   if (QFile::exists(folder + name + QStringLiteral(".kfo"))) {
     const KillState listed = StateAfterKill(folder, name, whole);
-    ASSERT_EQ(listed.outcome, KillOutcome::Whole) << "killed after " << afterUs << " us: " << listed.detail.toStdString();
+    ASSERT_EQ(listed.outcome, KillOutcome::Whole) << "killed at " << afterUs << ": " << listed.detail.toStdString();
   }
   RemoveStagingLeftovers(folder);
   EXPECT_TRUE(HiddenEntries(folder).isEmpty()) << HiddenEntries(folder).join(u' ').toStdString();
   *state = StateAfterKill(folder, name, whole);
-  ASSERT_NE(state->outcome, KillOutcome::Damaged) << "killed after " << afterUs << " us: " << state->detail.toStdString();
+  ASSERT_NE(state->outcome, KillOutcome::Damaged) << "killed at " << afterUs << ": " << state->detail.toStdString();
 }
 
-struct KillSeries {
-  int kills = 0;
-  quint32 seed = 0;
-  double spread = 1.5;  // the kills fall within this many times the length of a whole build
-  int retries = 0;      // folders left empty into which a build runs again
-};
-
-// Builds database `name` `series.kills` times with `child`, each into a folder of its own under home,
-// killed at a random moment of a build that takes `wholeUs` to its end; every folder is checked as
-// CheckFolderAfterKill does. Into the first `series.retries` folders where nothing was left a build
-// runs again: it gives the whole database and leaves nothing hidden. `nothing` counts the folders
-// where nothing was left.
-inline void KillBuildsAtRandom(const TempHome& home, const QString& child,
-                               const std::function<QStringList(const QString& folder)>& args, const QString& name,
-                               const std::vector<QVector<db::Row>>& whole, qint64 wholeUs, const KillSeries& series,
-                               int* nothing) {
-  *nothing = 0;
-  // The first whole build may have run cold or during a burst of load on the machine; a second one
-  // times the build more closely, so that the kills fall where they are meant to.
-  const ChildRun warm = RunChild(child, args(home.sub(QStringLiteral("warm"))));
-  ASSERT_EQ(warm.exitCode, 0) << warm.errorOutput.toStdString();
-  wholeUs = std::min(wholeUs, warm.elapsedUs);
-  QRandomGenerator random(series.seed);
-  for (int kill = 0; kill < series.kills; ++kill) {
-    const QString folder = home.sub(QStringLiteral("k%1").arg(kill));
-    const qint64 after = qint64(random.bounded(double(wholeUs) * series.spread));
-    const ChildRun run = RunChild(child, args(folder), after);
-    ASSERT_TRUE(run.started);
-    if (!run.killed) {
-      ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
-    }
+// Builds database `name` with `child` once to its end, which gives the steps of its work, then once
+// killed at each chosen step, each into a folder of its own under home: the steps of the tables'
+// writes, spread over the whole build (`spread` of them), and every step of the placing (the mark
+// and the 15 renames, the descriptor's last). Every folder is checked as CheckFolderAfterKill does,
+// and holds nothing: the descriptor had not arrived. Into the first `retries` of them a build runs
+// again: it gives the whole database and leaves nothing hidden.
+inline void KillBuildsAtSteps(const TempHome& home, const QString& child,
+                              const std::function<QStringList(const QString& folder)>& args, const QString& name,
+                              const std::vector<QVector<db::Row>>& whole, int spread, int retries) {
+  const ChildRun full = RunChildToStep(child, args(home.sub(QStringLiteral("counted"))), -1);
+  ASSERT_EQ(full.exitCode, 0) << full.errorOutput.toStdString();
+  const qint64 steps = StepsOf(full);
+  constexpr qint64 kPlacing = 16;  // the mark, then the 14 tables' files and the descriptor
+  ASSERT_GT(steps, kPlacing + 1) << full.errorOutput.toStdString();
+  std::vector<qint64> chosen;
+  for (int i = 0; i < spread; ++i) chosen.push_back((steps - kPlacing) * i / spread);
+  for (qint64 s = steps - kPlacing; s < steps; ++s) chosen.push_back(s);
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  int again = 0;
+  for (const qint64 step : chosen) {
+    SCOPED_TRACE(testing::Message() << "killed at step " << step << " of " << steps);
+    const QString folder = home.sub(QStringLiteral("k%1").arg(step));
+    const ChildRun run = RunChildToStep(child, args(folder), step);
+    ASSERT_TRUE(run.crashed) << run.exitCode << " " << run.errorOutput.toStdString();
     // A listed database is whole, and the next build into the folder removes what the killed one left.
     KillState state;
-    ASSERT_NO_FATAL_FAILURE(CheckFolderAfterKill(folder, name, whole, after, &state));
-    *nothing += state.outcome == KillOutcome::Nothing;
-    // The name is free again when nothing was placed (tried on the first few such folders: each try is
-    // a whole build).
-    if (state.outcome == KillOutcome::Nothing && *nothing <= series.retries) {
-      const ChildRun again = RunChild(child, args(folder));
-      ASSERT_EQ(again.exitCode, 0) << again.errorOutput.toStdString();
+    ASSERT_NO_FATAL_FAILURE(CheckFolderAfterKill(folder, name, whole, step, &state));
+    EXPECT_EQ(state.outcome, KillOutcome::Nothing);
+    // The name is free again (tried on the first few folders: each try is a whole build).
+    if (again++ < retries) {
+      const ChildRun next = RunChild(child, args(folder));
+      ASSERT_EQ(next.exitCode, 0) << next.errorOutput.toStdString();
       EXPECT_EQ(StateAfterKill(folder, name, whole).outcome, KillOutcome::Whole);
       EXPECT_TRUE(HiddenEntries(folder).isEmpty());
     }
