@@ -377,6 +377,18 @@ TEST_F(KinquickWindow, EraseAsksFirst) {
   });
   form->BitBtn7Click();
   EXPECT_EQ(BaseRowsOnDisk(1).size(), 2);
+  // The window opens on Cancel: Enter erases nothing.
+  dialogs.fake.modalAnswers.push_back([](QDialog& d) {
+    d.show();
+    auto& f = static_cast<TForm3&>(d);
+    EXPECT_TRUE(f.BitBtn_02->isDefault());
+    EXPECT_FALSE(f.BitBtn_01->isDefault());
+    QTest::keyClick(&d, Qt::Key_Return);
+    EXPECT_TRUE(f.EraseCancelled);
+    return d.result();
+  });
+  form->BitBtn7Click();
+  EXPECT_EQ(BaseRowsOnDisk(1).size(), 2);
   EXPECT_EQ(form->Form3->windowTitle(), QString(30, ' ') + "*** Base 1 ***");
   EXPECT_EQ(form->Form3->Label_01->text(), QStringLiteral("WARNING !!! All records will definitly be lost"));
   dialogs.fake.modalAnswers.push_back([](QDialog& d) {
