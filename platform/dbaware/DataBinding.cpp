@@ -74,6 +74,9 @@ void SelectCurrentRow(DBGrid* grid, db::DataSet* ds) {
     // its key column).
     int column = 0;
     while (column < grid->model()->columnCount() && grid->isColumnHidden(column)) ++column;
+    // Rows just given to the view are laid out later: the scroll range is made now, or the scroll
+    // would stop at the top (a grid bound as its page shows).
+    if (grid->isVisible()) grid->doItemsLayout();
     if (column < grid->model()->columnCount()) grid->scrollTo(grid->model()->index(row, column));
   }
   grid->viewport()->update();
