@@ -35,9 +35,11 @@
 #include "kinfolio/shell/DatabaseCommands.h"
 #include "kinfolio/shell/OpenDatabase.h"
 #include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/Settings.h"
 #include "kinfolio/app/SkinRule.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {
@@ -272,6 +274,9 @@ void TForm1::ApplyLanguage() {
     if (const auto persons = LoadedStatusCount(status->text())) status->setText(LoadedStatusText(french, *persons));
     for (QLabel* count : {_seek->Label72, _seek_events->Label146})
       if (count->text() == RecordsFoundText(!french)) count->setText(RecordsFoundText(french));
+    // The page's texts made from the data (the events grid's event names) follow at once. A list that
+    // shows nobody has no row to draw: the page stays as it is.
+    if (DM && DM->PersonList().Active() && !DM->PersonList().IsEmpty()) ShowPedigree();
   }
 }
 
