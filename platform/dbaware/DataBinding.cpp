@@ -161,7 +161,16 @@ class FieldLink : public QObject {
     }
     showing_ = true;
     if (auto* e = qobject_cast<QLineEdit*>(widget_)) {
-      if (e->text() != text) e->setText(text);
+      // The edit takes no more than its field holds: the user meets the limit while typing, not a text
+      // cut at the save.
+      if (ds && ds->Active())
+        if (auto f = ds->FindField(aware_->dataField()); f && f->Size() > 0 && e->maxLength() > f->Size())
+          e->setMaxLength(f->Size());
+      // A text set here shows from its start, as the whole value was never typed at its end.
+      if (e->text() != text) {
+        e->setText(text);
+        e->setCursorPosition(0);
+      }
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(widget_)) {
       // The editor reads its line breaks back as "\n", so a note written with "\r\n" never equals
       // its field: the note it shows already, untouched since, is not set again.
