@@ -4,12 +4,16 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "QtPrinters.h"
 #include "kinfolio/app/GedcomDateCheck.h"
 #include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/app/DataModule.h"
+#include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/shell/OpenDatabase.h"
 #include "kinfolio/shell/MainWindow.h"
