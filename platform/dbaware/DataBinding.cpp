@@ -166,10 +166,11 @@ class FieldLink : public QObject {
       if (ds && ds->Active())
         if (auto f = ds->FindField(aware_->dataField()); f && f->Size() > 0 && e->maxLength() > f->Size())
           e->setMaxLength(f->Size());
-      // A text set here shows from its start, as the whole value was never typed at its end.
+      // A text set here shows from its start, as the whole value was never typed at its end; in the
+      // edit the user types in (a refused value shown again) the cursor stays at its end.
       if (e->text() != text) {
         e->setText(text);
-        e->setCursorPosition(0);
+        if (e->window()->focusWidget() != e) e->setCursorPosition(0);
       }
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(widget_)) {
       // The editor reads its line breaks back as "\n", so a note written with "\r\n" never equals
