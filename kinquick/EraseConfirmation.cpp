@@ -24,6 +24,13 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
   kf::Connect(BitBtn_02, &QPushButton::clicked, this, &TForm3::reject);
 }
 
+void TForm3::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  BitBtn_01->setDefault(false);
+  BitBtn_02->setDefault(true);
+  BitBtn_02->setFocus();
+}
+
 void TForm3::reject() {
   EraseCancelled = true;
   QDialog::reject();

@@ -20,6 +20,7 @@ class TForm3 : public QDialog {
   void PlaceOver(const QWidget& over);
 
  protected:
+  void showEvent(QShowEvent* event) override;  // opens on Cancel, so that Enter erases nothing
   void reject() override;  // any way of closing but the confirm button counts as Cancel
 };
 

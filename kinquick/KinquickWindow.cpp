@@ -5,6 +5,9 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QToolButton>
 
 #include <cmath>
@@ -60,6 +63,32 @@ const QPoint kLabelAt[20] = {{12, 15},  {12, 41},  {12, 67},  {12, 93},  {12, 11
 
 QString FieldName(int field) { return QuickEntryLayout().fields[field].name; }
 
+}  // namespace
+
+QIcon ButtonPicture(ButtonPictureKind kind) {
+  QPixmap picture(20, 20);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (kind == ButtonPictureKind::Convert) {
+    // A green arrow to the right: the base goes over to Kinfolio.
+    const QColor green(0, 150, 0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(green);
+    p.drawRect(QRectF(2, 7, 9, 6));
+    p.drawPolygon(QPolygonF({QPointF(10, 2), QPointF(18, 10), QPointF(10, 18)}));
+  } else {
+    // A red cross: every record goes.
+    p.setPen(QPen(QColor(210, 0, 0), 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(4, 4), QPointF(16, 16));
+    p.drawLine(QPointF(16, 4), QPointF(4, 16));
+  }
+  p.end();
+  return QIcon(picture);
+}
+
+namespace {
+
 // Whole-number multiplication in extended precision, truncated toward zero (the fitting rule).
 int Scaled(int v, double f) { return int(std::trunc(static_cast<long double>(v) * static_cast<long double>(f))); }
 
@@ -111,6 +140,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   BitBtn7 = MakeButton(central, "BitBtn7", 282, 291, 88, 30, QStringLiteral("Base 1"));
   BitBtn1->setFont(bold);
   BitBtn7->setFont(bold);
+  // Each command has its own picture, so the two buttons of the same caption differ at a glance.
+  BitBtn1->setIcon(ButtonPicture(ButtonPictureKind::Convert));
+  BitBtn7->setIcon(ButtonPicture(ButtonPictureKind::Erase));
   kf::Connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
   kf::Connect(BitBtn7, &QPushButton::clicked, this, &TForm1::BitBtn7Click);
   Label22 = MakeLabel(central, "Label22", 392, 298, QStringLiteral("Records"));
@@ -365,7 +397,14 @@ void TForm1::AssignNextId() {
 bool TForm1::PostCurrentRow() {
   if (!baseOpen_ || !Table1->Active()) return true;
   // A typed text the base cannot store: nothing is written, the row stays in edit with its values.
-  if (!CheckStorableText(Table1, french())) return false;
+  if (const auto found = FindUnstorableText(Table1)) {
+    // The message names the field by the label the user reads beside its edit.
+    QString label = found->field;
+    for (int i = 0; i < int(Labels.size()); ++i)
+      if (FieldName(i).compare(found->field, Qt::CaseInsensitive) == 0) label = Labels[size_t(i)]->text();
+    Dialogs().Error(UnstorableTextMessage({label, found->character}, french()));
+    return false;
+  }
   if (Table1->State() == db::DataSetState::Browse) {
     if (Table1->RecordCount() == 0) return true;
     Table1->Edit();

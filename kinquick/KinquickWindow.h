@@ -3,6 +3,7 @@
 #pragma once
 #include <QComboBox>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -24,6 +25,10 @@ namespace kf::kinquick {
 
 class TForm2;
 class TForm3;
+
+// The pictures of the convert and erase buttons, drawn so that the two differ at a glance.
+enum class ButtonPictureKind { Convert, Erase };
+QIcon ButtonPicture(ButtonPictureKind kind);
 
 // A combo box that says when its list is about to open and when the focus leaves it.
 class PickerBox : public QComboBox {

@@ -7,8 +7,9 @@
 namespace kf {
 
 int ShowLocalizedMessageBox(const QString& text, const QString& title) {
+  // Cancel is the default button: the box asks before data is lost, so a stray Enter keeps it.
   const int answer =
-      Dialogs().Message({MsgIcon::Warning, title, text, {Tr("Oui", "Yes"), Tr("Annuler", "Cancel")}, 0, 1});
+      Dialogs().Message({MsgIcon::Warning, title, text, {Tr("Oui", "Yes"), Tr("Annuler", "Cancel")}, 1, 1});
   return answer == 0 ? kIdOk : kIdCancel;
 }
 

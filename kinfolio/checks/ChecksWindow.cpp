@@ -354,6 +354,7 @@ void TForm12::ShowResult(const ResultRows& rows, bool blankRowBelow) {
     const ResultCells& cells = rows[size_t(i)];
     for (int c = 0; c < cells.size() && c + 1 < kColumns; ++c) SG2->setCell(c + 1, r, cells.at(c));
   }
+  WidenNarrowColumnsToTheirCells(SG2);
   Label2->setText(QString::number(count));
 }
 

@@ -226,6 +226,7 @@ void StatsTab::FillRows(const ResultRows& rows) {
     const ResultCells& cells = rows[size_t(i)];
     for (int c = 0; c < cells.size() && c + 1 < kColumns; ++c) SG4->setCell(c + 1, i + 1, cells.at(c));
   }
+  WidenNarrowColumnsToTheirCells(SG4);
   Label163->setText(QString::number(count));
 }
 

@@ -7,6 +7,7 @@
 
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/MainWindowPort.h"
+#include "platform/dbaware/StringGrid.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {
@@ -19,16 +20,32 @@ QVector<QPointer<QWidget>>& Controls() {
 }
 
 constexpr qint64 kPumpIntervalMs = 50;
+// Columns this narrow hold row numbers, ids and counts; a cell's text needs this much room beside it.
+constexpr int kNarrowColumnWidth = 55, kCellPadding = 8;
 
 }  // namespace
 
 int FittedColumnWidth(const QWidget* grid, int width, const QString& header) {
   if (width < 0) return width;
   const QFontMetrics fm(grid->font());
-  int fitted = qMax(width, fm.horizontalAdvance(header) + 12);
-  // Narrow columns hold ids and counts.
-  if (width <= 55) fitted = qMax(fitted, fm.horizontalAdvance(QStringLiteral("8888888")) + 10);
-  return fitted;
+  return qMax(width, fm.horizontalAdvance(header) + 12);
+}
+
+void WidenNarrowColumnsToTheirCells(StringGrid* grid) {
+  const QFontMetrics fm(grid->font());
+  for (int c = 0; c < grid->columnCount(); ++c) {
+    const int width = grid->gridColumnWidth(c);
+    if (width < 0 || width > kNarrowColumnWidth) continue;
+    // The widest of the longest texts: the cells of a narrow column are numbers.
+    qsizetype longest = 0;
+    for (int r = 1; r < grid->rowCount(); ++r) longest = qMax(longest, grid->cell(c, r).size());
+    int needed = 0;
+    for (int r = 1; r < grid->rowCount(); ++r) {
+      const QString text = grid->cell(c, r);
+      if (text.size() >= longest - 1 && !text.isEmpty()) needed = qMax(needed, fm.horizontalAdvance(text) + kCellPadding);
+    }
+    if (needed > width) grid->setGridColumnWidth(c, needed);
+  }
 }
 
 void RegisterRunControls(const QVector<QWidget*>& controls) {

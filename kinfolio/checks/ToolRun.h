@@ -18,10 +18,14 @@ class QWidget;
 namespace kf {
 
 class LongCommand;
+class StringGrid;
 
-// The width of a result column: the design width, widened where the header's text or an id of seven
-// digits would not fit in the grid's font; -1 (hidden) stays.
+// The width of a result column: the design width, widened where the header's text would not fit in
+// the grid's font; -1 (hidden) stays.
 int FittedColumnWidth(const QWidget* grid, int width, const QString& header);
+// After the rows are shown: a narrow column (a row number, an id, a count) keeps its design width
+// unless one of its texts would not show whole, and is then made as wide as that text needs.
+void WidenNarrowColumnsToTheirCells(StringGrid* grid);
 
 // The controls a run switches off; the checks window and the tools tab register theirs.
 void RegisterRunControls(const QVector<QWidget*>& controls);

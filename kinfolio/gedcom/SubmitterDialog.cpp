@@ -17,8 +17,11 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent) {
   Label6->setStyleSheet(QStringLiteral("font-weight: bold;"));
   QLabel** labels[5] = {&Label1, &Label2, &Label3, &Label4, &Label5};
   QLineEdit** edits[5] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5};
-  MakeSeries("Label", 1, 5, [&](int i, const char* name) { *labels[i] = MakeLabel(this, name, 10, 43 + i * 28); });
-  MakeSeries("Edit", 1, 5, [&](int i, const char* name) { *edits[i] = MakeEdit(this, name, 110, 40 + i * 28, 400); });
+  // Top to bottom: name, address, town, country, phone (Edit1, Edit2, Edit4, Edit5, Edit3); the tab
+  // order stays Edit1 to Edit5.
+  const int line[5] = {0, 1, 4, 2, 3};
+  MakeSeries("Label", 1, 5, [&](int i, const char* name) { *labels[i] = MakeLabel(this, name, 10, 43 + line[i] * 28); });
+  MakeSeries("Edit", 1, 5, [&](int i, const char* name) { *edits[i] = MakeEdit(this, name, 110, 40 + line[i] * 28, 400); });
   BitBtn1 = MakeButton(this, "BitBtn1", 10, 210, 110, 30);
   BitBtn2 = MakeButton(this, "BitBtn2", 280, 210, 110, 30);
   BitBtn2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));

@@ -140,11 +140,13 @@ class TabVisibilityWatch : public QObject {
 
 // A filter puts the list on its first row, which the note (DBMemo1) follows. The page keeps the current
 // person when the filtered list holds them and is redrawn for the row now current otherwise, so that
-// the box, the note and the events grid always show one person.
+// the box, the note and the events grid always show one person. A filter that lists nobody leaves the
+// current person and the page as they were: there is no row to draw.
 void KeepOnePersonShown(PedigreeTab* tab) {
   db::Query& list = DM->PersonList();
+  if (list.IsEmpty()) return;
   if (PS.CurrentPersonId > 0 && list.Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false)) return;
-  if (!list.IsEmpty()) list.First();
+  list.First();
   tab->ShowPedigree();
 }
 
@@ -213,7 +215,9 @@ void PedigreeTab::ShowPedigree() {
 void PedigreeTab::LeaveFastFindMode() {
   if (!BitBtn72->isEnabled() || !PS.DatabaseOpen || !DM) return;
   db::Query& list = DM->PersonList();
-  const int id = list.Active() && !list.IsEmpty() ? list.FieldByName(QStringLiteral("Person_id")).AsInteger() : 0;
+  // The person of the list's row; a list that showed nobody still stands for the person on the page.
+  const int id = list.Active() && !list.IsEmpty() ? list.FieldByName(QStringLiteral("Person_id")).AsInteger()
+                                                  : PS.CurrentPersonId;
   if (list.Filtered()) list.SetFiltered(false);
   if (!list.Locate(QStringLiteral("Person_id"), id, PS.LocateCaseInsensitive) && id > 0)
     Dialogs().Warning(NotFoundMessage(kPersonNotFound, id, PS.French()));

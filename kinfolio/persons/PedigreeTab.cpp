@@ -80,9 +80,12 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
   // The family tree: the current person in the middle, parents left, grandparents right.
   Panel1 = MakePanel(this, "Panel1", 280, 4, 713, 321, QStringLiteral("background-color: aqua;"));
   Panel2 = MakePanel(Panel1, "Panel2", 12, 86, 381, 150, QStringLiteral("background-color: rgb(192, 255, 255);"));
-  Label43 = MakeLabel(Panel2, "Label43", 8, 4, QString(), 349, 13);
+  // The name ends before the id beside it: a long name is cut at its own place, never drawn under the
+  // id, and the id (right-aligned, ending where the box's texts end) has room for six digits.
+  Label43 = MakeLabel(Panel2, "Label43", 8, 4, QString(), 316, 13);
   Label43->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  Label129 = MakeLabel(Panel2, "Label129", 340, 4, QString(), 37, 13);
+  Label129 = MakeLabel(Panel2, "Label129", 326, 4, QString(), 51, 13);
+  Label129->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label129->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold;"));
   Label44 = MakeLabel(Panel2, "Label44", 8, 24, QString(), 365, 13);
   Label45 = MakeLabel(Panel2, "Label45", 8, 40, QString(), 365, 13);

@@ -364,6 +364,8 @@ void TForm3::FormShow() {
   }
   BitBtn1->setText(Tr("Valider", "Apply"));
   BitBtn2->setText(Tr("Annuler", "Cancel"));
+  // Every edit shows the start of its text, the parents' boxes too.
+  for (QLineEdit* e : findChildren<QLineEdit*>()) e->setCursorPosition(0);
 }
 
 // The parent pickers' lists are made while the user reads the dialog, when they must be read whole:

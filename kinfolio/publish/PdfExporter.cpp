@@ -25,6 +25,11 @@ constexpr float K(int k) { return float(k) / 255.0f; }
 constexpr float kAdvance = 0.6f;
 // The right edge of the frames, and the room left before the next column.
 constexpr float kFrameRight = 591, kGap = 4;
+// The logo's place: its lower left corner, and the room up to the heading frame's right edge and to
+// below the sex and id line (base line 785, descenders included).
+constexpr struct {
+  float x, y, width, height;
+} kLogoFrame{380, 700, 583 - 380, 780 - 700};
 constexpr char kEllipsis = char(0x85);
 
 }  // namespace
@@ -137,8 +142,15 @@ void PdfExporter::DrawPage(const PdfPersonValues& p, const PdfPageRelatives& r) 
   canvas_.SetFont(PdfFont::Courier, kBaseFontSize);
 
   DrawPicture(p);
+  // The logo fits its frame, right of the picture and under the sex and id line: a large one is drawn
+  // smaller (never larger than its natural size), so that it never hides the id.
   const int logo = canvas_.OpenJpeg(options_.programDir + QStringLiteral("Logo_Pdf.jpg"));
-  if (logo >= 0) canvas_.PlaceImage(logo, 380, 700, 1);
+  if (logo >= 0) {
+    const float w = canvas_.ImageWidth(logo), h = canvas_.ImageHeight(logo);
+    if (w >= 1 && h >= 1)
+      canvas_.PlaceImage(logo, kLogoFrame.x, kLogoFrame.y,
+                         qMin(1.0f, qMin(kLogoFrame.width / w, kLogoFrame.height / h)));
+  }
 
   // The identity rows.
   const struct {

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/ErrorBoundary.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/MouseHook.h"
 
@@ -262,7 +264,12 @@ void FamiliesTab::BitBtn35Click() {
   run.emplace(MainWindow() ? MainWindow()->Panel() : CommandPanel{});
   if (!run->entered()) return;
   db::Table& families = DM->Families();
-  if (families.State() != db::DataSetState::Browse) families.Post();
+  if (families.State() != db::DataSetState::Browse) {
+    // A family being edited is written first; a text it cannot store stops the cleaning before it
+    // starts, with the editors' message.
+    if (!CheckStorableText(&families, PS.French())) return;
+    families.Post();
+  }
   run->Hide({DBGrid2, DBGrid12, DBGrid15, DBMemo3, BitBtn35});
   run->Show({Label115, Label125, Edit2, Edit6, BitBtn74});
   run->Disable({BitBtn36, Form7 ? Form7->BitBtn1 : nullptr});
@@ -296,17 +303,22 @@ void FamiliesTab::BitBtn35Click() {
   db::Session::BatchScope batch(session);
   session.DeleteRows(table, unused);
   batch.Commit();
+  // The families are gone: whatever the redraw meets now (a row another tab left unreadable, a
+  // look-up that fails) is shown in its own box, and the summary always follows.
+  const auto guarded = [](const std::function<void()>& step) { RunGuarded(step); };
   // The row after the last one examined, or the last row when every family was.
   const int kept = examined - int(unused.size());
-  if (examined < count)
-    families.SetRecNo(kept + 1);
-  else
-    families.Last();
-  families.SetFiltered(wasFiltered);
+  guarded([&] {
+    if (examined < count)
+      families.SetRecNo(kept + 1);
+    else
+      families.Last();
+  });
+  guarded([&] { families.SetFiltered(wasFiltered); });
   const QString removedText = Edit6->text().isEmpty() ? QStringLiteral("0") : Edit6->text();
   // The display comes back before the summary.
   run.reset();
-  ShowFamilyDetails();
+  guarded([this] { ShowFamilyDetails(); });
   Dialogs().Information(Tr("Nettoyage terminé\n\n%1 familles conservées.\n\n%2 familles supprimées.",
                            "Cleaning completed\n\n%1 families kept.\n\n%2 families removed.",
                            families.RecordCount(), removedText));

@@ -8,6 +8,7 @@
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/records/MultimediaOpening.h"
 #include "kinfolio/records/RecordListTab.h"
 #include "kinfolio/records/RecordsShared.h"
@@ -304,6 +305,8 @@ void MultimediaTab::BitBtn29Click() {
                        path));
     return;
   }
+  // A chosen name the tables cannot store is refused as a typed one is.
+  if (!CheckStorableText(nullptr, PS.French(), {{QStringLiteral("File_name"), path}})) return;
   Edit_filename->setText(path);
   if (PS.MultimediaEditMode != 2 && MediaRowPresent()) {
     db::Table& media = Media();
@@ -317,6 +320,16 @@ void MultimediaTab::BitBtn27Click() {
   Bind();
   if (!records::PersonsPresent()) return;
   db::Table& media = Media();
+  // A typed text the tables cannot store: nothing is written, the editor keeps the typed values.
+  const bool storable =
+      PS.MultimediaEditMode == 2
+          ? CheckStorableText(nullptr, PS.French(),
+                              {{QStringLiteral("Form"), Edit_form->text()},
+                               {QStringLiteral("File_name"), Edit_filename->text()},
+                               {QStringLiteral("Title"), Edit_title->text()},
+                               {QStringLiteral("Note"), Edit_note->text()}})
+          : CheckStorableText(&media, PS.French());
+  if (!storable) return;
   if (PS.MultimediaEditMode == 2) {
     // The new row belongs to the person the header names, whose id is kept with the header.
     if (headerOwnerId_ <= 0 || Label111->text().isEmpty()) {

@@ -1,12 +1,17 @@
 #include "kinfolio/shell/MainWindow.h"
 
 #include <array>
+#include <functional>
 
 #include <QDateTime>
 #include <QDir>
 #include <QCheckBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QWheelEvent>
 #include <QScreen>
 #include <QStyle>
 
@@ -35,9 +40,11 @@
 #include "kinfolio/shell/DatabaseCommands.h"
 #include "kinfolio/shell/OpenDatabase.h"
 #include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/Settings.h"
 #include "kinfolio/app/SkinRule.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/StorableText.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace kf {
@@ -59,7 +66,59 @@ void FillPicker(QComboBox* picker, const QListWidget* source) {
   picker->setCurrentIndex(-1);  // no type chosen until the user picks one
 }
 
+// Asks before the page control leaves its page, by a click on another title, a key or the wheel over
+// the titles, or Ctrl+Tab: a refusal keeps the page.
+class PageLeaveGuard : public QObject {
+ public:
+  PageLeaveGuard(QTabWidget* pages, std::function<bool()> mayLeave)
+      : QObject(pages), pages_(pages), mayLeave_(std::move(mayLeave)) {
+    pages->installEventFilter(this);
+    pages->tabBar()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (Leaves(watched, event) && !mayLeave_()) return true;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool Leaves(QObject* watched, QEvent* event) const {
+    QTabBar* bar = pages_->tabBar();
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        if (watched != bar) return false;
+        const int at = bar->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return at >= 0 && at != bar->currentIndex();
+      }
+      case QEvent::Wheel: return watched == bar;
+      case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == bar) return true;
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        return ctrl && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                        key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown);
+      }
+      default: return false;
+    }
+  }
+
+  QTabWidget* pages_;
+  std::function<bool()> mayLeave_;
+};
+
 }  // namespace
+
+bool TForm1::PendingEditsStorable() const {
+  if (!DM || !PS.DatabaseOpen) return true;
+  // A row being edited would be written as the page is left: a text it cannot store keeps the user on
+  // the page with the editors' message, and nothing else changes.
+  for (db::Table* table : DM->AllTables())
+    if (table->Active() && table->State() != db::DataSetState::Browse && !CheckStorableText(table, PS.French()))
+      return false;
+  return true;
+}
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
@@ -135,6 +194,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   _stats = new StatsTab;
   _stats->attach(PageControl1, QStringLiteral("Tools"));
   PageControl1->raise();
+  new PageLeaveGuard(PageControl1, [this] { return PendingEditsStorable(); });
 
   ListBox_E = MakeHiddenList(client, "ListBox_E", EventTypeListItems(EventTypeList::EnglishCivil));
   ListBox_F = MakeHiddenList(client, "ListBox_F", EventTypeListItems(EventTypeList::FrenchCivil));
@@ -272,6 +332,9 @@ void TForm1::ApplyLanguage() {
     if (const auto persons = LoadedStatusCount(status->text())) status->setText(LoadedStatusText(french, *persons));
     for (QLabel* count : {_seek->Label72, _seek_events->Label146})
       if (count->text() == RecordsFoundText(!french)) count->setText(RecordsFoundText(french));
+    // The page's texts made from the data (the events grid's event names) follow at once. A list that
+    // shows nobody has no row to draw: the page stays as it is.
+    if (DM && DM->PersonList().Active() && !DM->PersonList().IsEmpty()) ShowPedigree();
   }
 }
 

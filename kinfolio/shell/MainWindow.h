@@ -44,6 +44,8 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   void FormShow();
   // Every static text of the main window and of the language-switched windows in the current language.
   void ApplyLanguage();
+  // True when every row being edited can be stored; otherwise the editors' message is shown.
+  bool PendingEditsStorable() const;
   // The toolbar and buttons as they stand while no database is open.
   void SetNoDatabaseToolbar();
   // Opens the database given as the only command-line argument.

@@ -14,8 +14,11 @@ QString HelpFilePath() {
 
 void OpenHelpFile() {
   const QString path = HelpFilePath();
-  if (!Shell().OpenUrl(path))
+  // The box shows whenever the opener fails: at once, or after its wait when no browser came up.
+  const auto cannotOpen = [path] {
     Dialogs().Error(Tr("Impossible d'ouvrir le fichier d'aide :\n\n%1", "Cannot open help file :\n\n%1", path));
+  };
+  if (!Shell().OpenUrl(path, cannotOpen)) cannotOpen();
 }
 
 QString NotepadProgramPath() { return PS.ProgramDir + QStringLiteral("Jotbook"); }

@@ -982,10 +982,19 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
   Bind(s);
   const int columns = sqlite3_column_count(s);
   if (columns == 0) throw DbError(QStringLiteral("%1: The statement returns no result set").arg(objectName()));
+  // Over a whole table the text fields keep their sizes, so that an edit bound to one takes no more
+  // than the field holds.
+  const TableSchema* schema =
+      !wholeTable_.isEmpty() && session_->IsAttached(wholeTable_) ? &session_->Schema(wholeTable_) : nullptr;
   for (int c = 0; c < columns; ++c) {
     const char* decl = sqlite3_column_decltype(s, c);
-    fields.push_back(FieldInfo{QString::fromUtf8(sqlite3_column_name(s, c)),
-                               decl && QByteArray(decl).compare("INTEGER", Qt::CaseInsensitive) == 0, 0});
+    const QString name = QString::fromUtf8(sqlite3_column_name(s, c));
+    int size = 0;
+    if (schema) {
+      const int i = schema->indexOf(name);
+      if (i >= 0 && schema->fields[i].type == FieldType::Alpha) size = schema->fields[i].size;
+    }
+    fields.push_back(FieldInfo{name, decl && QByteArray(decl).compare("INTEGER", Qt::CaseInsensitive) == 0, size});
   }
   pending_.clear();
   useView_ = false;

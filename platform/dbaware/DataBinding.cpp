@@ -75,6 +75,9 @@ void SelectCurrentRow(DBGrid* grid, db::DataSet* ds) {
     // its key column).
     int column = 0;
     while (column < grid->model()->columnCount() && grid->isColumnHidden(column)) ++column;
+    // Rows just given to the view are laid out later: the scroll range is made now, or the scroll
+    // would stop at the top (a grid bound as its page shows).
+    if (grid->isVisible()) grid->doItemsLayout();
     if (column < grid->model()->columnCount()) grid->scrollTo(grid->model()->index(row, column));
   }
   grid->viewport()->update();
@@ -159,7 +162,17 @@ class FieldLink : public QObject {
     }
     showing_ = true;
     if (auto* e = qobject_cast<QLineEdit*>(widget_)) {
-      if (e->text() != text) e->setText(text);
+      // The edit takes no more than its field holds: the user meets the limit while typing, not a text
+      // cut at the save.
+      if (ds && ds->Active())
+        if (auto f = ds->FindField(aware_->dataField()); f && f->Size() > 0 && e->maxLength() > f->Size())
+          e->setMaxLength(f->Size());
+      // A text set here shows from its start, as the whole value was never typed at its end; in the
+      // edit the user types in (a refused value shown again) the cursor stays at its end.
+      if (e->text() != text) {
+        e->setText(text);
+        if (e->window()->focusWidget() != e) e->setCursorPosition(0);
+      }
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(widget_)) {
       // The editor reads its line breaks back as "\n", so a note written with "\r\n" never equals
       // its field: the note it shows already, untouched since, is not set again.

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QFocusEvent>
+#include <QShowEvent>
 #include <QWidget>
 
 #include "platform/dbaware/DataAware.h"
@@ -16,6 +18,19 @@ class DBEdit : public QLineEdit, public DataAware {
   Q_OBJECT
  public:
   explicit DBEdit(QWidget* parent = nullptr) : QLineEdit(parent), DataAware(this) {}
+
+ protected:
+  // Each time its window shows, the edit shows the start of its text.
+  void showEvent(QShowEvent* event) override {
+    QLineEdit::showEvent(event);
+    setCursorPosition(0);
+  }
+  // Reached by the keyboard or by its window's activation the edit selects its whole text, and shows
+  // that text from its start (the cursor at the start of the selection).
+  void focusInEvent(QFocusEvent* event) override {
+    QLineEdit::focusInEvent(event);
+    if (hasSelectedText() && selectedText() == text()) setSelection(int(text().size()), -int(text().size()));
+  }
 };
 
 class DBMemo : public QPlainTextEdit, public DataAware {

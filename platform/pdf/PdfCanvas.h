@@ -23,8 +23,9 @@ class PdfCanvas {
   // A JPEG picture of a regular file: its handle, or -1 when the file is no usable JPEG. The same
   // path gives the same handle for the whole document, so that the picture is stored once.
   virtual int OpenJpeg(const QString& path) = 0;
-  // The picture's height at the scale 1 (its height in pixels).
+  // The picture's height and width at the scale 1 (its size in pixels).
   virtual float ImageHeight(int image) = 0;
+  virtual float ImageWidth(int image) = 0;
   virtual void PlaceImage(int image, float x, float y, float scale) = 0;
 };
 

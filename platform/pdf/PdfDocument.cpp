@@ -364,6 +364,10 @@ float PdfDocument::ImageHeight(int image) {
   return image >= 0 && size_t(image) < images_.size() ? images_[size_t(image)].height : 0;
 }
 
+float PdfDocument::ImageWidth(int image) {
+  return image >= 0 && size_t(image) < images_.size() ? images_[size_t(image)].width : 0;
+}
+
 void PdfDocument::PlaceImage(int image, float x, float y, float scale) {
   if (!inPage_ || image < 0 || size_t(image) >= images_.size()) return;
   const Image& img = images_[size_t(image)];

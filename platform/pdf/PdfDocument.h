@@ -45,6 +45,7 @@ class PdfDocument : public PdfCanvas {
   void Stroke() override;
   int OpenJpeg(const QString& path) override;
   float ImageHeight(int image) override;
+  float ImageWidth(int image) override;
   void PlaceImage(int image, float x, float y, float scale) override;
 
   // Ends the document and moves it to the path (a temporary file beside it renamed over it at the

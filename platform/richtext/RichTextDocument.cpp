@@ -50,10 +50,18 @@ void FillDocument(QTextDocument& doc, const RtfPage& page, const QFont& defaultF
   doc.clear();
   QTextCursor cursor(&doc);
   cursor.beginEditBlock();
+  // An empty paragraph (the last one of most pages ends with a paragraph mark) takes the format of the
+  // text before it, as text typed there does in the program that wrote the page.
+  QTextCharFormat last;
   for (qsizetype i = 0; i < page.paragraphs.size(); ++i) {
     const Paragraph& p = page.paragraphs[i];
-    if (i > 0) cursor.insertBlock(QTextBlockFormat(), p.runs.isEmpty() ? QTextCharFormat() : ToQt(p.runs.first().format, defaultFont));
-    for (const Run& r : p.runs) cursor.insertText(r.text, ToQt(r.format, defaultFont));
+    if (!p.runs.isEmpty()) last = ToQt(p.runs.first().format, defaultFont);
+    if (i > 0) cursor.insertBlock(QTextBlockFormat(), last);
+    else if (p.runs.isEmpty()) cursor.setBlockCharFormat(last);
+    for (const Run& r : p.runs) {
+      last = ToQt(r.format, defaultFont);
+      cursor.insertText(r.text, last);
+    }
   }
   cursor.endEditBlock();
   doc.setUndoRedoEnabled(true);

@@ -12,9 +12,9 @@ namespace {
 
 // Hands the address to xdg-open and waits a little for its verdict: xdg-open ends at once with a
 // non-zero code when no program can show the address (no browser, no handler), and the caller then
-// tells the user. One that is still running after the wait has started a program and is left to end
-// on its own.
-bool OpenWithDesktopOpener(const QUrl& url) {
+// tells the user. One that is still running after the wait is left to end on its own; when it ends
+// with a failure then, `failedLater` is called.
+bool OpenWithDesktopOpener(const QUrl& url, std::function<void()> failedLater) {
   auto* opener = new QProcess(qApp);
   opener->setProgram(QStringLiteral("xdg-open"));
   opener->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
@@ -26,7 +26,11 @@ bool OpenWithDesktopOpener(const QUrl& url) {
     return false;
   }
   if (!opener->waitForFinished(3000)) {
-    kf::Connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    kf::Connect(opener, &QProcess::finished, opener,
+              [opener, failedLater = std::move(failedLater)](int code, QProcess::ExitStatus status) {
+                opener->deleteLater();
+                if ((status != QProcess::NormalExit || code != 0) && failedLater) failedLater();
+              });
     return true;
   }
   const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
@@ -36,7 +40,8 @@ bool OpenWithDesktopOpener(const QUrl& url) {
 
 class DesktopShell : public ShellService {
  public:
-  bool OpenUrl(const QString& urlOrPath) override {
+  using ShellService::OpenUrl;
+  bool OpenUrl(const QString& urlOrPath, std::function<void()> failedLater) override {
     QUrl url;
     if (urlOrPath.startsWith(QLatin1Char('/')))
       url = QUrl::fromLocalFile(urlOrPath);
@@ -44,7 +49,7 @@ class DesktopShell : public ShellService {
       url = QUrl(urlOrPath);
     if (!url.isValid()) return false;
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) return false;
-    return OpenWithDesktopOpener(url);
+    return OpenWithDesktopOpener(url, std::move(failedLater));
   }
   bool StartProgram(const QString& program, const QStringList& args) override {
     return QProcess::startDetached(program, args);
@@ -73,8 +78,9 @@ ShellService* SetShell(ShellService* service) {
   return old;
 }
 
-bool FakeShell::OpenUrl(const QString& urlOrPath) {
+bool FakeShell::OpenUrl(const QString& urlOrPath, std::function<void()> failedLater) {
   opened << urlOrPath;
+  lateFailure = std::move(failedLater);
   return openResult;
 }
 bool FakeShell::StartProgram(const QString& program, const QStringList& args) {

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace kf {
 
 enum class BeepKind { Default, Hand, Exclamation, Asterisk, Question };
@@ -11,8 +13,11 @@ enum class BeepKind { Default, Hand, Exclamation, Asterisk, Question };
 class ShellService {
  public:
   virtual ~ShellService() = default;
-  // Opens a web address, a mail link or a document with the desktop's program for it.
-  virtual bool OpenUrl(const QString& urlOrPath) = 0;
+  // Opens a web address, a mail link or a document with the desktop's program for it. False when it
+  // fails at once; an opener still at work after the wait that fails later calls `failedLater` (on the
+  // message loop), when given.
+  virtual bool OpenUrl(const QString& urlOrPath, std::function<void()> failedLater) = 0;
+  bool OpenUrl(const QString& urlOrPath) { return OpenUrl(urlOrPath, {}); }
   // Starts a program detached from this one.
   virtual bool StartProgram(const QString& program, const QStringList& args) = 0;
   virtual void Beep(BeepKind kind) = 0;
@@ -31,11 +36,13 @@ ShellService* SetShell(ShellService* service);
 // A recording service for tests: every call is kept, results are set beforehand.
 class FakeShell : public ShellService {
  public:
-  bool OpenUrl(const QString& urlOrPath) override;
+  using ShellService::OpenUrl;
+  bool OpenUrl(const QString& urlOrPath, std::function<void()> failedLater) override;
   bool StartProgram(const QString& program, const QStringList& args) override;
   void Beep(BeepKind kind) override;
 
   bool openResult = true;
+  std::function<void()> lateFailure;  // what the last open asked to be called on a late failure
   bool startResult = true;
   QStringList opened;
   QStringList started;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QScreen>
 #include <QFile>
+#include <QFontMetrics>
+#include <QTest>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBlock>
@@ -312,6 +314,35 @@ TEST_F(JotbookTest, ASavedPageLoadsAgainAsItWas) {
   form->click_cancel(5);
   EXPECT_EQ(form->PageModified[5], 1);
   EXPECT_TRUE(form->pages[5].save->isEnabled());
+}
+
+TEST_F(JotbookTest, TextTypedAtTheEndOfAPageWrittenElsewhereTakesThePagesFontAndSize) {
+  WriteAllPages();
+  // As a word processor writes a page: the text's font and size set once, a paragraph mark at the end.
+  const QByteArray pages[] = {
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\\viewkind4\\uc1"
+      "\\pard\\f0\\fs28 Hello world\\par\r\n}\r\n",
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 One\\par Two\\par\\par}"};
+  for (const QByteArray& page : pages) {
+    WritePage(2, page);
+    form.reset();
+    Start();
+    QTextEdit* e = Editor(2);
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(e, QStringLiteral("typed"));
+    QTextCursor c(e->document());
+    c.movePosition(QTextCursor::End);
+    c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 5);
+    ASSERT_EQ(c.selectedText(), QStringLiteral("typed"));
+    const QTextCharFormat typed = c.charFormat();
+    EXPECT_EQ(typed.fontFamilies().toStringList().value(0), QStringLiteral("Arial")) << page.constData();
+    EXPECT_EQ(typed.fontPointSize(), 14) << page.constData();
+    // What the user sees: the typed word as tall as the page's own text.
+    QTextCursor first(e->document());
+    first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    EXPECT_EQ(QFontMetrics(typed.font()).height(), QFontMetrics(first.charFormat().font()).height());
+  }
 }
 
 TEST_F(JotbookTest, ASaveThatFailsKeepsThePageModified) {

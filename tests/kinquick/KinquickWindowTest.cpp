@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QImage>
 #include <functional>
 #include <QLineEdit>
 #include <QTest>
@@ -287,7 +288,9 @@ TEST_F(KinquickWindow, ATextTheBaseCannotHoldIsNamedAndTheRowStaysAsTyped) {
     dialogs.fake.messageAnswers = {0};
     step.act();
     ASSERT_EQ(dialogs.fake.messages.size(), 1) << step.what;
-    EXPECT_EQ(dialogs.fake.messages[0].text, UnstorableTextMessage({"Prenom", QString::fromUtf8("Ł")}, false)) << step.what;
+    // The field is named by its label, never by its name in the table.
+    EXPECT_EQ(dialogs.fake.messages[0].text, UnstorableTextMessage({"Given", QString::fromUtf8("Ł")}, false)) << step.what;
+    EXPECT_FALSE(dialogs.fake.messages[0].text.contains("Prenom")) << step.what;
     dialogs.fake.messages.clear();
     EXPECT_EQ(given->text(), typed) << step.what;
     EXPECT_EQ(FieldOnDisk(1, 2, Prenom).toString(), "Bob") << step.what;
@@ -299,6 +302,45 @@ TEST_F(KinquickWindow, ATextTheBaseCannotHoldIsNamedAndTheRowStaysAsTyped) {
   Navigate(DBNavigator::First);
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
   EXPECT_EQ(FieldOnDisk(1, 2, Prenom).toString(), "Lukasz");
+}
+
+TEST_F(KinquickWindow, InFrenchTheMessageNamesTheFrenchLabel) {
+  WriteSettings(SettingsBytes('F', databasesDir.toUtf8(), 1));
+  AddBaseRows(1, {BaseRow(1, "A", "Ann", "F")});
+  Start();
+  QLineEdit* place = form->DBEdits[4];
+  ASSERT_EQ(place->objectName(), "DBEdit5");
+  const QString typed = QString::fromUtf8("Łódź");
+  place->setText(typed);
+  emit place->textEdited(typed);
+  dialogs.fake.messageAnswers = {0};
+  Navigate(DBNavigator::Post);
+  ASSERT_EQ(dialogs.fake.messages.size(), 1);
+  EXPECT_EQ(form->Labels[8]->text(), "Lieu naissance");
+  EXPECT_EQ(dialogs.fake.messages[0].text, UnstorableTextMessage({"Lieu naissance", QString::fromUtf8("Ł")}, true));
+}
+
+TEST_F(KinquickWindow, ConvertAndEraseEachShowTheirOwnPicture) {
+  AddBaseRows(1, {BaseRow(1, "A")});
+  Start();
+  form->show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form->BitBtn1->text(), form->BitBtn7->text());  // the same caption
+  // What the user sees: each button holds its picture's colour, and the two buttons differ.
+  auto count = [](QPushButton* b, auto wanted) {
+    const QImage shown = b->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) n += wanted(shown.pixelColor(x, y)) ? 1 : 0;
+    return n;
+  };
+  auto green = [](const QColor& c) { return c.green() > 120 && c.red() < 60 && c.blue() < 60; };
+  auto red = [](const QColor& c) { return c.red() > 170 && c.green() < 60 && c.blue() < 60; };
+  EXPECT_GT(count(form->BitBtn1, green), 20);
+  EXPECT_EQ(count(form->BitBtn1, red), 0);
+  EXPECT_GT(count(form->BitBtn7, red), 20);
+  EXPECT_EQ(count(form->BitBtn7, green), 0);
+  EXPECT_NE(form->BitBtn1->grab().toImage(), form->BitBtn7->grab().toImage());
 }
 
 TEST_F(KinquickWindow, TheCurrentBaseComesFromTheSettings) {
@@ -418,6 +460,18 @@ TEST_F(KinquickWindow, EraseAsksFirst) {
   dialogs.fake.modalAnswers.push_back([](QDialog& d) {
     static_cast<TForm3&>(d).BitBtn_02->click();
     return int(QDialog::Rejected);
+  });
+  form->BitBtn7Click();
+  EXPECT_EQ(BaseRowsOnDisk(1).size(), 2);
+  // The window opens on Cancel: Enter erases nothing.
+  dialogs.fake.modalAnswers.push_back([](QDialog& d) {
+    d.show();
+    auto& f = static_cast<TForm3&>(d);
+    EXPECT_TRUE(f.BitBtn_02->isDefault());
+    EXPECT_FALSE(f.BitBtn_01->isDefault());
+    QTest::keyClick(&d, Qt::Key_Return);
+    EXPECT_TRUE(f.EraseCancelled);
+    return d.result();
   });
   form->BitBtn7Click();
   EXPECT_EQ(BaseRowsOnDisk(1).size(), 2);

@@ -33,13 +33,14 @@ using T = LogicalTable;
 class ChecksWindows : public DatabaseWindowsTest {
  protected:
   // Opens a database of the given persons and events; the first person is current.
-  void OpenWith(std::initializer_list<Values> persons, std::initializer_list<Values> events = {}) {
-    const QString path = CreateDatabase(QStringLiteral("Checked"));
+  void OpenWith(std::initializer_list<Values> persons, std::initializer_list<Values> events = {},
+                const QString& name = QStringLiteral("Checked")) {
+    const QString path = CreateDatabase(name);
     QVector<db::Row> p, e;
     for (const Values& v : persons) p << MakeRow(TableLayout(T::Persons), v);
     for (const Values& v : events) e << MakeRow(TableLayout(T::Events), v);
-    AddRows(QStringLiteral("Checked"), T::Persons, p);
-    AddRows(QStringLiteral("Checked"), T::Events, e);
+    AddRows(name, T::Persons, p);
+    AddRows(name, T::Events, e);
     OpenDescriptor(path);
     ASSERT_TRUE(PS.DatabaseOpen);
     // The bounds keep what an earlier case typed: back to the design values.
@@ -225,6 +226,36 @@ TEST_F(ChecksWindows, IsolatedAndAgesLeaveTheEventViewsAlone) {
   EXPECT_EQ(Form12->SG2->cell(4, 1), QStringLiteral("150"));
   EXPECT_EQ(DM->Events().RecordCount(), events);
   EXPECT_EQ(DM->Events().Filtered(), filtered);
+}
+
+TEST_F(ChecksWindows, NarrowColumnsKeepTheirDesignWidthsWhileTheirTextsShowWhole) {
+  // Short ids: the row number and id columns stand at 30 and 40; a seven-digit id widens its column just
+  // enough for it.
+  const struct {
+    int id;
+    bool design;
+  } cases[] = {{3, true}, {1234567, false}};
+  for (const auto& c : cases) {
+    OpenWith({{{"Person_id", c.id}, {"Surname", "Alone"}}, {{"Person_id", 8}, {"Surname", "Roux"}, {"Father_id", 9}},
+              {{"Person_id", 9}, {"Surname", "Roux"}}},
+             {}, QStringLiteral("Narrow%1").arg(c.id));
+    Form12->BitBtn9->click();
+    ASSERT_EQ(Form12->SG2->cell(1, 1), QString::number(c.id));
+    StringGrid* grid = Form12->SG2;
+    EXPECT_EQ(grid->columnWidth(0), 30) << c.id;
+    if (c.design) {
+      EXPECT_EQ(grid->columnWidth(1), 40);
+    } else {
+      EXPECT_GT(grid->columnWidth(1), 40);
+      EXPECT_LT(grid->columnWidth(1), 80);
+    }
+    // What the user sees: the id's cell is wider than its text.
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    EXPECT_GT(cell.width(), grid->fontMetrics().horizontalAdvance(QString::number(c.id)) + 4) << c.id;
+    EXPECT_EQ(grid->columnWidth(2), 100);
+    Form12->hide();
+    Form1->ToolButton20Click();
+  }
 }
 
 TEST_F(ChecksWindows, ChildrenListAndTimelineOnTheToolsTab) {

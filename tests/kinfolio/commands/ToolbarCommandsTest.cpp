@@ -41,6 +41,13 @@ TEST_F(ToolbarCommands, HelpOpensThePageOfTheLanguageAndReportsAFailure) {
     OpenHelpFile();
     EXPECT_EQ(shell.opened, QStringList{PS.ProgramDir + c.page});
     EXPECT_TRUE(dialogs.fake.messages.isEmpty());
+    // The opener was still at work after its wait, then failed: the same box.
+    ASSERT_TRUE(shell.lateFailure);
+    shell.lateFailure();
+    ASSERT_EQ(dialogs.fake.messages.size(), 1);
+    EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(dialogs.fake.messages[0].text, QString::fromUtf8(c.failure) + PS.ProgramDir + c.page);
+    dialogs.fake.messages.clear();
     shell.openResult = false;
     OpenHelpFile();
     ASSERT_EQ(dialogs.fake.messages.size(), 1);

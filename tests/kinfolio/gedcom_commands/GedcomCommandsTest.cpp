@@ -1,5 +1,9 @@
 // The GEDCOM import and export commands of the main window, driven with scripted dialogs.
+#include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
 #include <QFile>
 #include <QProcess>
 #include <QProgressBar>
@@ -101,6 +105,34 @@ class GedcomCommands : public DatabaseWindowsTest {
 
   QString geds, sources, cwd;
 };
+
+TEST_F(GedcomCommands, TheSubmitterDialogShowsNameAddressTownCountryPhoneAndTabsEdit1ToEdit5) {
+  Form1->ApplyLanguage();
+  Form8->show();
+  QCoreApplication::processEvents();
+  // Top to bottom as the user reads the dialog; each edit on the line of its label.
+  const QLabel* labels[] = {Form8->Label1, Form8->Label2, Form8->Label3, Form8->Label4, Form8->Label5};
+  const QLineEdit* edits[] = {Form8->Edit1, Form8->Edit2, Form8->Edit3, Form8->Edit4, Form8->Edit5};
+  std::vector<std::pair<int, QString>> lines;
+  for (int i = 0; i < 5; ++i) {
+    lines.push_back({labels[i]->geometry().center().y(), labels[i]->text()});
+    EXPECT_LE(std::abs(edits[i]->geometry().center().y() - labels[i]->geometry().center().y()), 4) << i;
+  }
+  std::sort(lines.begin(), lines.end());
+  QStringList shown;
+  for (const auto& l : lines) shown << l.second;
+  EXPECT_EQ(shown, (QStringList{"Name", "Address", "Town", "Country", "Phone"}));
+  // The keyboard goes from Edit1 to Edit5, then to the buttons.
+  QStringList order;
+  QWidget* w = Form8->Edit1;
+  for (int i = 0; i < 6; ++i) {
+    order << w->objectName();
+    do w = w->nextInFocusChain();
+    while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(Form8));
+  }
+  EXPECT_EQ(order, (QStringList{"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "BitBtn1"}));
+  Form8->hide();
+}
 
 TEST_F(GedcomCommands, ImportCreatesTheDatabaseThatTheOpenCommandThenLists) {
   const QString path = GedcomFile(QStringLiteral("bronte.ged"));

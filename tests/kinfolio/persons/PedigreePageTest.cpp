@@ -629,6 +629,111 @@ TEST_F(PedigreePage, LeavingFastFindKeepsThePersonOrDrawsTheWholeListsRowWhenNon
   tab->BitBtn72->setEnabled(false);
 }
 
+TEST_F(PedigreePage, AFastFindOrALetterThatListsNobodyLeavesThePersonAndThePageAsTheyWere) {
+  // Two persons without parents and an event of another person: what a page for nobody would show.
+  Open("Nobody",
+       {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}, {"Sex", "F"}},
+        {{"Person_id", 2}, {"Surname", "Bern"}, {"Given", "Bob"}, {"Sex", "M"}},
+        {{"Person_id", 3}, {"Surname", "Bern"}, {"Given", "Cid"}, {"Mother_id", 1}}},
+       {}, {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1900"}}, {{"Person_id", 2}, {"Event", "DEAT"}}});
+  Select(1);
+  struct Page {
+    QString name, id, firstEvent;
+    int eventRows;
+    QStringList children;
+    bool operator==(const Page&) const = default;
+  };
+  auto page = [&] {
+    return Page{tab->Label43->text(), tab->Label129->text(), tab->SG1->cell(0, 1), tab->SG1->rowCount(), ChildGrid()};
+  };
+  const Page before = page();
+  ASSERT_EQ(before.id, "1");
+  ASSERT_EQ(before.firstEvent, "Birth");
+  ASSERT_EQ(before.children, QStringList{"Cid"});
+
+  const std::function<void()> nobody[] = {[&] {
+                                            tab->Edit21->setText("zz");
+                                            tab->Edit22->clear();
+                                            tab->BitBtn75Click();
+                                          },
+                                          [&] { tab->LetterClick(25); }};  // Z
+  for (const auto& find : nobody) {
+    find();
+    ASSERT_EQ(DM->PersonList().RecordCount(), 0);
+    EXPECT_TRUE(tab->BitBtn72->isEnabled());
+    EXPECT_EQ(PS.CurrentPersonId, 1);
+    EXPECT_TRUE(page() == before) << page().id.toStdString() << " " << page().name.toStdString();
+    // Leaving the find keeps that person too.
+    tab->BitBtn72Click();
+    EXPECT_EQ(DM->PersonList().RecordCount(), 3);
+    EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 1);
+    EXPECT_EQ(PS.CurrentPersonId, 1);
+    EXPECT_TRUE(page() == before);
+    EXPECT_TRUE(fake().messages.isEmpty());
+  }
+}
+
+TEST_F(PedigreePage, ALanguageSwitchRedrawsTheEventsGridsAtOnce) {
+  Open("Words", {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}}}, {},
+       {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1900"}}, {{"Person_id", 1}, {"Event", "DEAT"}}});
+  Select(1);
+  const struct {
+    char code;
+    const char* birth;
+    const char* death;
+  } languages[] = {{'F', "Naissance", "Décés"}, {'E', "Birth", "Death"}};
+  for (const auto& l : languages) {
+    PS.LanguageCode = l.code;
+    Form1->ApplyLanguage();
+    for (StringGrid* grid : {tab->SG1, tab->SG3}) {
+      EXPECT_EQ(grid->cell(0, 1), QString::fromUtf8(l.birth)) << l.code;
+      EXPECT_EQ(grid->cell(0, 2), QString::fromUtf8(l.death)) << l.code;
+    }
+    EXPECT_EQ(tab->Label129->text(), "1");
+    EXPECT_EQ(PS.CurrentPersonId, 1);
+  }
+}
+
+TEST_F(PedigreePage, ALongNameIsCutBeforeTheIdAndTheIdShowsWhole) {
+  {
+    // The window as the user has it: shown, its first show reading a settings file of its own.
+    const QString programDir = PS.ProgramDir;
+    UseSettingsFile(SettingsBytes('E'));
+    PS.Config.DateFormatWarningByte = 'Y';
+    Form1->show();
+    PS.ProgramDir = programDir;
+  }
+  Open("Long", {{{"Person_id", 12345}, {"Surname", QString(30, 'W')}, {"Given", QString(50, 'M')}}});
+  Select(12345);
+  Form1->show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(tab->Label129->text(), "12345");
+  // No two texts of the person's box share a place.
+  const QList<QLabel*> texts = tab->Panel2->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  for (QLabel* a : texts)
+    for (QLabel* b : texts)
+      if (a != b && !a->text().isEmpty() && !b->text().isEmpty()) {
+        EXPECT_FALSE(a->geometry().intersects(b->geometry())) << a->objectName().toStdString() << " " << b->objectName().toStdString();
+      }
+  // What the user sees: the id's place holds the id's maroon and nothing of the name's black, and the
+  // id is not cut.
+  QFont bold = tab->Label129->font();
+  bold.setBold(true);
+  EXPECT_LE(QFontMetrics(bold).horizontalAdvance("123456"), tab->Label129->width());
+  const QImage shown = tab->Panel2->grab().toImage();
+  const QRect id = tab->Label129->geometry();
+  int black = 0, maroon = 0;
+  for (int y = id.top(); y <= id.bottom(); ++y)
+    for (int x = id.left(); x <= id.right(); ++x) {
+      const QColor c = shown.pixelColor(x, y);
+      if (c.red() < 60 && c.green() < 60 && c.blue() < 60) ++black;
+      if (c.red() > 90 && c.green() < 60 && c.blue() < 60) ++maroon;
+    }
+  EXPECT_EQ(black, 0);
+  EXPECT_GT(maroon, 10);
+  Form1->hide();
+}
+
 TEST_F(PedigreePage, AFastFindThatCannotBeAppliedLeavesTheListUnfilteredWithoutAMessage) {
   Open("Guard", {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}}});
   // A list without a given-name column cannot take the given-name prefix.

@@ -92,6 +92,41 @@ TEST_F(PersonDialog, ShowsTheRowItsParentsAndTheirFamilies) {
   EXPECT_EQ(Form3->ComboBox3->currentText(), "");
 }
 
+TEST_F(PersonDialog, EveryEditShowsTheStartOfItsTextAndTakesNoMoreThanItsFieldHolds) {
+  const QString given = QStringLiteral("Marie-Antoinette-Josèphe-Jeanne-de-Habsbourg-Lorrai");
+  Open("Long", {{{"Person_id", 1}, {"Surname", "de Habsbourg-Lorraine d'Autr"}, {"Given", given.left(50)},
+                 {"Nickname", "Madame Déficit Reine"}, {"Description", "Reine de France et de Navarre."}}});
+  for (int opening = 0; opening < 2; ++opening) {
+    StartModify(1);
+    for (QLineEdit* e : Form3->findChildren<QLineEdit*>()) {
+      if (!e->isVisible()) continue;
+      EXPECT_EQ(e->cursorPosition(), 0) << e->objectName().toStdString() << " opening " << opening;
+      // What the user sees: the text's first letter at the edit's left.
+      if (!e->text().isEmpty()) {
+        EXPECT_LT(e->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 10) << e->objectName().toStdString();
+      }
+    }
+    // The user goes to the end of the name and types there; the next opening starts at 0 again.
+    Form3->DBEdit1->setFocus();
+    QTest::keyClick(Form3->DBEdit1, Qt::Key_End);
+    Form3->BitBtn2Click();
+  }
+  // Each bound edit takes at most what its field holds: the nickname's 20, typed past its end.
+  StartModify(1);
+  QLineEdit* nick = Form3->DBEdit5;
+  Type(nick, QString(30, QLatin1Char('n')));
+  EXPECT_EQ(nick->text(), QString(20, QLatin1Char('n')));
+  for (DBEdit* e : Form3->findChildren<DBEdit*>()) {
+    const auto f = DM->PersonList().FindField(e->dataField());
+    ASSERT_TRUE(f) << e->objectName().toStdString();
+    if (f->IsNumber()) continue;
+    ASSERT_GT(f->Size(), 0) << e->objectName().toStdString();
+    EXPECT_LE(e->maxLength(), f->Size()) << e->objectName().toStdString();
+  }
+  Form3->BitBtn1Click();
+  EXPECT_EQ(Stored(1, "Nickname").toString(), QString(20, QLatin1Char('n')));
+}
+
 TEST_F(PersonDialog, PickersListTheRightSexInOrderAndPickByIdNotByText) {
   Open("Pick", {{{"Person_id", 1}, {"Given", "Kid"}, {"Surname", "Zed"}, {"Sex", "M"}},
                 {{"Person_id", 2}, {"Given", "Bob"}, {"Surname", "Adam"}, {"Sex", "M"}, {"Birth_date", "1901"}},

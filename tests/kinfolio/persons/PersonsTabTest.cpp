@@ -1,6 +1,7 @@
 // The PERSONS tab in the real main window: title clicks sort the one person list, and the Modify,
 // Create and Delete buttons with what they leave in PERSONS.
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTest>
 
 #include "kinfolio/app/LargePictureWindow.h"
@@ -114,6 +115,52 @@ TEST_F(PersonsPage, ASortKeepsALetterFilterAndAReleaseOnARowDrawsItsPerson) {
   EXPECT_EQ(shell.beeps.size(), beeps);
   EXPECT_EQ(OrderLine(), "order by 18, 2, 3");
   PS.DatabaseOpen = true;
+}
+
+TEST_F(PersonsPage, BothGridsScrollToAndSelectTheCurrentPersonWhenTheTabShows) {
+  {
+    // The window as the user has it: shown, its first show reading a settings file of its own.
+    const QString programDir = PS.ProgramDir;
+    UseSettingsFile(SettingsBytes('E'));
+    PS.Config.DateFormatWarningByte = 'Y';
+    Form1->show();
+    PS.ProgramDir = programDir;
+  }
+  const QString name = "Many";
+  const QString path = CreateDatabase(name);
+  QVector<db::Row> rows;
+  for (int id = 1; id <= 90; ++id) rows << PersonRow(id, QStringLiteral("S%1").arg(id, 3, 10, QChar('0')), "G");
+  AddRows(name, LogicalTable::Persons, rows);
+  OpenDescriptor(path);
+  ASSERT_TRUE(PS.DatabaseOpen);
+  Form1->show();
+  // The person is chosen on the pedigree page, then the PERSONS tab is shown; then once more with the tab
+  // hidden since its first showing.
+  for (const int id : {75, 40}) {
+    Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
+    Select(id);
+    Form1->PageControl1->setCurrentWidget(tab);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tab->isVisible());
+    for (DBGrid* grid : {tab->DBGrid7, tab->DBGrid8}) {
+      const QModelIndexList selected = grid->selectionModel()->selectedRows();
+      ASSERT_EQ(selected.size(), 1) << grid->objectName().toStdString() << " " << id;
+      const int row = selected[0].row();
+      EXPECT_EQ(row + 1, DM->PersonList().RecNo()) << grid->objectName().toStdString();
+      EXPECT_EQ(tab->DBGrid7->model()->index(row, 0).data().toInt(), id);
+      // The row is in sight: the cell under the middle of its first shown column is the row.
+      const int column = grid == tab->DBGrid7 ? 1 : 0;
+      const QRect cell = grid->visualRect(grid->model()->index(row, column));
+      EXPECT_TRUE(grid->viewport()->rect().contains(cell.center())) << grid->objectName().toStdString() << " " << id;
+      EXPECT_EQ(grid->indexAt(cell.center()).row(), row);
+    }
+    // Modify opens the person the grids show.
+    tab->BitBtn2Click();
+    ASSERT_TRUE(Form3->isVisible());
+    EXPECT_EQ(Form3->windowTitle(), QStringLiteral("  G   S%1").arg(id, 3, 10, QChar('0')));
+    Form3->BitBtn2Click();
+  }
+  Form1->hide();
 }
 
 TEST_F(PersonsPage, ModifyOpensTheDialogOnTheCurrentPerson) {

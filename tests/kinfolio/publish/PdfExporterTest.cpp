@@ -44,6 +44,11 @@ class RecordingCanvas : public pdf::PdfCanvas {
     return int(std::distance(heights.begin(), it));
   }
   float ImageHeight(int image) override { return std::next(heights.begin(), image)->second; }
+  // A picture without a width given is square.
+  float ImageWidth(int image) override {
+    const auto it = std::next(heights.begin(), image);
+    return widths.count(it->first) ? widths.at(it->first) : it->second;
+  }
   void PlaceImage(int image, float x, float y, float scale) override {
     Log(QStringLiteral("image %1 %2 %3 %4").arg(std::next(heights.begin(), image)->first).arg(x).arg(y).arg(scale));
   }
@@ -52,6 +57,7 @@ class RecordingCanvas : public pdf::PdfCanvas {
   QStringList calls, opened;
   std::map<std::pair<int, int>, QByteArray> texts;  // the last text drawn at each point
   std::map<QString, float> heights;                 // file name -> image height
+  std::map<QString, float> widths;                  // file name -> image width, when not square
 };
 
 class FakeData : public PublishData {
@@ -125,7 +131,8 @@ TEST_F(PdfPages, OnePageDrawsTheHeadingIdentityRowsBlocksAndFooterInOrder) {
   p.fatherId = 3;
   p.motherId = 0;
   data.names[3] = {QString::fromUtf8("abé"), QString::fromUtf8("Xy-Zé")};
-  canvas.heights["Logo_Pdf.jpg"] = 110;
+  canvas.heights["Logo_Pdf.jpg"] = 60;
+  canvas.widths["Logo_Pdf.jpg"] = 150;
   const QStringList calls = Draw(p);
   ASSERT_GE(calls.size(), 20);
   EXPECT_EQ(calls.first(), "page 595x842");
@@ -135,7 +142,7 @@ TEST_F(PdfPages, OnePageDrawsTheHeadingIdentityRowsBlocksAndFooterInOrder) {
   EXPECT_EQ(head, QStringList({"font 1 12", "color 0 0 250", QString::fromLatin1("text 10,800 Dupr\xE9   Jean"),
                                "color 0 0 0", "rect 8 798 575 14", "stroke", "color 255 0 0", "text 10,785 M",
                                "text 545,785 12", "color 0 0 0"}));
-  // No picture named: the placeholder; then the logo at its natural size.
+  // No picture named: the placeholder; then the logo, small enough for its frame, at its natural size.
   EXPECT_TRUE(calls.contains("rect 10 640 130 130"));
   EXPECT_EQ(At(20, 705), "No identity picture");
   EXPECT_TRUE(calls.contains("image Logo_Pdf.jpg 380 700 1"));
@@ -165,6 +172,24 @@ TEST_F(PdfPages, OnePageDrawsTheHeadingIdentityRowsBlocksAndFooterInOrder) {
   // 1 heading, sex and id, the placeholder, 40 identity texts, 4 + 16 marriages, 4 + 24 children,
   // 1 + 4 note, the footer.
   EXPECT_EQ(calls.filter(QRegularExpression("^text ")).size(), 1 + 2 + 1 + 40 + 20 + 28 + 5 + 1);
+}
+
+TEST_F(PdfPages, TheLogoIsDrawnSmallerWhenItIsLargerThanItsFrame) {
+  // The frame: 203 wide from x 380, 80 high from y 700 (under the sex and id line).
+  const struct {
+    float width, height, scale;
+  } cases[] = {{150, 60, 1}, {180, 110, 80.0f / 110}, {406, 40, 0.5f}, {203, 80, 1}};
+  for (const auto& c : cases) {
+    canvas.calls.clear();
+    canvas.heights["Logo_Pdf.jpg"] = c.height;
+    canvas.widths["Logo_Pdf.jpg"] = c.width;
+    const QStringList calls = Draw(Person(12, "Dupont", "Jean"));
+    const QStringList logo = calls.filter("image Logo_Pdf.jpg");
+    ASSERT_EQ(logo.size(), 1) << c.width;
+    EXPECT_EQ(logo[0], QStringLiteral("image Logo_Pdf.jpg 380 700 %1").arg(c.scale)) << c.width;
+    EXPECT_LE(380 + c.width * c.scale, 583.01f);
+    EXPECT_LE(700 + c.height * c.scale, 780.01f);
+  }
 }
 
 TEST_F(PdfPages, FrenchLabelsAndHeads) {

@@ -698,6 +698,52 @@ std::vector<WordBox> WordBoxes(const QString& pdf, int page) {
   return out;
 }
 
+TEST_F(PdfCommand, TheLogoFitsItsFrameAndTheIdShowsWholeOnEveryPage) {
+  for (const char* tool : {"pdftotext", "pdftoppm"})
+    if (!HaveCommand(QString::fromLatin1(tool))) GTEST_SKIP() << tool;
+  OpenWith({P(7, "Abel", "Luc"), P(123456, "Martin", QString::fromUtf8("Zoé"))});
+  Export();
+  ASSERT_EQ(fake().messages.size(), 1);
+  ASSERT_EQ(fake().messages[0].icon, MsgIcon::Information) << LastMessage().toStdString();
+  const struct {
+    int page;
+    const char* id;
+  } pages[] = {{1, "7"}, {2, "123456"}};
+  for (const auto& page : pages) {
+    // The id where pdftotext finds it, then what a reader shows there: one pixel a point.
+    const std::vector<WordBox> words = WordBoxes(pdf, page.page);
+    const auto id = std::find_if(words.begin(), words.end(), [&](const WordBox& w) {
+      return w.text == QLatin1String(page.id) && w.baseline > 780 && w.baseline < 790;
+    });
+    ASSERT_NE(id, words.end()) << page.id;
+    const QString stem = program + QStringLiteral("page%1").arg(page.page);
+    RunTool("pdftoppm", {"-r", "72", "-f", QString::number(page.page), "-l", QString::number(page.page), "-singlefile",
+                         pdf, stem});
+    const QImage shown(stem + ".ppm");
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(shown.width(), 595);
+    // The id's box, from its base line up to the height of its capitals.
+    const QRect box(QPoint(int(id->left), int(842 - id->baseline - 9)), QPoint(int(id->right), int(842 - id->baseline)));
+    int red = 0, logo = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
+        if (c.blue() > 120 && c.red() < 120) ++logo;
+      }
+    EXPECT_EQ(logo, 0) << page.id;
+    EXPECT_GT(red, 6 * int(qstrlen(page.id))) << page.id;
+    // The logo is still drawn, in its place right of the picture, below the id.
+    int logoBelow = 0;
+    for (int y = 842 - 780; y < 842 - 700; ++y)
+      for (int x = 380; x < 583; ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        if (c.blue() > 120 && c.red() < 120) ++logoBelow;
+      }
+    EXPECT_GT(logoBelow, 2000) << page.id;
+  }
+}
+
 TEST_F(PdfCommand, EachTextStaysInItsColumnAndTheTitleNamesTheDatabase) {
   for (const char* tool : {"pdftotext", "pdfinfo"})
     if (!HaveCommand(QString::fromLatin1(tool))) GTEST_SKIP() << tool;

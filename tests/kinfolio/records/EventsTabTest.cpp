@@ -4,12 +4,16 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "QtPrinters.h"
 #include "kinfolio/app/GedcomDateCheck.h"
 #include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/app/DataModule.h"
+#include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/shell/OpenDatabase.h"
 #include "kinfolio/shell/MainWindow.h"
@@ -354,6 +358,93 @@ TEST_F(EventsTabTest, TypedDatesAreUpperCasedInTheEditTheEventAndThePersonsBirth
     EXPECT_EQ(TableRows("select Birth_date from PERSONS" + where), QStringList({QString::fromUtf8(c.restored)}));
     tab->_eventsHide();
   }
+}
+
+TEST_F(EventsTabTest, LeavingTheTabWithATextTheTablesCannotHoldKeepsTheTabAndChangesNothing) {
+  {
+    // The window as the user has it: shown, its first show reading a settings file of its own.
+    const QString programDir = PS.ProgramDir;
+    UseSettingsFile(SettingsBytes('E'));
+    PS.Config.DateFormatWarningByte = 'Y';
+    Form1->show();
+    PS.ProgramDir = programDir;
+  }
+  Open(kCouple, {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}, {"Place", "Lyon"}},
+                 {{"Person_id", 1}, {"Event", "DEAT"}, {"Date_ev", "1900"}}});
+  Form1->show();
+  Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
+  ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), 1, false));
+  Form1->ShowPedigree();
+  Form1->PageControl1->setCurrentWidget(tab);
+  QCoreApplication::processEvents();
+  SelectEvent("BIRT");
+  tab->BitBtn10Click();
+  // Typed as the keyboard gives it: a key with its text.
+  tab->DBEdit7->setFocus();
+  QTest::keyClick(tab->DBEdit7, Qt::Key_End);
+  for (const QChar c : QString::fromUtf8(" Ő")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(tab->DBEdit7, &press);
+  }
+  ASSERT_EQ(tab->DBEdit7->text(), QString::fromUtf8("Lyon Ő"));
+  QTabBar* titles = Form1->PageControl1->tabBar();
+  const QColor red(255, 0, 0);
+  const int events = Form1->PageControl1->indexOf(tab), pedigree = Form1->PageControl1->indexOf(Form1->_pedigree);
+  const QString personLine = tab->Label75->text();
+  const int pedigreeRows = Form1->_pedigree->SG1->rowCount();
+  ASSERT_EQ(titles->tabTextColor(events), red);
+
+  // A click on the pedigree's title and Ctrl+Tab: the editors' message, and the user stays.
+  const std::function<void()> leaves[] = {
+      [&] { QTest::mouseClick(titles, Qt::LeftButton, {}, titles->tabRect(pedigree).center()); },
+      [&] { QTest::keyClick(tab->DBEdit7, Qt::Key_Tab, Qt::ControlModifier); }};
+  for (const auto& leave : leaves) {
+    fake().messages.clear();
+    fake().messageAnswers = {0};
+    leave();
+    ASSERT_EQ(fake().messages.size(), 1);
+    EXPECT_EQ(fake().messages[0].text, UnstorableTextMessage({"Place", QString::fromUtf8("Ő")}, false));
+    EXPECT_EQ(Form1->PageControl1->currentWidget(), tab);
+    EXPECT_EQ(titles->tabTextColor(events), red);
+    EXPECT_NE(titles->tabTextColor(pedigree), red);
+    EXPECT_EQ(tab->Label75->text(), personLine);
+    EXPECT_EQ(tab->DBEdit7->text(), QString::fromUtf8("Lyon Ő"));
+    EXPECT_EQ(Form1->_pedigree->SG1->rowCount(), pedigreeRows);
+    EXPECT_EQ(TableRows("select Place from EVENTS where Event = 'BIRT'"), QStringList({"Lyon"}));
+  }
+  // Corrected, the tab is left and the row written as before.
+  QTest::keyClick(tab->DBEdit7, Qt::Key_Backspace);
+  QTest::keyClick(tab->DBEdit7, Qt::Key_Backspace);
+  fake().messages.clear();
+  QTest::mouseClick(titles, Qt::LeftButton, {}, titles->tabRect(pedigree).center());
+  EXPECT_TRUE(fake().messages.isEmpty());
+  EXPECT_EQ(Form1->PageControl1->currentWidget(), Form1->_pedigree);
+  EXPECT_EQ(Form1->_pedigree->SG1->rowCount(), pedigreeRows);
+  EXPECT_EQ(Form1->_pedigree->Label129->text(), "1");
+  Form1->hide();
+}
+
+TEST_F(EventsTabTest, TheBoundEditsTakeNoMoreThanTheirFieldsHold) {
+  Open(kCouple, {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}, {"Place", "Lyon"}}});
+  ShowFor(1);
+  SelectEvent("BIRT");
+  tab->BitBtn10Click();
+  const struct {
+    QLineEdit* edit;
+    int size;
+  } edits[] = {{tab->DBEdit6, 40}, {tab->DBEdit7, 70}, {tab->DBEdit8, 30}, {tab->DBEdit19, 80}};
+  for (const auto& e : edits) {
+    EXPECT_EQ(e.edit->maxLength(), e.size) << e.edit->objectName().toStdString();
+    e.edit->setFocus();
+    e.edit->selectAll();
+    QTest::keyClicks(e.edit, QString(e.size + 5, QLatin1Char('7')));
+    EXPECT_EQ(e.edit->text().size(), e.size) << e.edit->objectName().toStdString();
+  }
+  tab->DBEdit6->selectAll();
+  QTest::keyClicks(tab->DBEdit6, QStringLiteral("1850"));
+  tab->BitBtn25Click();
+  EXPECT_EQ(TableRows("select Place from EVENTS"), QStringList({QString(70, QLatin1Char('7'))}));
+  tab->_eventsHide();
 }
 
 TEST_F(EventsTabTest, ATextTheTablesCannotHoldIsNamedAndTheEditorKeepsTheTypedValues) {

@@ -10,6 +10,7 @@
 #include "platform/print/Print.h"
 #include "RecordsFixture.h"
 #include "kinfolio/records/FamilyCleanup.h"
+#include "platform/db/Query.h"
 #include "support/RecordingUser.h"
 
 #include <algorithm>
@@ -208,6 +209,43 @@ TEST_F(FamiliesTabTest, CleaningRemovesExactlyTheFamiliesWithoutChildOrCoupleEve
     EXPECT_EQ(FamilyIds(), c.kept);
     Form1->ResetToNoDatabase();
   }
+}
+
+TEST_F(FamiliesTabTest, CleaningAfterAFailedSaveOfANoteSaysWhyThenAlwaysEndsWithItsSummary) {
+  Open("Pending", {.persons = {{{"Person_id", 1}, {"Surname", "Roux"}, {"Famc", 12}}},
+                   .families = {{{"Family_id", 12}, {"Husband_id", 1}, {"Note", "Old"}}, {{"Family_id", 13}}}});
+  ShowTab();
+  ShowFamily(12);
+  // The note's save was refused: the row stays in edit with the letter the tables cannot hold.
+  tab->DBMemo3->setPlainText(QString::fromUtf8("Łódź"));
+  fake().messageAnswers = {0};
+  emit tab->DBNavigator2->clicked(DBNavigator::Post);
+  ASSERT_EQ(fake().messages.size(), 1);
+  ASSERT_EQ(DM->Families().State(), db::DataSetState::Edit);
+  // The cleaning says why it cannot start, in the editors' words, and changes nothing.
+  Clean();
+  ASSERT_EQ(fake().messages.size(), 2);
+  EXPECT_EQ(fake().messages[1].text, UnstorableTextMessage({"Note", QString::fromUtf8("Ł")}, false));
+  {
+    // Read beside the table, whose cursor stays on the row being edited.
+    db::Query stored;
+    stored.Reopen({QStringLiteral("select count(*) from FAMILIES")});
+    EXPECT_EQ(stored.Fields(0).AsInteger(), 2);
+  }
+  EXPECT_EQ(DM->Families().State(), db::DataSetState::Edit);
+  EXPECT_EQ(tab->DBMemo3->toPlainText(), QString::fromUtf8("Łódź"));
+  EXPECT_TRUE(Form1->ToolBar1->isEnabled());
+  // Corrected, the cleaning writes the note, runs, and ends with its summary, every time.
+  tab->DBMemo3->setPlainText("Lodz");
+  for (int run = 0; run < 2; ++run) {
+    fake().messages.clear();
+    Clean();
+    ASSERT_EQ(fake().messages.size(), 1) << run;
+    EXPECT_EQ(fake().messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Cleaning completed\n\n1 families kept.\n\n%1 families removed.").arg(run == 0 ? 1 : 0));
+  }
+  EXPECT_EQ(FamilyIds(), QStringList{"12"});
+  EXPECT_EQ(Values_(DM->Families(), "Note"), QStringList{"Lodz"});
 }
 
 TEST_F(FamiliesTabTest, CleaningWithNothingOrEverythingUnusedSaysSo) {

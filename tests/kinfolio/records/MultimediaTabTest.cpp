@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QImage>
 
+#include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/records/MultimediaOpening.h"
 #include "kinfolio/records/MultimediaTab.h"
 #include "platform/image/Picture.h"
@@ -149,6 +150,54 @@ TEST_F(MultimediaTabTest, AChosenFileOfAHundredCharactersAtMostIsTakenAndWritten
   DM->Multimedia().Open();
   DM->Multimedia().SetFiltered(false);
   EXPECT_TRUE(Values_(DM->Multimedia(), "File_name").contains(hundred));
+}
+
+TEST_F(MultimediaTabTest, ALetterTheTablesCannotHoldGetsTheEditorsMessageAndNothingIsWritten) {
+  OpenFamily();
+  SelectPerson(1);
+  ShowTab();
+  const QString letter = QString::fromUtf8("Ł");
+  // A new row: its title typed.
+  tab->BitBtn15Click();
+  tab->Edit_title->setText(letter + "ódź");
+  fake().messageAnswers = {0};
+  tab->BitBtn27Click();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, UnstorableTextMessage({"Title", letter}, false));
+  EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+  EXPECT_FALSE(tab->BitBtn27->isHidden());  // the editor stays, with the typed title
+  EXPECT_EQ(tab->Edit_title->text(), letter + "ódź");
+  EXPECT_EQ(Titles(), (QStringList{"A", "C"}));
+  tab->BitBtn28Click();
+
+  // A row modified through its bound edits, in French.
+  PS.LanguageCode = 'F';
+  ASSERT_TRUE(DM->Multimedia().Locate(QStringLiteral("Title"), QStringLiteral("A"), false));
+  tab->BitBtn13Click();
+  tab->DBEdit3->setText("A " + letter);
+  emit tab->DBEdit3->textEdited(tab->DBEdit3->text());
+  fake().messageAnswers = {0};
+  tab->BitBtn27Click();
+  ASSERT_EQ(fake().messages.size(), 2);
+  EXPECT_EQ(fake().messages[1].text, UnstorableTextMessage({"Title", letter}, true));
+  EXPECT_FALSE(fake().messages[1].text.contains("_M.db"));
+  EXPECT_EQ(tab->DBEdit3->text(), "A " + letter);
+  // A chosen file whose name holds such a letter is refused as well, before anything is written.
+  fake().fileAnswers = {"/nowhere/" + letter + ".jpg"};
+  fake().messageAnswers = {0};
+  tab->BitBtn29Click();
+  ASSERT_EQ(fake().messages.size(), 3);
+  EXPECT_EQ(fake().messages[2].text, UnstorableTextMessage({"File_name", letter}, true));
+  tab->DBEdit3->setText("A2");
+  emit tab->DBEdit3->textEdited(tab->DBEdit3->text());
+  tab->BitBtn27Click();
+  EXPECT_EQ(fake().messages.size(), 3);
+  DM->Multimedia().Close();
+  DM->Multimedia().Open();
+  DM->Multimedia().SetFiltered(false);
+  EXPECT_TRUE(Values_(DM->Multimedia(), "Title").contains("A2"));
+  EXPECT_TRUE(Values_(DM->Multimedia(), "File_name").contains("/nowhere/a.jpg"));
+  PS.LanguageCode = 'E';
 }
 
 TEST_F(MultimediaTabTest, DeletionAsksFirstAndOnlyYesRemovesTheRow) {

@@ -1,5 +1,9 @@
 // The language chooser, the confirmation window, the name prompt and the relabelled warning box.
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include "support/kinfolio/WindowFixture.h"
@@ -196,8 +200,31 @@ TEST_F(LocalizedBoxTest, ButtonsFollowTheLanguage) {
     EXPECT_EQ(r.buttons, labels);
     EXPECT_EQ(r.title, code == 'F' ? QStringLiteral("AVERTISSEMENT    !!!") : QStringLiteral("WARNING    !!!"));
     EXPECT_EQ(r.escapeButton, 1);
+    EXPECT_EQ(r.defaultButton, 1);  // Cancel
     fake().messages.clear();
   }
+}
+
+TEST_F(LocalizedBoxTest, EnterOnTheRealDeletionBoxCancels) {
+  PS.LanguageCode = 'F';
+  DialogService* previous = SetDialogs(nullptr);  // the real box
+  QString defaultText;
+  bool pressed = false;
+  bool leftOpen = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    if (box->defaultButton()) defaultText = box->defaultButton()->text();
+    QTest::keyClick(box, Qt::Key_Return);
+    pressed = true;
+    leftOpen = box->isVisible();
+    if (leftOpen) box->done(0);
+  });
+  EXPECT_FALSE(ConfirmDeletion(QStringLiteral("ALL DATA WILL DEFINITELY BE LOST.")));
+  SetDialogs(previous);
+  EXPECT_TRUE(pressed);
+  EXPECT_FALSE(leftOpen);  // Enter answered the box
+  EXPECT_EQ(defaultText, QStringLiteral("Annuler"));
 }
 
 }  // namespace

@@ -87,6 +87,9 @@ TEST(ErrorBoundary, ABoundEditReportsARefusedValueAndKeepsTheOldOne) {
   QTest::keyClicks(&famc, "2");
   EXPECT_EQ(persons.FieldByName(QStringLiteral("Famc")).AsInteger(), 12);
   EXPECT_EQ(famc.text(), "12");  // the key that starts the edit stays in the widget
+  // A bound edit shows its text from the start: the user goes to its end to add a letter there.
+  EXPECT_EQ(given.cursorPosition(), 0);
+  given.end(false);
   QTest::keyClicks(&given, "e");
   EXPECT_EQ(given.text(), "Alicee");
   persons.Post();

@@ -1,6 +1,10 @@
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -171,6 +175,44 @@ TEST(ScopedFakeShell, RecordsWhileInstalledAndPutsThePreviousServiceBack) {
     EXPECT_TRUE(outer.fake.beeps.isEmpty());
   }
   EXPECT_EQ(&Shell(), desktop);
+}
+
+// An opener still at work after the wait that then fails (no browser comes up) is reported through
+// the callback; one that then succeeds is not. The stand-in opener waits on a pipe the test writes.
+TEST(DesktopShell, AnOpenerThatFailsAfterTheWaitIsReportedThen) {
+  test::TempHome home;
+  const QByteArray oldPath = qgetenv("PATH");
+  const QString page = home.path() + QStringLiteral("help.html");
+  ASSERT_TRUE(home.writeFile(QStringLiteral("help.html"), "<html></html>"));
+  const QString bin = home.path() + QStringLiteral("bin");
+  QDir().mkpath(bin);
+  const QString pipe = home.path() + QStringLiteral("verdict");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  QFile f(bin + QStringLiteral("/xdg-open"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QStringLiteral("#!/bin/sh\nread code < '%1'\nexit $code\n").arg(pipe).toUtf8());
+  f.close();
+  f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("PATH", (bin + QStringLiteral(":/usr/bin:/bin")).toUtf8());
+  for (const int code : {4, 0}) {
+    int failures = 0;
+    ASSERT_TRUE(Shell().OpenUrl(page, [&failures] { ++failures; }));  // still running after the wait
+    EXPECT_EQ(failures, 0);
+    // The verdict: the opener ends now, and the message loop hears of it.
+    QFile verdict(pipe);
+    ASSERT_TRUE(verdict.open(QIODevice::WriteOnly));
+    verdict.write(QByteArray::number(code) + "\n");
+    verdict.close();
+    QProcess* opener = nullptr;
+    for (QProcess* p : QCoreApplication::instance()->findChildren<QProcess*>()) opener = p;
+    ASSERT_NE(opener, nullptr);
+    QPointer<QProcess> watched(opener);
+    while (watched && watched->state() != QProcess::NotRunning) watched->waitForFinished(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failures, code == 0 ? 0 : 1) << code;
+  }
+  qputenv("PATH", oldPath);
 }
 
 // The desktop service opens through xdg-open and reports its failure; a stand-in opener on PATH
