@@ -716,7 +716,7 @@ TEST_F(PdfCommand, TheLogoFitsItsFrameAndTheIdShowsWholeOnEveryPage) {
       return w.text == QLatin1String(page.id) && w.baseline > 780 && w.baseline < 790;
     });
     ASSERT_NE(id, words.end()) << page.id;
-    const QString stem = program + QStringLiteral("page%1").arg(page.page);
+    const QString stem = home->path() + QStringLiteral("page%1-%2").arg(page.page).arg(serial);
     RunTool("pdftoppm", {"-r", "72", "-f", QString::number(page.page), "-l", QString::number(page.page), "-singlefile",
                          pdf, stem});
     const QImage shown(stem + ".ppm");
