@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -10,6 +12,17 @@
 #include <unistd.h>
 
 namespace kf::test {
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
 
 QString TestDataDir() { return QStringLiteral(KF_SOURCE_DIR "/tests/data/"); }
 QString ToolsDir() { return QStringLiteral(KF_SOURCE_DIR "/tests/tools/"); }

@@ -211,11 +211,7 @@ TEST_F(PedigreePage, UnreadablePictureBeepsAndShowsNone) {
 
 TEST_F(PedigreePage, ThePersonListScrollsToThePersonAMoveReaches) {
   // The list is seen only in the shown main window.
-  const QString programDir = PS.ProgramDir;
-  UseSettingsFile(SettingsBytes('E'));
-  PS.Config.DateFormatWarningByte = 'Y';
-  Form1->show();
-  PS.ProgramDir = programDir;
+  ShowMainWindow();
   // Eighty persons listed in id order; each father link jumps far down or back up the list.
   const QString path = CreateDatabase("Long");
   QVector<db::Row> persons;
@@ -695,14 +691,7 @@ TEST_F(PedigreePage, ALanguageSwitchRedrawsTheEventsGridsAtOnce) {
 }
 
 TEST_F(PedigreePage, ALongNameIsCutBeforeTheIdAndTheIdShowsWhole) {
-  {
-    // The window as the user has it: shown, its first show reading a settings file of its own.
-    const QString programDir = PS.ProgramDir;
-    UseSettingsFile(SettingsBytes('E'));
-    PS.Config.DateFormatWarningByte = 'Y';
-    Form1->show();
-    PS.ProgramDir = programDir;
-  }
+  ShowMainWindow();
   Open("Long", {{{"Person_id", 12345}, {"Surname", QString(30, 'W')}, {"Given", QString(50, 'M')}}});
   Select(12345);
   Form1->show();

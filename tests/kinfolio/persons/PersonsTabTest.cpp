@@ -118,14 +118,7 @@ TEST_F(PersonsPage, ASortKeepsALetterFilterAndAReleaseOnARowDrawsItsPerson) {
 }
 
 TEST_F(PersonsPage, BothGridsScrollToAndSelectTheCurrentPersonWhenTheTabShows) {
-  {
-    // The window as the user has it: shown, its first show reading a settings file of its own.
-    const QString programDir = PS.ProgramDir;
-    UseSettingsFile(SettingsBytes('E'));
-    PS.Config.DateFormatWarningByte = 'Y';
-    Form1->show();
-    PS.ProgramDir = programDir;
-  }
+  ShowMainWindow();
   const QString name = "Many";
   const QString path = CreateDatabase(name);
   QVector<db::Row> rows;

@@ -361,14 +361,7 @@ TEST_F(EventsTabTest, TypedDatesAreUpperCasedInTheEditTheEventAndThePersonsBirth
 }
 
 TEST_F(EventsTabTest, LeavingTheTabWithATextTheTablesCannotHoldKeepsTheTabAndChangesNothing) {
-  {
-    // The window as the user has it: shown, its first show reading a settings file of its own.
-    const QString programDir = PS.ProgramDir;
-    UseSettingsFile(SettingsBytes('E'));
-    PS.Config.DateFormatWarningByte = 'Y';
-    Form1->show();
-    PS.ProgramDir = programDir;
-  }
+  ShowMainWindow();
   Open(kCouple, {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}, {"Place", "Lyon"}},
                  {{"Person_id", 1}, {"Event", "DEAT"}, {"Date_ev", "1900"}}});
   Form1->show();

@@ -25,15 +25,8 @@ namespace {
 
 using kf::test::PxTable;
 
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
+using kf::test::ReadBytes;
+using kf::test::WriteBytes;
 void Patch(const QString& path, qint64 offset, const QByteArray& bytes) {
   QByteArray b = ReadBytes(path);
   b.replace(offset, bytes.size(), bytes);

@@ -8,19 +8,13 @@
 
 #include "kinfolio/app/common/TableLayouts.h"
 #include "platform/db/TableFile.h"
+#include "support/TestSupport.h"
 
 namespace kf::db {
 namespace {
 
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
+using kf::test::ReadBytes;
+using kf::test::WriteBytes;
 QByteArray Le(quint32 v, int n) {
   QByteArray b;
   for (int i = 0; i < n; ++i) b.append(char(v >> (8 * i)));

@@ -62,6 +62,14 @@ void WindowsTest::UseSettingsFile(const QByteArray& bytes) {
   PS.ConfigFilePath = home->settingsPath();
 }
 
+void WindowsTest::ShowMainWindow() {
+  const QString programDir = PS.ProgramDir;
+  UseSettingsFile(SettingsBytes('E'));
+  PS.Config.DateFormatWarningByte = 'Y';
+  Form1->show();
+  PS.ProgramDir = programDir;
+}
+
 void DatabaseWindowsTest::SetUp() {
   WindowsTest::SetUp();
   folder = home->sub(QStringLiteral("dbs%1").arg(++serial));

@@ -36,6 +36,9 @@ class WindowsTest : public ::testing::Test {
   FakeDialogs& fake() { return dialogs->fake; }
   // Writes the user's settings file of the temporary home and points the program state at it.
   void UseSettingsFile(const QByteArray& bytes);
+  // Shows the main window as the user has it, its first show reading a settings file of its own
+  // (English, the date-format warning on); the program folder stays the one the case set.
+  void ShowMainWindow();
 };
 
 // The main window without a database, in English, over the program folder of the build and a
