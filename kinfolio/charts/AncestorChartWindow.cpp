@@ -12,6 +12,7 @@
 #include "kinfolio/charts/AncestorChartPrintDialog.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WindowHints.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -118,10 +119,8 @@ void TForm10::FormPaint(QPainter& painter, const QRect& area) {
 void TForm10::FormMouseUp(Qt::MouseButton button, int x, int y) {
   if (ChartBusy()) return;
   if (button != Qt::LeftButton) {
-    if (Form11) {
-      Form11->show();
-      Form11->raise();
-    }
+    // The dialog belongs to the chart: above it, also when the chart is shown again.
+    if (Form11) ShowOwnedBy(Form11, this);
     return;
   }
   const int id = AncestorChartHit(x, y, Position(), state);
