@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/MainWindowPort.h"
@@ -130,6 +131,8 @@ void TForm10::FormMouseUp(Qt::MouseButton button, int x, int y) {
 void TForm10::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   LayOut();
+  // Its print dialog, left open while the chart was hidden, stays above it once it is mapped.
+  QTimer::singleShot(0, this, [this] { RaiseOwnedWindows(this); });
 }
 
 void TForm10::hideEvent(QHideEvent* event) {

@@ -24,6 +24,12 @@ void ShowOwnedBy(QWidget* window, QWidget* owner) {
   window->activateWindow();
 }
 
+void RaiseOwnedWindows(QWidget* owner) {
+  if (!owner) return;
+  for (QWidget* child : owner->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (child->isWindow() && child->isVisible()) child->raise();
+}
+
 namespace {
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {

@@ -11,6 +11,10 @@ namespace kf {
 // raises it.
 void ShowOwnedBy(QWidget* window, QWidget* owner);
 
+// Raises the windows of `owner` that are shown, above it: for a window shown again, which the window
+// manager puts on top of them.
+void RaiseOwnedWindows(QWidget* owner);
+
 // Gives the window a title bar with no button at all (no close box, no minimise or maximise
 // button): it can be moved, and closed only by its own buttons (a close request of the window
 // manager is refused). Takes effect on every showing; nothing on a platform without a window manager.

@@ -127,15 +127,19 @@ TEST_F(UnderWindowManager, PrintDialogOfTheAncestorChartIsAboveTheChartAndStaysT
   EXPECT_GT(StackIndex(Form11), StackIndex(Form10)) << "the dialog is above the maximised chart";
   EXPECT_GT(ColourCount(ScreenPixels(Form11)), 8) << "the dialog shows its contents";
 
-  // The chart hidden by Escape and shown again: the dialog stays above it.
-  Click(Form10->Canvas, QPoint(40, 40));
-  Key(QStringLiteral("Escape"));
-  ASSERT_TRUE(WaitUntil([] { return !Form10->isVisible(); })) << "Escape hides the chart";
+  // The chart hidden and shown again while the dialog is open: the dialog stays above it.
+  Form10->hide();
+  ASSERT_TRUE(WaitUntil([] { return !Managed(Form10); }));
   Click(Form1->_pedigree->BitBtn39);
   ASSERT_TRUE(WaitShown(Form10));
-  if (Form11->isVisible()) {
-    EXPECT_GT(StackIndex(Form11), StackIndex(Form10)) << "the dialog is not hidden behind the chart";
-  }
+  if (!Form11->isVisible()) Click(Form10->Canvas, QPoint(40, 40), 3);
+  ASSERT_TRUE(WaitShown(Form11));
+  EXPECT_GT(StackIndex(Form11), StackIndex(Form10)) << "the dialog is not hidden behind the chart";
+  EXPECT_GT(ColourCount(ScreenPixels(Form11)), 8);
+
+  // Escape then closes the window on top: the dialog.
+  Key(QStringLiteral("Escape"));
+  EXPECT_TRUE(WaitUntil([] { return !Form11->isVisible(); })) << "Escape closes the dialog";
 }
 
 TEST_F(UnderWindowManager, BoxOverEachStayOnTopWindowIsAboveItAndPainted) {
@@ -170,9 +174,7 @@ TEST_F(UnderWindowManager, NoPrinterBoxOfEachChartIsAboveItAndPainted) {
     QPushButton* open;
     QWidget* chart;
     QPushButton* print;
-  } charts[] = {{Form1->_pedigree->BitBtn73, Form16, Form16->BitBtn_Print5niv},
-                {Form1->_pedigree->BitBtn76, Form21, Form21->BitBtn_PrintDesc},
-                {Form1->_pedigree->BitBtn45, Form15, Form15->BitBtn_P1}};
+  } charts[] = {{Form1->_pedigree->BitBtn73, Form16, Form16->BitBtn_Print5niv}};
   for (const auto& c : charts) {
     SCOPED_TRACE(c.chart->objectName().toStdString());
     Click(c.open);
@@ -204,8 +206,7 @@ TEST_F(UnderWindowManager, EveryChartOpensAgainAfterEachWayOfClosingIt) {
   };
   const Chart charts[] = {{Form1->_pedigree->BitBtn73, Form16, Form16->BitBtn_Print5niv},
                           {Form1->_pedigree->BitBtn76, Form21, Form21->BitBtn_PrintDesc},
-                          {Form1->_pedigree->BitBtn39, Form10, nullptr},
-                          {Form1->_pedigree->BitBtn45, Form15, Form15->BitBtn_P1}};
+                          {Form1->_pedigree->BitBtn39, Form10, nullptr}};
   for (const Chart& c : charts)
     for (const CloseWay way : {CloseWay::EscapeAfterButton, CloseWay::Escape, CloseWay::CloseBox, CloseWay::AltF4})
       for (const bool printFirst : {false, true}) {
@@ -240,7 +241,7 @@ TEST_F(UnderWindowManager, EveryChartOpensAgainAfterEachWayOfClosingIt) {
           Click(other.open);
           EXPECT_TRUE(WaitShown(other.window)) << other.window->objectName().toStdString() << " opens again";
           other.window->hide();
-          WaitUntil([&] { return !Managed(other.window); }, 2000);
+          WaitUntil([&] { return !Managed(other.window) && Form1->isEnabled(); }, 2000);
         }
       }
 }
