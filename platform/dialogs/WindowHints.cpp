@@ -46,9 +46,11 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 // minimise and close) drop minimise and maximise for a window of the tool-bar type; what is left
 // of the close box is refused by the window itself (CloseRefused below).
 void WriteTitleBarOnlyHints(QWidget* window) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !window->windowHandle()) return;
-  xcb_connection_t* c = x11->connection();
+  // Only on an X server: the offscreen platform answers the X11 interface without a connection.
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->windowHandle()) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return;
   const auto id = xcb_window_t(window->winId());
   if (const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS"); motif != XCB_ATOM_NONE) {
     enum : uint32_t { kFunctions = 1, kDecorations = 2, kFuncMove = 4, kDecorBorder = 2, kDecorTitle = 8 };

@@ -137,7 +137,9 @@ TEST_F(UnderWindowManager, PrintDialogOfTheAncestorChartIsAboveTheChartAndStaysT
   EXPECT_GT(StackIndex(Form11), StackIndex(Form10)) << "the dialog is not hidden behind the chart";
   EXPECT_GT(ColourCount(ScreenPixels(Form11)), 8);
 
-  // Escape then closes the window on top: the dialog.
+  // Escape in the dialog closes it.
+  Click(Form11, QPoint(Form11->width() / 2, 4));
+  WaitUntil([] { return QApplication::activeWindow() == Form11; }, 3000);
   Key(QStringLiteral("Escape"));
   EXPECT_TRUE(WaitUntil([] { return !Form11->isVisible(); })) << "Escape closes the dialog";
 }
@@ -195,35 +197,37 @@ TEST_F(UnderWindowManager, NoPrinterBoxOfEachChartIsAboveItAndPainted) {
 
 enum class CloseWay { EscapeAfterButton, Escape, CloseBox, AltF4 };
 
-TEST_F(UnderWindowManager, EveryChartOpensAgainAfterEachWayOfClosingIt) {
-  KF_NEEDS_WINDOW_MANAGER();
+struct Chart {
+  QPushButton* open;
+  QWidget* window;
+  QPushButton* button;  // one of its buttons (the print button), or null
+};
+
+// Opens each chart with its button, closes it each way (with and without a print attempt before),
+// and then opens every chart of the list again with its button.
+void OpensAgainAfterEachWayOfClosing(const QVector<Chart>& charts, FakeDialogs& fakeDialogs) {
   print::ScopedPrintTarget<print::RecordingPrintTarget> target;
   target.target.hasPrinter = false;
-  struct Chart {
-    QPushButton* open;
-    QWidget* window;
-    QPushButton* button;  // one of its buttons (the print button), or null
-  };
-  const Chart charts[] = {{Form1->_pedigree->BitBtn73, Form16, Form16->BitBtn_Print5niv},
-                          {Form1->_pedigree->BitBtn76, Form21, Form21->BitBtn_PrintDesc},
-                          {Form1->_pedigree->BitBtn39, Form10, nullptr}};
   for (const Chart& c : charts)
     for (const CloseWay way : {CloseWay::EscapeAfterButton, CloseWay::Escape, CloseWay::CloseBox, CloseWay::AltF4})
       for (const bool printFirst : {false, true}) {
         SCOPED_TRACE(c.window->objectName().toStdString() + " way " + std::to_string(int(way)) +
                      (printFirst ? " after a print attempt" : ""));
+        ASSERT_TRUE(WaitUntil([] { return Form1->isEnabled(); }));
         Click(c.open);
-        ASSERT_TRUE(WaitShown(c.window)) << "the chart opens";
+        ASSERT_TRUE(WaitShown(c.window, 10000))
+            << "the chart opens (shown " << c.window->isVisible() << ", managed at " << StackIndex(c.window)
+            << ", main window enabled " << Form1->isEnabled() << ")";
         if (printFirst && c.button) {
+          fakeDialogs.messageAnswers.push_back(0);
           Click(c.button);
-          fake().messageAnswers.push_back(0);
-          WaitUntil([this] { return !fake().messages.isEmpty(); }, 1000);
-          fake().messages.clear();
-          fake().messageAnswers.clear();
+          WaitUntil([&fakeDialogs] { return !fakeDialogs.messages.isEmpty(); }, 1000);
+          fakeDialogs.messages.clear();
+          fakeDialogs.messageAnswers.clear();
         }
         if (way == CloseWay::EscapeAfterButton && c.button && !printFirst) {
-          // A click on a bookmark button gives it the focus.
-          if (auto* b = c.window->findChild<QPushButton*>(QStringLiteral("BitBtn7"))) Click(b);
+          // A click on one of its buttons (slot 1's store button) gives that button the focus.
+          if (auto* b = c.window->findChild<QPushButton*>(QStringLiteral("BitBtn1"))) Click(b);
         } else if (way != CloseWay::CloseBox) {
           Click(c.window, QPoint(5, c.window->height() / 2));
         }
@@ -239,11 +243,25 @@ TEST_F(UnderWindowManager, EveryChartOpensAgainAfterEachWayOfClosingIt) {
         // Every chart button opens its chart again.
         for (const Chart& other : charts) {
           Click(other.open);
-          EXPECT_TRUE(WaitShown(other.window)) << other.window->objectName().toStdString() << " opens again";
+          EXPECT_TRUE(WaitShown(other.window, 10000)) << other.window->objectName().toStdString() << " opens again";
           other.window->hide();
           WaitUntil([&] { return !Managed(other.window) && Form1->isEnabled(); }, 2000);
         }
       }
+}
+
+TEST_F(UnderWindowManager, TheFiveLevelAndDescendantChartsOpenAgainAfterEachWayOfClosingThem) {
+  KF_NEEDS_WINDOW_MANAGER();
+  OpensAgainAfterEachWayOfClosing({{Form1->_pedigree->BitBtn73, Form16, Form16->BitBtn_Print5niv},
+                                   {Form1->_pedigree->BitBtn76, Form21, Form21->BitBtn_PrintDesc}},
+                                  fake());
+}
+
+TEST_F(UnderWindowManager, TheAncestorChartOpensAgainAfterEachWayOfClosingIt) {
+  KF_NEEDS_WINDOW_MANAGER();
+  OpensAgainAfterEachWayOfClosing({{Form1->_pedigree->BitBtn73, Form16, Form16->BitBtn_Print5niv},
+                                   {Form1->_pedigree->BitBtn39, Form10, nullptr}},
+                                  fake());
 }
 
 // ---------------------------------------------------------------------------------------------

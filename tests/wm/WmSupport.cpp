@@ -127,8 +127,9 @@ QRect FrameRect(QWidget* window) {
 }
 
 void ClickScreen(QPoint at, int button) {
-  Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                                  QString::number(at.y()), QStringLiteral("click"), QString::number(button)});
+  // No --sync: it waits for a motion, which never comes when the pointer is already there.
+  Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                  QStringLiteral("click"), QString::number(button)});
   WaitUntil([] { return false; }, 100);
 }
 
