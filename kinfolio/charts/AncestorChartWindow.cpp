@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/MainWindowPort.h"
@@ -12,6 +13,7 @@
 #include "kinfolio/charts/AncestorChartPrintDialog.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WindowHints.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -118,10 +120,8 @@ void TForm10::FormPaint(QPainter& painter, const QRect& area) {
 void TForm10::FormMouseUp(Qt::MouseButton button, int x, int y) {
   if (ChartBusy()) return;
   if (button != Qt::LeftButton) {
-    if (Form11) {
-      Form11->show();
-      Form11->raise();
-    }
+    // The dialog belongs to the chart: above it, also when the chart is shown again.
+    if (Form11) ShowOwnedBy(Form11, this);
     return;
   }
   const int id = AncestorChartHit(x, y, Position(), state);
@@ -131,6 +131,8 @@ void TForm10::FormMouseUp(Qt::MouseButton button, int x, int y) {
 void TForm10::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   LayOut();
+  // Its print dialog, left open while the chart was hidden, stays above it once it is mapped.
+  QTimer::singleShot(0, this, [this] { RaiseOwnedWindows(this); });
 }
 
 void TForm10::hideEvent(QHideEvent* event) {

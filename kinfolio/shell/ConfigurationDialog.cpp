@@ -12,6 +12,7 @@
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/shell/ToolbarCommands.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WindowHints.h"
 #include "platform/system/Paths.h"
 
 namespace kf {
@@ -21,6 +22,8 @@ TForm9* Form9 = nullptr;
 TForm9::TForm9(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form9", QStringLiteral("Configuration    Kinfolio "), 709, 282,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // A title bar only: the window closes by its own two buttons.
+  UseTitleBarOnly(this);
   Label1 = MakeLabel(this, "Label1", 16, 20, QStringLiteral("Language"));
   ComboBox1 = Place(new QComboBox(this), "ComboBox1", 190, 16, 130, 22);
   ComboBox1->setEditable(true);

@@ -37,10 +37,18 @@ QString DefaultTitle() {
   return name.isEmpty() ? QStringLiteral("Kinfolio") : name;
 }
 
+// A dialog of a window that stays on top stays on top too: as a window of its owner it opens above
+// it, and it keeps above the owner's stay-on-top neighbours.
+void KeepWithOwner(QWidget& dialog) {
+  if (const QWidget* owner = dialog.parentWidget(); owner && (owner->window()->windowFlags() & Qt::WindowStaysOnTopHint))
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 class QtDialogs : public DialogService {
  public:
   int Message(const MessageRequest& r) override {
     QMessageBox box(DialogOwner());
+    KeepWithOwner(box);
     box.setWindowTitle(r.title.isEmpty() ? DefaultTitle() : r.title);
     // Messages quote names, places and file names as they are stored: never read as markup.
     box.setTextFormat(Qt::PlainText);
@@ -65,6 +73,7 @@ class QtDialogs : public DialogService {
 
   std::optional<QString> ChooseFile(const FileRequest& r) override {
     QFileDialog dlg(DialogOwner(), r.title, r.initialDir, r.filter);
+    KeepWithOwner(dlg);
     dlg.setAcceptMode(r.mode == FileRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(r.mode == FileRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!r.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(r.defaultSuffix);
@@ -75,7 +84,12 @@ class QtDialogs : public DialogService {
   }
 
   std::optional<QString> ChooseFolder(const QString& title, const QString& initialDir) override {
-    const QString dir = QFileDialog::getExistingDirectory(DialogOwner(), title, initialDir);
+    QFileDialog dlg(DialogOwner(), title, initialDir);
+    KeepWithOwner(dlg);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    const QString dir = dlg.selectedFiles().first();
     if (dir.isEmpty()) return std::nullopt;
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
   }

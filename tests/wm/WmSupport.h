@@ -1,0 +1,60 @@
+// What the window-manager tests read and send through the X server: the stacking order, the mapped
+// state, the pixels on the screen, and real mouse and key input (XTest, through xdotool).
+#pragma once
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+class QWidget;
+
+namespace kf::wm {
+
+// Why the cases cannot run here (empty when Xvfb and openbox run).
+void SetSkipReason(const std::string& reason);
+const std::string& SkipReason();
+// Waits (bounded) until a window manager has announced itself on the display.
+bool WaitForWindowManager();
+
+// Runs an X tool to its end; its standard output.
+QString Run(const QString& program, const QStringList& args, int timeoutMs = 10000);
+// Lets the event loop run until `done` holds or `timeoutMs` has passed; whether it holds.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// The managed windows, bottom to top, as the window manager stacks them.
+QVector<quint64> Stacking();
+// The window's place in that order (-1: not managed, i.e. not shown by the window manager).
+int StackIndex(QWidget* window);
+// Whether the window manager shows the window (it is in the stacking list and mapped).
+bool Managed(QWidget* window);
+// Waits until the window is shown by the window manager and Qt has painted it.
+bool WaitShown(QWidget* window, int timeoutMs = 5000);
+// The screen's pixels over the window's client area (what the user sees there).
+QImage ScreenPixels(QWidget* window);
+int ColourCount(const QImage& image);
+// The frame around the window as the window manager draws it (title bar included), in screen
+// coordinates; empty when the window has none.
+QRect FrameRect(QWidget* window);
+// The window's frame extents: left, right, top, bottom.
+QVector<int> FrameExtents(QWidget* window);
+
+// Real input: a click at a point of a widget, a key (xdotool names: "Escape", "alt+F4").
+void Click(QWidget* widget, QPoint at, int button = 1);
+void Click(QWidget* widget, int button = 1);
+void ClickScreen(QPoint at, int button = 1);
+void Key(const QString& keys);
+// A click on the close box of the window's title bar.
+void ClickCloseBox(QWidget* window);
+
+}  // namespace kf::wm
+
+#define KF_NEEDS_WINDOW_MANAGER()                                                \
+  do {                                                                           \
+    if (!::kf::wm::SkipReason().empty()) GTEST_SKIP() << ::kf::wm::SkipReason(); \
+  } while (0)
