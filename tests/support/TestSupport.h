@@ -18,9 +18,9 @@ QString ExtraTestDataDir();
 QString BuildProgramDir();
 
 // The bytes of a file, empty when it cannot be read.
-QByteArray ReadBytes(const QString& path);
+QByteArray FileBytes(const QString& path);
 // Writes a file whole, replacing what it held; a file that cannot be written fails the test.
-void WriteBytes(const QString& path, const QByteArray& bytes);
+void WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 // Sets an environment variable for its lifetime, then puts back what was there.
 class ScopedEnv {

@@ -25,12 +25,12 @@ namespace {
 
 using kf::test::PxTable;
 
-using kf::test::ReadBytes;
-using kf::test::WriteBytes;
+using kf::test::FileBytes;
+using kf::test::WriteFileBytes;
 void Patch(const QString& path, qint64 offset, const QByteArray& bytes) {
-  QByteArray b = ReadBytes(path);
+  QByteArray b = FileBytes(path);
   b.replace(offset, bytes.size(), bytes);
-  WriteBytes(path, b);
+  WriteFileBytes(path, b);
 }
 
 // A value for every field of a layout, varied by the row number: texts with accents and the euro
@@ -270,7 +270,7 @@ TEST_F(ParadoxTableTest, IndexLeftAloneByInPlaceRewritesIsTheFullyRewrittenOne) 
     }
     auto copy = OpenParadoxTable(path("R"));
     copy->updateRow(0, copy->readAll().at(0));
-    return ReadBytes(path("R.px"));
+    return FileBytes(path("R.px"));
   };
   auto pick = [&] { return std::next(model.begin(), rng.bounded(int(model.size()))); };
   auto positionOf = [&](qint64 id) { return int(std::distance(model.begin(), model.find(id))); };
@@ -312,7 +312,7 @@ TEST_F(ParadoxTableTest, IndexLeftAloneByInPlaceRewritesIsTheFullyRewrittenOne) 
       EXPECT_THROW(table->updateRow(positionOf(it->first), SampleRow(s, it->first, 3)), DbError);
       paradox::SetWriteFault({});
     }
-    ASSERT_EQ(ReadBytes(path("S.px")), rewritten()) << "step " << step;
+    ASSERT_EQ(FileBytes(path("S.px")), rewritten()) << "step " << step;
   }
   PxTable px;
   ASSERT_NO_FATAL_FAILURE(ExpectModelRowsAndIndex(*table, model, px));
@@ -396,7 +396,7 @@ TEST_F(ParadoxTableTest, BatchWritesOnceAtTheEndAndRollbackDropsIt) {
 
   table->empty();
   EXPECT_EQ(OpenParadoxTable(path("E"))->rowCount(), 0);
-  EXPECT_EQ(ReadBytes(path("E.mb")).size(), 4096);
+  EXPECT_EQ(FileBytes(path("E.mb")).size(), 4096);
   table->insertRow(SampleRow(s, 77, 4));
   EXPECT_EQ(OpenParadoxTable(path("E"))->readAll().at(0), SampleRow(s, 77, 4));
 }
@@ -412,8 +412,8 @@ TEST_F(ParadoxTableTest, FailedOrInterruptedWriteLeavesTheOldTable) {
     table->commitBatch();
   }
   const QVector<Row> before = OpenParadoxTable(path("P"))->readAll();
-  const QByteArray dbBefore = ReadBytes(path("P.db")), mbBefore = ReadBytes(path("P.mb")),
-                   pxBefore = ReadBytes(path("P.px"));
+  const QByteArray dbBefore = FileBytes(path("P.db")), mbBefore = FileBytes(path("P.mb")),
+                   pxBefore = FileBytes(path("P.px"));
   for (bool crash : {false, true}) {
     for (int after : {0, 1, 2}) {
       auto table = OpenParadoxTable(path("P"));
@@ -428,22 +428,22 @@ TEST_F(ParadoxTableTest, FailedOrInterruptedWriteLeavesTheOldTable) {
         // The object stays usable and shows the old rows.
         EXPECT_EQ(table->readAll(), before);
         EXPECT_FALSE(QFile::exists(path("P.db-journal")));
-        EXPECT_EQ(ReadBytes(path("P.db")), dbBefore);
+        EXPECT_EQ(FileBytes(path("P.db")), dbBefore);
       } else {
         EXPECT_TRUE(QFile::exists(path("P.db-journal")));
         EXPECT_THROW(table->readAll(), DbError);
       }
       table.reset();
       EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), before) << "crash " << crash << " after " << after;
-      EXPECT_EQ(ReadBytes(path("P.db")), dbBefore);
-      EXPECT_EQ(ReadBytes(path("P.mb")), mbBefore);
-      EXPECT_EQ(ReadBytes(path("P.px")), pxBefore);
+      EXPECT_EQ(FileBytes(path("P.db")), dbBefore);
+      EXPECT_EQ(FileBytes(path("P.mb")), mbBefore);
+      EXPECT_EQ(FileBytes(path("P.px")), pxBefore);
       EXPECT_FALSE(QFile::exists(path("P.db-journal")));
     }
   }
   paradox::SetWriteFault({});
   // A journal torn while it was written is dropped: nothing had changed yet.
-  WriteBytes(path("P.db-journal"), QByteArray("KFJRNL01\x02\x00"));
+  WriteFileBytes(path("P.db-journal"), QByteArray("KFJRNL01\x02\x00"));
   EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), before);
   EXPECT_FALSE(QFile::exists(path("P.db-journal")));
 }
@@ -571,7 +571,7 @@ TEST_F(ParadoxTableTest, InterruptedMemoSpaceChangeLeavesTheOldTable) {
     for (int pos = 30; pos >= 0; pos -= 3) table->deleteRow(pos);  // free runs and free slots
   }
   const QVector<Row> before = OpenParadoxTable(path("S"))->readAll();
-  const QByteArray dbBefore = ReadBytes(path("S.db")), mbBefore = ReadBytes(path("S.mb"));
+  const QByteArray dbBefore = FileBytes(path("S.db")), mbBefore = FileBytes(path("S.mb"));
   auto change = [&](TableFile& table) {
     table.beginBatch();
     for (int pos = 0; pos < 12; ++pos) {
@@ -590,8 +590,8 @@ TEST_F(ParadoxTableTest, InterruptedMemoSpaceChangeLeavesTheOldTable) {
       EXPECT_EQ(QFile::exists(path("S.db-journal")), crash);
       table.reset();
       EXPECT_EQ(OpenParadoxTable(path("S"))->readAll(), before) << "crash " << crash << " after " << after;
-      EXPECT_EQ(ReadBytes(path("S.db")), dbBefore);
-      EXPECT_EQ(ReadBytes(path("S.mb")), mbBefore);
+      EXPECT_EQ(FileBytes(path("S.db")), dbBefore);
+      EXPECT_EQ(FileBytes(path("S.mb")), mbBefore);
     }
   }
   paradox::SetWriteFault({});
@@ -617,20 +617,20 @@ TEST_F(ParadoxTableTest, AJournalNamingAnotherTableTouchesNothing) {
     paradox::SetWriteFault({1, true});
     EXPECT_THROW(other->insertRow(SampleRow(s, 500, 6)), paradox::SimulatedCrash);
   }
-  const QByteArray journal = ReadBytes(path("Other.db-journal"));
+  const QByteArray journal = FileBytes(path("Other.db-journal"));
   ASSERT_FALSE(journal.isEmpty());
   {
     auto other = OpenParadoxTable(path("Other"));
     for (int id = 600; id < 640; ++id) other->insertRow(SampleRow(s, id, id));
   }
-  const QByteArray other[] = {ReadBytes(path("Other.db")), ReadBytes(path("Other.px")), ReadBytes(path("Other.mb"))};
+  const QByteArray other[] = {FileBytes(path("Other.db")), FileBytes(path("Other.px")), FileBytes(path("Other.mb"))};
   const QVector<Row> kill = OpenParadoxTable(path("Kill"))->readAll();
-  WriteBytes(path("Kill.db-journal"), journal);
+  WriteFileBytes(path("Kill.db-journal"), journal);
   EXPECT_EQ(OpenParadoxTable(path("Kill"))->readAll(), kill);
   EXPECT_FALSE(QFile::exists(path("Kill.db-journal")));
-  EXPECT_EQ(ReadBytes(path("Other.db")), other[0]);
-  EXPECT_EQ(ReadBytes(path("Other.px")), other[1]);
-  EXPECT_EQ(ReadBytes(path("Other.mb")), other[2]);
+  EXPECT_EQ(FileBytes(path("Other.db")), other[0]);
+  EXPECT_EQ(FileBytes(path("Other.px")), other[1]);
+  EXPECT_EQ(FileBytes(path("Other.mb")), other[2]);
   EXPECT_EQ(OpenParadoxTable(path("Other"))->rowCount(), 70);
 }
 
@@ -662,7 +662,7 @@ TEST_F(ParadoxTableTest, ATableReadFromItsBytesIsTheTableOfItsFiles) {
       for (int i = 0; i < 40; ++i) table->insertRow(SampleRow(s, 500 - i * 7, i));
       table->commitBatch();
     }
-    const QByteArray db = ReadBytes(p + ".db"), mb = ReadBytes(p + ".mb"), px = ReadBytes(p + ".px");
+    const QByteArray db = FileBytes(p + ".db"), mb = FileBytes(p + ".mb"), px = FileBytes(p + ".px");
     auto fromFile = OpenParadoxTable(p);
     auto fromBytes = ReadParadoxTableBytes(p, db, mb, px);
     EXPECT_EQ(fromBytes->rowCount(), 40);
@@ -672,7 +672,7 @@ TEST_F(ParadoxTableTest, ATableReadFromItsBytesIsTheTableOfItsFiles) {
     EXPECT_THROW(fromBytes->updateRow(0, SampleRow(s, 1, 1)), DbError);
     EXPECT_THROW(fromBytes->replaceRows(), DbError);
     EXPECT_EQ(fromBytes->readAll(), fromFile->readAll());
-    EXPECT_EQ(ReadBytes(p + ".db"), db);
+    EXPECT_EQ(FileBytes(p + ".db"), db);
     EXPECT_FALSE(QFile::exists(p + ".db-journal"));
   }
 }
@@ -685,7 +685,7 @@ TEST_F(ParadoxTableTest, DamagedFilesGiveAnErrorNamingTheFile) {
     auto table = OpenParadoxTable(path("P"));
     for (int i = 1; i <= 40; ++i) table->insertRow(SampleRow(s, i, 6));  // memos of 300 characters
   }
-  const QByteArray db = ReadBytes(path("P.db")), mb = ReadBytes(path("P.mb")), px = ReadBytes(path("P.px"));
+  const QByteArray db = FileBytes(path("P.db")), mb = FileBytes(path("P.mb")), px = FileBytes(path("P.px"));
   const int headerSize = 0x800, blockSize = 16384;
   const int memoAt = 6 + 8 + 30 + 50 + 10 + 10 + 20 + 1 + 40 + 80 + 40 + 80 + 40 + 80 + 15 + 15 + 15 + 8 + 40 + 30 +
                      80 + 40 + 80 + 30;  // offset/index word of the first record's memo
@@ -723,11 +723,11 @@ TEST_F(ParadoxTableTest, DamagedFilesGiveAnErrorNamingTheFile) {
     if (c.truncateTo == -2) {
       QFile::remove(file);
     } else if (c.truncateTo >= 0) {
-      WriteBytes(file, ReadBytes(file).left(c.truncateTo));
+      WriteFileBytes(file, FileBytes(file).left(c.truncateTo));
     } else {
       Patch(file, c.offset, c.bytes);
     }
-    const QByteArray damaged = ReadBytes(file);
+    const QByteArray damaged = FileBytes(file);
     QString fromFile;
     try {
       auto table = OpenParadoxTable(path("P"));
@@ -737,20 +737,20 @@ TEST_F(ParadoxTableTest, DamagedFilesGiveAnErrorNamingTheFile) {
       fromFile = e.message();
       EXPECT_TRUE(e.message().contains(QFileInfo(file).fileName())) << c.what << ": " << qPrintable(e.message());
     }
-    EXPECT_EQ(ReadBytes(file), damaged) << c.what;
+    EXPECT_EQ(FileBytes(file), damaged) << c.what;
     // The same bytes read from memory give the same error (a missing file is no bytes there).
     if (c.truncateTo != -2) {
       try {
-        ReadParadoxTableBytes(path("P"), ReadBytes(path("P.db")), ReadBytes(path("P.mb")), ReadBytes(path("P.px")))
+        ReadParadoxTableBytes(path("P"), FileBytes(path("P.db")), FileBytes(path("P.mb")), FileBytes(path("P.px")))
             ->readAll();
         ADD_FAILURE() << c.what << ": no error from memory";
       } catch (const DbError& e) {
         EXPECT_EQ(e.message(), fromFile) << c.what;
       }
     }
-    WriteBytes(path("P.db"), db);
-    WriteBytes(path("P.mb"), mb);
-    WriteBytes(path("P.px"), px);
+    WriteFileBytes(path("P.db"), db);
+    WriteFileBytes(path("P.mb"), mb);
+    WriteFileBytes(path("P.px"), px);
   }
 }
 
@@ -765,7 +765,7 @@ TEST_F(ParadoxTableTest, FileCutShortWhileOpenGivesAnErrorNotACrash) {
     for (int i = 1; i <= 60; ++i) table->insertRow(SampleRow(s, i, 6));  // memos of 300 characters
     table->commitBatch();
   }
-  const QByteArray db = ReadBytes(path("P.db")), mb = ReadBytes(path("P.mb"));
+  const QByteArray db = FileBytes(path("P.db")), mb = FileBytes(path("P.mb"));
   const int headerSize = 0x800, blockSize = 16384;
   const struct {
     const char* what;
@@ -794,8 +794,8 @@ TEST_F(ParadoxTableTest, FileCutShortWhileOpenGivesAnErrorNotACrash) {
         EXPECT_TRUE(e.message().contains(QFileInfo(file).fileName())) << c.what << ": " << qPrintable(e.message());
       }
       table.reset();
-      WriteBytes(path("P.db"), db);
-      WriteBytes(path("P.mb"), mb);
+      WriteFileBytes(path("P.db"), db);
+      WriteFileBytes(path("P.mb"), mb);
     }
   // The files put back, the table reads whole again.
   EXPECT_EQ(OpenParadoxTable(path("P"))->readAll().size(), 60);
@@ -803,9 +803,9 @@ TEST_F(ParadoxTableTest, FileCutShortWhileOpenGivesAnErrorNotACrash) {
 
 TEST_F(ParadoxTableTest, CreationRefusesExistingFilesAndBadLayouts) {
   const TableSchema& s = TableLayout(LogicalTable::Sources);
-  WriteBytes(path("S.mb"), "mine");
+  WriteFileBytes(path("S.mb"), "mine");
   EXPECT_THROW(CreateParadoxTable(path("S"), s), DbError);
-  EXPECT_EQ(ReadBytes(path("S.mb")), QByteArray("mine"));
+  EXPECT_EQ(FileBytes(path("S.mb")), QByteArray("mine"));
   EXPECT_FALSE(QFile::exists(path("S.db")));
   EXPECT_FALSE(QFile::exists(path("S.px")));
 
@@ -881,11 +881,11 @@ TEST_F(ParadoxTableTest, LoadedTableReadsLikeOneWrittenRowByRow) {
       EXPECT_EQ(table->readAll(), expected) << qPrintable(what);
       EXPECT_EQ(OpenParadoxTable(loaded)->readAll(), expected) << qPrintable(what);
       if (s.keyFieldCount) {
-        EXPECT_EQ(WithoutName(ReadBytes(loaded + QStringLiteral(".px"))), WithoutName(ReadBytes(byRows + QStringLiteral(".px"))))
+        EXPECT_EQ(WithoutName(FileBytes(loaded + QStringLiteral(".px"))), WithoutName(FileBytes(byRows + QStringLiteral(".px"))))
             << qPrintable(what);
       }
       if (!memo) {
-        EXPECT_EQ(WithoutName(ReadBytes(loaded + QStringLiteral(".db"))), WithoutName(ReadBytes(byRows + QStringLiteral(".db"))))
+        EXPECT_EQ(WithoutName(FileBytes(loaded + QStringLiteral(".db"))), WithoutName(FileBytes(byRows + QStringLiteral(".db"))))
             << qPrintable(what);
       }
       PxTable px;
@@ -940,7 +940,7 @@ TEST_F(ParadoxTableTest, TheRowCapacityIsTheFullBlocksOfTheLoadedFile) {
       for (int i = 0; i < 200; ++i) loader->append(SampleRow(s, i + 1, 1));
       loader->commit();
     }
-    const QByteArray b = ReadBytes(file + QStringLiteral(".db"));
+    const QByteArray b = FileBytes(file + QStringLiteral(".db"));
     const int recordSize = u16(b, 0x00), headerSize = u16(b, 0x02), blockBytes = quint8(b[0x05]) * 1024;
     ASSERT_GT(recordSize, 0);
     ASSERT_GT(b.size(), headerSize + blockBytes);
@@ -1005,8 +1005,8 @@ TEST_F(ParadoxTableTest, InterruptedLoadLeavesTheOldTable) {
     table->commitBatch();
   }
   const QVector<Row> before = OpenParadoxTable(path("P"))->readAll();
-  const QByteArray dbBefore = ReadBytes(path("P.db")), mbBefore = ReadBytes(path("P.mb")),
-                   pxBefore = ReadBytes(path("P.px"));
+  const QByteArray dbBefore = FileBytes(path("P.db")), mbBefore = FileBytes(path("P.mb")),
+                   pxBefore = FileBytes(path("P.px"));
   QVector<Row> fresh;
   for (int i = 0; i < 300; ++i) fresh.append(SampleRow(s, 5000 - i, i + 3));
   // Steps: the .db, .px and .mb put in place, then the journal removed.
@@ -1027,9 +1027,9 @@ TEST_F(ParadoxTableTest, InterruptedLoadLeavesTheOldTable) {
       }
       table.reset();
       EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), before) << "crash " << crash << " after " << after;
-      EXPECT_EQ(ReadBytes(path("P.db")), dbBefore);
-      EXPECT_EQ(ReadBytes(path("P.mb")), mbBefore);
-      EXPECT_EQ(ReadBytes(path("P.px")), pxBefore);
+      EXPECT_EQ(FileBytes(path("P.db")), dbBefore);
+      EXPECT_EQ(FileBytes(path("P.mb")), mbBefore);
+      EXPECT_EQ(FileBytes(path("P.px")), pxBefore);
       EXPECT_FALSE(QFile::exists(path("P.db-journal")));
     }
   }
@@ -1108,7 +1108,7 @@ TEST_F(ParadoxTableTest, ALargeFileOpensAndFailsAlikeWithAndWithoutThreads) {
     }
     table->commitBatch();
   }
-  const QByteArray bytes = ReadBytes(good + QStringLiteral(".db"));
+  const QByteArray bytes = FileBytes(good + QStringLiteral(".db"));
   const int headerSize = quint8(bytes[2]) | quint8(bytes[3]) << 8;
   const int blockSize = quint8(bytes[5]) * 1024;
   const int blocks = quint8(bytes[0x0C]) | quint8(bytes[0x0D]) << 8;

@@ -13,8 +13,8 @@
 namespace kf::db {
 namespace {
 
-using kf::test::ReadBytes;
-using kf::test::WriteBytes;
+using kf::test::FileBytes;
+using kf::test::WriteFileBytes;
 QByteArray Le(quint32 v, int n) {
   QByteArray b;
   for (int i = 0; i < n; ++i) b.append(char(v >> (8 * i)));
@@ -101,7 +101,7 @@ TEST_F(TableChecks, OneHandleAtATimeWritesFreely) {
 // file of zeros, blocks that the file cannot hold, a file far longer than its blocks.
 TEST_F(TableChecks, TheFirstLookComparesTheHeaderWithTheFileSize) {
   MakePersons();
-  const QByteArray db = ReadBytes(path("P.db")), px = ReadBytes(path("P.px")), mb = ReadBytes(path("P.mb"));
+  const QByteArray db = FileBytes(path("P.db")), px = FileBytes(path("P.px")), mb = FileBytes(path("P.mb"));
   const QByteArray zeros(0x10000, '\0');
   const qint64 gib = qint64(1) << 30;
   QByteArray moreBlocks = db;
@@ -141,7 +141,7 @@ TEST_F(TableChecks, TheFirstLookComparesTheHeaderWithTheFileSize) {
 // what is damaged, and writes nothing.
 TEST_F(TableChecks, TheWholeCheckReadsEveryRecordAndMemoAndWritesNothing) {
   MakePersons();
-  const QByteArray db = ReadBytes(path("P.db")), px = ReadBytes(path("P.px")), mb = ReadBytes(path("P.mb"));
+  const QByteArray db = FileBytes(path("P.db")), px = FileBytes(path("P.px")), mb = FileBytes(path("P.mb"));
   const int headerSize = 0x800;
   const int memoAt = 8 + 30 + 50 + 10 + 10 + 20 + 1 + 40 + 80 + 40 + 80 + 40 + 80 + 15 + 15 + 15 + 8 + 40 + 30 + 80 +
                      40 + 80 + 30;  // the memo word of the first record, after the block's 6 bytes
@@ -161,18 +161,18 @@ TEST_F(TableChecks, TheWholeCheckReadsEveryRecordAndMemoAndWritesNothing) {
       {"memo file cut short", 'm', 0, {}, 100, "work-m"},
   };
   for (const auto& c : cases) {
-    WriteBytes(path("work-d"), db);
-    WriteBytes(path("work-p"), px);
-    WriteBytes(path("work-m"), mb);
+    WriteFileBytes(path("work-d"), db);
+    WriteFileBytes(path("work-p"), px);
+    WriteFileBytes(path("work-m"), mb);
     const QString damaged = path(QStringLiteral("work-") + QLatin1Char(c.file));
     if (c.truncateTo >= 0) {
-      WriteBytes(damaged, ReadBytes(damaged).left(c.truncateTo));
+      WriteFileBytes(damaged, FileBytes(damaged).left(c.truncateTo));
     } else if (!c.bytes.isEmpty()) {
-      QByteArray b = ReadBytes(damaged);
+      QByteArray b = FileBytes(damaged);
       b.replace(c.offset, c.bytes.size(), c.bytes);
-      WriteBytes(damaged, b);
+      WriteFileBytes(damaged, b);
     }
-    const QByteArray before[] = {ReadBytes(path("work-d")), ReadBytes(path("work-p")), ReadBytes(path("work-m"))};
+    const QByteArray before[] = {FileBytes(path("work-d")), FileBytes(path("work-p")), FileBytes(path("work-m"))};
     try {
       CheckParadoxTableFiles(path("work-d"), path("work-p"), path("work-m"));
       EXPECT_EQ(c.named, nullptr) << c.what << ": not refused";
@@ -180,9 +180,9 @@ TEST_F(TableChecks, TheWholeCheckReadsEveryRecordAndMemoAndWritesNothing) {
       ASSERT_NE(c.named, nullptr) << c.what << ": " << qPrintable(e.message());
       EXPECT_TRUE(e.message().contains(QLatin1String(c.named))) << c.what << ": " << qPrintable(e.message());
     }
-    EXPECT_EQ(ReadBytes(path("work-d")), before[0]) << c.what;
-    EXPECT_EQ(ReadBytes(path("work-p")), before[1]) << c.what;
-    EXPECT_EQ(ReadBytes(path("work-m")), before[2]) << c.what;
+    EXPECT_EQ(FileBytes(path("work-d")), before[0]) << c.what;
+    EXPECT_EQ(FileBytes(path("work-p")), before[1]) << c.what;
+    EXPECT_EQ(FileBytes(path("work-m")), before[2]) << c.what;
     EXPECT_FALSE(QFileInfo::exists(path("work-d-journal"))) << c.what;
   }
 }
