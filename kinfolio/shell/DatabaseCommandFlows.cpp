@@ -237,6 +237,10 @@ void RestoreDatabaseCommand(CommandWindow& window) {
   const QString zipPath = *chosen;
 
   const RestorePlan plan = PlanRestore(zipPath);
+  if (!plan.heldTwice.isEmpty()) {
+    Dialogs().Error(FileHeldTwiceText(PS.French(), zipPath, plan.heldTwice));
+    return;
+  }
   if (!plan.error.isEmpty()) {
     ShowRestoreFailure(zipPath);
     return;
@@ -284,6 +288,15 @@ QString DamagedBackupText(bool french, const QString& zipPath, const QString& fi
               "La sauvegarde\n\n\"%1\"\n\nest endommagée : son fichier %2 manque ou ne peut pas être lu.\n\n"
               "Aucun fichier de la base de données n'a été remplacé.",
               "The back-up\n\n\"%1\"\n\nis damaged: its file %2 is missing or cannot be read.\n\nNo file of "
+              "the database has been replaced.",
+              zipPath, file);
+}
+
+QString FileHeldTwiceText(bool french, const QString& zipPath, const QString& file) {
+  return TrIn(french,
+              "La sauvegarde\n\n\"%1\"\n\ncontient deux fois le fichier %2 : elle n'est pas restaurée.\n\n"
+              "Aucun fichier de la base de données n'a été remplacé.",
+              "The back-up\n\n\"%1\"\n\nholds the file %2 twice: it is not restored.\n\nNo file of "
               "the database has been replaced.",
               zipPath, file);
 }

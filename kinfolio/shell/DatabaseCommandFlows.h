@@ -83,6 +83,8 @@ void BackupDatabaseCommand(CommandWindow& window);
 void RestoreDatabaseCommand(CommandWindow& window);
 // The refusal of a backup whose file `file` is missing or damaged.
 QString DamagedBackupText(bool french, const QString& zipPath, const QString& file);
+// The refusal of a backup that holds its file `file` twice.
+QString FileHeldTwiceText(bool french, const QString& zipPath, const QString& file);
 
 // The automatic backup of the open database into its "_AutoSave.zip" (no question).
 void AutoSaveDatabaseCommand(CommandWindow& window);

@@ -195,6 +195,7 @@ RestorePlan PlanRestore(const QString& zipPath) {
   const zip::ExtractPlan plan = zip::PlanExtraction(zipPath, p.folder, RestoreNames(zipPath));
   if (!plan.ok()) {
     p.error = plan.error;
+    p.heldTwice = zip::NameHeldTwice(zipPath);
     return p;
   }
   p.existingTargets = plan.existingTargets();

@@ -89,6 +89,7 @@ BackupResult WriteBackupZip(const QString& zipPath, const QString& sourceDir, co
 
 struct RestorePlan {
   QString error;               // the archive cannot be read
+  QString heldTwice;           // with error: the file the archive holds twice, when that is why
   QString folder;              // where the entries go: the zip file's folder
   QString namedDescriptor;     // the zip path without ".zip" + ".kfo": a database named like the zip
   bool namedDescriptorExists = false;

@@ -49,9 +49,9 @@ QString LibzipError(int code) {
   return text;
 }
 
-// The refusal of an archive that holds one name twice (the consistency check refuses it): the name,
-// found by opening the archive again without that check.
-QString TwiceHeldError(const QString& zipPath) {
+}  // namespace
+
+QString NameHeldTwice(const QString& zipPath) {
   int code = 0;
   zip_t* za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
   QString twice;
@@ -66,6 +66,14 @@ QString TwiceHeldError(const QString& zipPath) {
       }
     zip_discard(za);
   }
+  return twice;
+}
+
+namespace {
+
+// The refusal of an archive that holds one name twice (the consistency check refuses it).
+QString TwiceHeldError(const QString& zipPath) {
+  const QString twice = NameHeldTwice(zipPath);
   if (twice.isEmpty()) return QStringLiteral("The zip file \"%1\" holds a file twice.").arg(zipPath);
   return QStringLiteral("The zip file \"%1\" holds the file \"%2\" twice.").arg(zipPath, twice);
 }

@@ -56,6 +56,9 @@ struct ExtractPlan {
 // of them is refused as well, and any refused entry makes the plan an error: the archive is then
 // extracted whole or not at all.
 ExtractPlan PlanExtraction(const QString& zipPath, const QString& folder, const QStringList& onlyNames = {});
+// The first name that the archive holds twice (its consistency check then refuses it); empty when it
+// holds none or cannot be read.
+QString NameHeldTwice(const QString& zipPath);
 
 struct ExtractResult {
   int written = 0;  // files written into the folder

@@ -461,6 +461,35 @@ TEST_F(DamagedBackups, AreRefusedNamingTheFileAndTheDatabaseStaysAsItWas) {
                            "lu.\n\nAucun fichier de la base de données n'a été remplacé.")
                 .arg(zip));
 
+  // A backup that holds one file twice is named so, in either language, and restores nothing.
+  QVector<ZipEntry> twice;
+  for (const QString& s : BackupSuffixes()) {
+    const QString name = QStringLiteral("Smith") + s;
+    twice.push_back(Stored(name == QLatin1String("Smith_F.db") ? QStringLiteral("Smith_P.db") : name, good[name]));
+  }
+  ASSERT_TRUE(WriteZip(zip, twice));
+  fake().messages.clear();
+  fake().messageAnswers = {0};
+  fake().fileAnswers = {zip};
+  RestoreDatabaseCommand(window);
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages.last().text, FileHeldTwiceText(false, zip, QStringLiteral("Smith_P.db")));
+  EXPECT_EQ(FileHeldTwiceText(false, zip, QStringLiteral("Smith_P.db")),
+            QStringLiteral("The back-up\n\n\"%1\"\n\nholds the file Smith_P.db twice: it is not restored.\n\n"
+                           "No file of the database has been replaced.")
+                .arg(zip));
+  EXPECT_EQ(FileHeldTwiceText(true, zip, QStringLiteral("Smith_P.db")),
+            QStringLiteral("La sauvegarde\n\n\"%1\"\n\ncontient deux fois le fichier Smith_P.db : elle n'est pas "
+                           "restaurée.\n\nAucun fichier de la base de données n'a été remplacé.")
+                .arg(zip));
+  {
+    auto now = FolderBytes(folder);
+    now.erase(QStringLiteral("Smith.zip"));
+    auto expected = before;
+    expected.erase(QStringLiteral("Smith.zip"));
+    EXPECT_TRUE(now == expected) << "a file of the database changed";
+  }
+
   // The good backup restores.
   QVector<ZipEntry> whole;
   for (const QString& s : BackupSuffixes()) whole.push_back(Stored(QStringLiteral("Smith") + s, good[QStringLiteral("Smith") + s]));
