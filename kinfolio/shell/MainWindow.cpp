@@ -71,9 +71,9 @@ void FillPicker(QComboBox* picker, const QListWidget* source) {
 class PageLeaveGuard : public QObject {
  public:
   PageLeaveGuard(QTabWidget* pages, std::function<bool()> mayLeave)
-      : QObject(pages), pages_(pages), mayLeave_(std::move(mayLeave)) {
+      : QObject(pages), bar_(pages->tabBar()), mayLeave_(std::move(mayLeave)) {
     pages->installEventFilter(this);
-    pages->tabBar()->installEventFilter(this);
+    bar_->installEventFilter(this);
   }
 
  protected:
@@ -83,8 +83,10 @@ class PageLeaveGuard : public QObject {
   }
 
  private:
+  // Reads only the tab bar, kept from the start: the page control may be part way through its
+  // destruction when its last events come here.
   bool Leaves(QObject* watched, QEvent* event) const {
-    QTabBar* bar = pages_->tabBar();
+    QTabBar* bar = bar_;
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
@@ -104,7 +106,7 @@ class PageLeaveGuard : public QObject {
     }
   }
 
-  QTabWidget* pages_;
+  QTabBar* bar_;
   std::function<bool()> mayLeave_;
 };
 
