@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QMessageBox>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -82,6 +83,32 @@ class UnderWindowManager : public DatabaseWindowsTest {
   }
 };
 
+// Closes, and fails the test for, any box left open longer than a few seconds that no case answers:
+// a test that meets an unexpected box fails instead of waiting for it for ever.
+class BoxWatchdog {
+ public:
+  BoxWatchdog() {
+    kf::Connect(&timer_, &QTimer::timeout, &timer_, [this] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box != seen_) {
+        seen_ = box;
+        since_.start();
+        return;
+      }
+      if (!box || since_.elapsed() < 8000) return;
+      const auto* message = qobject_cast<QMessageBox*>(box);
+      ADD_FAILURE() << "a box nobody answered: " << (message ? message->text() : box->objectName()).toStdString();
+      if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
+    });
+    timer_.start(200);
+  }
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> seen_;
+  QElapsedTimer since_;
+};
+
 // Runs `open` (which shows a box and waits for it), and meanwhile `look` at the box once the window
 // manager shows it; the box is then answered with Enter. False when no box showed.
 bool WhileBoxShows(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
@@ -105,6 +132,7 @@ bool WhileBoxShows(const std::function<void()>& open, const std::function<void(Q
         if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
     } else if (since.elapsed() > 5000) {
       poll.stop();
+      ADD_FAILURE() << "no box shown by the window manager within 5 s";
       if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
     }
     busy = false;
@@ -172,14 +200,20 @@ TEST_F(UnderWindowManager, NoPrinterBoxOfEachChartIsAboveItAndPainted) {
   dialogs.reset();
   print::ScopedPrintTarget<print::RecordingPrintTarget> target;
   target.target.hasPrinter = false;
+  BoxWatchdog watchdog;
   const struct {
-    QPushButton* open;
+    QPushButton* open;  // null: the chart has no button of its own on the screen
     QWidget* chart;
     QPushButton* print;
-  } charts[] = {{Form1->_pedigree->BitBtn73, Form16, Form16->BitBtn_Print5niv}};
+  } charts[] = {{Form1->_pedigree->BitBtn73, Form16, Form16->BitBtn_Print5niv},
+                {Form1->_pedigree->BitBtn76, Form21, Form21->BitBtn_PrintDesc},
+                {nullptr, Form15, Form15->BitBtn_P1}};
   for (const auto& c : charts) {
     SCOPED_TRACE(c.chart->objectName().toStdString());
-    Click(c.open);
+    if (c.open)
+      Click(c.open);
+    else
+      c.chart->show();
     ASSERT_TRUE(WaitShown(c.chart));
     const bool seen = WhileBoxShows([&] { Click(c.print); },
                                     [&](QWidget* box) {
@@ -187,7 +221,9 @@ TEST_F(UnderWindowManager, NoPrinterBoxOfEachChartIsAboveItAndPainted) {
                                       EXPECT_GT(ColourCount(ScreenPixels(box)), 8);
                                     });
     EXPECT_TRUE(seen) << "the no-printer box showed";
+    EXPECT_TRUE(Managed(c.chart)) << "the chart stays on the screen";
     c.chart->hide();
+    WaitUntil([&] { return !Managed(c.chart); }, 2000);
   }
   dialogs = std::make_unique<ScopedFakeDialogs>();
 }
