@@ -2,6 +2,7 @@
 // window is above it, a box over each stay-on-top window shows its contents, every chart opens again
 // after each way of closing it, the language list drops down under its box and the configuration
 // window has a title bar without buttons.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QAbstractItemView>
@@ -16,6 +17,7 @@
 #include "WmSupport.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LanguageChooser.h"
+#include "kinfolio/app/Printouts.h"
 #include "kinfolio/charts/AncestorChartPrintDialog.h"
 #include "kinfolio/charts/AncestorChartWindow.h"
 #include "kinfolio/charts/DescendantChartWindow.h"
@@ -110,8 +112,10 @@ class BoxWatchdog {
 };
 
 // Runs `open` (which shows a box and waits for it), and meanwhile `look` at the box once the window
-// manager shows it; the box is then answered with Enter. False when no box showed.
-bool WhileBoxShows(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
+// manager shows it; the box is then answered with `answer` (Enter unless told). False when no box
+// showed.
+bool WhileBoxShows(const std::function<void()>& open, const std::function<void(QWidget*)>& look,
+                   const QString& answer = QStringLiteral("Return")) {
   // A timer polls from inside the box's own event loop: nothing may wait below that loop.
   bool seen = false, busy = false;
   int shownTicks = 0;
@@ -127,7 +131,7 @@ bool WhileBoxShows(const std::function<void()>& open, const std::function<void(Q
       seen = true;
       poll.stop();
       look(box);
-      Key(QStringLiteral("Return"));
+      Key(answer);
       if (QApplication::activeModalWidget() == box)
         if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
     } else if (since.elapsed() > 5000) {
@@ -225,6 +229,40 @@ TEST_F(UnderWindowManager, NoPrinterBoxOfEachChartIsAboveItAndPainted) {
     c.chart->hide();
     WaitUntil([&] { return !Managed(c.chart); }, 2000);
   }
+  dialogs = std::make_unique<ScopedFakeDialogs>();
+}
+
+TEST_F(UnderWindowManager, ListReportPrintDialogIsAboveTheWindowsAndPainted) {
+  KF_NEEDS_WINDOW_MANAGER();
+  dialogs.reset();  // the real modal loop
+  BoxWatchdog watchdog;
+  ASSERT_NE(Reports(), nullptr);
+  Form12->show();  // a stay-on-top window open meanwhile
+  ASSERT_TRUE(WaitShown(Form12));
+  const bool seen = WhileBoxShows([] { Reports()->PreviewPersonsList(); },
+                                  [](QWidget* preview) {
+                                    EXPECT_GT(StackIndex(preview), StackIndex(Form1)) << "above the main window";
+                                    EXPECT_GT(StackIndex(preview), StackIndex(Form12)) << "above the checks window";
+                                    EXPECT_GT(ColourCount(ScreenPixels(preview)), 8) << "it shows its contents";
+                                    // Its Print button opens the print dialog above it.
+                                    QAction* print = nullptr;
+                                    for (QAction* a : preview->findChildren<QAction*>())
+                                      if (a->objectName() == QLatin1String("printAction") ||
+                                          a->text().remove(u'&') == QLatin1String("Print"))
+                                        print = a;
+                                    ASSERT_NE(print, nullptr);
+                                    const bool printSeen = WhileBoxShows(
+                                        [print] { print->trigger(); },
+                                        [preview](QWidget* dialog) {
+                                          EXPECT_NE(dialog, preview);
+                                          EXPECT_GT(StackIndex(dialog), StackIndex(preview)) << "above the preview";
+                                          EXPECT_GT(StackIndex(dialog), StackIndex(Form12)) << "above the checks window";
+                                          EXPECT_GT(ColourCount(ScreenPixels(dialog)), 8) << "it shows its contents";
+                                        },
+                                        QStringLiteral("Escape"));  // cancelled: nothing is printed
+                                    EXPECT_TRUE(printSeen) << "the print dialog showed";
+                                  });
+  EXPECT_TRUE(seen) << "the list report's print dialog showed";
   dialogs = std::make_unique<ScopedFakeDialogs>();
 }
 
