@@ -67,6 +67,9 @@ void PreviewReportPages(const report::ReportPages& pages, const QString& objectN
   printer.setFullPage(true);  // the pages are laid out from the paper's corner
   QPrintPreviewDialog preview(&printer, MainWindow() ? MainWindow()->Window() : nullptr);
   preview.setObjectName(objectName);
+  // Like the program's other windows it stays on top: a checks window or chart left open must not
+  // cover it.
+  preview.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   // Large enough to read a page: most of the screen's height, a page's width and the tool bar.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();

@@ -2,11 +2,13 @@
 // window is above it, a box over each stay-on-top window shows its contents, every chart opens again
 // after each way of closing it, the language list drops down under its box and the configuration
 // window has a title bar without buttons.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QMessageBox>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -15,6 +17,7 @@
 #include "WmSupport.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LanguageChooser.h"
+#include "kinfolio/app/Printouts.h"
 #include "kinfolio/charts/AncestorChartPrintDialog.h"
 #include "kinfolio/charts/AncestorChartWindow.h"
 #include "kinfolio/charts/DescendantChartWindow.h"
@@ -82,9 +85,37 @@ class UnderWindowManager : public DatabaseWindowsTest {
   }
 };
 
+// Closes, and fails the test for, any box left open longer than a few seconds that no case answers:
+// a test that meets an unexpected box fails instead of waiting for it for ever.
+class BoxWatchdog {
+ public:
+  BoxWatchdog() {
+    kf::Connect(&timer_, &QTimer::timeout, &timer_, [this] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box != seen_) {
+        seen_ = box;
+        since_.start();
+        return;
+      }
+      if (!box || since_.elapsed() < 8000) return;
+      const auto* message = qobject_cast<QMessageBox*>(box);
+      ADD_FAILURE() << "a box nobody answered: " << (message ? message->text() : box->objectName()).toStdString();
+      if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
+    });
+    timer_.start(200);
+  }
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> seen_;
+  QElapsedTimer since_;
+};
+
 // Runs `open` (which shows a box and waits for it), and meanwhile `look` at the box once the window
-// manager shows it; the box is then answered with Enter. False when no box showed.
-bool WhileBoxShows(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
+// manager shows it; the box is then answered with `answer` (Enter unless told). False when no box
+// showed.
+bool WhileBoxShows(const std::function<void()>& open, const std::function<void(QWidget*)>& look,
+                   const QString& answer = QStringLiteral("Return")) {
   // A timer polls from inside the box's own event loop: nothing may wait below that loop.
   bool seen = false, busy = false;
   int shownTicks = 0;
@@ -100,11 +131,12 @@ bool WhileBoxShows(const std::function<void()>& open, const std::function<void(Q
       seen = true;
       poll.stop();
       look(box);
-      Key(QStringLiteral("Return"));
+      Key(answer);
       if (QApplication::activeModalWidget() == box)
         if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
     } else if (since.elapsed() > 5000) {
       poll.stop();
+      ADD_FAILURE() << "no box shown by the window manager within 5 s";
       if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
     }
     busy = false;
@@ -172,14 +204,20 @@ TEST_F(UnderWindowManager, NoPrinterBoxOfEachChartIsAboveItAndPainted) {
   dialogs.reset();
   print::ScopedPrintTarget<print::RecordingPrintTarget> target;
   target.target.hasPrinter = false;
+  BoxWatchdog watchdog;
   const struct {
-    QPushButton* open;
+    QPushButton* open;  // null: the chart has no button of its own on the screen
     QWidget* chart;
     QPushButton* print;
-  } charts[] = {{Form1->_pedigree->BitBtn73, Form16, Form16->BitBtn_Print5niv}};
+  } charts[] = {{Form1->_pedigree->BitBtn73, Form16, Form16->BitBtn_Print5niv},
+                {Form1->_pedigree->BitBtn76, Form21, Form21->BitBtn_PrintDesc},
+                {nullptr, Form15, Form15->BitBtn_P1}};
   for (const auto& c : charts) {
     SCOPED_TRACE(c.chart->objectName().toStdString());
-    Click(c.open);
+    if (c.open)
+      Click(c.open);
+    else
+      c.chart->show();
     ASSERT_TRUE(WaitShown(c.chart));
     const bool seen = WhileBoxShows([&] { Click(c.print); },
                                     [&](QWidget* box) {
@@ -187,8 +225,44 @@ TEST_F(UnderWindowManager, NoPrinterBoxOfEachChartIsAboveItAndPainted) {
                                       EXPECT_GT(ColourCount(ScreenPixels(box)), 8);
                                     });
     EXPECT_TRUE(seen) << "the no-printer box showed";
+    EXPECT_TRUE(Managed(c.chart)) << "the chart stays on the screen";
     c.chart->hide();
+    WaitUntil([&] { return !Managed(c.chart); }, 2000);
   }
+  dialogs = std::make_unique<ScopedFakeDialogs>();
+}
+
+TEST_F(UnderWindowManager, ListReportPrintDialogIsAboveTheWindowsAndPainted) {
+  KF_NEEDS_WINDOW_MANAGER();
+  dialogs.reset();  // the real modal loop
+  BoxWatchdog watchdog;
+  ASSERT_NE(Reports(), nullptr);
+  Form12->show();  // a stay-on-top window open meanwhile
+  ASSERT_TRUE(WaitShown(Form12));
+  const bool seen = WhileBoxShows([] { Reports()->PreviewPersonsList(); },
+                                  [](QWidget* preview) {
+                                    EXPECT_GT(StackIndex(preview), StackIndex(Form1)) << "above the main window";
+                                    EXPECT_GT(StackIndex(preview), StackIndex(Form12)) << "above the checks window";
+                                    EXPECT_GT(ColourCount(ScreenPixels(preview)), 8) << "it shows its contents";
+                                    // Its Print button opens the print dialog above it.
+                                    QAction* print = nullptr;
+                                    for (QAction* a : preview->findChildren<QAction*>())
+                                      if (a->objectName() == QLatin1String("printAction") ||
+                                          a->text().remove(u'&') == QLatin1String("Print"))
+                                        print = a;
+                                    ASSERT_NE(print, nullptr);
+                                    const bool printSeen = WhileBoxShows(
+                                        [print] { print->trigger(); },
+                                        [preview](QWidget* dialog) {
+                                          EXPECT_NE(dialog, preview);
+                                          EXPECT_GT(StackIndex(dialog), StackIndex(preview)) << "above the preview";
+                                          EXPECT_GT(StackIndex(dialog), StackIndex(Form12)) << "above the checks window";
+                                          EXPECT_GT(ColourCount(ScreenPixels(dialog)), 8) << "it shows its contents";
+                                        },
+                                        QStringLiteral("Escape"));  // cancelled: nothing is printed
+                                    EXPECT_TRUE(printSeen) << "the print dialog showed";
+                                  });
+  EXPECT_TRUE(seen) << "the list report's print dialog showed";
   dialogs = std::make_unique<ScopedFakeDialogs>();
 }
 
