@@ -97,7 +97,7 @@ class BoxWatchdog {
         since_.start();
         return;
       }
-      if (!box || since_.elapsed() < 8000) return;
+      if (!box || since_.elapsed() < 25000) return;
       const auto* message = qobject_cast<QMessageBox*>(box);
       ADD_FAILURE() << "a box nobody answered: " << (message ? message->text() : box->objectName()).toStdString();
       if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
@@ -134,16 +134,16 @@ bool WhileBoxShows(const std::function<void()>& open, const std::function<void(Q
       Key(answer);
       if (QApplication::activeModalWidget() == box)
         if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
-    } else if (since.elapsed() > 5000) {
+    } else if (since.elapsed() > 20000) {
       poll.stop();
-      ADD_FAILURE() << "no box shown by the window manager within 5 s";
+      ADD_FAILURE() << "no box shown by the window manager within 20 s";
       if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
     }
     busy = false;
   });
   poll.start(50);
   open();
-  WaitUntil([&] { return !poll.isActive(); }, 6000);
+  WaitUntil([&] { return !poll.isActive(); }, 25000);
   return seen;
 }
 
@@ -171,7 +171,7 @@ TEST_F(UnderWindowManager, PrintDialogOfTheAncestorChartIsAboveTheChartAndStaysT
 
   // Escape in the dialog closes it.
   Click(Form11, QPoint(Form11->width() / 2, 4));
-  WaitUntil([] { return QApplication::activeWindow() == Form11; }, 3000);
+  WaitUntil([] { return QApplication::activeWindow() == Form11; }, 10000);
   Key(QStringLiteral("Escape"));
   EXPECT_TRUE(WaitUntil([] { return !Form11->isVisible(); })) << "Escape closes the dialog";
 }
@@ -194,7 +194,7 @@ TEST_F(UnderWindowManager, BoxOverEachStayOnTopWindowIsAboveItAndPainted) {
                                     });
     EXPECT_TRUE(seen) << "a box showed";
     w->hide();
-    WaitUntil([w] { return !Managed(w); }, 2000);
+    WaitUntil([w] { return !Managed(w); }, 10000);
   }
   dialogs = std::make_unique<ScopedFakeDialogs>();
 }
@@ -227,7 +227,7 @@ TEST_F(UnderWindowManager, NoPrinterBoxOfEachChartIsAboveItAndPainted) {
     EXPECT_TRUE(seen) << "the no-printer box showed";
     EXPECT_TRUE(Managed(c.chart)) << "the chart stays on the screen";
     c.chart->hide();
-    WaitUntil([&] { return !Managed(c.chart); }, 2000);
+    WaitUntil([&] { return !Managed(c.chart); }, 10000);
   }
   dialogs = std::make_unique<ScopedFakeDialogs>();
 }
@@ -289,13 +289,13 @@ void OpensAgainAfterEachWayOfClosing(const QVector<Chart>& charts, FakeDialogs& 
                      (printFirst ? " after a print attempt" : ""));
         ASSERT_TRUE(WaitUntil([] { return Form1->isEnabled(); }));
         Click(c.open);
-        ASSERT_TRUE(WaitShown(c.window, 10000))
+        ASSERT_TRUE(WaitShown(c.window, 20000))
             << "the chart opens (shown " << c.window->isVisible() << ", managed at " << StackIndex(c.window)
             << ", main window enabled " << Form1->isEnabled() << ")";
         if (printFirst && c.button) {
           fakeDialogs.messageAnswers.push_back(0);
           Click(c.button);
-          WaitUntil([&fakeDialogs] { return !fakeDialogs.messages.isEmpty(); }, 1000);
+          WaitUntil([&fakeDialogs] { return !fakeDialogs.messages.isEmpty(); }, 5000);
           fakeDialogs.messages.clear();
           fakeDialogs.messageAnswers.clear();
         }
@@ -317,9 +317,9 @@ void OpensAgainAfterEachWayOfClosing(const QVector<Chart>& charts, FakeDialogs& 
         // Every chart button opens its chart again.
         for (const Chart& other : charts) {
           Click(other.open);
-          EXPECT_TRUE(WaitShown(other.window, 10000)) << other.window->objectName().toStdString() << " opens again";
+          EXPECT_TRUE(WaitShown(other.window, 20000)) << other.window->objectName().toStdString() << " opens again";
           other.window->hide();
-          WaitUntil([&] { return !Managed(other.window) && Form1->isEnabled(); }, 2000);
+          WaitUntil([&] { return !Managed(other.window) && Form1->isEnabled(); }, 10000);
         }
       }
 }

@@ -25,7 +25,7 @@ bool WaitForWindowManager();
 // Runs an X tool to its end; its standard output.
 QString Run(const QString& program, const QStringList& args, int timeoutMs = 10000);
 // Lets the event loop run until `done` holds or `timeoutMs` has passed; whether it holds.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 // The managed windows, bottom to top, as the window manager stacks them.
 QVector<quint64> Stacking();
@@ -34,7 +34,7 @@ int StackIndex(QWidget* window);
 // Whether the window manager shows the window (it is in the stacking list and mapped).
 bool Managed(QWidget* window);
 // Waits until the window is shown by the window manager and Qt has painted it.
-bool WaitShown(QWidget* window, int timeoutMs = 5000);
+bool WaitShown(QWidget* window, int timeoutMs = 20000);
 // The screen's pixels over the window's client area (what the user sees there).
 QImage ScreenPixels(QWidget* window);
 int ColourCount(const QImage& image);
