@@ -20,7 +20,7 @@ QString PersonText(const ImportResult& r, qint64 id, int field) {
   return row ? RowText(*row, field) : QStringLiteral("<no person>");
 }
 
-// The 48 pairs of the original ANSEL conversion, each prefix with its letters and the Windows-1252
+// The 48 pairs of the reader's ANSEL conversion, each prefix with its letters and the Windows-1252
 // bytes they become.
 TEST(GedcomAnsel, TheFortyEightPairsGiveTheirLetters) {
   struct Row {
