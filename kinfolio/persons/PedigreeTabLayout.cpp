@@ -1,3 +1,6 @@
+// The pedigree tab's widgets: the constructor builds the person list, the family boxes, the events
+// and children grids, the bookmark panels and the progress panel. Its handlers and the redraw are in
+// PedigreeTabHandlers.cpp, its language rows in PedigreeTabTexts.cpp.
 #include "kinfolio/persons/PedigreeTab.h"
 
 #include "kinfolio/persons/PersonPages.h"

@@ -1,5 +1,8 @@
 // Main window: the toolbar commands on database files (new, rename, destroy, close, backup,
 // restore) and the small commands (checks, calendar, help, notepad, configuration, about, abort).
+// TForm1 is defined in four files: MainWindowLayout.cpp (widgets, start-up, language),
+// MainWindowCommands.cpp (toolbar commands), MainWindowDatabase.cpp (open, reset, close) and
+// MainWindowServices.cpp (what the subsystems ask of the main window).
 #include "kinfolio/shell/MainWindowCommands.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/ErrorBoundary.h"

@@ -1,5 +1,8 @@
 // The main window's side of the interfaces the subsystems use: one-line delegations of its operations
 // to the pedigree page and the GEDCOM commands, and what the subsystems may ask of its tabs.
+// TForm1 is defined in four files: MainWindowLayout.cpp (widgets, start-up, language),
+// MainWindowCommands.cpp (toolbar commands), MainWindowDatabase.cpp (open, reset, close) and
+// MainWindowServices.cpp (what the subsystems ask of the main window).
 #include <QTabBar>
 
 #include "kinfolio/app/DataModule.h"
