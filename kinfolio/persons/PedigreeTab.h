@@ -105,6 +105,15 @@ class PedigreeTab : public TabSheet {
   // Hidden counters
   QLabel *Label3, *Label4, *Label5, *Label6, *Label7;
   QLineEdit *Edit9, *Edit10, *Edit11, *Edit12, *Edit13;
+
+ private:
+  // The parts of the constructor, in the order their widgets are made (their order of stacking).
+  void BuildPersonList();
+  void BuildFamilyBoxes();
+  void BuildChartButtons();
+  void BuildEventAndChildGrids();
+  void BuildProgressPanel();
+  void BuildHiddenCounters();
 };
 
 }  // namespace kf
