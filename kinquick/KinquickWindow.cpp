@@ -106,6 +106,25 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   central->setMinimumSize(1025, 769);
   setCentralWidget(central);
 
+  CreateDataSets();
+  BuildGrid(central);
+  BuildButtonRow(central);
+  BuildRecordPanel(central);
+  BuildPickers();
+  BuildBevels();
+
+  // The row goes into edit mode when an edit takes the focus, before the first key is typed.
+  for (size_t i = 1; i < DBEdits.size(); ++i) DBEdits[i]->installEventFilter(this);
+  BindAll(central, [this](const QString& name) { return name == QLatin1String("DataSource1") ? DataSource1 : nullptr; });
+  BindGrid(DBGrid1, DataSource1);
+
+  Form2 = new TForm2;
+  Form2->Ecrit_baseClick = [this] { Ecrit_baseClick(); };
+  Form3 = new TForm3;
+}
+
+// The base's table, its data source and its query.
+void TForm1::CreateDataSets() {
   Table1 = new db::Table(this);
   Table1->setObjectName(QStringLiteral("Table1"));
   DataSource1 = new db::DataSource(Table1, this);
@@ -113,7 +132,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   Query1 = new db::Query(this);
   Query1->setObjectName(QStringLiteral("Query1"));
   Table1->AfterPost = [this](db::DataSet&) { UpdateCount(); };
+}
 
+// The grid of the base's records.
+void TForm1::BuildGrid(QWidget* central) {
   DBGrid1 = Place(new DBGrid(central), "DBGrid1", 10, 10, 995, 277);
   QVector<DBGridColumn> columns;
   for (int i = 0; i < kQuickEntryFieldCount; ++i)
@@ -128,7 +150,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
                                         "QHeaderView::section { background-color: rgb(255, 255, 0); }"));
   DBGrid1->horizontalHeader()->setSectionsMovable(false);
   kf::Connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { DBGrid1MouseUp(); });
+}
 
+// The row under the grid: the five base buttons, the conversion and erase buttons, the record count
+// and the navigator.
+void TForm1::BuildButtonRow(QWidget* central) {
   for (int i = 0; i < 5; ++i) {
     const QByteArray name = "BitBtn" + QByteArray::number(i + 2);
     BaseButtons[size_t(i)] = MakeButton(central, name.constData(), 12 + 30 * i, 291, 30, 30, QString::number(i + 1));
@@ -153,7 +179,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   DBNavigator1 = Place(new DBNavigator(central), "DBNavigator1", 765, 294, 240, 25);
   DBNavigator1->setDataSource(QStringLiteral("DataSource1"));
   kf::Connect(DBNavigator1, &DBNavigator::clicked, this, &TForm1::DBNavigator1Click);
+}
 
+// The panel of the current record: its captions, its id, its edits and the sex box.
+void TForm1::BuildRecordPanel(QWidget* central) {
+  QFont bold = font();
+  bold.setBold(true);
   Panel1 = Place(new QFrame(central), "Panel1", 10, 324, 995, 403);
   Panel1->setFrameShape(QFrame::StyledPanel);
   for (int i = 0; i < 20; ++i) {
@@ -182,7 +213,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   DBComboBox1->setDataSource(QStringLiteral("DataSource1"));
   DBComboBox1->setDataField(FieldName(Sexe));
   kf::Connect(DBComboBox1, &QComboBox::activated, this, [this] { DBComboBox1Change(); });
+}
 
+// The place picker and the father, mother and spouse pickers of the record panel.
+void TForm1::BuildPickers() {
   ComboBox3 = Place(new PickerBox(Panel1), "ComboBox3", 130, 38, 330, 21);
   ComboBox3->setEditable(true);
   ComboBox3->setInsertPolicy(QComboBox::NoInsert);
@@ -210,6 +244,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     kf::Connect(box, &QComboBox::activated, this, [this, which](int index) { PickerSelect(which, index); });
     *p.box = box;
   }
+}
+
+// The lines that group the record panel's fields.
+void TForm1::BuildBevels() {
   Bevels[0] = Place(new QFrame(Panel1), "Bevel1", 8, 198, 480, 2);
   Bevels[1] = Place(new QFrame(Panel1), "Bevel2", 500, 120, 485, 2);
   Bevels[2] = Place(new QFrame(Panel1), "Bevel3", 500, 216, 485, 2);
@@ -217,15 +255,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   for (int i = 0; i < 3; ++i) Bevels[size_t(i)]->setFrameShape(QFrame::HLine);
   Bevels[3]->setFrameShape(QFrame::VLine);
   for (QFrame* b : Bevels) b->setFrameShadow(QFrame::Sunken);
-
-  // The row goes into edit mode when an edit takes the focus, before the first key is typed.
-  for (size_t i = 1; i < DBEdits.size(); ++i) DBEdits[i]->installEventFilter(this);
-  BindAll(central, [this](const QString& name) { return name == QLatin1String("DataSource1") ? DataSource1 : nullptr; });
-  BindGrid(DBGrid1, DataSource1);
-
-  Form2 = new TForm2;
-  Form2->Ecrit_baseClick = [this] { Ecrit_baseClick(); };
-  Form3 = new TForm3;
 }
 
 TForm1::~TForm1() {

@@ -110,6 +110,13 @@ class TForm1 : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The parts of the constructor, in the order their widgets are made (their order of stacking).
+  void CreateDataSets();
+  void BuildGrid(QWidget* central);
+  void BuildButtonRow(QWidget* central);
+  void BuildRecordPanel(QWidget* central);
+  void BuildPickers();
+  void BuildBevels();
   // Copies the program folder's empty base into the user's data folder when the user has none yet.
   void CopyMissingBase(const QString& name) const;
   void OpenBase(int base);

@@ -25,7 +25,7 @@ class PedigreeTab : public TabSheet {
   // Draws a computed page into the widgets, in one piece.
   void FillPedigree(const PedigreeView& view);
 
-  // What the main window delegates to the page (PedigreePage.cpp).
+  // What the main window delegates to the page (PedigreeTabHandlers.cpp).
   // Redraws the page from the current row of the person list.
   void ShowPedigree();
   // Ends a letter or fast-find filter of the person list, keeping the current person, and redraws.
@@ -41,7 +41,7 @@ class PedigreeTab : public TabSheet {
   // The 26 letter buttons, A to Z.
   QVector<QPushButton*> LetterButtons() const;
 
-  // Handlers of the page (PedigreePage.cpp).
+  // Handlers of the page (PedigreeTabHandlers.cpp).
   void _pedigreeShow();
   void _pedigreeHide();
   void Label37Click();
@@ -105,6 +105,15 @@ class PedigreeTab : public TabSheet {
   // Hidden counters
   QLabel *Label3, *Label4, *Label5, *Label6, *Label7;
   QLineEdit *Edit9, *Edit10, *Edit11, *Edit12, *Edit13;
+
+ private:
+  // The parts of the constructor, in the order their widgets are made (their order of stacking).
+  void BuildPersonList();
+  void BuildFamilyBoxes();
+  void BuildChartButtons();
+  void BuildEventAndChildGrids();
+  void BuildProgressPanel();
+  void BuildHiddenCounters();
 };
 
 }  // namespace kf

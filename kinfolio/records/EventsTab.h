@@ -22,7 +22,7 @@ class EventsTab : public TabSheet {
  public:
   explicit EventsTab(QWidget* parent = nullptr);
 
-  // List and type filters (EventsPage.cpp)
+  // List and type filters (EventsTabHandlers.cpp)
   void _eventsShow();
   void _eventsHide();
   void RadioGroup1Click();

@@ -16,7 +16,7 @@ class SeekEventsTab : public TabSheet {
  public:
   explicit SeekEventsTab(QWidget* parent = nullptr);
 
-  // Handlers (SeekEventsPage.cpp)
+  // Handlers (SeekEventsTabHandlers.cpp)
   void _seek_eventsShow();
   void BitBtn41Click();  // search
   void BitBtn43Click();  // clear

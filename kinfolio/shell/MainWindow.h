@@ -1,4 +1,6 @@
 // Main window of Kinfolio: frame, toolbar and page control, start-up and close-down.
+// Its methods are in MainWindowLayout.cpp, MainWindowCommands.cpp, MainWindowDatabase.cpp and
+// MainWindowServices.cpp, each file's first comment says which part.
 #pragma once
 #include <QListWidget>
 #include <QMainWindow>

@@ -1,5 +1,9 @@
 // Main window: the toolbar commands on database files (new, rename, destroy, close, backup,
-// restore) and the small commands (checks, calendar, help, notepad, configuration, about, abort).
+// restore), the exchange commands (GEDCOM, workbook, web site, PDF) and the small commands (checks,
+// calendar, help, notepad, configuration, about, abort).
+// TForm1 is defined in four files: MainWindowLayout.cpp (widgets, start-up, language),
+// MainWindowCommands.cpp (toolbar commands), MainWindowDatabase.cpp (open, reset, close) and
+// MainWindowServices.cpp (what the subsystems ask of the main window).
 #include "kinfolio/shell/MainWindowCommands.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/ErrorBoundary.h"
@@ -10,6 +14,9 @@
 
 #include "kinfolio/checks/ChecksWindow.h"
 #include "kinfolio/checks/CalendarWindow.h"
+#include "kinfolio/excel/ExcelCommands.h"
+#include "kinfolio/gedcom/GedcomCommands.h"
+#include "kinfolio/publish/PublishCommands.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/shell/AutoSave.h"
 #include "kinfolio/app/DataModule.h"
@@ -169,5 +176,27 @@ void TForm1::ToolButton17Click() { ToggleVisible(Form9); }
 void TForm1::ToolButton22Click() { ToggleVisible(Form20); }
 
 void TForm1::BitBtn34Click() { LongCommand::RequestAbort(); }
+
+// ---- Exchange and publish: each button delegates to its subsystem's command ---------------------
+
+void TForm1::ConnectGedcomCommands() {
+  kf::Connect(ToolButton1, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton1Click(); }); });
+  kf::Connect(ToolButton5, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton5Click(); }); });
+}
+void TForm1::ToolButton1Click() { gedcom::ImportGedcomCommand(*this); }
+void TForm1::ToolButton5Click() { gedcom::ExportGedcomCommand(*this); }
+
+void TForm1::ConnectExcelCommands() {
+  kf::Connect(ToolButton3, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton3Click(); }); });
+  kf::Connect(ToolButton4, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton4Click(); }); });
+}
+void TForm1::ToolButton3Click() { excel::ExportExcelCommand(*this); }
+void TForm1::ToolButton4Click() { excel::ImportExcelCommand(*this); }
+void TForm1::ConnectPublishCommands() {
+  kf::Connect(ToolButton16, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton16Click(); }); });
+  kf::Connect(ToolButton23, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton23Click(); }); });
+}
+void TForm1::ToolButton16Click() { publish::WebSiteCommand(*this); }
+void TForm1::ToolButton23Click() { publish::PdfCommand(*this); }
 
 }  // namespace kf

@@ -1,5 +1,8 @@
 // The main window's side of the interfaces the subsystems use: one-line delegations of its operations
-// to the pedigree page and the GEDCOM commands, and what the subsystems may ask of its tabs.
+// to the pedigree page, and what the subsystems may ask of its tabs.
+// TForm1 is defined in four files: MainWindowLayout.cpp (widgets, start-up, language),
+// MainWindowCommands.cpp (toolbar commands), MainWindowDatabase.cpp (open, reset, close) and
+// MainWindowServices.cpp (what the subsystems ask of the main window).
 #include <QTabBar>
 
 #include "kinfolio/app/DataModule.h"
@@ -7,10 +10,7 @@
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/ErrorBoundary.h"
 #include "kinfolio/checks/StatsTab.h"
-#include "kinfolio/gedcom/GedcomCommands.h"
-#include "kinfolio/excel/ExcelCommands.h"
 #include "kinfolio/persons/PedigreeTab.h"
-#include "kinfolio/publish/PublishCommands.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
 #include "kinfolio/records/EventsTab.h"
@@ -43,26 +43,6 @@ void TForm1::JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, c
 }
 void TForm1::RefreshLetterButtons() { _pedigree->RefreshLetterButtons(); }
 QVector<QPushButton*> TForm1::LetterButtons() const { return _pedigree->LetterButtons(); }
-
-void TForm1::ConnectGedcomCommands() {
-  kf::Connect(ToolButton1, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton1Click(); }); });
-  kf::Connect(ToolButton5, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton5Click(); }); });
-}
-void TForm1::ToolButton1Click() { gedcom::ImportGedcomCommand(*this); }
-void TForm1::ToolButton5Click() { gedcom::ExportGedcomCommand(*this); }
-
-void TForm1::ConnectExcelCommands() {
-  kf::Connect(ToolButton3, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton3Click(); }); });
-  kf::Connect(ToolButton4, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton4Click(); }); });
-}
-void TForm1::ToolButton3Click() { excel::ExportExcelCommand(*this); }
-void TForm1::ToolButton4Click() { excel::ImportExcelCommand(*this); }
-void TForm1::ConnectPublishCommands() {
-  kf::Connect(ToolButton16, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton16Click(); }); });
-  kf::Connect(ToolButton23, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton23Click(); }); });
-}
-void TForm1::ToolButton16Click() { publish::WebSiteCommand(*this); }
-void TForm1::ToolButton23Click() { publish::PdfCommand(*this); }
 
 bool TForm1::EventsTabShown() const { return PageControl1->currentWidget() == _events; }
 

@@ -1,4 +1,5 @@
-// Names derived from a database's descriptor path, and the person list's update statements.
+// Names derived from a database's descriptor path, and the person list's update statements (defined in
+// MainWindowDatabase.cpp).
 #pragma once
 #include <QString>
 #include <QStringList>

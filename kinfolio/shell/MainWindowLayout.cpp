@@ -1,3 +1,8 @@
+// The main window's widgets and start-up: the toolbar, the page control with its tabs, the creation
+// and first show handlers, and the switch of every text to the current language.
+// TForm1 is defined in four files: MainWindowLayout.cpp (widgets, start-up, language),
+// MainWindowCommands.cpp (toolbar commands), MainWindowDatabase.cpp (open, reset, close) and
+// MainWindowServices.cpp (what the subsystems ask of the main window).
 #include "kinfolio/shell/MainWindow.h"
 
 #include <array>

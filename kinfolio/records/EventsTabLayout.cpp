@@ -1,3 +1,5 @@
+// The events tab's widgets: the constructor builds the events grid, its filters and the event editor.
+// Its handlers are in EventsTabHandlers.cpp, its language rows in EventsTabTexts.cpp.
 #include "kinfolio/records/EventsTab.h"
 
 #include "kinfolio/records/RecordListTab.h"

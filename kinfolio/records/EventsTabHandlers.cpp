@@ -1,6 +1,6 @@
 // The events tab's behaviour: the person and type filters of the event list, the details of the
 // selected event with the spouse list, the editor's create, modify, delete and validation, and the
-// warning for dates that break the GEDCOM forms.
+// warning for dates that break the GEDCOM forms. The widgets are built in EventsTabLayout.cpp.
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFocusEvent>

@@ -1,3 +1,5 @@
+// The FIND Events tab's widgets: the constructor builds the search criteria and the result grid. Its
+// handlers are in SeekEventsTabHandlers.cpp, its language rows in SeekEventsTabTexts.cpp.
 #include "kinfolio/records/SeekEventsTab.h"
 
 #include "platform/forms/FormBuilder.h"

@@ -1,4 +1,8 @@
-// The open command of the main window, the reset to no database, and the close of the main window.
+// The open command of the main window, the reset to no database, and the close of the main window;
+// the names and status texts of an open database (OpenDatabase.h).
+// TForm1 is defined in four files: MainWindowLayout.cpp (widgets, start-up, language),
+// MainWindowCommands.cpp (toolbar commands), MainWindowDatabase.cpp (open, reset, close) and
+// MainWindowServices.cpp (what the subsystems ask of the main window).
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>

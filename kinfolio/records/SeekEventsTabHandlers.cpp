@@ -1,5 +1,6 @@
 // The FIND Events tab's behaviour: the search with its criteria, the re-sort by a title of the result,
-// the pick of an event and its person, the clearing and the preview of the events report.
+// the pick of an event and its person, the clearing and the preview of the events report. The widgets
+// are built in SeekEventsTabLayout.cpp.
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -1,3 +1,6 @@
+// The pedigree tab's widgets: the constructor builds the person list, the family boxes, the events
+// and children grids, the bookmark panels and the progress panel. Its handlers and the redraw are in
+// PedigreeTabHandlers.cpp, its language rows in PedigreeTabTexts.cpp.
 #include "kinfolio/persons/PedigreeTab.h"
 
 #include "kinfolio/persons/PersonPages.h"
@@ -48,6 +51,18 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
   RegisterPersonPage(this);
   setObjectName(QStringLiteral("_pedigree"));
 
+  BuildPersonList();
+  BuildFamilyBoxes();
+  BuildChartButtons();
+  BuildEventAndChildGrids();
+  BuildProgressPanel();
+  BuildHiddenCounters();
+
+  ConnectPedigreeHandlers(this);
+}
+
+// The person list, its letter buttons A to Z and its fast find.
+void PedigreeTab::BuildPersonList() {
   DBGrid4 = Place(new DBGrid(this), "DBGrid4", 4, 45, 265, 568);
   DBGrid4->setDataSource(QStringLiteral("DataSource4"));
   DBGrid4->setColumns(AllPersonGridColumns());
@@ -76,7 +91,11 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
   Edit22->setToolTip(QStringLiteral("Given filter"));
   Edit21->setToolTip(QStringLiteral("Surname filter"));
   BitBtn75 = MakeButton(this, "BitBtn75", 248, 623, 21, 19, QStringLiteral(">"));
+}
 
+// The family tree: the current person's box with the note and picture, the six boxes of parents and
+// grandparents, and the lines joining them.
+void PedigreeTab::BuildFamilyBoxes() {
   // The family tree: the current person in the middle, parents left, grandparents right.
   Panel1 = MakePanel(this, "Panel1", 280, 4, 713, 321, QStringLiteral("background-color: aqua;"));
   Panel2 = MakePanel(Panel1, "Panel2", 12, 86, 381, 150, QStringLiteral("background-color: rgb(192, 255, 255);"));
@@ -140,7 +159,10 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
   line(400, 225, 2, 61);     // mother's parents
   line(400, 225, 28, 2);
   line(392, 285, 36, 2);
+}
 
+// The chart launchers, the bookmark buttons of the family tree and the person sheet button.
+void PedigreeTab::BuildChartButtons() {
   BitBtn45 = MakeButton(Panel1, "BitBtn45", 676, 152, 30, 25, QStringLiteral("P"));
   BitBtn45->hide();
   BitBtn45->setEnabled(false);
@@ -159,7 +181,10 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
   });
   BitBtn37 = MakeButton(this, "BitBtn37", 952, 156, 29, 25, QStringLiteral("Pr"));
   BitBtn37->setEnabled(false);
+}
 
+// The events grid, its hidden work grid and the children grid, with their hint arrows.
+void PedigreeTab::BuildEventAndChildGrids() {
   SG1 = Place(new StringGrid(8, 2, this), "SG1", 280, 332, 713, 149);
   SG3 = Place(new StringGrid(9, 2, this), "SG3", 288, 390, 693, 61);
   SG3->hide();
@@ -178,7 +203,10 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
   }
   DBGrid14->setTitleColors(Qt::yellow, Qt::black);
   Image3 = MakeHintArrow(this, "Image3", 310, 610);
+}
 
+// The status line, the progress bar and the abort button of the long commands.
+void PedigreeTab::BuildProgressPanel() {
   Label15 = MakeLabel(this, "Label15", 340, 623, QString(), 381, 17);
   // Bold, red until a database is loaded: its colour lives in the palette, which the open and the
   // page change set (a style sheet colour would override them).
@@ -194,7 +222,10 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
   ProgressBar1->hide();
   BitBtn34 = MakeButton(this, "BitBtn34", 968, 619, 21, 21, QStringLiteral("X"));
   BitBtn34->hide();
+}
 
+// The hidden counters of persons, families, events, pictures and sources.
+void PedigreeTab::BuildHiddenCounters() {
   QLabel** counters[5] = {&Label3, &Label4, &Label5, &Label6, &Label7};
   QLineEdit** counterEdits[5] = {&Edit9, &Edit10, &Edit11, &Edit12, &Edit13};
   // Each caption on the row of its own counter: Label4 persons (Edit9), Label3 families (Edit10).
@@ -207,8 +238,6 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
     *counterEdits[i] = MakeEdit(this, name, 160, 298 + i * 24, 60);
     (*counterEdits[i])->hide();
   });
-
-  ConnectPedigreeHandlers(this);
 }
 
 }  // namespace kf

@@ -1,5 +1,6 @@
 // The pedigree page's behaviour: the redraw, the moves to other persons, the letter filter and fast
-// find, the bookmarks, the press-and-hold popups and the chart launchers.
+// find, the bookmarks, the press-and-hold popups and the chart launchers. The widgets are built in
+// PedigreeTabLayout.cpp.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
