@@ -125,7 +125,7 @@ void ImportGedcomCommand(MainWindowPort& window) {
   if (!chosen) return;
   const QString chosenPath = *chosen;
   window.ShowPedigreePage();
-  if (auto* l = window.Window()->findChild<QLabel*>(QStringLiteral("Label126"))) l->setText(QStringLiteral("0"));
+  window.ShowFamilyCount(0);
 
   // A file that cannot be read, or that a first look shows too large for a database (its texts, or a
   // line that no field holds), is refused before anything of the open database is touched, and

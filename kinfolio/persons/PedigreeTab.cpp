@@ -1,7 +1,5 @@
 #include "kinfolio/persons/PedigreeTab.h"
 
-#include "kinfolio/persons/PersonPages.h"
-
 #include "kinfolio/app/ChartWindows.h"
 #include "kinfolio/app/PersonGridColumns.h"
 
@@ -45,7 +43,6 @@ QLabel* MakeHintArrow(QWidget* parent, const char* name, int x, int y) {
 }  // namespace
 
 PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
-  RegisterPersonPage(this);
   setObjectName(QStringLiteral("_pedigree"));
 
   DBGrid4 = Place(new DBGrid(this), "DBGrid4", 4, 45, 265, 568);
