@@ -6,8 +6,10 @@
 //
 // The rule, over the code (comments and literals blanked) of every .h and .cpp under kinfolio/,
 // kinquick/ and jotbook/: a call of findChild or findChildren must have no argument, or the null name
-// QString() (or QString{}) as its first argument. A walk of a window's own children by type for a
-// generic styling passes; a name, a pattern or a wrapper that forwards a name fails, as file:line.
+// QString() (or QString{}) as its first argument, and no objectName() is compared with == or != (the
+// same look-up written as a walk). A walk of a window's own children by type for a generic styling
+// passes, and so does a name put into a style sheet; a name, a pattern, a wrapper that forwards a
+// name or a comparison of names fails, as file:line.
 // platform/ is not read: the language-text applier (platform/forms/LanguageText.cpp) puts the language
 // table's rows on one window's components by their names, which is what those rows are keyed by.
 #include <QDir>
@@ -15,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "CodeText.h"
 #include "PlantedFile.h"
@@ -55,10 +59,14 @@ bool IsNullName(const QString& argument) {
   return a.isEmpty() || a == QLatin1String("QString()") || a == QLatin1String("QString{}");
 }
 
-// Every call of findChild or findChildren with a name in the programs' sources under `root`, as
-// "file:line: the call".
+// Every call of findChild or findChildren with a name, and every comparison of an objectName(), in
+// the programs' sources under `root`, as "file:line: the line".
 QStringList NameLookups(const QString& root) {
   static const QRegularExpression call(R"re(\bfindChild(?:ren)?\b\s*)re");
+  // "== w->objectName()", "!= a.b()->objectName()", "objectName() ==".
+  static const QRegularExpression compared(
+      R"re((?:[=!]=\s*(?:[\w:]+\s*(?:\(\s*\))?\s*(?:->|\.)\s*)*objectName\s*\(\s*\)))re"
+      R"re(|(?:\bobjectName\s*\(\s*\)\s*[=!]=))re");
   QStringList out;
   for (const char* top : {"kinfolio", "kinquick", "jotbook"}) {
     QDirIterator it(root + "/" + top, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
@@ -72,6 +80,12 @@ QStringList NameLookups(const QString& root) {
       }
       const QString text = QString::fromUtf8(f.readAll());
       const QString code = CodeOnly(text);
+      std::map<qsizetype, QString> lines;  // the file's findings by line, in order
+      const auto report = [&](qsizetype at) {
+        const qsizetype line = code.left(at).count('\n') + 1;
+        lines[line] = text.section('\n', int(line - 1), int(line - 1)).trimmed();
+      };
+      for (auto m = compared.globalMatch(code); m.hasNext();) report(m.next().capturedStart());
       for (auto m = call.globalMatch(code); m.hasNext();) {
         const QRegularExpressionMatch hit = m.next();
         qsizetype at = hit.capturedEnd();
@@ -87,10 +101,9 @@ QStringList NameLookups(const QString& root) {
         }
         if (at >= code.size() || code[at] != u'(') continue;  // a declaration or a mention, not a call
         if (IsNullName(FirstArgument(ArgumentsAt(code, at)))) continue;
-        const qsizetype line = code.left(hit.capturedStart()).count('\n') + 1;
-        const QString shown = text.section('\n', int(line - 1), int(line - 1)).trimmed();
-        out << QStringLiteral("%1:%2: %3").arg(rel).arg(line).arg(shown);
+        report(hit.capturedStart());
       }
+      for (const auto& [line, shown] : lines) out << QStringLiteral("%1:%2: %3").arg(rel).arg(line).arg(shown);
     }
   }
   return out;
@@ -141,6 +154,11 @@ TEST(WindowReachRule, ALookUpByNameIsCaughtWithItsFileAndLineAndTheWalksByTypePa
        {"kinquick/A.cpp:1"}},
       {"jotbook/A.cpp", "QObject* o = w -> findChild < QObject * > ( kName );\n", {"jotbook/A.cpp:1"}},
       {"kinfolio/persons/A.cpp", "auto* p = findChild<QPointer<QLabel>*>(name);\n", {"kinfolio/persons/A.cpp:1"}},
+      // The same look-up written as a walk that compares names.
+      {"kinfolio/charts/A.cpp",
+       "for (QWidget* w : findChildren<QWidget*>())\n  if (w->objectName() == QStringLiteral(\"BitBtn1\")) w->show();\n"
+       "const bool same = name != chart->window()->objectName();\n",
+       {"kinfolio/charts/A.cpp:2", "kinfolio/charts/A.cpp:3"}},
       // Allowed: walks of a window's own children by type, the null name, words in comments and texts,
       // and the platform's language-text applier, which is not read.
       {"kinfolio/records/A.cpp", "for (QWidget* w : findChildren<QWidget*>())\n  w->setFont(f);\n", {}},
@@ -154,6 +172,9 @@ TEST(WindowReachRule, ALookUpByNameIsCaughtWithItsFileAndLineAndTheWalksByTypePa
        "const char* m = \"findChild<QLabel*>(name)\";\n",
        {}},
       {"kinfolio/shell/A.h", "// A component by its name: no findChild wrapper here.\nvoid findChildrenOfTheWindow();\n", {}},
+      {"kinfolio/persons/A.cpp",
+       "w->setStyleSheet(QStringLiteral(\"#%1 { color: red; }\").arg(w->objectName()));\nsetObjectName(QStringLiteral(\"_seek\"));\n",
+       {}},
       {"platform/forms/LanguageText.cpp", "QObject* target = window->findChild<QObject*>(row.component);\n", {}},
   };
   for (const Case& c : cases) {
@@ -161,7 +182,8 @@ TEST(WindowReachRule, ALookUpByNameIsCaughtWithItsFileAndLineAndTheWalksByTypePa
     const QStringList found = NameLookups(r);
     EXPECT_EQ(Places(found), c.found) << c.code;
     // The finding quotes the line, so that the message shows the call without opening the file.
-    for (const QString& f : found) EXPECT_TRUE(f.contains(QLatin1String("findChild"))) << f.toStdString();
+    for (const QString& f : found)
+      EXPECT_TRUE(f.contains(QLatin1String("findChild")) || f.contains(QLatin1String("objectName"))) << f.toStdString();
     QFile::remove(r + "/" + c.file);
   }
 }
