@@ -59,7 +59,7 @@ class NoWindow : public MainWindowPort {
   void SetEventCount(int) override {}
   void PedigreeRedrawn() override {}
   void HighlightTab(QWidget*) override {}
-  void PersonListSorted(int) override {}
+  void ShowPedigreeSortOnPersonsTab(int) override {}
   void ResetBeforeImport() override {}
   void ShowPedigreePage() override {}
   CommandPanel Panel() override { return {}; }

@@ -11,9 +11,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include <algorithm>
-#include <cstring>
-
 #include "kinfolio/app/OpenDatabaseLock.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ConfirmationWindow.h"
@@ -25,7 +22,7 @@
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/common/DatabaseStaging.h"
 #include "kinfolio/app/common/PersonCapacity.h"
-#include "kinfolio/gedcom/format/GedcomCharset.h"
+#include "kinfolio/gedcom/format/GedcomReader.h"
 #include "kinfolio/gedcom/format/GedcomImport.h"
 #include "kinfolio/gedcom/format/GedcomWriter.h"
 #include "kinfolio/gedcom/SubmitterDialog.h"
@@ -60,55 +57,6 @@ ExportRows ReadOpenDatabase() {
 
 }  // namespace
 
-namespace {
-
-// The level-0 INDI lines of a text read unit by unit (bytes, or 16-bit units of UTF-16); `mark` gives
-// the units of a byte order mark that starts at a position (0 when none does).
-template <class Unit, class Mark>
-qint64 CountIndividualLines(qsizetype n, Unit at, Mark mark) {
-  qint64 count = 0;
-  auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
-  qsizetype p = 0;
-  while (p < n) {
-    qsizetype eol = p;
-    while (eol < n && at(eol) != u'\n' && at(eol) != u'\r') ++eol;
-    qsizetype c = p;
-    if (c < eol) c = std::min(eol, c + mark(c));
-    while (c < eol && blank(at(c))) ++c;
-    if (c < eol && at(c) == u'0' && c + 1 < eol && blank(at(c + 1))) {
-      ++c;
-      while (c < eol && blank(at(c))) ++c;
-      if (c < eol && at(c) == u'@') {
-        while (c < eol && !blank(at(c))) ++c;
-        while (c < eol && blank(at(c))) ++c;
-      }
-      if (eol - c >= 4 && at(c) == u'I' && at(c + 1) == u'N' && at(c + 2) == u'D' && at(c + 3) == u'I' &&
-          (eol - c == 4 || blank(at(c + 4))))
-        ++count;
-    }
-    p = eol + 1;
-  }
-  return count;
-}
-
-}  // namespace
-
-qint64 CountIndividualRecords(const QByteArray& bytes) {
-  const auto* b = reinterpret_cast<const quint8*>(bytes.constData());
-  Charset charset = Charset::Utf8;
-  if (StatedCharset(bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024)), &charset) &&
-      (charset == Charset::Utf16LE || charset == Charset::Utf16BE)) {
-    const bool le = charset == Charset::Utf16LE;
-    const auto unit = [&](qsizetype i) {
-      return char16_t(le ? b[2 * i] | b[2 * i + 1] << 8 : b[2 * i] << 8 | b[2 * i + 1]);
-    };
-    return CountIndividualLines(bytes.size() / 2, unit, [&](qsizetype i) { return unit(i) == 0xFEFF ? 1 : 0; });
-  }
-  return CountIndividualLines(
-      bytes.size(), [&](qsizetype i) { return char16_t(b[i]); },
-      [&](qsizetype i) { return i + 2 < bytes.size() && b[i] == 0xEF && b[i + 1] == 0xBB && b[i + 2] == 0xBF ? 3 : 0; });
-}
-
 void ImportGedcomCommand(MainWindowPort& window) {
   if (!DM) return;
   LongCommand command(window.Panel());
@@ -125,7 +73,7 @@ void ImportGedcomCommand(MainWindowPort& window) {
   if (!chosen) return;
   const QString chosenPath = *chosen;
   window.ShowPedigreePage();
-  if (auto* l = window.Window()->findChild<QLabel*>(QStringLiteral("Label126"))) l->setText(QStringLiteral("0"));
+  window.ShowFamilyCount(0);
 
   // A file that cannot be read, or that a first look shows too large for a database (its texts, or a
   // line that no field holds), is refused before anything of the open database is touched, and

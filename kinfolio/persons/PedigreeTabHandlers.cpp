@@ -163,7 +163,7 @@ void SortPersonList(PedigreeTab* tab, int titleColumn, const QString& orderLine)
   const int other = titleColumn == 1 ? 2 : 1;
   tab->DBGrid4->setColumnTitleColor(titleColumn, kLime);
   tab->DBGrid4->setColumnTitleColor(other, face);
-  if (MainWindow()) MainWindow()->PersonListSorted(titleColumn);
+  if (MainWindow()) MainWindow()->ShowPedigreeSortOnPersonsTab(titleColumn);
 }
 
 }  // namespace

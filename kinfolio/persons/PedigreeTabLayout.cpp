@@ -3,8 +3,6 @@
 // PedigreeTabHandlers.cpp, its language rows in PedigreeTabTexts.cpp.
 #include "kinfolio/persons/PedigreeTab.h"
 
-#include "kinfolio/persons/PersonPages.h"
-
 #include "kinfolio/app/ChartWindows.h"
 #include "kinfolio/app/PersonGridColumns.h"
 
@@ -48,7 +46,6 @@ QLabel* MakeHintArrow(QWidget* parent, const char* name, int x, int y) {
 }  // namespace
 
 PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
-  RegisterPersonPage(this);
   setObjectName(QStringLiteral("_pedigree"));
 
   BuildPersonList();

@@ -16,9 +16,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/StorableText.h"
-#include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonPages.h"
-#include "kinfolio/persons/PersonsTab.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
@@ -380,8 +378,7 @@ void TForm3::PrepareParentLists() {
 
 void TForm3::FormHide() {
   prepareLists_.stop();
-  if (PersonsTab* page = PersonsPage())
-    for (QPushButton* b : {page->BitBtn2, page->BitBtn3, page->BitBtn4}) b->setEnabled(true);
+  if (MainWindow()) MainWindow()->EnablePersonButtons(true);
 }
 
 void TForm3::FillParentList(PersonPicker* box, bool fathers) {
@@ -529,7 +526,7 @@ void TForm3::BitBtn1Click() {
     EditList();
     list.Post();
     batch.Commit();
-    if (PedigreeTab* page = PedigreePage()) page->Label160->setText(QString::number(list.RecordCount()));
+    if (MainWindow()) MainWindow()->ShowPersonCount(list.RecordCount());
   } catch (const db::DbError&) {
     // The edits stay in the dialog: the user may try again or cancel them. The family made for
     // them is undone with the batch.
@@ -538,9 +535,11 @@ void TForm3::BitBtn1Click() {
     return;
   }
   CloseDialog();
-  if (MainWindow()) MainWindow()->ShowPedigree();
-  RunHook(RecordTabs().ShowEventDetails);
-  if (PedigreeTab* page = PedigreePage()) page->RefreshLetterButtonsAfterEdit(shownSurname_, savedSurname);
+  if (MainWindowPort* window = MainWindow()) {
+    window->ShowPedigree();
+    window->RefreshEventDetails();
+    window->RefreshLetterButtonsAfterEdit(shownSurname_, savedSurname);
+  }
 }
 
 void TForm3::BitBtn2Click() {
@@ -565,8 +564,7 @@ void TForm3::BitBtn2Click() {
     }
   }
   CloseDialog();
-  if (PedigreeTab* page = PedigreePage())
-    page->Label160->setText(QString::number(DM->Persons().Active() ? DM->Persons().RecordCount() : 0));
+  if (MainWindow()) MainWindow()->ShowPersonCount(DM->Persons().Active() ? DM->Persons().RecordCount() : 0);
 }
 
 }  // namespace kf

@@ -16,9 +16,7 @@
 #include "kinfolio/persons/PersonDialog.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/forms/MouseHook.h"
-#include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonListOrder.h"
-#include "kinfolio/persons/PersonPages.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
@@ -58,27 +56,19 @@ void SetButtons(PersonsTab* tab, bool enabled) {
 
 }  // namespace
 
-void ShowPersonListSort(DBGrid* sortedGrid, int column) {
-  PersonsTab* persons = PersonsPage();
-  PedigreeTab* pedigree = PedigreePage();
+void PersonsTab::ShowPersonListSort(DBGrid* sortedGrid, int column) {
   const QColor face = sortedGrid->palette().color(QPalette::Button);
   auto paint = [&](DBGrid* grid, std::initializer_list<int> columns) {
-    if (!grid) return;
     for (int c : columns)
       if (c < grid->columnCount()) grid->setColumnTitleColor(c, face);
   };
-  if (pedigree) paint(pedigree->DBGrid4, {1, 2});
-  if (persons) {
-    paint(persons->DBGrid7, {1, 2, 6, 7, 8, 9, 10, 11, 12});
-    paint(persons->DBGrid8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
-  }
+  paint(DBGrid7, {1, 2, 6, 7, 8, 9, 10, 11, 12});
+  paint(DBGrid8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
   sortedGrid->setColumnTitleColor(column, kLime);
-  if (persons && pedigree && sortedGrid == persons->DBGrid7 && (column == 1 || column == 2))
-    pedigree->DBGrid4->setColumnTitleColor(column, kLime);
+  if (MainWindow()) MainWindow()->ShowPersonsTabSortOnPedigree(sortedGrid == DBGrid7 ? column : 0);
 }
 
 PersonsTab::PersonsTab(QWidget* parent) : TabSheet(parent) {
-  RegisterPersonPage(this);
   setObjectName(QStringLiteral("_persons"));
   DBGrid7 = Place(new DBGrid(this), "DBGrid7", 4, 4, 989, 292);
   DBGrid7->setDataSource(QStringLiteral("DataSource4"));
@@ -158,7 +148,7 @@ void PersonsTab::TitleReleased(DBGrid* grid, Qt::MouseButton button, QPoint pos)
   QCoreApplication::processEvents();
   db::Query& list = DM->PersonList();
   list.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), *line});
-  if (PedigreeTab* page = PedigreePage()) page->Label160->setText(QString::number(list.RecordCount()));
+  if (MainWindow()) MainWindow()->ShowPersonCount(list.RecordCount());
   ShowPersonListSort(grid, column);
   QCoreApplication::processEvents();
   if (MainWindow()) MainWindow()->ShowPedigree();
@@ -205,7 +195,7 @@ void PersonsTab::BitBtn3Click() {
   OpenDatabaseLock().RecordCreate(id);
   if (list.FieldByName(QStringLiteral("Person_id")).AsInteger() != id)
     list.Locate(QStringLiteral("Person_id"), id, false);
-  if (PedigreeTab* page = PedigreePage()) page->Label160->setText(QString::number(list.RecordCount()));
+  if (MainWindow()) MainWindow()->ShowPersonCount(list.RecordCount());
   Form3->show();
   Form3->ColourForNewPerson();
   Form3->setWindowTitle(
@@ -230,9 +220,9 @@ void PersonsTab::BitBtn4Click() {
     list.CancelUpdates();
     Dialogs().Plain(Tr("Erreur Post durant suppression personne", "Post Error, delete person"));
   }
-  if (PedigreeTab* page = PedigreePage()) {
-    page->Label160->setText(QString::number(DM->Persons().RecordCount()));
-    page->RefreshLetterButtons();
+  if (MainWindowPort* window = MainWindow()) {
+    window->ShowPersonCount(DM->Persons().RecordCount());
+    window->RefreshLetterButtons();
   }
 }
 

@@ -33,10 +33,9 @@ class PersonsTab : public TabSheet {
   void TitlePressed(DBGrid* grid, Qt::MouseButton button, QPoint pos);
   std::optional<QString> TitleOrderLine(DBGrid* grid, Qt::MouseButton button, int column) const;
   void TitleReleased(DBGrid* grid, Qt::MouseButton button, QPoint pos);
+  // Lights the title of the column the person list is sorted by and gives the other 22 sortable
+  // titles of the pedigree list and the persons tab the button colour.
+  void ShowPersonListSort(DBGrid* sortedGrid, int column);
 };
-
-// Lights the title of the column the person list is sorted by and gives the other 22 sortable titles
-// of the pedigree list and the persons tab the button colour.
-void ShowPersonListSort(DBGrid* sortedGrid, int column);
 
 }  // namespace kf

@@ -12,7 +12,7 @@
 #include "kinfolio/app/LargePictureWindow.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/forms/MouseHook.h"
-#include "kinfolio/persons/PersonPages.h"
+#include "kinfolio/app/Printouts.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
@@ -48,7 +48,6 @@ class VisibilityWatch : public QObject {
 }  // namespace
 
 SeekTab::SeekTab(QWidget* parent) : TabSheet(parent) {
-  RegisterPersonPage(this);
   setObjectName(QStringLiteral("_seek"));
   QLineEdit** edits[22] = {&Edit_1,  &Edit_2,  &Edit_3,  &Edit_4,  &Edit_5,  &Edit_6,  &Edit_7,  &Edit_8,
                            &Edit_9,  &Edit_10, &Edit_11, &Edit_12, &Edit_13, &Edit_14, &Edit_15, &Edit_16,
@@ -276,9 +275,11 @@ void SeekTab::_seekShow() {
 
 void SeekTab::_seekHide() {
   if (!PS.DatabaseOpen || PS.SearchPickedPersonId < 1) return;
-  if (MainWindow()) MainWindow()->ShowPedigree();
-  RunHook(RecordTabs().FilterMultimediaList);
-  RunHook(RecordTabs().RadioGroup1Click);
+  if (MainWindowPort* window = MainWindow()) {
+    window->ShowPedigree();
+    window->RefreshMultimediaOwner();
+    window->ReapplyEventsFilter();
+  }
 }
 
 void SeekTab::BitBtn6Click() {
@@ -310,6 +311,8 @@ void SeekTab::BitBtn38Click() {
   BitBtn38->hide();
 }
 
-void SeekTab::BitBtn1Click() { RunHook(RecordTabs().PreviewPersonsList); }
+void SeekTab::BitBtn1Click() {
+  if (Reports()) Reports()->PreviewPersonsList();
+}
 
 }  // namespace kf

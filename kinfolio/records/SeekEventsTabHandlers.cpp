@@ -9,6 +9,7 @@
 #include "kinfolio/app/LargePictureWindow.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonJump.h"
+#include "kinfolio/app/Printouts.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/records/EventLogic.h"
 #include "kinfolio/records/SeekEventsTab.h"
@@ -161,7 +162,7 @@ void SeekEventsTab::BitBtn43Click() {
 }
 
 void SeekEventsTab::BitBtn42Click() {
-  if (MainWindow()) MainWindow()->PreviewEventsList();
+  if (Reports()) Reports()->PreviewEventsList();
 }
 
 void SeekEventsTab::ComboBox4Select() { ComboBox5->setEditText(QString()); }

@@ -69,7 +69,8 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   void PointDatasetsAt(const QString& folder);
   // The pedigree page's operations (see PedigreeTab.h).
   void ShowPedigree() override;
-  void RefreshLetterButtons();
+  void RefreshLetterButtons() override;
+  void RefreshLetterButtonsAfterEdit(const QString& before, const QString& after) override;
   void LeaveFastFindMode() override;
   void JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, const NotFoundTexts& notFound,
                     JumpForm form) override;
@@ -77,15 +78,19 @@ class TForm1 : public QMainWindow, public MainWindowPort {
 
   // The rest of what the subsystems may ask of the main window (MainWindowPort.h).
   QWidget* Window() override { return this; }
+  void ShowPersonCount(int count) override;
+  void EnablePersonButtons(bool enabled) override;
   bool EventsTabShown() const override;
   void SetEventCount(int count) override;
-  void RadioGroup1Click() override;
-  void ShowEventDetails() override;
-  void PreviewEventsList() override;
+  void ReapplyEventsFilter() override;
+  void RefreshEventDetails() override;
+  void RefreshMultimediaOwner() override;
+  void ShowFamilyCount(int count) override;
   QVector<QStringList> PedigreeEventRows() override;
   void PedigreeRedrawn() override;
   void HighlightTab(QWidget* tab) override;
-  void PersonListSorted(int titleColumn) override;
+  void ShowPedigreeSortOnPersonsTab(int titleColumn) override;
+  void ShowPersonsTabSortOnPedigree(int column) override;
   void PersonListReloading() override;
   void PersonListReloaded() override;
   void ResetBeforeImport() override { ResetToNoDatabase(ResetKind::Common); }
@@ -116,9 +121,6 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   void ToolButton17Click();  // configuration
   void ToolButton22Click();  // about box
   void BitBtn34Click();      // abort of the running export or import
-  // A component of this window by its name (null when there is none).
-  template <class T>
-  T* Component(const QString& name) const { return findChild<T*>(name); }
 
   // Toolbar (ToolButton18 and ToolButton19 are separators)
   QToolBar* ToolBar1;

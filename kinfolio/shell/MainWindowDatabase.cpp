@@ -76,12 +76,12 @@ int HighestId(db::Query& q, const QString& key, const db::Table& table) {
   return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
 }
 
-// The first `last` bookmark buttons of the 5-level and descendant charts.
-void SetChartBookmarkButtons(int last, bool enabled) {
-  for (QWidget* chart : {static_cast<QWidget*>(Form16), static_cast<QWidget*>(Form21)})
-    if (chart)
-      for (int i = 1; i <= last; ++i)
-        if (auto* b = chart->findChild<QPushButton*>(QStringLiteral("BitBtn%1").arg(i))) b->setEnabled(enabled);
+// The store buttons ("M+") of the three bookmark slots on the chart windows that have them.
+void EnableChartBookmarkStores() {
+  if (!Charts()) return;
+  for (const BookmarkButtons& panel : Charts()->BookmarkPanels())
+    for (int slot = 1; slot <= 3; ++slot)
+      if (QPushButton* b = panel.store(slot)) b->setEnabled(true);
 }
 
 }  // namespace
@@ -129,8 +129,12 @@ void TForm1::ConnectDatabaseCommands() {
 
 void TForm1::SetDatabaseCommands(bool open) {
   for (QPushButton* b : {_persons->BitBtn2, _persons->BitBtn3, _persons->BitBtn4}) b->setEnabled(open);
-  for (int n = 10; n <= 24; ++n)
-    if (auto* b = Component<QPushButton>(QStringLiteral("BitBtn%1").arg(n))) b->setEnabled(open);
+  // The record buttons of the events, multimedia, sources and repositories tabs.
+  for (QPushButton* b : {_events->BitBtn10, _events->BitBtn11, _events->BitBtn12, _multimedia->BitBtn13,
+                         _multimedia->BitBtn14, _multimedia->BitBtn15, _sources->BitBtn16, _sources->BitBtn17,
+                         _sources->BitBtn18, _repositories->BitBtn19, _repositories->BitBtn20,
+                         _repositories->BitBtn21})
+    b->setEnabled(open);
   for (TabSheet* tab : std::initializer_list<TabSheet*>{_persons, _events, _multimedia, _seek, _seek_events, _stats,
                                                         _families, _sources, _repositories})
     tab->setTabVisible(open);
@@ -155,14 +159,9 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   const QString noDb = Tr("Aucune base de données ouverte", "No database opened");
   _seek->Label72->setText(noDb);
   _seek_events->Label146->setText(noDb);
-  for (const char* n : {"Label49", "Label147"})
-    if (auto* l = Component<QLabel>(QLatin1String(n))) l->setText(QStringLiteral("0"));
+  for (QLabel* l : {_seek->Label49, _seek_events->Label147}) l->setText(QStringLiteral("0"));
   BindGrid(_seek->DBGrid1, nullptr);
-  QStringList emptied;
-  for (int i = 50; i <= 71; ++i) emptied << QStringLiteral("Label%1").arg(i);
-  emptied << QStringLiteral("Label90") << QStringLiteral("Label110");
-  for (const QString& n : emptied)
-    if (auto* l = Component<QLabel>(n)) l->clear();
+  for (QLabel* l : _seek->ValueLabels()) l->clear();
   if (!openLike)
     for (QLineEdit* e : {_pedigree->Edit9, _pedigree->Edit10, _pedigree->Edit11, _pedigree->Edit12, _pedigree->Edit13})
       e->clear();
@@ -172,14 +171,19 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   PS.PedigreeFatherId = PS.PedigreeMotherId = 0;
   PS.PedigreePaternalGrandfatherId = PS.PedigreePaternalGrandmotherId = 0;
   PS.PedigreeMaternalGrandfatherId = PS.PedigreeMaternalGrandmotherId = 0;
-  for (const char* n : {"Label75", "Label76", "Label95", "Label111"})
-    if (auto* l = Component<QLabel>(QLatin1String(n))) l->clear();
+  for (QLabel* l : {_events->Label75, _multimedia->Label76, _events->Label95, _multimedia->Label111}) l->clear();
   if (DM) {
     for (db::Query* q : DM->AllQueries()) q->Close();
     for (db::Query* q : DM->AllQueries()) q->SQL().Clear();
   }
-  for (int i = 25; i <= 45; ++i)
-    if (auto* l = Component<QLabel>(QStringLiteral("Label%1").arg(i))) l->clear();
+  // The pedigree page's family tree: the person's name and its two lines, the parents and grandparents.
+  {
+    PedigreeTab& t = *_pedigree;
+    for (QLabel* l : {t.Label25, t.Label26, t.Label27, t.Label28, t.Label29, t.Label30, t.Label31, t.Label32,
+                      t.Label33, t.Label34, t.Label35, t.Label36, t.Label37, t.Label38, t.Label39, t.Label40,
+                      t.Label41, t.Label42, t.Label43, t.Label44, t.Label45})
+      l->clear();
+  }
   _pedigree->Label129->clear();
   if (!openLike) {
     if (DM) DM->Events().SetFiltered(false);
@@ -336,7 +340,7 @@ void TForm1::ToolButton2Click() {
     _pedigree->Label15->setText(LoadedStatusText(PS.French(), persons));
     _pedigree->Label160->setText(QString::number(q4.RecordCount()));
     for (QPushButton* b : {_pedigree->BitBtn79, _pedigree->BitBtn80, _pedigree->BitBtn81}) b->setEnabled(true);
-    SetChartBookmarkButtons(3, true);
+    EnableChartBookmarkStores();
     // The database left behind and the loading threads' work space are free now: their memory goes
     // back to the system rather than staying with the program.
     malloc_trim(0);

@@ -23,10 +23,8 @@
 #include "kinfolio/checks/ChecksWindow.h"
 #include "kinfolio/checks/StatsTab.h"
 #include "kinfolio/persons/PedigreeTab.h"
-#include "kinfolio/persons/PersonPages.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
-#include "kinfolio/publish/PersonListReport.h"
 #include "kinfolio/records/EventsTab.h"
 #include "kinfolio/records/FamiliesTab.h"
 #include "kinfolio/records/MultimediaTab.h"
@@ -215,14 +213,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   SetMainWindow(this);
   // The event editor's date fields use the strict date check.
   SetGedcomDateValidator([](const QString& text) { ValidateGedcomDate(text); });
-  // The person search's preview shows the persons list report's window.
-  RecordTabs().PreviewPersonsList = [] {
-    if (Form_Print_1) Form_Print_1->Preview();
-  };
-  // What the person windows run of the record tabs after a change of the current person.
-  RecordTabs().ShowEventDetails = [this] { _events->ShowEventDetails(); };
-  RecordTabs().FilterMultimediaList = [this] { _multimedia->FilterMultimediaList(); };
-  RecordTabs().RadioGroup1Click = [this] { _events->RadioGroup1Click(); };
   FormCreate();
 }
 

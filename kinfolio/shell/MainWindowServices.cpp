@@ -21,7 +21,6 @@
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "kinfolio/shell/OpenDatabase.h"
-#include "kinfolio/publish/EventListReport.h"
 
 namespace kf {
 
@@ -42,14 +41,22 @@ void TForm1::JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, c
   _pedigree->JumpToPerson(personId, leaveFastFind, locate, notFound, form);
 }
 void TForm1::RefreshLetterButtons() { _pedigree->RefreshLetterButtons(); }
+void TForm1::RefreshLetterButtonsAfterEdit(const QString& before, const QString& after) {
+  _pedigree->RefreshLetterButtonsAfterEdit(before, after);
+}
+void TForm1::ShowPersonCount(int count) { _pedigree->Label160->setText(QString::number(count)); }
+void TForm1::EnablePersonButtons(bool enabled) {
+  for (QPushButton* b : {_persons->BitBtn2, _persons->BitBtn3, _persons->BitBtn4}) b->setEnabled(enabled);
+}
 QVector<QPushButton*> TForm1::LetterButtons() const { return _pedigree->LetterButtons(); }
 
 bool TForm1::EventsTabShown() const { return PageControl1->currentWidget() == _events; }
 
 void TForm1::SetEventCount(int count) { _events->Label155->setText(QString::number(count)); }
-void TForm1::RadioGroup1Click() { _events->RadioGroup1Click(); }
-void TForm1::ShowEventDetails() { _events->ShowEventDetails(); }
-void TForm1::PreviewEventsList() { if (Form_Print_2) Form_Print_2->Preview(); }
+void TForm1::ReapplyEventsFilter() { _events->RadioGroup1Click(); }
+void TForm1::RefreshEventDetails() { _events->ShowEventDetails(); }
+void TForm1::RefreshMultimediaOwner() { _multimedia->FilterMultimediaList(); }
+void TForm1::ShowFamilyCount(int count) { _families->Label126->setText(QString::number(count)); }
 QVector<QStringList> TForm1::PedigreeEventRows() {
   QVector<QStringList> rows;
   const StringGrid& g = *_pedigree->SG1;
@@ -77,7 +84,7 @@ void TForm1::HighlightTab(QWidget* shown) {
   }
 }
 
-void TForm1::PersonListSorted(int titleColumn) {
+void TForm1::ShowPedigreeSortOnPersonsTab(int titleColumn) {
   const QColor face = _pedigree->palette().color(QPalette::Button);
   const int other = titleColumn == 1 ? 2 : 1;
   DBGrid* g7 = _persons->DBGrid7;
@@ -94,7 +101,15 @@ void TForm1::PersonListReloaded() {
   if (DM && DM->PersonList().Active()) _pedigree->Label160->setText(QString::number(DM->PersonList().RecordCount()));
   _pedigree->DBGrid4->setColumnTitleColor(2, kLime);
   _pedigree->DBGrid4->setColumnTitleColor(1, _pedigree->palette().color(QPalette::Button));
-  PersonListSorted(2);
+  ShowPedigreeSortOnPersonsTab(2);
+}
+
+void TForm1::ShowPersonsTabSortOnPedigree(int column) {
+  DBGrid* g4 = _pedigree->DBGrid4;
+  const QColor face = g4->palette().color(QPalette::Button);
+  for (int c : {1, 2})
+    if (c < g4->columnCount()) g4->setColumnTitleColor(c, face);
+  if (column == 1 || column == 2) g4->setColumnTitleColor(column, kLime);
 }
 
 void TForm1::ShowPedigreePage() { PageControl1->setCurrentIndex(0); }

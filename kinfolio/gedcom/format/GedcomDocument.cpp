@@ -167,6 +167,22 @@ QString UnescapeAt(QByteArrayView v) {
   return s;
 }
 
+qint64 CountRecordLines(QByteArrayView utf8, quint32 code) {
+  const char* p = utf8.data();
+  const qsizetype n = utf8.size();
+  qint64 count = 0;
+  qsizetype pos = 0;
+  while (pos < n) {
+    qsizetype end = pos;
+    while (end < n && p[end] != '\r' && p[end] != '\n') ++end;
+    ParsedLine line;
+    if (ParseLine(p, pos, end, line) && line.level == 0 && TagCode(p + line.tag, line.tagEnd - line.tag) == code)
+      ++count;
+    pos = (end < n && p[end] == '\r' && end + 1 < n && p[end + 1] == '\n') ? end + 2 : end + 1;
+  }
+  return count;
+}
+
 GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(utf8)) {
   const char* p = text_.constData();
   const qsizetype n = text_.size();

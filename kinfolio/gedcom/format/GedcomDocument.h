@@ -128,4 +128,9 @@ class GedcomDocument {
 // "@" written twice in a value is one "@"; the bytes are UTF-8.
 QString UnescapeAt(QByteArrayView v);
 
+// The level-0 lines of UTF-8 text whose tag has this code (Tag(u"INDI")): the records of that type
+// that a GedcomDocument of the text holds, counted line by line as it splits them, without storing
+// the lines.
+qint64 CountRecordLines(QByteArrayView utf8, quint32 code);
+
 }  // namespace kf::gedcom

@@ -1492,6 +1492,15 @@ FileScreen ScreenPieces(qint64 size, const ScreenLimits& limits, Read&& read, Re
 
 }  // namespace
 
+qint64 CountIndividualRecords(const QByteArray& bytes) {
+  Charset charset = Charset::Utf8;
+  if (StatedCharset(bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024)), &charset) &&
+      (charset == Charset::Utf16LE || charset == Charset::Utf16BE))
+    return CountRecordLines(GedcomUtf8(bytes, charset), Tag(u"INDI"));
+  const qsizetype mark = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  return CountRecordLines(QByteArrayView(bytes).sliced(mark), Tag(u"INDI"));
+}
+
 FileScreen ScreenGedcomFile(const QString& path, const ScreenLimits& limits) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};

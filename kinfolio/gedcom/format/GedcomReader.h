@@ -87,6 +87,13 @@ FileScreen ScreenGedcomFile(const QString& path, const ScreenLimits& limits = {}
 // The same look at the bytes of a file, read from memory piece by piece as from the file.
 FileScreen ScreenGedcomBytes(const QByteArray& bytes, const ScreenLimits& limits = {});
 
+// The individual records of a GEDCOM file: its level-0 lines whose tag, after an optional
+// cross-reference, is INDI, read as the import reads them (GedcomDocument's lines). UTF-16 (told by a
+// byte order mark or the header's "1 CHAR" line) is decoded first; the other character sets write
+// these lines in ASCII and are read as they stand, less a UTF-8 byte order mark. The import checks
+// the count against the person capacity before it changes anything.
+qint64 CountIndividualRecords(const QByteArray& bytes);
+
 // Whom the import speaks to while it reads, on the calling thread, pass after pass: when a pass
 // starts, its status (naming the new database as the user typed it) and its counter (the pass's
 // index) at 0; after every row the pass adds, the counter at the pass's row count so far, and every

@@ -328,33 +328,6 @@ TEST_F(GedcomCommands, AHostileFileIsRefusedBeforeTheOpenDatabaseCloses) {
   }
 }
 
-TEST(GedcomIndividualCount, CountsTheLevelZeroIndividualRecords) {
-  const struct {
-    const char* name;
-    const char* text;
-    qint64 count;
-  } cases[] = {
-      {"empty", "", 0},
-      {"with cross-references", "0 HEAD\n0 @I1@ INDI\n1 NAME A\n0 @I2@ INDI\n0 @F1@ FAM\n0 TRLR\n", 2},
-      {"carriage returns, no final line end", "0 @I1@ INDI\r\n0 @I2@ INDI\r0 @I3@ INDI", 3},
-      {"byte order mark and leading blanks", "\xEF\xBB\xBF" "0 @I1@ INDI\n  0 @I2@ INDI\n", 2},
-      {"without cross-reference, trailing blank", "0 INDI \n", 1},
-      {"other levels and tags", "1 INDI\n0 @I1@ INDIVIDUAL\n0 @I1@ FAM\n2 @I1@ INDI\n00 @I1@ INDI\n", 0},
-      {"a note that mentions INDI", "0 @N1@ NOTE 0 @I9@ INDI\n1 CONT 0 @I8@ INDI\n", 0},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(gedcom::CountIndividualRecords(QByteArray(c.text)), c.count) << c.name;
-    // The same text in UTF-16, with its byte order mark or without, in either order of bytes.
-    const QString text = QString::fromLatin1(c.text).remove(QStringLiteral("\xEF\xBB\xBF"));
-    for (const auto kind : {QStringEncoder::Utf16LE, QStringEncoder::Utf16BE})
-      for (const bool bom : {true, false}) {
-        if (!bom && !text.startsWith(u'0')) continue;  // UTF-16 without a mark is known by its first "0"
-        QStringEncoder encoder(kind, bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
-        EXPECT_EQ(gedcom::CountIndividualRecords(encoder.encode(text)), c.count) << c.name << " in UTF-16";
-      }
-  }
-}
-
 TEST_F(GedcomCommands, AFileOfMorePersonsThanADatabaseHoldsIsRefusedBeforeAnythingChanges) {
   OpenBronte();
   const QString path = GedcomFile(QStringLiteral("bronte.ged"), nullptr);

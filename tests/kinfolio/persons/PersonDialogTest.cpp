@@ -652,7 +652,7 @@ TEST_F(PersonDialog, TheNoteShowsWithItsLineBreaksFollowsTheRowAndComesBackAfter
     const QString shown = QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Open(QStringLiteral("Notes%1").arg(++n), {{{"Person_id", 1}, {"Given", "Ann"}, {"Note", note}},
                                               {{"Person_id", 2}, {"Given", "Bob"}, {"Note", "Autre\r\nnote"}}});
-    QPlainTextEdit* page = PedigreePage()->DBMemo1;
+    QPlainTextEdit* page = Form1->_pedigree->DBMemo1;
     // The dialog opened on the first person, showing its note, and a letter typed at its end.
     const auto typeAtTheEnd = [&](const char* letter) {
       Select(1);
