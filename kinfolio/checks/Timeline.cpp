@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <thread>
 #include <vector>
 
 #include "kinfolio/checks/GedcomDateScan.h"
@@ -206,7 +205,7 @@ std::vector<QString> TimelineTable(db::Session& session, CommandUser* user, cons
   std::vector<QString> table;
   table.reserve((n + size_t(std::max(0, place.skipRows))) * width);
   table.resize(size_t(std::max(0, place.skipRows)) * width);
-  const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+  const int threads = WorkerThreads(4);
   struct OwnTexts {
     std::vector<QString> givens, surnames, sexes, years;
   };

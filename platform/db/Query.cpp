@@ -9,7 +9,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/db/RowArena.h"
@@ -290,7 +289,7 @@ namespace {
 
 int Workers(size_t rows) {
   if (rows < 20000) return 1;
-  return int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
+  return WorkerThreads(4);
 }
 
 // Runs work(begin, end) over [0, n) split among the workers; what a worker throws comes back here.
