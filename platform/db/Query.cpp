@@ -193,11 +193,6 @@ QString Query::SnapshotKey() const {
   return key;
 }
 
-void Query::UnPrepare() {
-  if (Active()) Close();
-  stmt_ = Statement();
-}
-
 Param& Query::ParamByName(const QString& name) {
   for (Param& p : params_)
     if (p.Name().compare(name, Qt::CaseInsensitive) == 0) return p;

@@ -114,15 +114,12 @@ class Query : public DataSet {
   // SetSql, then binds the lone parameter param1 when one is given, and opens the query.
   void Reopen(std::initializer_list<QString> lines, std::optional<qint64> param1 = std::nullopt);
   bool Prepared() const { return bool(stmt_); }
-  void UnPrepare();
   Param& ParamByName(const QString& name);  // throws when the SQL has no such parameter
-  int ParamCount() const { return int(params_.size()); }
   void ExecSQL();
   int RowsAffected() const { return rowsAffected_; }
 
   // Live result and cached updates.
   void SetRequestLive(bool live) { requestLive_ = live; }
-  bool RequestLive() const { return requestLive_; }
   void SetCachedUpdates(bool cached) { cachedUpdates_ = cached; }
   bool CachedUpdates() const { return cachedUpdates_; }
   void SetUpdateObject(UpdateSql* updateObject);
