@@ -123,52 +123,54 @@ quint64 NumberWord(double v) {
   return (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
 }
 
-}  // namespace
 
-const RowStore::Ranks& RowStore::RanksOf(int field) {
-  if (const auto kept = ranks_.find(field); kept != ranks_.end()) return *kept->second;
-  const size_t n = slots_.size();
-  // The rows are visited in the order of their serials, which is the order in which they were packed:
-  // the arena is read from start to end, whatever the order of the rows.
-  std::vector<const char*> rowOf(n);
-  for (const Slot& s : slots_) rowOf[s.serial] = arena_.data() + s.offset;
+// Each value as a bucket (its class, null, number or text, and its first bits) and two words
+// that order the values of a bucket, but for texts alike in their first 16 key bytes, which are
+// then told apart by the rest of their keys (TextOrder.h).
+struct RankItem {
+  quint64 high, low;
+  const char* key;  // texts only
+  quint32 length;
+  quint32 serial;
+};
+constexpr int kBucketBits = 12;
+constexpr size_t kBuckets = size_t(3) << kBucketBits;
+size_t BucketOf(int kind, quint64 high) { return (size_t(kind) << kBucketBits) | size_t(high >> (64 - kBucketBits)); }
 
-  // Each value as a bucket (its class, null, number or text, and its first bits) and two words
-  // that order the values of a bucket, but for texts alike in their first 16 key bytes, which are
-  // then told apart by the rest of their keys (TextOrder.h).
-  struct Item {
-    quint64 high, low;
-    const char* key;  // texts only
-    quint32 length;
-    quint32 serial;
-  };
-  constexpr int kBucketBits = 12;
-  constexpr size_t kBuckets = size_t(3) << kBucketBits;
-  const auto bucketOf = [](int kind, quint64 high) {
-    return (size_t(kind) << kBucketBits) | size_t(high >> (64 - kBucketBits));
-  };
-  const int workers = Workers(n);
-  std::vector<std::vector<Item>> made(static_cast<size_t>(workers));
-  std::vector<std::string> chunks(static_cast<size_t>(workers));
-  std::vector<std::vector<quint8>> kinds(static_cast<size_t>(workers));
-  InParallel(n, [&](size_t begin, size_t end, int w) {
-    std::vector<Item>& items = made[size_t(w)];
-    std::vector<quint8>& kind = kinds[size_t(w)];
-    std::string& bytes = chunks[size_t(w)];
+// The items of the values of one field, made by the parts side by side, each over its range of
+// serials: a part's items, their classes (0 null, 1 number, 2 text) and the key bytes of its texts.
+struct PartItems {
+  std::vector<std::vector<RankItem>> made;
+  std::vector<std::string> chunks;
+  std::vector<std::vector<quint8>> kinds;
+};
+
+// The items of field `field` of the rows (`rowOf`, by serial), in `workers` parts; throws
+// RowStore::Stopped when the rows' thread asks a stoppable ranking to stop.
+PartItems MakeRankItems(const RowStore& rows, const std::vector<const char*>& rowOf, int field, int workers) {
+  const size_t n = rowOf.size();
+  PartItems parts;
+  parts.made.resize(static_cast<size_t>(workers));
+  parts.chunks.resize(static_cast<size_t>(workers));
+  parts.kinds.resize(static_cast<size_t>(workers));
+  RowStore::InParallel(n, [&](size_t begin, size_t end, int w) {
+    std::vector<RankItem>& items = parts.made[size_t(w)];
+    std::vector<quint8>& kind = parts.kinds[size_t(w)];
+    std::string& bytes = parts.chunks[size_t(w)];
     items.resize(end - begin);
     kind.resize(end - begin);
     constexpr size_t kBatch = 16;
     for (size_t from = begin; from < end; from += kBatch) {
-      if (StopAsked()) throw Stopped{};
+      if (rows.StopAsked()) throw RowStore::Stopped{};
       // A batch of rows walked field by field, so that the memory reads of the rows overlap.
       const size_t m = std::min(kBatch, end - from);
       const char* cell[kBatch];
       for (size_t j = 0; j < m; ++j) cell[j] = rowOf[from + j];
       for (int f = 0; f < field; ++f)
-        for (size_t j = 0; j < m; ++j) cell[j] = Skip(cell[j]);
+        for (size_t j = 0; j < m; ++j) cell[j] = RowStore::Skip(cell[j]);
       for (size_t j = 0; j < m; ++j) {
         const char* c = cell[j];
-        Item& it = items[from + j - begin];
+        RankItem& it = items[from + j - begin];
         it = {0, 0, nullptr, 0, quint32(from + j)};
         quint8& k = kind[from + j - begin];
         const RawValue v = RowArena::Value(c);
@@ -195,53 +197,61 @@ const RowStore::Ranks& RowStore::RanksOf(int field) {
     // The chunk is complete: its bytes no longer move.
     for (size_t i = 0; i < items.size(); ++i) {
       if (kind[i] != 2) continue;
-      Item& it = items[i];
+      RankItem& it = items[i];
       it.key = bytes.data() + reinterpret_cast<size_t>(it.key);
       it.high = KeyWord(it.key, it.length, 0);
       it.low = KeyWord(it.key, it.length, 8);
     }
   });
+  return parts;
+}
 
-  // The items laid out bucket after bucket: every part counts its buckets, then writes its items
-  // after those of the smaller buckets and of the parts before it.
+// The items laid out bucket after bucket: every part counts its buckets, then writes its items
+// after those of the smaller buckets and of the parts before it. bucketStart[b] is the place of
+// bucket b's first item, bucketStart[kBuckets] the number of items.
+std::vector<RankItem> LayOutByBucket(const PartItems& parts, size_t n, int workers, std::vector<quint32>& bucketStart) {
   std::vector<std::vector<quint32>> count(static_cast<size_t>(workers), std::vector<quint32>(kBuckets));
-  InParallel(n, [&](size_t, size_t, int w) {
+  RowStore::InParallel(n, [&](size_t, size_t, int w) {
     std::vector<quint32>& c = count[size_t(w)];
-    const std::vector<Item>& items = made[size_t(w)];
-    for (size_t i = 0; i < items.size(); ++i) ++c[bucketOf(kinds[size_t(w)][i], items[i].high)];
+    const std::vector<RankItem>& items = parts.made[size_t(w)];
+    for (size_t i = 0; i < items.size(); ++i) ++c[BucketOf(parts.kinds[size_t(w)][i], items[i].high)];
   });
-  std::vector<quint32> bucketStart(kBuckets + 1);
-  {
-    quint32 sum = 0;
-    for (size_t b = 0; b < kBuckets; ++b) {
-      bucketStart[b] = sum;
-      for (int w = 0; w < workers; ++w) {
-        const quint32 here = count[size_t(w)][b];
-        count[size_t(w)][b] = sum;
-        sum += here;
-      }
+  bucketStart.assign(kBuckets + 1, 0);
+  quint32 sum = 0;
+  for (size_t b = 0; b < kBuckets; ++b) {
+    bucketStart[b] = sum;
+    for (int w = 0; w < workers; ++w) {
+      const quint32 here = count[size_t(w)][b];
+      count[size_t(w)][b] = sum;
+      sum += here;
     }
-    bucketStart[kBuckets] = sum;
   }
-  std::vector<Item> sorted(n);
-  InParallel(n, [&](size_t, size_t, int w) {
+  bucketStart[kBuckets] = sum;
+  std::vector<RankItem> sorted(n);
+  RowStore::InParallel(n, [&](size_t, size_t, int w) {
     std::vector<quint32>& c = count[size_t(w)];
-    const std::vector<Item>& items = made[size_t(w)];
-    for (size_t i = 0; i < items.size(); ++i) sorted[c[bucketOf(kinds[size_t(w)][i], items[i].high)]++] = items[i];
+    const std::vector<RankItem>& items = parts.made[size_t(w)];
+    for (size_t i = 0; i < items.size(); ++i) sorted[c[BucketOf(parts.kinds[size_t(w)][i], items[i].high)]++] = items[i];
   });
-  made.clear();
+  return sorted;
+}
 
+// Numbers the distinct values of the items laid out by bucket from 0, in their order, into `rank` (by
+// serial); the number of distinct values. Each part sorts whole buckets, about as many items as the
+// others, and numbers the distinct values of its buckets from 0; two buckets never hold the same
+// value, and the parts' numbers are then moved past those of the parts before. Throws
+// RowStore::Stopped as MakeRankItems does.
+quint32 NumberPlaces(const RowStore& rows, std::vector<RankItem>& sorted, const std::vector<quint32>& bucketStart,
+                     int workers, std::vector<quint32>& rank) {
+  const size_t n = sorted.size();
   // 0 when the two items of one bucket are the same value.
-  const auto compare = [](const Item& a, const Item& b) {
+  const auto compare = [](const RankItem& a, const RankItem& b) {
     if (a.high != b.high) return a.high < b.high ? -1 : 1;
     if (a.low != b.low) return a.low < b.low ? -1 : 1;
     if (!a.key || (a.length == b.length && a.length <= 16)) return 0;
     if (a.length > 16 && b.length > 16) return CompareSortKeys(a.key + 16, a.length - 16, b.key + 16, b.length - 16);
     return CompareSortKeys(a.key, a.length, b.key, b.length);
   };
-  // Each part sorts whole buckets, about as many items as the others, and numbers the distinct
-  // values of its buckets from 0; two buckets never hold the same value, and the parts' numbers
-  // are then moved past those of the parts before.
   std::vector<size_t> firstBucket(size_t(workers) + 1, 0);
   for (int w = 1; w < workers; ++w) {
     const size_t wanted = n * size_t(w) / size_t(workers);
@@ -250,20 +260,19 @@ const RowStore::Ranks& RowStore::RanksOf(int field) {
     firstBucket[size_t(w)] = b;
   }
   firstBucket[size_t(workers)] = kBuckets;
-  auto ranks = std::make_unique<Ranks>();
-  ranks->rank.resize(n);
+  rank.resize(n);
   std::vector<quint32> distinct(static_cast<size_t>(workers), 0);
-  const auto less = [&compare](const Item& a, const Item& b) { return compare(a, b) < 0; };
+  const auto less = [&compare](const RankItem& a, const RankItem& b) { return compare(a, b) < 0; };
   ForkJoin(workers, [&](int w) {
     quint32 place = 0;
     for (size_t b = firstBucket[size_t(w)]; b < firstBucket[size_t(w) + 1]; ++b) {
       const auto begin = sorted.begin() + bucketStart[b], end = sorted.begin() + bucketStart[b + 1];
       if (begin == end) continue;
-      if (StopAsked()) throw Stopped{};
+      if (rows.StopAsked()) throw RowStore::Stopped{};
       std::sort(begin, end, less);
       for (auto it = begin; it != end; ++it) {
         if (it != begin && compare(*(it - 1), *it) != 0) ++place;
-        ranks->rank[it->serial] = place;
+        rank[it->serial] = place;
       }
       ++place;
     }
@@ -274,9 +283,29 @@ const RowStore::Ranks& RowStore::RanksOf(int field) {
     for (int v = 0; v < w; ++v) before += distinct[size_t(v)];
     if (before == 0) return;
     for (size_t i = bucketStart[firstBucket[size_t(w)]]; i < bucketStart[firstBucket[size_t(w) + 1]]; ++i)
-      ranks->rank[sorted[i].serial] += before;
+      rank[sorted[i].serial] += before;
   });
-  for (const quint32 d : distinct) ranks->ranks += d;
+  quint32 places = 0;
+  for (const quint32 d : distinct) places += d;
+  return places;
+}
+
+}  // namespace
+
+const RowStore::Ranks& RowStore::RanksOf(int field) {
+  if (const auto kept = ranks_.find(field); kept != ranks_.end()) return *kept->second;
+  const size_t n = slots_.size();
+  // The rows are visited in the order of their serials, which is the order in which they were packed:
+  // the arena is read from start to end, whatever the order of the rows.
+  std::vector<const char*> rowOf(n);
+  for (const Slot& s : slots_) rowOf[s.serial] = arena_.data() + s.offset;
+  const int workers = Workers(n);
+  PartItems parts = MakeRankItems(*this, rowOf, field, workers);
+  std::vector<quint32> bucketStart;
+  std::vector<RankItem> sorted = LayOutByBucket(parts, n, workers, bucketStart);
+  parts.made.clear();  // the key bytes stay: the items point into them
+  auto ranks = std::make_unique<Ranks>();
+  ranks->ranks = NumberPlaces(*this, sorted, bucketStart, workers, ranks->rank);
   return *(ranks_[field] = std::move(ranks));
 }
 
