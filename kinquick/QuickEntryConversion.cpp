@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include "kinfolio/app/common/DatabaseFiles.h"
@@ -276,7 +275,7 @@ QuickEntryBase QuickEntryBaseOf(const QVector<db::Row>& rows) {
 }
 
 ConvertedTables ConvertQuickEntryRows(const QVector<db::Row>& base) {
-  const int parts = base.size() < 20000 ? 1 : std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+  const int parts = base.size() < 20000 ? 1 : WorkerThreads(4);
   return ConvertQuickEntryRows(QuickEntryBaseOf(base), parts);
 }
 

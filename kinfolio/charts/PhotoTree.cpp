@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "platform/image/Picture.h"
 #include "platform/system/Threads.h"
@@ -70,8 +70,7 @@ std::vector<PhotoTreeFrame> MakePhotoTreeFrames(const std::vector<PhotoTreePerso
     }
   };
   if (persons.empty()) return frames;
-  const size_t tasks = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), persons.size());
-  ForkJoin(int(tasks), [&](int) { work(); });
+  ForkJoin(WorkerThreads(int(std::min<size_t>(persons.size(), INT_MAX))), [&](int) { work(); });
   return frames;
 }
 

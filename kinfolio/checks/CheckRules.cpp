@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -143,7 +142,7 @@ ResultRows FindDuplicates(db::DataSet& ordered, int criterion, CommandUser* user
   const qint64 n = persons.Count();
   ordered.ValueAt(0, 0);  // the dataset catches up here, on this thread, before the reads
   const bool query = dynamic_cast<db::Query*>(&ordered) != nullptr;
-  const int threads = !query || n < 20000 ? 1 : std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+  const int threads = !query || n < 20000 ? 1 : WorkerThreads(4);
   constexpr qint64 kBlock = 16384;
   std::vector<RowTexts> block;
   RowTexts prev;
@@ -435,7 +434,7 @@ ResultRows FindIsolated(db::DataSet& ordered, db::Session& session, CommandUser*
   // check reads), then the block's rows are taken in order, the step after each.
   ordered.ValueAt(0, 0);  // the dataset catches up here, on this thread, before the reads
   const bool query = dynamic_cast<db::Query*>(&ordered) != nullptr;
-  const int threads = !query || n < 20000 ? 1 : std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+  const int threads = !query || n < 20000 ? 1 : WorkerThreads(4);
   constexpr qint64 kBlock = 16384;
   std::vector<char> isolated;
   for (qint64 start = 0; start < n; start += kBlock) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <thread>
 #include <vector>
 
 #include "kinfolio/checks/GedcomDateScan.h"
@@ -95,12 +94,41 @@ void SortOnThreads(std::vector<T>& items, Less less) {
 
 }  // namespace
 
-std::vector<QString> TimelineTable(db::Session& session, CommandUser* user, const CellPlacement& place) {
-  // The persons with both dates, read once into plain arrays: id, given name, surname, birth and
-  // death dates, sex.
-  enum { kId, kGiven, kSurname, kBirth, kDeath, kSex, kFields };
+namespace {
+
+enum { kId, kGiven, kSurname, kBirth, kDeath, kSex, kFields };
+
+// The persons with both dates, read once into plain arrays: id, given name, surname, birth and
+// death dates, sex.
+struct PersonCells {
   std::string bytes;
   std::vector<ReadCell> cells;
+
+  size_t Count() const { return cells.size() / kFields; }
+  const ReadCell& Cell(size_t row, int f) const { return cells[row * kFields + size_t(f)]; }
+  QString Text(size_t row, int f) const {
+    const ReadCell& c = Cell(row, f);
+    switch (c.kind) {
+      case db::RawCell::Null: return QString();
+      case db::RawCell::Integer: return QString::number(c.value);
+      case db::RawCell::Real: return db::ValueAsString(c.Number());
+      default: return QString::fromUtf8(c.Text(bytes), int(c.size));
+    }
+  }
+  DateFacts Date(size_t row, int f) const {
+    const ReadCell& c = Cell(row, f);
+    if (c.kind == db::RawCell::Text) return ScanDateFacts(c.Text(bytes), int(c.size));
+    const QByteArray u = Text(row, f).toUtf8();
+    DateFacts facts = ScanDateFacts(u.constData(), int(u.size()));
+    if (!facts.restText) facts.restText = QString::fromUtf8(u.constData() + facts.restFrom, facts.restSize);
+    return facts;
+  }
+};
+
+PersonCells ReadPersons(db::Session& session) {
+  PersonCells persons;
+  std::string& bytes = persons.bytes;
+  std::vector<ReadCell>& cells = persons.cells;
   const size_t expected = session.IsAttached(QStringLiteral("PERSONS")) ? session.RowIds(QStringLiteral("PERSONS")).size() : 0;
   cells.reserve(expected * kFields);
   bytes.reserve(expected * 64);
@@ -123,25 +151,32 @@ std::vector<QString> TimelineTable(db::Session& session, CommandUser* user, cons
                          cells.push_back(r);
                        }
                      });
-  const size_t n = cells.size() / kFields;
-  auto cell = [&](size_t row, int f) -> const ReadCell& { return cells[row * kFields + size_t(f)]; };
+  return persons;
+}
 
-  // The order by surname, given name and id, as the places of their values; ties keep the reading
-  // order.
-  auto placesOf = [&](int f) { return OrderPlaces(cells, kFields, f, bytes); };
-  // The places of the surnames, given names and sexes are found side by side.
+// The persons' order by surname, given name and id (ties keep the reading order), and the places of
+// their names and sexes among the distinct values.
+struct PersonOrder {
   std::vector<quint32> surnamePlace, givenPlace, sexPlace;
+  std::vector<quint32> rows;  // the rows in the timeline's order
+};
+
+PersonOrder OrderPersons(const PersonCells& persons) {
+  const size_t n = persons.Count();
+  auto placesOf = [&](int f) { return OrderPlaces(persons.cells, kFields, f, persons.bytes); };
+  PersonOrder order;
+  // The places of the surnames, given names and sexes are found side by side.
   ForkJoin(3, [&](int t) {
-    if (t == 0) surnamePlace = placesOf(kSurname);
-    if (t == 1) givenPlace = placesOf(kGiven);
-    if (t == 2) sexPlace = placesOf(kSex);
+    if (t == 0) order.surnamePlace = placesOf(kSurname);
+    if (t == 1) order.givenPlace = placesOf(kGiven);
+    if (t == 2) order.sexPlace = placesOf(kSex);
   });
   // Whole-number ids are their own order; others take places like the names.
   bool wholeIds = true;
-  for (size_t r = 0; r < n && wholeIds; ++r) wholeIds = cell(r, kId).kind == db::RawCell::Integer;
+  for (size_t r = 0; r < n && wholeIds; ++r) wholeIds = persons.Cell(r, kId).kind == db::RawCell::Integer;
   std::vector<qint64> idOrder(n);
   if (wholeIds) {
-    for (size_t r = 0; r < n; ++r) idOrder[r] = cell(r, kId).value;
+    for (size_t r = 0; r < n; ++r) idOrder[r] = persons.Cell(r, kId).value;
   } else {
     const std::vector<quint32> p = placesOf(kId);
     for (size_t r = 0; r < n; ++r) idOrder[r] = p[r];
@@ -152,49 +187,134 @@ std::vector<QString> TimelineTable(db::Session& session, CommandUser* user, cons
     quint32 row;
   };
   std::vector<SortItem> items(n);
-  for (size_t r = 0; r < n; ++r) items[r] = {quint64(surnamePlace[r]) << 32 | givenPlace[r], idOrder[r], quint32(r)};
+  for (size_t r = 0; r < n; ++r)
+    items[r] = {quint64(order.surnamePlace[r]) << 32 | order.givenPlace[r], idOrder[r], quint32(r)};
   SortOnThreads(items, [](const SortItem& a, const SortItem& b) {
     if (a.names != b.names) return a.names < b.names;
     if (a.id != b.id) return a.id < b.id;
     return a.row < b.row;
   });
-  std::vector<quint32> order(n);
-  for (size_t k = 0; k < n; ++k) order[k] = items[k].row;
+  order.rows.resize(n);
+  for (size_t k = 0; k < n; ++k) order.rows[k] = items[k].row;
+  return order;
+}
 
-  auto text = [&](size_t row, int f) -> QString {
-    const ReadCell& c = cell(row, f);
-    switch (c.kind) {
-      case db::RawCell::Null: return QString();
-      case db::RawCell::Integer: return QString::number(c.value);
-      case db::RawCell::Real: return db::ValueAsString(c.Number());
-      default: return QString::fromUtf8(c.Text(bytes), int(c.size));
-    }
-  };
-  // Names and sexes repeat: each distinct value is made a text once and shared by its rows; so are
-  // the years of four digits.
-  auto sharedTexts = [&](const std::vector<quint32>& places, int f) {
-    std::vector<QString> texts;
-    std::vector<bool> made;
-    for (size_t r = 0; r < n; ++r) {
-      const quint32 p = places[r];
-      if (p >= texts.size()) texts.resize(p + 1), made.resize(p + 1);
-      if (!made[p]) texts[p] = text(r, f), made[p] = true;
-    }
-    return texts;
-  };
-  const std::vector<QString> surnames = sharedTexts(surnamePlace, kSurname), givens = sharedTexts(givenPlace, kGiven);
-  const std::vector<QString> sexes = sharedTexts(sexPlace, kSex);
+// The texts that repeat from row to row: names and sexes by their places, and the years of four
+// digits by their values.
+struct RepeatedTexts {
+  std::vector<QString> givens, surnames, sexes, years;
+};
 
-  std::vector<QString> fourDigitYears(10000);
-  for (int y = 0; y < 10000; ++y) fourDigitYears[size_t(y)] = QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
-  auto date = [&](size_t row, int f) {
-    const ReadCell& c = cell(row, f);
-    if (c.kind == db::RawCell::Text) return ScanDateFacts(c.Text(bytes), int(c.size));
-    const QByteArray u = text(row, f).toUtf8();
-    DateFacts facts = ScanDateFacts(u.constData(), int(u.size()));
-    if (!facts.restText) facts.restText = QString::fromUtf8(u.constData() + facts.restFrom, facts.restSize);
-    return facts;
-  };
+// Each distinct value of field `f` made a text once, by its place, to be shared by its rows.
+std::vector<QString> SharedTexts(const PersonCells& persons, const std::vector<quint32>& places, int f) {
+  std::vector<QString> texts;
+  std::vector<bool> made;
+  for (size_t r = 0; r < persons.Count(); ++r) {
+    const quint32 p = places[r];
+    if (p >= texts.size()) texts.resize(p + 1), made.resize(p + 1);
+    if (!made[p]) texts[p] = persons.Text(r, f), made[p] = true;
+  }
+  return texts;
+}
+
+RepeatedTexts SharedRepeatedTexts(const PersonCells& persons, const PersonOrder& order) {
+  RepeatedTexts shared;
+  shared.surnames = SharedTexts(persons, order.surnamePlace, kSurname);
+  shared.givens = SharedTexts(persons, order.givenPlace, kGiven);
+  shared.sexes = SharedTexts(persons, order.sexPlace, kSex);
+  shared.years.resize(10000);
+  for (int y = 0; y < 10000; ++y) shared.years[size_t(y)] = QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
+  return shared;
+}
+
+// A thread's copy of a shared text, made at its first use.
+const QString& OwnCopy(std::vector<QString>& copies, const std::vector<QString>& shared, size_t i) {
+  if (copies[i].isNull() && !shared[i].isNull()) copies[i] = QString(shared[i].constData(), shared[i].size());
+  return copies[i];
+}
+
+// What the scan of a block found of one row of the order.
+struct Listed {
+  bool listed = false;
+  int birthYear = -1, deathYear = -1;  // a year of four digits, else -1 (its text is in found)
+  size_t at = 0;                       // the row's place in the table, once kept
+};
+
+// Rows [start, end) of the order shared among `threads` threads: the first row of thread t's share.
+size_t ShareStart(size_t start, size_t end, int threads, int t) {
+  return start + size_t(t) * ((end - start + size_t(threads) - 1) / size_t(threads));
+}
+
+// Scans rows [start, end) of the order on the threads: a row whose dates both pass is listed, the
+// texts made for it (id, the rest of each date, a year not of four digits) put in `found`.
+void ScanBlock(const PersonCells& persons, const std::vector<quint32>& order, size_t start, size_t end, int threads,
+               std::vector<QString>& found, std::vector<Listed>& listed) {
+  ForkJoin(threads, [&](int t) {
+    const size_t from = ShareStart(start, end, threads, t), to = std::min(end, ShareStart(start, end, threads, t + 1));
+    for (size_t k = from; k < to; ++k) {
+      const size_t r = order[k];
+      const DateFacts birth = persons.Date(r, kBirth);
+      if (birth.invalid || birth.BreaksYearRules(false, 0)) continue;
+      const DateFacts death = persons.Date(r, kDeath);
+      if (death.invalid || death.BreaksYearRules(false, 0)) continue;
+      QString* out = &found[(k - start) * kTimelineCells];
+      Listed& l = listed[k - start];
+      out[0] = persons.Text(r, kId);
+      out[3] = birth.Rest(persons.Cell(r, kBirth).Text(persons.bytes));
+      out[4] = death.Rest(persons.Cell(r, kDeath).Text(persons.bytes));
+      if (birth.yearSize == 4) l.birthYear = birth.year;
+      else out[6] = birth.YearText();
+      if (death.yearSize == 4) l.deathYear = death.year;
+      else out[7] = death.YearText();
+      l.listed = true;
+    }
+  });
+}
+
+// Takes rows [start, end) of the `n` in order, the step after each: each row listed gets its place in
+// the table, from `rows` on. The end of the rows kept: `end`, or the row after the one where a stop came.
+size_t TakeBlockInOrder(CommandUser* user, size_t start, size_t end, size_t n, std::vector<Listed>& listed,
+                        size_t& rows) {
+  for (size_t k = start; k < end; ++k) {
+    if (Listed& l = listed[k - start]; l.listed) l.at = rows++;
+    if (!ScanGoesOn(user, qint64(k + 1), qint64(n))) return k + 1;
+  }
+  return end;
+}
+
+// Writes the rows listed of [start, kept) into their places in the table, on the threads as the scan
+// shared [start, end); each thread takes the repeated texts from copies of its own.
+void WriteBlock(const PersonOrder& order, const RepeatedTexts& shared, size_t start, size_t end, size_t kept,
+                int threads, std::vector<RepeatedTexts>& own, std::vector<QString>& found,
+                const std::vector<Listed>& listed, size_t width, int column, std::vector<QString>& table) {
+  ForkJoin(threads, [&](int t) {
+    RepeatedTexts& o = own[size_t(t)];
+    const size_t from = ShareStart(start, end, threads, t), to = std::min(kept, ShareStart(start, end, threads, t + 1));
+    for (size_t k = from; k < to; ++k) {
+      const Listed& l = listed[k - start];
+      if (!l.listed) continue;
+      const size_t r = order.rows[k];
+      QString* in = &found[(k - start) * kTimelineCells];
+      QString* out = &table[l.at * width + size_t(column)];
+      out[0] = std::move(in[0]);
+      out[1] = OwnCopy(o.givens, shared.givens, order.givenPlace[r]);
+      out[2] = OwnCopy(o.surnames, shared.surnames, order.surnamePlace[r]);
+      out[3] = std::move(in[3]);
+      out[4] = std::move(in[4]);
+      out[6] = l.birthYear >= 0 ? OwnCopy(o.years, shared.years, size_t(l.birthYear)) : std::move(in[6]);
+      out[7] = l.deathYear >= 0 ? OwnCopy(o.years, shared.years, size_t(l.deathYear)) : std::move(in[7]);
+      out[8] = OwnCopy(o.sexes, shared.sexes, order.sexPlace[r]);
+    }
+  });
+}
+
+}  // namespace
+
+std::vector<QString> TimelineTable(db::Session& session, CommandUser* user, const CellPlacement& place) {
+  const PersonCells persons = ReadPersons(session);
+  const size_t n = persons.Count();
+  const PersonOrder order = OrderPersons(persons);
+  const RepeatedTexts shared = SharedRepeatedTexts(persons, order);
 
   // Each block of rows is scanned on several threads; the block's rows are then taken in order,
   // the step after each, so that a stop keeps exactly the rows up to the one where it came; then
@@ -206,83 +326,26 @@ std::vector<QString> TimelineTable(db::Session& session, CommandUser* user, cons
   std::vector<QString> table;
   table.reserve((n + size_t(std::max(0, place.skipRows))) * width);
   table.resize(size_t(std::max(0, place.skipRows)) * width);
-  const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-  struct OwnTexts {
-    std::vector<QString> givens, surnames, sexes, years;
-  };
-  std::vector<OwnTexts> own(static_cast<size_t>(threads));
-  for (OwnTexts& o : own) {
-    o.givens.resize(givens.size());
-    o.surnames.resize(surnames.size());
-    o.sexes.resize(sexes.size());
-    o.years.resize(fourDigitYears.size());
+  const int threads = WorkerThreads(4);
+  std::vector<RepeatedTexts> own(static_cast<size_t>(threads));
+  for (RepeatedTexts& o : own) {
+    o.givens.resize(shared.givens.size());
+    o.surnames.resize(shared.surnames.size());
+    o.sexes.resize(shared.sexes.size());
+    o.years.resize(shared.years.size());
   }
-  // A thread's copy of a shared text, made at its first use.
-  auto ownCopy = [](std::vector<QString>& copies, const std::vector<QString>& shared, size_t i) -> const QString& {
-    if (copies[i].isNull() && !shared[i].isNull()) copies[i] = QString(shared[i].constData(), shared[i].size());
-    return copies[i];
-  };
   constexpr size_t kBlock = 16384;
   std::vector<QString> found;
-  struct Listed {
-    bool listed = false;
-    int birthYear = -1, deathYear = -1;  // a year of four digits, else -1 (its text is in found)
-    size_t at = 0;                       // the row's place in the table, once kept
-  };
   std::vector<Listed> listed;
   for (size_t start = 0; start < n; start += kBlock) {
     const size_t end = std::min(n, start + kBlock);
     found.assign((end - start) * kTimelineCells, QString());
     listed.assign(end - start, Listed());
-    const size_t share = (end - start + size_t(threads) - 1) / size_t(threads);
-    ForkJoin(threads, [&](int t) {
-      const size_t from = start + size_t(t) * share, to = std::min(end, from + share);
-      for (size_t k = from; k < to; ++k) {
-        const size_t r = order[k];
-        const DateFacts birth = date(r, kBirth);
-        if (birth.invalid || birth.BreaksYearRules(false, 0)) continue;
-        const DateFacts death = date(r, kDeath);
-        if (death.invalid || death.BreaksYearRules(false, 0)) continue;
-        QString* out = &found[(k - start) * kTimelineCells];
-        Listed& l = listed[k - start];
-        out[0] = text(r, kId);
-        out[3] = birth.Rest(cell(r, kBirth).Text(bytes));
-        out[4] = death.Rest(cell(r, kDeath).Text(bytes));
-        if (birth.yearSize == 4) l.birthYear = birth.year;
-        else out[6] = birth.YearText();
-        if (death.yearSize == 4) l.deathYear = death.year;
-        else out[7] = death.YearText();
-        l.listed = true;
-      }
-    });
-    size_t kept = end, rows = table.size() / width;
-    for (size_t k = start; k < end; ++k) {
-      if (Listed& l = listed[k - start]; l.listed) l.at = rows++;
-      if (!ScanGoesOn(user, qint64(k + 1), qint64(n))) {
-        kept = k + 1;
-        break;
-      }
-    }
+    ScanBlock(persons, order.rows, start, end, threads, found, listed);
+    size_t rows = table.size() / width;
+    const size_t kept = TakeBlockInOrder(user, start, end, n, listed, rows);
     table.resize(rows * width);
-    ForkJoin(threads, [&](int t) {
-      OwnTexts& o = own[size_t(t)];
-      const size_t from = start + size_t(t) * share, to = std::min(kept, from + share);
-      for (size_t k = from; k < to; ++k) {
-        const Listed& l = listed[k - start];
-        if (!l.listed) continue;
-        const size_t r = order[k];
-        QString* in = &found[(k - start) * kTimelineCells];
-        QString* out = &table[l.at * width + size_t(column)];
-        out[0] = std::move(in[0]);
-        out[1] = ownCopy(o.givens, givens, givenPlace[r]);
-        out[2] = ownCopy(o.surnames, surnames, surnamePlace[r]);
-        out[3] = std::move(in[3]);
-        out[4] = std::move(in[4]);
-        out[6] = l.birthYear >= 0 ? ownCopy(o.years, fourDigitYears, size_t(l.birthYear)) : std::move(in[6]);
-        out[7] = l.deathYear >= 0 ? ownCopy(o.years, fourDigitYears, size_t(l.deathYear)) : std::move(in[7]);
-        out[8] = ownCopy(o.sexes, sexes, sexPlace[r]);
-      }
-    });
+    WriteBlock(order, shared, start, end, kept, threads, own, found, listed, width, column, table);
     if (kept < end) break;
   }
   return table;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "platform/db/OrderedRows.h"
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
 #include "platform/db/TextOrder.h"
@@ -46,20 +47,20 @@ bool HasFields(const Fields& f) { return f.id >= 0 && f.surname >= 0 && f.given 
 
 // The visit of the rows `whole` holds in the list's order, in `parts` runs side by side; empty when
 // the table or the query does not allow it.
-db::Query::LaterVisit WholeTableVisit(db::Session& session, const QString& table, db::Query& whole, int& parts) {
+db::OrderedRows::LaterVisit WholeTableVisit(db::Session& session, const QString& table, db::Query& whole, int& parts) {
   if (!session.IsAttached(table) || !KeyedById(session.Schema(table))) return {};
   const Fields f = FieldsOf(session.Schema(table));
   if (!HasFields(f)) return {};
   parts = session.RowIds(table).size() < 20000 ? 1 : 4;
-  return whole.WholeTableInOrderLater({{f.surname, false}, {f.given, false}, {f.birth, false}},
-                                      {f.id, f.surname, f.given, f.birth, f.sex}, parts);
+  return db::OrderedRows::WholeTableInOrderLater(whole, {{f.surname, false}, {f.given, false}, {f.birth, false}},
+                                                 {f.id, f.surname, f.given, f.birth, f.sex}, parts);
 }
 
 // The list made by the visit of the rows in its order (rows alike in the three texts in file order,
 // which is that of the ids), in parts side by side: each part keeps the persons it takes, and the
 // parts are then joined in their order. False when the visit visited nothing. Uses nothing but its
 // arguments, so that it may run on any thread.
-bool MakeFromVisit(const db::Query::LaterVisit& visit, const std::vector<qint64>& rowIds, const QString& excludedSex,
+bool MakeFromVisit(const db::OrderedRows::LaterVisit& visit, const std::vector<qint64>& rowIds, const QString& excludedSex,
                    int parts, std::vector<ParentCandidates::Candidate>& out) {
   using Candidate = ParentCandidates::Candidate;
   std::vector<std::vector<Candidate>> part(static_cast<size_t>(parts));
@@ -159,7 +160,7 @@ void ParentCandidates::Took(std::vector<Candidate> read, db::Session& session, c
 
 bool ParentCandidates::ReadFromWholeTable(db::Session& session, const QString& table, db::Query& whole) {
   int parts = 1;
-  const db::Query::LaterVisit visit = WholeTableVisit(session, table, whole, parts);
+  const db::OrderedRows::LaterVisit visit = WholeTableVisit(session, table, whole, parts);
   std::vector<Candidate> all;
   if (!visit || !MakeFromVisit(visit, session.RowIds(table), excludedSex_, parts, all)) return false;
   Took(std::move(all), session, table);
@@ -186,7 +187,7 @@ void ParentCandidates::PrepareInBackground(db::Session& session, const QString& 
   if (session_ == &session && table_ == table && version_ == version) return;
   if (ChangedSinceRead(session, table)) return;
   int parts = 1;
-  db::Query::LaterVisit visit = WholeTableVisit(session, table, whole, parts);
+  db::OrderedRows::LaterVisit visit = WholeTableVisit(session, table, whole, parts);
   if (!visit) return;
   auto prepared = std::make_unique<Prepared>();
   prepared->session = &session;

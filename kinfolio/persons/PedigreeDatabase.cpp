@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/OrderedRows.h"
 #include "platform/db/Query.h"
 
 namespace kf {
@@ -182,12 +183,13 @@ std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe) {
 }
 
 std::array<bool, kLetterCount> ProbeSurnameLetters(db::Query& probe, db::Query& personList) {
-  if (!personList.HoldsWholeTable(QStringLiteral("PERSONS")))
+  if (!db::OrderedRows::HoldsWholeTable(personList, QStringLiteral("PERSONS")))
     return ProbeSurnameLetters(probe);
   // The list's rows sit in memory: one pass over their surnames' first bytes (a letter A to Z or a to
   // z is one byte in UTF-8, and no other character begins with such a byte).
   std::array<bool, kLetterCount> found{};
-  personList.VisitTexts(personList.FieldIndex(QStringLiteral("Surname")), [&found](const char* text, int length) {
+  const int surname = personList.FieldIndex(QStringLiteral("Surname"));
+  db::OrderedRows::VisitTexts(personList, surname, [&found](const char* text, int length) {
     if (length > 0) MarkInitial(found, text[0]);
   });
   return found;

@@ -17,6 +17,7 @@
 #include "platform/dialogs/Connect.h"
 #include "platform/forms/MouseHook.h"
 #include "kinfolio/persons/PersonListOrder.h"
+#include "platform/db/OrderedRows.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
@@ -120,7 +121,7 @@ void PersonsTab::DBGrid8MouseUp(Qt::MouseButton, QPoint) { RowReleased(); }
 void PersonsTab::TitlePressed(DBGrid* grid, Qt::MouseButton button, QPoint pos) {
   if (!PersonsPresent() || !DM->PersonList().Active()) return;
   if (const auto line = TitleOrderLine(grid, button, grid->horizontalHeader()->logicalIndexAt(pos)))
-    DM->PersonList().OrderAhead(*line);
+    db::OrderedRows::OrderAhead(DM->PersonList(), *line);
 }
 
 // The order a click on the title of `column` chooses; nothing for a column that does not sort.

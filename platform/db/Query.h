@@ -17,6 +17,8 @@
 // ":OLD_x" field x as it was before the pending change. UpdateSql::Apply(kind) runs one statement for
 // the current row, and the row's pending change of that kind is then no longer pending.
 // Close drops pending changes; the filter stays in force across Close and Open.
+// The fast paths of the lists over a query's rows (the whole table read in place, an order worked out
+// ahead, a visit in order from another thread) and their lock are in OrderedRows.h.
 #pragma once
 #include <QStringList>
 
@@ -32,6 +34,9 @@
 namespace kf::db {
 
 class Query;
+class RowStore;       // OrderedRows.h
+class OrderedRows;    // OrderedRows.h
+struct OrderAheadTask;
 
 // The SQL text of a query or update statement, as lines.
 class SqlLines {
@@ -109,15 +114,12 @@ class Query : public DataSet {
   // SetSql, then binds the lone parameter param1 when one is given, and opens the query.
   void Reopen(std::initializer_list<QString> lines, std::optional<qint64> param1 = std::nullopt);
   bool Prepared() const { return bool(stmt_); }
-  void UnPrepare();
   Param& ParamByName(const QString& name);  // throws when the SQL has no such parameter
-  int ParamCount() const { return int(params_.size()); }
   void ExecSQL();
   int RowsAffected() const { return rowsAffected_; }
 
   // Live result and cached updates.
   void SetRequestLive(bool live) { requestLive_ = live; }
-  bool RequestLive() const { return requestLive_; }
   void SetCachedUpdates(bool cached) { cachedUpdates_ = cached; }
   bool CachedUpdates() const { return cachedUpdates_; }
   void SetUpdateObject(UpdateSql* updateObject);
@@ -125,33 +127,6 @@ class Query : public DataSet {
   bool UpdatesPending() const { return !pending_.empty(); }
   void CommitUpdates();
   void CancelUpdates();
-
-  // True when the query is a "select *" of the whole table `logicalName` and its rows are that table
-  // as it stands: nothing waits in the cache and nobody else changed the table since the rows were
-  // read (its own committed changes keep them in step).
-  bool HoldsWholeTable(const QString& logicalName) const;
-  // Gives the UTF-8 bytes of field `field` in every row held, hidden ones too (nulls and numbers are
-  // left out), in the order of the rows.
-  void VisitTexts(int field, const std::function<void(const char* utf8, int length)>& visit);
-  // Works out on a thread of its own the order of the rows by `orderLine` ("order by ..." of the
-  // query's result columns), kept for the sort by it that is to come, which then only arranges the
-  // rows; a change or sort of the rows meanwhile stops it. Nothing for a query that does not order
-  // its rows itself, while such work runs already, or when the system refuses the thread.
-  void OrderAhead(const QString& orderLine);
-  // For a query that holds its whole table as the table's load gave it, no row added or taken away
-  // since: visits every row in the order of the terms (result column, descending), rows that tie in
-  // file order, in `parts` runs of that order side by side. visit(part, place, cells) gets the row's
-  // place in file order (its index in Session::RowIds) and its cells of `fields`, valid during the
-  // call. False, visiting nothing, for any other query.
-  using RowVisit = std::function<void(int part, size_t place, const RawValue* cells)>;
-  bool VisitWholeTableInOrder(const std::vector<std::pair<int, bool>>& terms, const std::vector<int>& fields, int parts,
-                              const RowVisit& visit);
-  // The same visit for later, on any thread: empty unless the query holds its table so now. Run, it
-  // visits the rows as they are now and is true; once a row of the query changed, or was added or
-  // taken away, it visits nothing and is false. The rows it will visit stay alive with it.
-  using LaterVisit = std::function<bool(const RowVisit& visit)>;
-  LaterVisit WholeTableInOrderLater(const std::vector<std::pair<int, bool>>& terms, const std::vector<int>& fields,
-                                    int parts);
 
  protected:
   void DoOpen(QVector<FieldInfo>& fields) override;
@@ -168,7 +143,19 @@ class Query : public DataSet {
 
  private:
   friend class UpdateSql;
-  class RowStore;
+  // The fast paths over the rows (OrderedRows.h) read the query through these hooks only.
+  friend class OrderedRows;
+  const std::shared_ptr<RowStore>& Rows() const { return rows_; }
+  // The table a "select *" without a where reads whole; empty for any other statement.
+  const QString& WholeTable() const { return wholeTable_; }
+  // True while the rows are the whole table as it stands, changes waiting in the cache aside.
+  bool HoldsWholeTableBeforeCommit() const;
+  // The terms of `orderLine` ("order by ...") as (result column, descending), added to `terms`; false
+  // when the query does not order its rows itself or a term is not one of its result columns.
+  bool OwnOrderTerms(const QString& orderLine, std::vector<std::pair<int, bool>>& terms) const;
+  // The order worked out ahead for the query, kept until the next one replaces it.
+  std::unique_ptr<OrderAheadTask>& OrderAheadWork() { return orderAhead_; }
+
   struct Pending {
     quint32 serial;
     UpdateKind kind;
@@ -190,9 +177,6 @@ class Query : public DataSet {
   Row OldValuesOf(quint32 serial);
   void AppliedCurrent(UpdateKind kind);
   void CommitUnlessCached();
-  bool HoldsWholeTableBeforeCommit() const;
-  static bool VisitInOrder(RowStore& rows, quint64 changes, const std::vector<std::pair<int, bool>>& terms,
-                           const std::vector<int>& fields, int parts, const RowVisit& visit);
 
   Session* session_;
   QString folder_;
@@ -220,7 +204,6 @@ class Query : public DataSet {
   bool useView_ = false;
   std::vector<int> view_;  // slot indexes of the visible rows when a filter is on
   std::vector<Pending> pending_;
-  struct OrderAheadTask;
   std::unique_ptr<OrderAheadTask> orderAhead_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace kf {
@@ -26,6 +27,11 @@ std::thread Start(std::function<void()> body) {
 }
 
 }  // namespace
+
+int WorkerThreads(int most, int besides) {
+  const int hardware = int(std::thread::hardware_concurrency());  // 0 when unknown
+  return std::max(1, std::min(most, hardware - besides));
+}
 
 void ForkJoin(int n, const std::function<void(int)>& task) {
   if (n <= 0) return;

@@ -15,6 +15,11 @@ namespace kf {
 // start costs only time: its task runs on the calling thread after task 0.
 void ForkJoin(int n, const std::function<void(int)>& task);
 
+// How many threads a piece of work runs on: the hardware's threads less the `besides` the caller
+// keeps busy with other work, at least 1 and at most `most`, the most that the work is worth. Every
+// count of threads is taken here; a caller that finds its input too small for threads takes 1 itself.
+int WorkerThreads(int most, int besides = 0);
+
 // One task on a thread of its own. started() is false when the system refused the thread: the
 // caller then does the work itself or reports it. wait() (or the destructor) joins it; wait()
 // gives what the task threw, or null.

@@ -1133,169 +1133,41 @@ class XlsxReader final : public WorkbookReader {
   // The rows of a UTF-8 sheet part through the byte scanner; the same cells and refusals as the
   // general XML reader gives.
   bool ScanRows(int index, int columns, const RowVisitor& visit, QString* error, EntryStream& in, SheetScanner& x) {
-    QString why;
-    QStringList cells(columns);
-    int row = 0, lastRow = 0, column = -1;
-    bool inRow = false, inData = false;
-    int cellColumn = -1, depthInCell = 0;
-    QString cellType, cellStyle, value, inlineText, attr;
-    std::string lastType, lastStyle;
-    CellKind cellKind = CellKind::Number;
-    std::string otherType;  // the type before lastType, and its kind
-    CellKind otherKind = CellKind::Number;
-    bool haveOtherType = false;
-    int cellStyleIndex = 0;
-    bool inlineEscapes = false;  // the inline text holds a "_" or a reference: it may carry "_xHHHH_" escapes
-    char16_t plain[16];
-    qsizetype plainSize = 0;
-    bool inValue = false, inInlineText = false, inPhonetic = false, inCell = false;
-    qint64 cellCount = 0;
-    const auto fail = [&](const QString& what) {
-      *error = QStringLiteral("sheet \"%1\", %2").arg(sheets_.at(index).name, what);
-      return false;
-    };
-    // The text of a cell read to its end, into its column.
-    const auto endCell = [&] {
-      if (cellColumn >= columns) return true;
-      QString text;
-      if (cellKind == CellKind::Inline && !inlineEscapes) text = inlineText;
-      else if (!CellText(cellKind, cellStyleIndex, value, inlineText, text, why)) return fail(why);
-      cells[cellColumn] = text;
-      return true;
-    };
+    SheetScan s(index, columns, error);
     for (;;) {
       const SheetScanner::Token t = x.Next();
-      if (t == SheetScanner::Token::Error) return fail(x.error());
+      if (t == SheetScanner::Token::Error) return ScanFailed(s, x.error());
       if (t == SheetScanner::Token::Stopped) return true;
       if (t == SheetScanner::Token::Done) break;
       if (t == SheetScanner::Token::Start) {
-        const std::string_view name = x.name();
-        if (inCell) {
-          ++depthInCell;
-          if (Same(name, "v")) inValue = true, value.clear();
-          else if (Same(name, "rPh")) inPhonetic = true;
-          else if (Same(name, "t") && !inPhonetic) inInlineText = true;
-          continue;
-        }
-        if (!inData) {
-          if (Same(name, "sheetData")) inData = true;
-          continue;
-        }
-        if (Same(name, "row")) {
-          // A row number of plain digits, as nearly every row has, is read from its bytes; anything
-          // else goes the way of the general reader.
-          const int plainRow = PlainNumber(x.attribute("r"));
-          if (plainRow >= 1 && plainRow <= kRowLimit) {
-            row = plainRow;
-          } else {
-            if (x.PlainAttribute("r", plain, plainSize)) attr.setUnicode(reinterpret_cast<const QChar*>(plain), plainSize);
-            else if (!x.AttributeText("r", attr)) return fail(x.error());
-            if (attr.isEmpty()) {
-              row = lastRow + 1;
-            } else {
-              bool ok = false;
-              row = QStringView(attr).toInt(&ok);
-              if (!ok || row < 1 || row > kRowLimit) return fail(QStringLiteral("row number \"%1\" out of range").arg(attr));
-            }
-          }
-          if (row <= lastRow) return fail(QStringLiteral("row %1 comes after row %2").arg(row).arg(lastRow));
-          if (row > kRowLimit) return fail(QStringLiteral("more than %1 rows").arg(kRowLimit));
-          inRow = true;
-          column = -1;
-          // A visitor that kept the last row's cells keeps them: the row starts on a list of its own.
-          if (cells.isDetached()) {
-            for (QString& c : cells) c.clear();
-          } else {
-            cells = QStringList(columns);
-          }
-        } else if (Same(name, "c") && inRow) {
-          if (++cellCount > limits_.maxCells) return fail(QStringLiteral("more than %1 cells").arg(limits_.maxCells));
-          int refRow = 0;
-          if (PlainReference(x.attribute("r"), cellColumn, refRow) && refRow == row) {
-            // A reference of plain letters and digits in its own row, read from its bytes.
-          } else {
-            if (x.PlainAttribute("r", plain, plainSize)) attr.setUnicode(reinterpret_cast<const QChar*>(plain), plainSize);
-            else if (!x.AttributeText("r", attr)) return fail(x.error());
-            if (attr.isEmpty()) {
-              cellColumn = column + 1;
-              if (cellColumn >= 16384) return fail(QStringLiteral("row %1 has more than 16384 columns").arg(row));
-            } else {
-              if (!ParseReference(attr, cellColumn, refRow))
-                return fail(QStringLiteral("cell reference \"%1\" outside the sheet").arg(attr));
-              if (refRow != row) return fail(QStringLiteral("cell %1 in row %2").arg(attr).arg(row));
-            }
-          }
-          column = cellColumn;
-          // Most cells share their type and style with the cell before, or their type with the cell
-          // before that (texts and numbers in turn): those are taken as they were.
-          if (const std::string_view rawType = x.attribute("t"); rawType != lastType) {
-            if (haveOtherType && rawType == otherType) {
-              std::swap(lastType, otherType);
-              std::swap(cellKind, otherKind);
-            } else {
-              std::string was = lastType;
-              const CellKind wasKind = cellKind;
-              if (!x.AttributeText("t", cellType, lastType)) return fail(x.error());
-              cellKind = KindOf(cellType);
-              otherType = std::move(was);
-              otherKind = wasKind;
-              haveOtherType = true;
-            }
-          }
-          if (x.attribute("s") != lastStyle) {
-            if (!x.AttributeText("s", cellStyle, lastStyle)) return fail(x.error());
-            cellStyleIndex = StyleOf(cellStyle);
-          }
-          inlineEscapes = false;
-          value.clear();
-          inlineText.clear();
-          inCell = true;
-          depthInCell = 0;
-          // A cell of one value or one plain inline text, as nearly all are, in one step.
-          if (const int simple = x.TakeSimpleCell()) {
-            if (!x.AppendText(simple == 1 ? value : inlineText)) return fail(x.error());
-            inlineEscapes = simple == 2 && x.TextHasAnyOf("_&");
-            inCell = false;
-            if (!endCell()) return false;
-          }
-        }
+        if (!ScanStartTag(s, x)) return false;
         continue;
       }
       if (t == SheetScanner::Token::Text) {
-        bool ok = true;
-        if (inCell && inValue) {
-          ok = x.AppendText(value);
-        } else if (inCell && inInlineText) {
-          ok = x.AppendText(inlineText);
-          inlineEscapes = inlineEscapes || x.TextHasAnyOf("_&");
-        } else {
-          QString ignored;
-          ok = x.AppendText(ignored);
-        }
-        if (!ok) return fail(x.error());
+        if (!ScanText(s, x)) return false;
         continue;
       }
       // An end tag.
       const std::string_view name = x.name();
-      if (inCell) {
-        if (depthInCell > 0) {
-          --depthInCell;
-          if (Same(name, "v")) inValue = false;
-          else if (Same(name, "rPh")) inPhonetic = false;
-          else if (Same(name, "t")) inInlineText = false;
+      if (s.inCell) {
+        if (s.depthInCell > 0) {
+          --s.depthInCell;
+          if (Same(name, "v")) s.inValue = false;
+          else if (Same(name, "rPh")) s.inPhonetic = false;
+          else if (Same(name, "t")) s.inInlineText = false;
           continue;
         }
-        inCell = false;
-        if (!endCell()) return false;
+        s.inCell = false;
+        if (!ScanCellEnd(s)) return false;
         continue;
       }
-      if (Same(name, "row") && inRow) {
-        inRow = false;
-        lastRow = row;
+      if (Same(name, "row") && s.inRow) {
+        s.inRow = false;
+        s.lastRow = s.row;
         progress_ = in.percent();
-        if (!visit(row, cells)) return true;
+        if (!visit(s.row, s.cells)) return true;
       } else if (Same(name, "sheetData")) {
-        inData = false;
+        s.inData = false;
       }
     }
     progress_ = 100;
@@ -1590,6 +1462,185 @@ class XlsxReader final : public WorkbookReader {
       out = dateStyle ? SerialDateText(v, base1904_) : NumberText(v);
     }
     return true;
+  }
+
+  // Where the byte scanner of a sheet part stands: the row and the cell being read, and what the
+  // cells before left for the next to take as it is.
+  struct SheetScan {
+    SheetScan(int index, int columns, QString* error) : index(index), columns(columns), error(error), cells(columns) {}
+    const int index, columns;
+    QString* const error;
+    QString why;
+    QStringList cells;
+    int row = 0, lastRow = 0, column = -1;
+    bool inRow = false, inData = false;
+    int cellColumn = -1, depthInCell = 0;
+    QString cellType, cellStyle, value, inlineText, attr;
+    std::string lastType, lastStyle;
+    CellKind cellKind = CellKind::Number;
+    std::string otherType;  // the type before lastType, and its kind
+    CellKind otherKind = CellKind::Number;
+    bool haveOtherType = false;
+    int cellStyleIndex = 0;
+    bool inlineEscapes = false;  // the inline text holds a "_" or a reference: it may carry "_xHHHH_" escapes
+    char16_t plain[16];
+    qsizetype plainSize = 0;
+    bool inValue = false, inInlineText = false, inPhonetic = false, inCell = false;
+    qint64 cellCount = 0;
+  };
+
+  // The scan's refusal, said of its sheet; false.
+  bool ScanFailed(SheetScan& s, const QString& what) const {
+    *s.error = QStringLiteral("sheet \"%1\", %2").arg(sheets_.at(s.index).name, what);
+    return false;
+  }
+
+  // The text of a cell read to its end, into its column.
+  bool ScanCellEnd(SheetScan& s) {
+    if (s.cellColumn >= s.columns) return true;
+    QString text;
+    if (s.cellKind == CellKind::Inline && !s.inlineEscapes) text = s.inlineText;
+    else if (!CellText(s.cellKind, s.cellStyleIndex, s.value, s.inlineText, text, s.why)) return ScanFailed(s, s.why);
+    s.cells[s.cellColumn] = text;
+    return true;
+  }
+
+  // The attribute `name` of the tag as a text, into s.attr.
+  bool ScanAttribute(SheetScan& s, SheetScanner& x, const char* name) {
+    if (x.PlainAttribute(name, s.plain, s.plainSize))
+      s.attr.setUnicode(reinterpret_cast<const QChar*>(s.plain), s.plainSize);
+    else if (!x.AttributeText(name, s.attr))
+      return ScanFailed(s, x.error());
+    return true;
+  }
+
+  // A row's start tag: its number, checked, and its cells emptied.
+  bool ScanRowStart(SheetScan& s, SheetScanner& x) {
+    // A row number of plain digits, as nearly every row has, is read from its bytes; anything
+    // else goes the way of the general reader.
+    const int plainRow = PlainNumber(x.attribute("r"));
+    if (plainRow >= 1 && plainRow <= kRowLimit) {
+      s.row = plainRow;
+    } else {
+      if (!ScanAttribute(s, x, "r")) return false;
+      if (s.attr.isEmpty()) {
+        s.row = s.lastRow + 1;
+      } else {
+        bool ok = false;
+        s.row = QStringView(s.attr).toInt(&ok);
+        if (!ok || s.row < 1 || s.row > kRowLimit)
+          return ScanFailed(s, QStringLiteral("row number \"%1\" out of range").arg(s.attr));
+      }
+    }
+    if (s.row <= s.lastRow) return ScanFailed(s, QStringLiteral("row %1 comes after row %2").arg(s.row).arg(s.lastRow));
+    if (s.row > kRowLimit) return ScanFailed(s, QStringLiteral("more than %1 rows").arg(kRowLimit));
+    s.inRow = true;
+    s.column = -1;
+    // A visitor that kept the last row's cells keeps them: the row starts on a list of its own.
+    if (s.cells.isDetached()) {
+      for (QString& c : s.cells) c.clear();
+    } else {
+      s.cells = QStringList(s.columns);
+    }
+    return true;
+  }
+
+  // The column of a cell's start tag, from its reference or after the cell before.
+  bool ScanCellColumn(SheetScan& s, SheetScanner& x) {
+    int refRow = 0;
+    if (PlainReference(x.attribute("r"), s.cellColumn, refRow) && refRow == s.row) {
+      // A reference of plain letters and digits in its own row, read from its bytes.
+    } else {
+      if (!ScanAttribute(s, x, "r")) return false;
+      if (s.attr.isEmpty()) {
+        s.cellColumn = s.column + 1;
+        if (s.cellColumn >= 16384) return ScanFailed(s, QStringLiteral("row %1 has more than 16384 columns").arg(s.row));
+      } else {
+        if (!ParseReference(s.attr, s.cellColumn, refRow))
+          return ScanFailed(s, QStringLiteral("cell reference \"%1\" outside the sheet").arg(s.attr));
+        if (refRow != s.row) return ScanFailed(s, QStringLiteral("cell %1 in row %2").arg(s.attr).arg(s.row));
+      }
+    }
+    s.column = s.cellColumn;
+    return true;
+  }
+
+  // The type and style of a cell's start tag. Most cells share their type and style with the cell
+  // before, or their type with the cell before that (texts and numbers in turn): those are taken as
+  // they were.
+  bool ScanCellTypeAndStyle(SheetScan& s, SheetScanner& x) {
+    if (const std::string_view rawType = x.attribute("t"); rawType != s.lastType) {
+      if (s.haveOtherType && rawType == s.otherType) {
+        std::swap(s.lastType, s.otherType);
+        std::swap(s.cellKind, s.otherKind);
+      } else {
+        std::string was = s.lastType;
+        const CellKind wasKind = s.cellKind;
+        if (!x.AttributeText("t", s.cellType, s.lastType)) return ScanFailed(s, x.error());
+        s.cellKind = KindOf(s.cellType);
+        s.otherType = std::move(was);
+        s.otherKind = wasKind;
+        s.haveOtherType = true;
+      }
+    }
+    if (x.attribute("s") != s.lastStyle) {
+      if (!x.AttributeText("s", s.cellStyle, s.lastStyle)) return ScanFailed(s, x.error());
+      s.cellStyleIndex = StyleOf(s.cellStyle);
+    }
+    return true;
+  }
+
+  // A cell's start tag: its column, type and style; a cell of one value or one plain inline text, as
+  // nearly all are, is read whole in one step.
+  bool ScanCellStart(SheetScan& s, SheetScanner& x) {
+    if (++s.cellCount > limits_.maxCells) return ScanFailed(s, QStringLiteral("more than %1 cells").arg(limits_.maxCells));
+    if (!ScanCellColumn(s, x) || !ScanCellTypeAndStyle(s, x)) return false;
+    s.inlineEscapes = false;
+    s.value.clear();
+    s.inlineText.clear();
+    s.inCell = true;
+    s.depthInCell = 0;
+    if (const int simple = x.TakeSimpleCell()) {
+      if (!x.AppendText(simple == 1 ? s.value : s.inlineText)) return ScanFailed(s, x.error());
+      s.inlineEscapes = simple == 2 && x.TextHasAnyOf("_&");
+      s.inCell = false;
+      if (!ScanCellEnd(s)) return false;
+    }
+    return true;
+  }
+
+  // A start tag.
+  bool ScanStartTag(SheetScan& s, SheetScanner& x) {
+    const std::string_view name = x.name();
+    if (s.inCell) {
+      ++s.depthInCell;
+      if (Same(name, "v")) s.inValue = true, s.value.clear();
+      else if (Same(name, "rPh")) s.inPhonetic = true;
+      else if (Same(name, "t") && !s.inPhonetic) s.inInlineText = true;
+      return true;
+    }
+    if (!s.inData) {
+      if (Same(name, "sheetData")) s.inData = true;
+      return true;
+    }
+    if (Same(name, "row")) return ScanRowStart(s, x);
+    if (Same(name, "c") && s.inRow) return ScanCellStart(s, x);
+    return true;
+  }
+
+  // A text, kept when it is a cell's value or inline text.
+  bool ScanText(SheetScan& s, SheetScanner& x) {
+    bool ok = true;
+    if (s.inCell && s.inValue) {
+      ok = x.AppendText(s.value);
+    } else if (s.inCell && s.inInlineText) {
+      ok = x.AppendText(s.inlineText);
+      s.inlineEscapes = s.inlineEscapes || x.TextHasAnyOf("_&");
+    } else {
+      QString ignored;
+      ok = x.AppendText(ignored);
+    }
+    return ok || ScanFailed(s, x.error());
   }
 
   zip_t* zip_;

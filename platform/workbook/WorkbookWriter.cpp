@@ -20,7 +20,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -401,8 +400,7 @@ WorkbookWriter::WorkbookWriter(const QString& path) : path_(path) {
   temp_ = reserve.fileName();
   reserve.close();
   // The caller's thread formats the rows; the others deflate them.
-  const int cores = int(std::thread::hardware_concurrency());
-  pool_ = std::make_unique<DeflatePool>(std::clamp(cores - 1, 1, 4));
+  pool_ = std::make_unique<DeflatePool>(WorkerThreads(4, 1));
 }
 
 WorkbookWriter::~WorkbookWriter() { Discard(); }

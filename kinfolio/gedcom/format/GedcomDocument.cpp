@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <exception>
-#include <thread>
 
 #include "platform/system/Threads.h"
 
@@ -192,7 +191,7 @@ GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(u
   // own range of the table, sized by its line ends; the ranges are then closed up.
   const int pieceCount = threads > 0 ? threads
                          : n < kParallelMin ? 1
-                                            : int(std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+                                            : WorkerThreads(4);
   std::vector<Piece> pieces;
   qsizetype from = 0;
   for (int k = 1; k <= pieceCount && from < n; ++k) {

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -613,7 +612,7 @@ QVector<Row> ParadoxTable::readAll() {
   usable();
   QVector<Row> rows(rowCount_);
   // Blocks are decoded in parallel: each thread reads and fills its own range of rows.
-  const int threads = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 8u));
+  const int threads = WorkerThreads(8);
   const int blocks = int(chain_.size());
   std::vector<int> startRow(size_t(blocks) + 1, 0);
   for (int i = 0; i < blocks; ++i) startRow[i + 1] = startRow[i] + counts_[i];

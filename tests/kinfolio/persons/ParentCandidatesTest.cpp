@@ -9,6 +9,7 @@
 
 #include "kinfolio/persons/ParentCandidates.h"
 #include "kinfolio/persons/PersonPages.h"
+#include "platform/db/OrderedRows.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/system/Threads.h"
@@ -248,7 +249,7 @@ TEST(ParentCandidates, AListMadeFromTheLoadedPersonListIsTheOneTheQueryReads) {
     list.Edit();
     list.FieldByName(QStringLiteral("Surname")).SetAsString(QString::fromLatin1(surname));
     list.Post();
-    ASSERT_TRUE(list.HoldsWholeTable(table));
+    ASSERT_TRUE(db::OrderedRows::HoldsWholeTable(list, table));
     ParentCandidates afterEdit{QStringLiteral("F")};
     ASSERT_TRUE(afterEdit.ReadFromWholeTable(session, table, list)) << surname;
     EXPECT_EQ(RowsOf(afterEdit), ReadWhole(session, "F")) << surname;

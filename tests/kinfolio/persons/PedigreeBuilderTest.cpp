@@ -6,6 +6,7 @@
 
 #include "kinfolio/persons/PedigreeBuilder.h"
 #include "kinfolio/persons/PedigreeDatabase.h"
+#include "platform/db/OrderedRows.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "tests/platform/db/Fixture.h"
@@ -329,24 +330,24 @@ TEST(SurnameLetters, FromThePersonListWhileItHoldsTheWholeTable) {
   list.SetFilter(SurnameLetterFilter(25));
   list.SetFiltered(true);
   ASSERT_EQ(list.RecordCount(), 1);
-  EXPECT_TRUE(list.HoldsWholeTable(QStringLiteral("PERSONS")));
+  EXPECT_TRUE(db::OrderedRows::HoldsWholeTable(list, QStringLiteral("PERSONS")));
   EXPECT_EQ(letters(ProbeSurnameLetters(db.q12, list)), QStringLiteral("DZ"));
   EXPECT_EQ(letters(ProbeSurnameLetters(db.q12)), QStringLiteral("DZ"));
 
   db::Query other(nullptr, &db.session);
   other.SQL().Add(QStringLiteral("insert into PERSONS (Person_id, Surname) values (6, 'quentin')"));
   other.ExecSQL();
-  EXPECT_FALSE(list.HoldsWholeTable(QStringLiteral("PERSONS")));
+  EXPECT_FALSE(db::OrderedRows::HoldsWholeTable(list, QStringLiteral("PERSONS")));
   EXPECT_EQ(letters(ProbeSurnameLetters(db.q12, list)), QStringLiteral("DQZ"));
 
   // A list that reads part of the table is never taken for the table.
   db::Query part(nullptr, &db.session);
   part.SQL() = {QStringLiteral("select * from PERSONS where Person_id < 3")};
   part.Open();
-  EXPECT_FALSE(part.HoldsWholeTable(QStringLiteral("PERSONS")));
+  EXPECT_FALSE(db::OrderedRows::HoldsWholeTable(part, QStringLiteral("PERSONS")));
   list.Close();
   list.Open();
-  EXPECT_TRUE(list.HoldsWholeTable(QStringLiteral("PERSONS")));
+  EXPECT_TRUE(db::OrderedRows::HoldsWholeTable(list, QStringLiteral("PERSONS")));
   EXPECT_EQ(letters(ProbeSurnameLetters(db.q12, list)), QStringLiteral("DQZ"));
 }
 

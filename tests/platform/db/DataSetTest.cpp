@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 
+#include "platform/db/OrderedRows.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "tests/platform/db/Fixture.h"
@@ -504,16 +505,16 @@ TEST(PersonListQuery, HoldsTheWholeTableThroughItsOwnWrittenChanges) {
     p.list.CommitUpdates();
   };
   const QString persons = QStringLiteral("PERSONS");
-  EXPECT_TRUE(p.list.HoldsWholeTable(persons));
-  EXPECT_FALSE(p.list.HoldsWholeTable(QStringLiteral("EVENTS")));
+  EXPECT_TRUE(OrderedRows::HoldsWholeTable(p.list, persons));
+  EXPECT_FALSE(OrderedRows::HoldsWholeTable(p.list, QStringLiteral("EVENTS")));
   ASSERT_TRUE(p.list.Locate(QStringLiteral("Person_id"), 2, false));
   p.list.Edit();
-  EXPECT_FALSE(p.list.HoldsWholeTable(persons));  // an edit in progress
+  EXPECT_FALSE(OrderedRows::HoldsWholeTable(p.list, persons));  // an edit in progress
   p.list.FieldByName(QStringLiteral("Surname")).SetAsString(QStringLiteral("Quint"));
   p.list.Post();
-  EXPECT_TRUE(p.list.HoldsWholeTable(persons));
+  EXPECT_TRUE(OrderedRows::HoldsWholeTable(p.list, persons));
   QStringList surnames;  // the held rows, as changed
-  p.list.VisitTexts(1, [&](const char* text, int length) { surnames << QString::fromUtf8(text, length); });
+  OrderedRows::VisitTexts(p.list, 1, [&](const char* text, int length) { surnames << QString::fromUtf8(text, length); });
   EXPECT_TRUE(surnames.contains(QStringLiteral("Quint")));
   EXPECT_FALSE(surnames.contains(QStringLiteral("Fabre")));
 
@@ -521,16 +522,16 @@ TEST(PersonListQuery, HoldsTheWholeTableThroughItsOwnWrittenChanges) {
   p.list.Insert();
   p.list.FieldByName(QStringLiteral("Person_id")).SetAsInteger(8);
   p.list.Post();
-  EXPECT_FALSE(p.list.HoldsWholeTable(persons));  // waits in the cache
+  EXPECT_FALSE(OrderedRows::HoldsWholeTable(p.list, persons));  // waits in the cache
   p.list.CommitUpdates();
-  EXPECT_TRUE(p.list.HoldsWholeTable(persons));
+  EXPECT_TRUE(OrderedRows::HoldsWholeTable(p.list, persons));
 
   Query other(nullptr, &p.db.session);
   other.SQL().Add(QStringLiteral("update PERSONS set Given = 'X' where Person_id = 1"));
   other.ExecSQL();
-  EXPECT_FALSE(p.list.HoldsWholeTable(persons));
+  EXPECT_FALSE(OrderedRows::HoldsWholeTable(p.list, persons));
   p.Reopen(QStringLiteral("order by 3"));
-  EXPECT_TRUE(p.list.HoldsWholeTable(persons));
+  EXPECT_TRUE(OrderedRows::HoldsWholeTable(p.list, persons));
 }
 
 TEST(PersonListQuery, ReadOnlyQueriesRefuseEdits) {

@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/db/OrderedRows.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/TextOrder.h"
@@ -366,16 +367,16 @@ TEST(QueryOrder, OrdersWorkedOutAheadGiveTheOrderSqliteGives) {
     UpdateSql update;
     MakeLive(list, update, QStringLiteral("update PERSONS\nset Given = :Given\nwhere Person_id = :OLD_Person_id"));
     Open(list, all, QStringLiteral("order by 2, 3, 1"));
-    for (const char* none : {"order by 99", "order by Nothing", "", "where 1"}) list.OrderAhead(QString::fromLatin1(none));
-    list.OrderAhead(QString::fromLatin1(byDate.order));
+    for (const char* none : {"order by 99", "order by Nothing", "", "where 1"}) OrderedRows::OrderAhead(list, QString::fromLatin1(none));
+    OrderedRows::OrderAhead(list, QString::fromLatin1(byDate.order));
     EXPECT_EQ(Open(list, all, QString::fromLatin1(byDate.order)), Open(reference, all, QString::fromLatin1(byDate.reference)));
-    list.OrderAhead(QStringLiteral("order by 3, 2, 1"));  // not the order sorted next
+    OrderedRows::OrderAhead(list, QStringLiteral("order by 3, 2, 1"));  // not the order sorted next
     ASSERT_TRUE(list.Locate(QStringLiteral("Person_id"), 77, false));
     list.Edit();
     list.FieldByName(QStringLiteral("Given")).SetAsString(QStringLiteral("zzz"));
     list.Post();
     EXPECT_EQ(Open(list, all, QString::fromLatin1(byGiven.order)), Open(reference, all, QString::fromLatin1(byGiven.reference)));
-    list.OrderAhead(QString::fromLatin1(byDate.order));
+    OrderedRows::OrderAhead(list, QString::fromLatin1(byDate.order));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(Open(list, all, QString::fromLatin1(byDate.order)), Open(reference, all, QString::fromLatin1(byDate.reference)));
   }

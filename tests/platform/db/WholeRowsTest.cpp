@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/OrderedRows.h"
 #include "platform/db/Query.h"
 #include "platform/db/RowArena.h"
 #include "platform/db/Table.h"
@@ -171,7 +172,7 @@ TEST(WholeTableRows, AChangeOfTheRowsStopsAVisitOnAnotherThread) {
   list.SetRequestLive(true);
   list.SetUpdateObject(&update);
   update.ModifySQL().SetText(QStringLiteral("update VARIED\nset Name = :Name\nwhere Id = :OLD_Id"));
-  const Query::LaterVisit later = list.WholeTableInOrderLater({{1, false}}, {0, 1}, 1);
+  const OrderedRows::LaterVisit later = OrderedRows::WholeTableInOrderLater(list, {{1, false}}, {0, 1}, 1);
   ASSERT_TRUE(later);
   std::atomic<int> visited{0};
   std::atomic<bool> started{false}, changing{false};
@@ -197,7 +198,7 @@ TEST(WholeTableRows, AChangeOfTheRowsStopsAVisitOnAnotherThread) {
   EXPECT_LT(visited.load(), 30000);
   EXPECT_FALSE(later([](int, size_t, const RawValue*) { ADD_FAILURE() << "a row visited after the change"; }));
 
-  const Query::LaterVisit after = list.WholeTableInOrderLater({{1, false}}, {0, 1}, 2);
+  const OrderedRows::LaterVisit after = OrderedRows::WholeTableInOrderLater(list, {{1, false}}, {0, 1}, 2);
   ASSERT_TRUE(after);
   std::vector<std::pair<qint64, QString>> seen(30000);
   EXPECT_TRUE(after([&](int, size_t place, const RawValue* cells) {

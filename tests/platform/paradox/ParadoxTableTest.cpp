@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <map>
-#include <thread>
 
 #include <unistd.h>
 
@@ -1085,7 +1084,7 @@ TEST_F(ParadoxTableTest, ReadAllGivesTheSameRowsWhenThreadsCannotStart) {
   for (int allowed : {0, 1, 3}) {
     ScopedThreadStartLimit limit(allowed);
     EXPECT_EQ(OpenParadoxTable(p)->readAll(), expected) << allowed;
-    if (std::thread::hardware_concurrency() > unsigned(allowed + 1)) {
+    if (WorkerThreads(8) > allowed + 1) {
       EXPECT_GT(limit.refused(), 0) << allowed;
     }
   }

@@ -1,0 +1,627 @@
+#include "platform/db/OrderedRows.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/db/Query.h"
+#include "platform/db/Session.h"
+#include "platform/db/TextOrder.h"
+
+namespace kf::db {
+
+// ---------------------------------------------------------------------------------------------
+// The rows
+
+void RowStore::AppendFromStatement(sqlite3_stmt* s, int columns) {
+  const size_t offset = arena_.size();
+  for (int c = 0; c < columns; ++c) {
+    switch (sqlite3_column_type(s, c)) {
+      case SQLITE_INTEGER: arena_.PutInt(sqlite3_column_int64(s, c)); break;
+      case SQLITE_FLOAT: arena_.PutReal(sqlite3_column_double(s, c)); break;
+      case SQLITE_NULL: arena_.PutNull(); break;
+      default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        arena_.PutText(text, sqlite3_column_bytes(s, c));
+      }
+    }
+  }
+  slots_.push_back({NewSerial(), offset});
+}
+
+int RowStore::Workers(size_t rows) {
+  if (rows < 20000) return 1;
+  return WorkerThreads(4);
+}
+
+void RowStore::InParallel(size_t n, const std::function<void(size_t, size_t, int)>& work) {
+  const int workers = Workers(n);
+  ForkJoin(workers, [&](int w) { work(n * size_t(w) / size_t(workers), n * size_t(w + 1) / size_t(workers), w); });
+}
+
+
+const RowStore::Column& RowStore::ColumnOf(int field) {
+  auto& slot = columns_[field];
+  if (slot) return *slot;
+  // Rows are packed in the order of their serials (but for changed rows, packed again at the end):
+  // the cells are first taken in that order, which reads the arena from start to end, then laid
+  // out in the order of the rows.
+  const size_t serials = nextSerial_;
+  std::vector<const char*> rowOf(serials, nullptr);
+  for (const Slot& s : slots_) rowOf[s.serial] = arena_.data() + s.offset;
+  std::vector<const char*> cellOf(serials, nullptr);
+  {
+    std::vector<std::string> chunks(static_cast<size_t>(Workers(serials)));
+    InParallel(serials, [&](size_t begin, size_t end, int w) {
+      std::string& bytes = chunks[size_t(w)];
+      std::vector<size_t> offsets;
+      offsets.reserve(end - begin);
+      for (size_t serial = begin; serial < end; ++serial) {
+        offsets.push_back(bytes.size());
+        const char* p = rowOf[serial];
+        if (!p) continue;  // deleted
+        for (int i = 0; i < field; ++i) p = Skip(p);
+        bytes.append(p, size_t(Skip(p) - p));
+      }
+      for (size_t k = 0; k < offsets.size(); ++k)
+        if (rowOf[begin + k]) cellOf[begin + k] = bytes.data() + offsets[k];
+    });
+    auto column = std::make_unique<Column>();
+    const size_t n = slots_.size();
+    column->cellAt.resize(n);
+    column->chunks.resize(static_cast<size_t>(Workers(n)));
+    InParallel(n, [&](size_t begin, size_t end, int w) {
+      std::string& bytes = column->chunks[size_t(w)];
+      std::vector<size_t> offsets;
+      offsets.reserve(end - begin);
+      for (size_t i = begin; i < end; ++i) {
+        offsets.push_back(bytes.size());
+        const char* p = cellOf[slots_[i].serial];
+        bytes.append(p, size_t(Skip(p) - p));
+      }
+      for (size_t k = 0; k < offsets.size(); ++k) column->cellAt[begin + k] = bytes.data() + offsets[k];
+    });
+    slot = std::move(column);
+  }
+  return *slot;
+}
+
+namespace {
+
+// The sort key of a text (AppendSortKey), with the common case of ASCII without the bytes 0 and 1
+// written straight: each letter folded, the byte 0, the text's bytes.
+void AppendKey(const char* text, int len, std::string& out) {
+  const size_t start = out.size();
+  out.resize(start + 2 * size_t(len) + 1);
+  char* o = out.data() + start;
+  for (int i = 0; i < len; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x80 || b < 2) {
+      out.resize(start);
+      AppendSortKey(text, len, out);
+      return;
+    }
+    o[i] = char(b >= 'A' && b <= 'Z' ? b + 32 : b);
+  }
+  o[len] = '\0';
+  std::memcpy(o + len + 1, text, size_t(len));
+}
+
+// Bytes [at, at + 8) of a key as a big-endian number, zeros past its end.
+quint64 KeyWord(const char* key, size_t length, size_t at) {
+  quint64 word = 0;
+  for (size_t b = at; b < at + 8; ++b) word = (word << 8) | (b < length ? quint8(key[b]) : 0);
+  return word;
+}
+
+// A number as an unsigned word that orders as the numbers do (both zeros alike).
+quint64 NumberWord(double v) {
+  if (v == 0) v = 0;
+  quint64 bits;
+  std::memcpy(&bits, &v, 8);
+  return (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+}
+
+
+// Each value as a bucket (its class, null, number or text, and its first bits) and two words
+// that order the values of a bucket, but for texts alike in their first 16 key bytes, which are
+// then told apart by the rest of their keys (TextOrder.h).
+struct RankItem {
+  quint64 high, low;
+  const char* key;  // texts only
+  quint32 length;
+  quint32 serial;
+};
+constexpr int kBucketBits = 12;
+constexpr size_t kBuckets = size_t(3) << kBucketBits;
+size_t BucketOf(int kind, quint64 high) { return (size_t(kind) << kBucketBits) | size_t(high >> (64 - kBucketBits)); }
+
+// The items of the values of one field, made by the parts side by side, each over its range of
+// serials: a part's items, their classes (0 null, 1 number, 2 text) and the key bytes of its texts.
+struct PartItems {
+  std::vector<std::vector<RankItem>> made;
+  std::vector<std::string> chunks;
+  std::vector<std::vector<quint8>> kinds;
+};
+
+// The items of field `field` of the rows (`rowOf`, by serial), in `workers` parts; throws
+// RowStore::Stopped when the rows' thread asks a stoppable ranking to stop.
+PartItems MakeRankItems(const RowStore& rows, const std::vector<const char*>& rowOf, int field, int workers) {
+  const size_t n = rowOf.size();
+  PartItems parts;
+  parts.made.resize(static_cast<size_t>(workers));
+  parts.chunks.resize(static_cast<size_t>(workers));
+  parts.kinds.resize(static_cast<size_t>(workers));
+  RowStore::InParallel(n, [&](size_t begin, size_t end, int w) {
+    std::vector<RankItem>& items = parts.made[size_t(w)];
+    std::vector<quint8>& kind = parts.kinds[size_t(w)];
+    std::string& bytes = parts.chunks[size_t(w)];
+    items.resize(end - begin);
+    kind.resize(end - begin);
+    constexpr size_t kBatch = 16;
+    for (size_t from = begin; from < end; from += kBatch) {
+      if (rows.StopAsked()) throw RowStore::Stopped{};
+      // A batch of rows walked field by field, so that the memory reads of the rows overlap.
+      const size_t m = std::min(kBatch, end - from);
+      const char* cell[kBatch];
+      for (size_t j = 0; j < m; ++j) cell[j] = rowOf[from + j];
+      for (int f = 0; f < field; ++f)
+        for (size_t j = 0; j < m; ++j) cell[j] = RowStore::Skip(cell[j]);
+      for (size_t j = 0; j < m; ++j) {
+        const char* c = cell[j];
+        RankItem& it = items[from + j - begin];
+        it = {0, 0, nullptr, 0, quint32(from + j)};
+        quint8& k = kind[from + j - begin];
+        const RawValue v = RowArena::Value(c);
+        switch (v.kind) {
+          case RawValue::Null: k = 0; break;
+          case RawValue::Integer:
+            k = 1;
+            it.high = NumberWord(double(v.integer));
+            break;
+          case RawValue::Real:
+            k = 1;
+            it.high = NumberWord(v.real);
+            break;
+          case RawValue::Text: {
+            k = 2;
+            const size_t at = bytes.size();
+            AppendKey(v.text, v.length, bytes);
+            it.key = reinterpret_cast<const char*>(at);  // an offset until the chunk is complete
+            it.length = quint32(bytes.size() - at);
+          }
+        }
+      }
+    }
+    // The chunk is complete: its bytes no longer move.
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (kind[i] != 2) continue;
+      RankItem& it = items[i];
+      it.key = bytes.data() + reinterpret_cast<size_t>(it.key);
+      it.high = KeyWord(it.key, it.length, 0);
+      it.low = KeyWord(it.key, it.length, 8);
+    }
+  });
+  return parts;
+}
+
+// The items laid out bucket after bucket: every part counts its buckets, then writes its items
+// after those of the smaller buckets and of the parts before it. bucketStart[b] is the place of
+// bucket b's first item, bucketStart[kBuckets] the number of items.
+std::vector<RankItem> LayOutByBucket(const PartItems& parts, size_t n, int workers, std::vector<quint32>& bucketStart) {
+  std::vector<std::vector<quint32>> count(static_cast<size_t>(workers), std::vector<quint32>(kBuckets));
+  RowStore::InParallel(n, [&](size_t, size_t, int w) {
+    std::vector<quint32>& c = count[size_t(w)];
+    const std::vector<RankItem>& items = parts.made[size_t(w)];
+    for (size_t i = 0; i < items.size(); ++i) ++c[BucketOf(parts.kinds[size_t(w)][i], items[i].high)];
+  });
+  bucketStart.assign(kBuckets + 1, 0);
+  quint32 sum = 0;
+  for (size_t b = 0; b < kBuckets; ++b) {
+    bucketStart[b] = sum;
+    for (int w = 0; w < workers; ++w) {
+      const quint32 here = count[size_t(w)][b];
+      count[size_t(w)][b] = sum;
+      sum += here;
+    }
+  }
+  bucketStart[kBuckets] = sum;
+  std::vector<RankItem> sorted(n);
+  RowStore::InParallel(n, [&](size_t, size_t, int w) {
+    std::vector<quint32>& c = count[size_t(w)];
+    const std::vector<RankItem>& items = parts.made[size_t(w)];
+    for (size_t i = 0; i < items.size(); ++i) sorted[c[BucketOf(parts.kinds[size_t(w)][i], items[i].high)]++] = items[i];
+  });
+  return sorted;
+}
+
+// Numbers the distinct values of the items laid out by bucket from 0, in their order, into `rank` (by
+// serial); the number of distinct values. Each part sorts whole buckets, about as many items as the
+// others, and numbers the distinct values of its buckets from 0; two buckets never hold the same
+// value, and the parts' numbers are then moved past those of the parts before. Throws
+// RowStore::Stopped as MakeRankItems does.
+quint32 NumberPlaces(const RowStore& rows, std::vector<RankItem>& sorted, const std::vector<quint32>& bucketStart,
+                     int workers, std::vector<quint32>& rank) {
+  const size_t n = sorted.size();
+  // 0 when the two items of one bucket are the same value.
+  const auto compare = [](const RankItem& a, const RankItem& b) {
+    if (a.high != b.high) return a.high < b.high ? -1 : 1;
+    if (a.low != b.low) return a.low < b.low ? -1 : 1;
+    if (!a.key || (a.length == b.length && a.length <= 16)) return 0;
+    if (a.length > 16 && b.length > 16) return CompareSortKeys(a.key + 16, a.length - 16, b.key + 16, b.length - 16);
+    return CompareSortKeys(a.key, a.length, b.key, b.length);
+  };
+  std::vector<size_t> firstBucket(size_t(workers) + 1, 0);
+  for (int w = 1; w < workers; ++w) {
+    const size_t wanted = n * size_t(w) / size_t(workers);
+    size_t b = firstBucket[size_t(w) - 1];
+    while (b < kBuckets && bucketStart[b] < wanted) ++b;
+    firstBucket[size_t(w)] = b;
+  }
+  firstBucket[size_t(workers)] = kBuckets;
+  rank.resize(n);
+  std::vector<quint32> distinct(static_cast<size_t>(workers), 0);
+  const auto less = [&compare](const RankItem& a, const RankItem& b) { return compare(a, b) < 0; };
+  ForkJoin(workers, [&](int w) {
+    quint32 place = 0;
+    for (size_t b = firstBucket[size_t(w)]; b < firstBucket[size_t(w) + 1]; ++b) {
+      const auto begin = sorted.begin() + bucketStart[b], end = sorted.begin() + bucketStart[b + 1];
+      if (begin == end) continue;
+      if (rows.StopAsked()) throw RowStore::Stopped{};
+      std::sort(begin, end, less);
+      for (auto it = begin; it != end; ++it) {
+        if (it != begin && compare(*(it - 1), *it) != 0) ++place;
+        rank[it->serial] = place;
+      }
+      ++place;
+    }
+    distinct[size_t(w)] = place;
+  });
+  ForkJoin(workers, [&](int w) {
+    quint32 before = 0;
+    for (int v = 0; v < w; ++v) before += distinct[size_t(v)];
+    if (before == 0) return;
+    for (size_t i = bucketStart[firstBucket[size_t(w)]]; i < bucketStart[firstBucket[size_t(w) + 1]]; ++i)
+      rank[sorted[i].serial] += before;
+  });
+  quint32 places = 0;
+  for (const quint32 d : distinct) places += d;
+  return places;
+}
+
+}  // namespace
+
+const RowStore::Ranks& RowStore::RanksOf(int field) {
+  if (const auto kept = ranks_.find(field); kept != ranks_.end()) return *kept->second;
+  const size_t n = slots_.size();
+  // The rows are visited in the order of their serials, which is the order in which they were packed:
+  // the arena is read from start to end, whatever the order of the rows.
+  std::vector<const char*> rowOf(n);
+  for (const Slot& s : slots_) rowOf[s.serial] = arena_.data() + s.offset;
+  const int workers = Workers(n);
+  PartItems parts = MakeRankItems(*this, rowOf, field, workers);
+  std::vector<quint32> bucketStart;
+  std::vector<RankItem> sorted = LayOutByBucket(parts, n, workers, bucketStart);
+  parts.made.clear();  // the key bytes stay: the items point into them
+  auto ranks = std::make_unique<Ranks>();
+  ranks->ranks = NumberPlaces(*this, sorted, bucketStart, workers, ranks->rank);
+  return *(ranks_[field] = std::move(ranks));
+}
+
+namespace {
+
+// How two values compare in the ranks: nulls, then numbers, then texts in the text order.
+int CompareRanked(const RawValue& a, const RawValue& b, std::string& keyA, std::string& keyB) {
+  const auto kind = [](const RawValue& v) {
+    return v.kind == RawValue::Null ? 0 : (v.kind == RawValue::Text ? 2 : 1);
+  };
+  const int ka = kind(a), kb = kind(b);
+  if (ka != kb) return ka < kb ? -1 : 1;
+  if (ka == 0) return 0;
+  if (ka == 1) {
+    const quint64 wa = NumberWord(a.kind == RawValue::Integer ? double(a.integer) : a.real);
+    const quint64 wb = NumberWord(b.kind == RawValue::Integer ? double(b.integer) : b.real);
+    return wa == wb ? 0 : (wa < wb ? -1 : 1);
+  }
+  keyA.clear();
+  keyB.clear();
+  AppendKey(a.text, a.length, keyA);
+  AppendKey(b.text, b.length, keyB);
+  return CompareSortKeys(keyA.data(), keyA.size(), keyB.data(), keyB.size());
+}
+
+}  // namespace
+
+void RowStore::Rerank(Ranks& ranks, int field, quint32 serial, size_t old, size_t now) {
+  const auto cellAt = [this, field](size_t offset) {
+    const char* p = arena_.data() + offset;
+    for (int i = 0; i < field; ++i) p = Skip(p);
+    return p;
+  };
+  const char* before = cellAt(old);
+  const char* after = cellAt(now);
+  const size_t length = size_t(Skip(after) - after);
+  if (size_t(Skip(before) - before) == length && std::memcmp(before, after, length) == 0) return;
+  std::vector<quint32>& rank = ranks.rank;
+  // The old place goes when no other row holds it.
+  const quint32 from = rank[serial];
+  bool shared = false;
+  for (size_t s = 0; s < rank.size() && !shared; ++s) shared = rank[s] == from && s != serial;
+  if (!shared) {
+    for (quint32& r : rank) r -= r > from ? 1 : 0;
+    ranks.holder.erase(ranks.holder.begin() + from);
+    --ranks.ranks;
+  }
+  // The new value's place, found among the holders of the places.
+  const RawValue value = RowArena::Value(after);
+  std::string keyA, keyB;
+  quint32 low = 0, high = ranks.ranks;
+  while (low < high) {
+    const quint32 mid = low + (high - low) / 2;
+    const int c = CompareRanked(value, RowArena::Value(cellAt(ranks.holder[mid])), keyA, keyB);
+    if (c == 0) {
+      rank[serial] = mid;
+      return;
+    }
+    if (c < 0)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  for (quint32& r : rank) r += r >= low ? 1 : 0;
+  ranks.holder.insert(ranks.holder.begin() + low, now);
+  ++ranks.ranks;
+  rank[serial] = low;
+}
+
+void RowStore::Reorder(const std::vector<std::pair<int, bool>>& terms, std::vector<quint32>& order,
+                              const std::vector<quint32>& moved) {
+  std::vector<std::pair<const std::vector<quint32>*, bool>> keys;
+  for (const auto& [field, descending] : terms) {
+    const auto ranks = ranks_.find(field);
+    if (ranks == ranks_.end()) {
+      order.clear();  // worked out again when next needed
+      return;
+    }
+    keys.emplace_back(&ranks->second->rank, descending);
+  }
+  const auto before = [&keys](quint32 a, quint32 b) {
+    for (const auto& [rank, descending] : keys) {
+      const quint32 ra = (*rank)[a], rb = (*rank)[b];
+      if (ra != rb) return descending ? ra > rb : ra < rb;
+    }
+    return a < b;
+  };
+  const size_t n = order.size();
+  order.erase(std::remove_if(order.begin(), order.end(),
+                             [&moved](quint32 s) { return std::binary_search(moved.begin(), moved.end(), s); }),
+              order.end());
+  if (order.size() + moved.size() != n) {
+    order.clear();
+    return;
+  }
+  for (const quint32 serial : moved) order.insert(std::lower_bound(order.begin(), order.end(), serial, before), serial);
+}
+
+void RowStore::Settle() {
+  if (unsettled_.empty()) return;
+  const std::vector<Unsettled> changed = std::move(unsettled_);
+  unsettled_.clear();
+  for (auto& [field, ranks] : ranks_) {
+    if (ranks->holder.empty()) {
+      // A row of each place; a changed row holds the place of its value as it was.
+      ranks->holder.resize(ranks->ranks);
+      for (const Slot& slot : slots_) ranks->holder[ranks->rank[slot.serial]] = slot.offset;
+      for (const Unsettled& u : changed) ranks->holder[ranks->rank[u.serial]] = u.old;
+    }
+    for (const Unsettled& u : changed) Rerank(*ranks, field, u.serial, u.old, slots_[size_t(u.slot)].offset);
+  }
+  // The other rows keep their order among themselves: the changed rows alone move in the orders kept.
+  std::vector<quint32> moved;
+  for (const Unsettled& u : changed) moved.push_back(u.serial);
+  std::sort(moved.begin(), moved.end());
+  for (auto& [terms, order] : orders_) Reorder(terms, order, moved);
+}
+
+void RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
+  const std::unique_lock<std::mutex> lock = Take();
+  columns_.clear();
+  Arrange(OrderOf(terms));
+}
+
+const std::vector<quint32>& RowStore::OrderOf(const std::vector<std::pair<int, bool>>& terms) {
+  Settle();
+  const size_t n = slots_.size();
+  const auto kept = std::find_if(orders_.begin(), orders_.end(), [&terms](const auto& o) { return o.first == terms; });
+  if (kept != orders_.end() && kept->second.size() == n) return kept->second;
+  std::vector<const Ranks*> keys;
+  for (const auto& [field, descending] : terms) keys.push_back(&RanksOf(field));
+  // The order of the serials; rows that tie keep their reading order.
+  std::vector<quint32> order(n);
+  int bits = 0;
+  std::vector<int> widths;
+  for (const Ranks* k : keys) {
+    int w = 0;
+    while (w < 32 && (quint64(1) << w) < k->ranks) ++w;
+    widths.push_back(w);
+    bits += w;
+  }
+  if (bits <= 64) {
+    // The places of the terms' values packed into one number per row, most significant term first,
+    // then a stable radix sort over the rows in reading order.
+    std::vector<SortItem>& items = sortItems_;
+    std::vector<SortItem>& other = sortOther_;
+    items.resize(n);
+    other.resize(n);
+    InParallel(n, [&](size_t begin, size_t end, int) {
+      for (size_t s = begin; s < end; ++s) {
+        quint64 key = 0;
+        for (size_t t = 0; t < keys.size(); ++t) {
+          quint64 r = keys[t]->rank[s];
+          if (terms[t].second) r = keys[t]->ranks - 1 - r;
+          key = widths[t] == 0 ? key : (key << widths[t]) | r;
+        }
+        items[s] = {key, quint32(s)};
+      }
+    });
+    // Each pass side by side: every part counts its digits, then writes its rows after those of
+    // the smaller digits and of the parts before it, which keeps the sort stable.
+    constexpr int kDigit = 11;
+    constexpr size_t kBuckets = size_t(1) << kDigit;
+    const int parts = Workers(n);
+    std::vector<std::vector<size_t>> count(static_cast<size_t>(parts), std::vector<size_t>(kBuckets));
+    for (int shift = 0; shift < bits; shift += kDigit) {
+      const quint64 mask = kBuckets - 1;
+      InParallel(n, [&](size_t begin, size_t end, int w) {
+        std::vector<size_t>& c = count[size_t(w)];
+        std::fill(c.begin(), c.end(), 0);
+        for (size_t i = begin; i < end; ++i) ++c[(items[i].key >> shift) & mask];
+      });
+      size_t sum = 0;
+      for (size_t d = 0; d < kBuckets; ++d)
+        for (int w = 0; w < parts; ++w) {
+          const size_t here = count[size_t(w)][d];
+          count[size_t(w)][d] = sum;
+          sum += here;
+        }
+      InParallel(n, [&](size_t begin, size_t end, int w) {
+        std::vector<size_t>& c = count[size_t(w)];
+        for (size_t i = begin; i < end; ++i) other[c[(items[i].key >> shift) & mask]++] = items[i];
+      });
+      items.swap(other);
+    }
+    InParallel(n, [&](size_t begin, size_t end, int) {
+      for (size_t i = begin; i < end; ++i) order[i] = items[i].serial;
+    });
+  } else {
+    // Two rows compare as the places of their values do.
+    auto less = [&](quint32 a, quint32 b) {
+      for (size_t t = 0; t < keys.size(); ++t) {
+        const quint32 ra = keys[t]->rank[a], rb = keys[t]->rank[b];
+        if (ra != rb) return terms[t].second ? ra > rb : ra < rb;
+      }
+      return a < b;
+    };
+    for (size_t i = 0; i < n; ++i) order[i] = quint32(i);
+    std::sort(order.begin(), order.end(), less);
+  }
+  if (kept != orders_.end()) orders_.erase(kept);
+  if (orders_.size() >= kKeptOrders) orders_.erase(orders_.begin());
+  orders_.emplace_back(terms, std::move(order));
+  return orders_.back().second;
+}
+
+void RowStore::Arrange(const std::vector<quint32>& order) {
+  const size_t n = slots_.size();
+  std::vector<Slot>& bySerial = sortSlots_;  // kept: a re-sort writes into memory already in use
+  bySerial.resize(n);
+  for (const Slot& slot : slots_) bySerial[slot.serial] = slot;
+  for (size_t i = 0; i < n; ++i) slots_[i] = bySerial[order[i]];
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fast paths over a query's rows
+
+bool OrderedRows::HoldsWholeTable(const Query& query, const QString& logicalName) {
+  return !query.UpdatesPending() && query.State() == DataSetState::Browse &&
+         logicalName.compare(query.WholeTable(), Qt::CaseInsensitive) == 0 && query.HoldsWholeTableBeforeCommit();
+}
+
+void OrderedRows::VisitTexts(Query& query, int field, const std::function<void(const char*, int)>& visit) {
+  query.CheckActive();
+  if (field < 0 || field >= query.FieldCount())
+    throw DbError(QStringLiteral("%1: Field index %2 out of range").arg(query.objectName()).arg(field));
+  const std::shared_ptr<RowStore>& rows = query.Rows();
+  if (!rows) return;
+  const RowStore::Column& column = rows->ColumnOf(field);
+  for (int slot = 0; slot < rows->Size(); ++slot) {
+    const RawValue v = RowStore::CellRaw(RowStore::ColumnCell(column, slot));
+    if (v.kind == RawValue::Text) visit(v.text, v.length);
+  }
+}
+
+void OrderedRows::OrderAhead(Query& query, const QString& orderLine) {
+  std::unique_ptr<OrderAheadTask>& ahead = query.OrderAheadWork();
+  if (!query.Active() || !query.Rows() || (ahead && !ahead->done.load())) return;
+  std::vector<std::pair<int, bool>> terms;
+  if (!query.OwnOrderTerms(orderLine, terms)) return;
+  ahead.reset();
+  auto work = std::make_unique<OrderAheadTask>();
+  std::atomic<bool>* done = &work->done;  // outlived by the task: it is joined first when the work goes
+  work->task = BackgroundTask([rows = query.Rows(), terms = std::move(terms), done] {
+    {
+      // Stopped, the rows changed or are sorted now: that sort works out what it needs itself.
+      const std::unique_lock<std::mutex> lock = rows->Lock();
+      rows->OrderUnlessStopped(terms);
+    }
+    done->store(true);
+  });
+  if (work->task.started()) ahead = std::move(work);
+}
+
+OrderedRows::LaterVisit OrderedRows::WholeTableInOrderLater(const Query& query,
+                                                            const std::vector<std::pair<int, bool>>& terms,
+                                                            const std::vector<int>& fields, int parts) {
+  const std::shared_ptr<RowStore>& rows = query.Rows();
+  if (!query.Active() || !rows || !rows->AsLoaded() || !HoldsWholeTable(query, query.WholeTable()) ||
+      size_t(rows->Size()) != query.GetSession().RowIds(query.WholeTable()).size())
+    return {};
+  for (const auto& [field, descending] : terms)
+    if (field < 0 || field >= query.FieldCount()) return {};
+  for (const int field : fields)
+    if (field < 0 || field >= query.FieldCount()) return {};
+  // The rows stay alive with the visit, whatever the query does meanwhile; the visit takes them
+  // only as they are now.
+  return [rows, changes = rows->Changes(), terms, fields, parts](const RowVisit& visit) {
+    return VisitInOrder(*rows, changes, terms, fields, parts, visit);
+  };
+}
+
+bool OrderedRows::VisitInOrder(RowStore& rows, quint64 changes, const std::vector<std::pair<int, bool>>& terms,
+                               const std::vector<int>& fields, int parts, const RowVisit& visit) {
+  const std::unique_lock<std::mutex> lock = rows.Lock();
+  if (rows.Changes() != changes || !rows.AsLoaded()) return false;
+  const std::vector<quint32>* ordered = rows.OrderUnlessStopped(terms);
+  if (!ordered) return false;
+  const RowStore::Stoppable stoppable(rows);  // for the walk
+  const std::vector<quint32>& order = *ordered;
+  // The rows by serial: a serial is the row's place in file order.
+  const size_t n = order.size();
+  std::vector<const char*> rowOf(n);
+  for (int slot = 0; slot < rows.Size(); ++slot) rowOf[rows.Serial(slot)] = rows.RowOfSlot(slot);
+  // The fields in the order they stand in a row, so that each row is walked once.
+  std::vector<size_t> byPlace(fields.size());
+  for (size_t f = 0; f < fields.size(); ++f) byPlace[f] = f;
+  std::sort(byPlace.begin(), byPlace.end(), [&fields](size_t a, size_t b) { return fields[a] < fields[b]; });
+  parts = std::max(parts, 1);
+  std::atomic<bool> stopped{false};
+  const auto run = [&](int part) {
+    // The rows lie scattered in the order of the terms: a batch of them is walked field by field,
+    // so that the memory reads of its rows overlap, then visited one by one.
+    constexpr size_t kBatch = 16;
+    const size_t width = fields.size();
+    std::vector<RawValue> cells(kBatch * width);
+    const size_t to = n * size_t(part + 1) / size_t(parts);
+    for (size_t from = n * size_t(part) / size_t(parts); from < to; from += kBatch) {
+      if (rows.StopAsked()) {
+        stopped = true;
+        return;
+      }
+      const size_t m = std::min(kBatch, to - from);
+      const char* p[kBatch];
+      for (size_t j = 0; j < m; ++j) p[j] = rowOf[order[from + j]];
+      int at = 0;
+      for (const size_t f : byPlace) {
+        for (; at < fields[f]; ++at)
+          for (size_t j = 0; j < m; ++j) p[j] = RowStore::Skip(p[j]);
+        for (size_t j = 0; j < m; ++j) cells[j * width + f] = RowStore::CellRaw(p[j]);
+      }
+      for (size_t j = 0; j < m; ++j) visit(part, order[from + j], cells.data() + j * width);
+    }
+  };
+  ForkJoin(parts, run);
+  return !stopped;
+}
+
+}  // namespace kf::db

@@ -1,0 +1,349 @@
+// A query's rows, and the fast paths of the person list and the parent pickers over them.
+//
+// RowStore holds the result rows of a query (Query.h) packed in one buffer, with what sorting them
+// takes: the rank of each row's value among the values of a column (RanksOf) and the last orders of
+// the rows worked out by those ranks. A query owns its RowStore through a shared pointer. OrderedRows
+// reads a query's rows beside the query itself:
+//   OrderedRows::HoldsWholeTable(q, "PERSONS")   the rows are that whole table as it stands
+//   OrderedRows::VisitTexts(q, field, visit)     the texts of a field, read in place
+//   OrderedRows::OrderAhead(q, "order by 2")     the order of the sort to come, worked out meanwhile
+//   OrderedRows::WholeTableInOrderLater(q, ...)  a visit of the rows in an order, run later anywhere
+//
+// The lock protocol:
+// - Who holds the lock. The rows have one mutex. The query's thread takes it (RowStore::Take) for
+//   every change or sort of the rows (Insert, Replace, Erase, Sort). A reader on another thread, an
+//   order worked out ahead or a later visit, holds it (RowStore::Lock) for the whole of its reading,
+//   and holds a shared pointer to the rows, so that they outlive the query and its next open. The
+//   query's plain reads of its rows (values, filters, locates) take no lock: only the query's thread
+//   changes the rows, always under the lock; the readers change nothing but the ranks and orders
+//   kept, which only a sort and the readers themselves use, under the lock.
+// - Who may stop whom. A change or sort never waits for a whole reading: Take asks the reader that
+//   holds the lock to stop, and a reader that runs stoppable (ranking, ordering, walking the rows of
+//   a visit) stops at its next check (StopAsked) and lets the lock go. A stopped order ahead leaves
+//   nothing behind; the sort works out what it needs itself. A reader never stops the query.
+// - When rows are brought in step. A later visit takes the rows only as they were when it was made:
+//   once a row changed, or was added or taken away, it refuses (visits nothing, false) and its caller
+//   reads again. A row changed in place keeps the ranks and orders worked out so far; they are brought
+//   in step with it (Settle) at their next use, under the lock. A query's rows are its whole table
+//   while nobody else has changed the table since they were read: the query's own committed changes
+//   keep them in step (Query::CommitUpdates and UpdateSql::Apply take the table's new version); a
+//   change still waiting in the cache, an edit in progress, or another writer's change does not.
+#pragma once
+#include <QString>
+#include <QVariant>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/RowArena.h"
+#include "platform/db/TableFile.h"
+#include "platform/system/Threads.h"
+
+struct sqlite3_stmt;
+
+namespace kf::db {
+
+class Query;
+
+// Result rows, packed into one buffer: per cell a tag byte (0 null, 1 integer, 2 real, 3 text) and
+// its value (8 bytes; or a 4-byte length and the UTF-8 bytes). A changed row is packed again at the end.
+class RowStore {
+ public:
+  // The threads a pass over `rows` rows runs on, and such a pass: work(begin, end, part) over
+  // [0, rows) split among them; what a part throws comes back here.
+  static int Workers(size_t rows);
+  static void InParallel(size_t rows, const std::function<void(size_t, size_t, int)>& work);
+
+  int Size() const { return int(slots_.size()); }
+  quint32 Serial(int slot) const { return slots_.at(size_t(slot)).serial; }
+  quint32 NewSerial() { return nextSerial_++; }
+
+  // Appends the row the statement stands on, of its first `columns` columns.
+  void AppendFromStatement(sqlite3_stmt* s, int columns);
+
+  // The rows of a whole table as its load read them, each under the serial of its place.
+  static std::shared_ptr<RowStore> FromTable(TableRows&& rows) {
+    auto store = std::make_shared<RowStore>();
+    store->fromLoad_ = true;
+    store->arena_ = std::move(rows.arena);
+    store->slots_.reserve(rows.offsets.size());
+    for (size_t offset : rows.offsets) store->slots_.push_back({store->NewSerial(), offset});
+    return store;
+  }
+
+  // Room for `rows` rows like those read so far, so that a large result is not moved while it grows.
+  void ReserveLike(size_t rows) {
+    if (slots_.empty() || rows <= slots_.size()) return;
+    slots_.reserve(rows);
+    arena_.reserve(arena_.size() / slots_.size() * rows * 9 / 8);
+  }
+
+  // The cell of a field: its tag byte, then its value.
+  const char* Cell(int slot, int field) const {
+    const char* p = arena_.data() + slots_[size_t(slot)].offset;
+    for (int i = 0; i < field; ++i) p = Skip(p);
+    return p;
+  }
+  static QVariant CellValue(const char* cell) { return Decode(cell); }
+  static RawValue CellRaw(const char* p) { return RowArena::Value(p); }
+
+
+  // Orders the rows by the terms; rows that tie keep the order in which they were read. Only for rows
+  // as read (serials 0..n-1 in reading order): the ranks of the columns are kept for the next sort.
+  void Sort(const std::vector<std::pair<int, bool>>& terms);
+  // Puts the rows in this order of their serials.
+  void Arrange(const std::vector<quint32>& order);
+
+  bool AsRead() const { return nextSerial_ == slots_.size(); }
+  // The rows as the table's load gave them (serial i the table's i-th row in file order), none
+  // added or taken away since; rows may have changed in place.
+  bool AsLoaded() const { return fromLoad_ && !reshaped_ && AsRead(); }
+  // The order of the serials by the terms (kept with the last orders worked out); the caller holds
+  // Lock().
+  const std::vector<quint32>& OrderOf(const std::vector<std::pair<int, bool>>& terms);
+
+  // Another thread may read the rows beside the query's own: the rows are changed or sorted, and
+  // their ranks and orders worked out, only under this lock; plain reads of the rows take none.
+  // A reader that holds it as Stoppable stops at its next check (StopAsked) when the query's thread
+  // waits for it (Take), so that a change of the rows never waits for a whole reading.
+  std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
+  std::unique_lock<std::mutex> Take() {
+    wanted_.store(true, std::memory_order_relaxed);
+    std::unique_lock<std::mutex> lock(mutex_);
+    wanted_.store(false, std::memory_order_relaxed);
+    return lock;
+  }
+  struct Stoppable {
+    explicit Stoppable(RowStore& rows) : rows(rows) { rows.stoppable_ = true; }
+    ~Stoppable() { rows.stoppable_ = false; }
+    RowStore& rows;
+  };
+  bool StopAsked() const { return stoppable_ && wanted_.load(std::memory_order_relaxed); }
+  struct Stopped {};  // thrown by a stoppable ranking
+  // OrderOf for a reader on another thread, which holds Lock(): null when the rows are not as read
+  // or the query's thread asked it to stop.
+  const std::vector<quint32>* OrderUnlessStopped(const std::vector<std::pair<int, bool>>& terms) {
+    if (!AsRead()) return nullptr;
+    const Stoppable stoppable(*this);
+    try {
+      return &OrderOf(terms);
+    } catch (const Stopped&) {
+      return nullptr;
+    }
+  }
+  // Counts the changes of the rows, for a reader that must see them as they were.
+  quint64 Changes() const { return changes_; }
+  const char* RowOfSlot(int slot) const { return arena_.data() + slots_[size_t(slot)].offset; }
+  QVariant Value(int slot, int field) const {
+    const char* p = arena_.data() + slots_.at(size_t(slot)).offset;
+    for (int i = 0; i < field; ++i) p = Skip(p);
+    return Decode(p);
+  }
+
+  Row GetRow(int slot, int columns) const {
+    Row row;
+    row.reserve(columns);
+    const char* p = arena_.data() + slots_.at(size_t(slot)).offset;
+    for (int i = 0; i < columns; ++i) {
+      row.push_back(Decode(p));
+      p = Skip(p);
+    }
+    return row;
+  }
+
+  void Insert(int slot, const Row& row, quint32 serial) {
+    const std::unique_lock<std::mutex> lock = Take();
+    Edited();
+    reshaped_ = true;
+    slot = std::clamp(slot, 0, Size());
+    slots_.insert(slots_.begin() + slot, Slot{serial, Pack(row)});
+    for (auto& [field, column] : columns_)
+      column->cellAt.insert(column->cellAt.begin() + slot, KeepCell(*column, slot, field));
+  }
+  // A row changed in place keeps its serial, so the ranks and orders worked out so far are kept:
+  // at their next use (Settle) its value is moved to its place among the others, so that the change
+  // itself costs no more. Its old bytes stay where they were in the arena.
+  void Replace(int slot, const Row& row) {
+    const std::unique_lock<std::mutex> lock = Take();
+    ++changes_;
+    const size_t old = slots_.at(size_t(slot)).offset;
+    const quint32 serial = slots_[size_t(slot)].serial;
+    slots_[size_t(slot)].offset = Pack(row);
+    if (!ranks_.empty() || !orders_.empty()) {
+      if (unsettled_.size() >= kMostUnsettled) {
+        Edited();  // worked out again when next needed, for less than moving every row
+      } else if (std::none_of(unsettled_.begin(), unsettled_.end(),
+                              [serial](const Unsettled& u) { return u.serial == serial; })) {
+        unsettled_.push_back({serial, old, slot});
+      }
+    }
+    for (auto& [field, column] : columns_) column->cellAt[size_t(slot)] = KeepCell(*column, slot, field);
+  }
+  void Erase(int slot) {
+    const std::unique_lock<std::mutex> lock = Take();
+    Edited();
+    reshaped_ = true;
+    slots_.erase(slots_.begin() + slot);
+    for (auto& [field, column] : columns_) column->cellAt.erase(column->cellAt.begin() + slot);
+  }
+
+  // The cells of one field side by side in the order of the rows: a filter or a locate reads a few
+  // megabytes from start to end instead of visiting every row of the arena. Kept until the rows
+  // change or are sorted again.
+  struct Column {
+    std::vector<const char*> cellAt;  // by slot
+    std::vector<std::string> chunks;  // the cell bytes
+    std::vector<std::unique_ptr<std::string>> changed;  // cells of rows changed since
+  };
+  // A copy of the cell of a row just packed, kept by the column; a changed row costs no new column.
+  const char* KeepCell(Column& column, int slot, int field) {
+    const char* p = arena_.data() + slots_[size_t(slot)].offset;
+    for (int i = 0; i < field; ++i) p = Skip(p);
+    column.changed.push_back(std::make_unique<std::string>(p, size_t(Skip(p) - p)));
+    return column.changed.back()->data();
+  }
+  const Column& ColumnOf(int field);
+  static const char* ColumnCell(const Column& column, int slot) { return column.cellAt[size_t(slot)]; }
+
+  int IndexOfSerial(quint32 serial) const {
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].serial == serial) return int(i);
+    return -1;
+  }
+
+ private:
+  struct Slot {
+    quint32 serial;
+    size_t offset;
+  };
+
+  size_t Pack(const Row& row) {
+    const size_t offset = arena_.size();
+    for (const QVariant& v : row) {
+      if (v.isNull()) {
+        arena_.PutNull();
+      } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        arena_.PutInt(v.toLongLong());
+      } else if (v.typeId() == QMetaType::Double) {
+        arena_.PutReal(v.toDouble());
+      } else {
+        const QByteArray u = v.toString().toUtf8();
+        arena_.PutText(u.constData(), int(u.size()));
+      }
+    }
+    return offset;
+  }
+  // Rows added or taken away (or too many changed) leave the ranks and orders worked out so far behind.
+  void Edited() {
+    ++changes_;
+    unsettled_.clear();
+    ranks_.clear();
+    orders_.clear();
+  }
+
+ public:
+  static const char* Skip(const char* p) { return RowArena::Skip(p); }
+
+ private:
+  static QVariant Decode(const char* p) { return RowArena::Value(p).ToVariant(); }
+
+
+  // The place of each row's value of one column among the column's distinct values, in the text
+  // order of the database (TextOrder.h) with nulls first and numbers before texts, by serial, and the
+  // number of places; worked out at the first sort that needs them.
+  struct Ranks {
+    std::vector<quint32> rank;
+    quint32 ranks = 0;
+    // By place, the arena offset of a row that holds (or held: a row's old bytes stay) that value;
+    // made at the first change of a row.
+    std::vector<size_t> holder;
+  };
+  const Ranks& RanksOf(int field);
+  // Moves the row of `serial` from the place of its value packed at `old` to that of its value packed
+  // at `now`, which may be a new place; the places stay numbered from 0 without a gap.
+  void Rerank(Ranks& ranks, int field, quint32 serial, size_t old, size_t now);
+  // Moves the serials (ascending) to their places in an order of the serials by the terms, their
+  // ranks changed.
+  void Reorder(const std::vector<std::pair<int, bool>>& terms, std::vector<quint32>& order,
+               const std::vector<quint32>& moved);
+  // Brings the ranks and orders kept in step with the rows changed since; the caller holds Lock().
+  void Settle();
+  // The rows changed in place since the ranks and orders were last in step: the serial, the offset
+  // its row had then, its slot.
+  struct Unsettled {
+    quint32 serial;
+    size_t old;
+    int slot;
+  };
+  std::vector<Unsettled> unsettled_;
+  static constexpr size_t kMostUnsettled = 16;
+
+  RowArena arena_;
+  std::vector<Slot> slots_;
+  quint32 nextSerial_ = 0;
+  bool fromLoad_ = false, reshaped_ = false;
+  std::mutex mutex_;
+  std::atomic<bool> wanted_{false};
+  bool stoppable_ = false;
+  quint64 changes_ = 0;
+  std::map<int, std::unique_ptr<Ranks>> ranks_;
+  std::map<int, std::unique_ptr<Column>> columns_;
+  // Room the sort works in, kept for the next sort.
+  struct SortItem {
+    quint64 key;
+    quint32 serial;
+  };
+  std::vector<SortItem> sortItems_, sortOther_;
+  std::vector<Slot> sortSlots_;
+  // The last orders of the serials worked out, by their terms: a sort back to one of them (a click
+  // back on a title) takes it as it was. They hold as long as the ranks do.
+  static constexpr size_t kKeptOrders = 6;
+  std::vector<std::pair<std::vector<std::pair<int, bool>>, std::vector<quint32>>> orders_;
+};
+
+// An order worked out on a thread of its own (OrderedRows::OrderAhead), kept by its query: the task
+// is joined when the next one replaces it or the query goes.
+struct OrderAheadTask {
+  std::atomic<bool> done{false};
+  BackgroundTask task;
+};
+
+// The fast paths over a query's rows; what each reads of the query is its rows and whole table.
+class OrderedRows {
+ public:
+  // True when the query is a "select *" of the whole table `logicalName` and its rows are that table
+  // as it stands: nothing waits in the cache and nobody else changed the table since the rows were
+  // read (its own committed changes keep them in step).
+  static bool HoldsWholeTable(const Query& query, const QString& logicalName);
+  // Gives the UTF-8 bytes of field `field` in every row held, hidden ones too (nulls and numbers are
+  // left out), in the order of the rows.
+  static void VisitTexts(Query& query, int field, const std::function<void(const char* utf8, int length)>& visit);
+  // Works out on a thread of its own the order of the rows by `orderLine` ("order by ..." of the
+  // query's result columns), kept for the sort by it that is to come, which then only arranges the
+  // rows; a change or sort of the rows meanwhile stops it. Nothing for a query that does not order
+  // its rows itself, while such work runs already, or when the system refuses the thread.
+  static void OrderAhead(Query& query, const QString& orderLine);
+  // For a query that holds its whole table as the table's load gave it, no row added or taken away
+  // since: a visit, for later and on any thread, of every row in the order of the terms (result
+  // column, descending), rows that tie in file order, in `parts` runs of that order side by side.
+  // visit(part, place, cells) gets the row's place in file order (its index in Session::RowIds) and
+  // its cells of `fields`, valid during the call. Empty for any other query. Run, it visits the rows
+  // as they are now and is true; once a row of the query changed, or was added or taken away, it
+  // visits nothing and is false. The rows it will visit stay alive with it.
+  using RowVisit = std::function<void(int part, size_t place, const RawValue* cells)>;
+  using LaterVisit = std::function<bool(const RowVisit& visit)>;
+  static LaterVisit WholeTableInOrderLater(const Query& query, const std::vector<std::pair<int, bool>>& terms,
+                                           const std::vector<int>& fields, int parts);
+
+ private:
+  static bool VisitInOrder(RowStore& rows, quint64 changes, const std::vector<std::pair<int, bool>>& terms,
+                           const std::vector<int>& fields, int parts, const RowVisit& visit);
+};
+
+}  // namespace kf::db
