@@ -518,7 +518,7 @@ void EventsTab::BitBtn25Click() {
 // Date check
 
 void EventsTab::CheckDateField(const QString& text) {
-  if (!GedcomDateInvalid(text) || !CheckBox30->isChecked()) return;
+  if (CheckDateWithInstalled(text).valid || !CheckBox30->isChecked()) return;
   Dialogs().Warning(
       Tr("La date \n%1\nest invalide.\n\nVous pouvez la conserver si vous le souhaitez, ou la corriger.\n\nQuelques "
          "exemples de dates correctement formatées : \n- 1945\n- AUG 2005\n- 3 MAY 1923\n- AFT 22 JAN 1658",

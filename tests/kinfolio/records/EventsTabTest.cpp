@@ -544,7 +544,11 @@ TEST_F(EventsTabTest, DeletingTheLastEventLeavesAnEmptyList) {
 
 TEST_F(EventsTabTest, ADateThatBreaksTheFormsWarnsOnlyWhileTheBoxIsTicked) {
   UseSettingsFile(SettingsBytes('E'));
-  SetGedcomDateValidator([](const QString& text) { PS.DateInvalid = text.contains("FOO"); });
+  SetGedcomDateValidator([](const QString& text) {
+    GedcomDateVerdict v;
+    v.valid = !text.contains("FOO");
+    return v;
+  });
   tab->Edit3->setText("FOO 1850");
   fake().messageAnswers.push_back(0);
   tab->Edit3Exit();
