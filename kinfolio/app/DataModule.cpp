@@ -68,7 +68,7 @@ TDM::TDM(QObject* parent) : QObject(parent) {
   Query4.SetCachedUpdates(true);
   Query4.SetUpdateObject(&UpdateSQL1);
   Query4.SetFilterCaseInsensitive(true);
-  Query4.AfterPost = [this](db::DataSet& ds) { Query4AfterPost(ds); };
+  Query4.AfterPost = [this](db::DataSet& ds) { Query4AfterPost(ds, personWriteMode_); };
   Query8.SetRequestLive(true);
   Table4.AfterInsert = [this](db::DataSet& ds) { Table4AfterInsert(ds); };
 
@@ -119,8 +119,18 @@ TDM::~TDM() {
   if (DM == this) DM = nullptr;
 }
 
-void TDM::Query4AfterPost(db::DataSet&) {
-  if (PS.PersonEditMode == 1) UpdateSQL1.Apply(db::UpdateKind::Modify);
+void TDM::PostPersonList(EditMode mode) {
+  personWriteMode_ = mode;
+  Query4.Post();
+}
+
+void TDM::CommitPersonListDeletion() {
+  personWriteMode_ = EditMode::Delete;
+  Query4.CommitUpdates();
+}
+
+void TDM::Query4AfterPost(db::DataSet&, EditMode mode) {
+  if (mode == EditMode::Modify) UpdateSQL1.Apply(db::UpdateKind::Modify);
   Query4.CommitUpdates();
 }
 

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <array>
 
+#include "kinfolio/app/EditMode.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -67,15 +68,27 @@ class TDM : public QObject {
   FileRequest SaveDialog1, SaveDialog2;
   FileRequest OpenPictureDialog1;
 
+  // Posts the person list's edited or inserted row in the given mode, which reaches the after-post
+  // handler: Modify for a changed row, Create for a new one.
+  void PostPersonList(EditMode mode);
+  // Commits the deletion of the person list's current row (the list's delete statement writes it).
+  void CommitPersonListDeletion();
+  // The mode of the person list's last write; a post the list makes of itself (on moving off an
+  // edited row) is handled in it.
+  EditMode PersonListWriteMode() const { return personWriteMode_; }
+
   // After-post handler of Query4: in modify mode the modify statement of UpdateSQL1 writes the posted
   // row; in every mode the cached updates are then committed.
-  void Query4AfterPost(db::DataSet& dataSet);
+  void Query4AfterPost(db::DataSet& dataSet, EditMode mode);
   // After-insert handler of Table4: the new multimedia row belongs to the current person.
   void Table4AfterInsert(db::DataSet& dataSet);
 
   // A dialog filter written as "description|pattern|description|pattern" in the form Qt's file
   // dialogs take ("description (pattern);;..."); "*.*" means every file.
   static QString DialogFilter(const QString& barSeparated);
+
+ private:
+  EditMode personWriteMode_ = EditMode::None;
 };
 
 extern TDM* DM;

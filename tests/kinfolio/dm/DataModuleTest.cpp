@@ -130,8 +130,7 @@ TEST_F(DataModule, PostInModifyModeAppliesTheModifyStatementOnce) {
   dm->Query4.Edit();
   dm->Query4.FieldByName(QStringLiteral("Given")).SetAsString(QStringLiteral("Lucien"));
   dm->Query4.FieldByName(QStringLiteral("Person_id")).SetAsInteger(50);
-  PS.PersonEditMode = 1;
-  dm->Query4.Post();
+  dm->PostPersonList(EditMode::Modify);
   EXPECT_FALSE(dm->Query4.UpdatesPending());
   EXPECT_EQ(Persons()->writes, 1);
   const db::Row row = Persons()->rows.last();
@@ -146,8 +145,7 @@ TEST_F(DataModule, CreateCommitsTheNewRowAndItsRemovalTouchesNoOtherPerson) {
   dm->Query4.First();
   dm->Query4.Insert();
   dm->Query4.FieldByName(QStringLiteral("Person_id")).SetAsInteger(8);
-  PS.PersonEditMode = 2;
-  dm->Query4.Post();
+  dm->PostPersonList(EditMode::Create);
   EXPECT_EQ(Persons()->rows.size(), 8);
   EXPECT_EQ(dm->Table1.RecordCount(), 8);
 
@@ -156,8 +154,7 @@ TEST_F(DataModule, CreateCommitsTheNewRowAndItsRemovalTouchesNoOtherPerson) {
   dm->Query4.Last();
   ASSERT_TRUE(dm->Query4.Locate(QStringLiteral("Person_id"), 8, false));
   dm->Query4.Delete();
-  PS.PersonEditMode = 3;
-  dm->Query4.CommitUpdates();
+  dm->CommitPersonListDeletion();
   EXPECT_EQ(Persons()->rows.size(), 7);
   EXPECT_EQ(dm->Query4.RecordCount(), 7);
   EXPECT_FALSE(dm->Table1.Locate(QStringLiteral("Person_id"), 8, false));
