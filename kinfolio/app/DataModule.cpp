@@ -58,9 +58,8 @@ TDM::TDM(QObject* parent) : QObject(parent) {
     t.table.SetLogicalName(QString::fromLatin1(t.logical));
     t.table.SetTableName(QString::fromLatin1(t.designName));
   }
-  db::Query* queries[] = {&Query1, &Query2, &Query3, &Query4,  &Query5,  &Query6,
-                          &Query7, &Query8, &Query9, &Query10, &Query11, &Query12};
-  for (int i = 0; i < 12; ++i) queries[i]->setObjectName(QStringLiteral("Query%1").arg(i + 1));
+  const auto queries = AllQueries();
+  for (int i = 0; i < int(queries.size()); ++i) queries[i]->setObjectName(QStringLiteral("Query%1").arg(i + 1));
   UpdateSQL1.setObjectName(QStringLiteral("UpdateSQL1"));
 
   // The person list: live, with cached updates applied through UpdateSQL1, rows found by their key.

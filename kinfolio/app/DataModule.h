@@ -28,7 +28,8 @@ class TDM : public QObject {
 
   // Tables: PERSONS, FAMILIES, EVENTS, MULTIMED, SOURCE, REPOSIT.
   db::Table Table1, Table2, Table3, Table4, Table5, Table6;
-  db::Query Query1, Query2, Query3, Query4, Query5, Query6, Query7, Query8, Query9, Query10, Query11, Query12;
+  db::Query Query1, Query2, Query3, Query4, Query5, Query6, Query7, Query8, Query9, Query10, Query11, Query12,
+      Query13;
   db::UpdateSql UpdateSQL1;
   db::DataSource DataSource1, DataSource2, DataSource3, DataSource4, DataSource5, DataSource6, DataSource7,
       DataSource8, DataSource9, DataSource10, DataSource11, DataSource12, DataSource13, DataSource14, DataSource15,
@@ -42,10 +43,10 @@ class TDM : public QObject {
   db::Table& Sources() { return Table5; }
   db::Table& Repositories() { return Table6; }
 
-  // The queries by the role the code gives them. PersonSearch and PersonLookup are the same query:
-  // a one-row look-up replaces the search's result (the grid of the search tab shows it).
+  // The queries by the role the code gives them. The person search's result and the one-person
+  // look-up are two queries: a look-up never replaces the rows the search tab's grid shows.
   db::Query& PersonSearch() { return Query1; }    // the person search's result (search tab, persons report)
-  db::Query& PersonLookup() { return Query1; }    // one person, read by id or by name
+  db::Query& PersonLookup() { return Query13; }  // one person, read by id or by name
   db::Query& FamilyLookup() { return Query2; }    // one family, read by id
   db::Query& EventSearch() { return Query3; }     // the event search's result (events report)
   db::Query& PersonList() { return Query4; }      // the live person list of the pedigree and persons pages
@@ -59,9 +60,9 @@ class TDM : public QObject {
   db::Query& GeneralQuery() { return Query12; }   // short look-ups: letter probes, grandchildren
 
   std::array<db::Table*, 6> AllTables() { return {&Table1, &Table2, &Table3, &Table4, &Table5, &Table6}; }
-  std::array<db::Query*, 12> AllQueries() {
-    return {&Query1, &Query2, &Query3, &Query4, &Query5, &Query6,
-            &Query7, &Query8, &Query9, &Query10, &Query11, &Query12};
+  std::array<db::Query*, 13> AllQueries() {
+    return {&Query1, &Query2, &Query3, &Query4,  &Query5,  &Query6, &Query7,
+            &Query8, &Query9, &Query10, &Query11, &Query12, &Query13};
   }
 
   FileRequest OpenDialog1, OpenDialog2, OpenDialog3, OpenDialog4, OpenDialog5;

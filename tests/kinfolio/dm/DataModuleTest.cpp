@@ -100,7 +100,7 @@ TEST_F(DataModule, NamedAccessorsGiveTheComponentsOfTheirRole) {
   };
   TDM& m = *dm;
   for (const QueryCase& c : {QueryCase{&TDM::PersonSearch, "Query1", &m.DataSource5},
-                             QueryCase{&TDM::PersonLookup, "Query1", &m.DataSource5},
+                             QueryCase{&TDM::PersonLookup, "Query13", nullptr},
                              QueryCase{&TDM::FamilyLookup, "Query2", &m.DataSource7},
                              QueryCase{&TDM::EventSearch, "Query3", &m.DataSource6},
                              QueryCase{&TDM::PersonList, "Query4", &m.DataSource4},
@@ -122,7 +122,8 @@ TEST_F(DataModule, NamedAccessorsGiveTheComponentsOfTheirRole) {
   const auto tables = m.AllTables();
   for (int i = 0; i < 6; ++i) EXPECT_EQ(tables[i]->objectName(), QStringLiteral("Table%1").arg(i + 1));
   const auto queries = m.AllQueries();
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(queries[i]->objectName(), QStringLiteral("Query%1").arg(i + 1));
+  ASSERT_EQ(queries.size(), 13u);
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(queries[i]->objectName(), QStringLiteral("Query%1").arg(i + 1));
 }
 
 TEST_F(DataModule, PostInModifyModeAppliesTheModifyStatementOnce) {
