@@ -58,9 +58,8 @@ TDM::TDM(QObject* parent) : QObject(parent) {
     t.table.SetLogicalName(QString::fromLatin1(t.logical));
     t.table.SetTableName(QString::fromLatin1(t.designName));
   }
-  db::Query* queries[] = {&Query1, &Query2, &Query3, &Query4,  &Query5,  &Query6,
-                          &Query7, &Query8, &Query9, &Query10, &Query11, &Query12};
-  for (int i = 0; i < 12; ++i) queries[i]->setObjectName(QStringLiteral("Query%1").arg(i + 1));
+  const auto queries = AllQueries();
+  for (int i = 0; i < int(queries.size()); ++i) queries[i]->setObjectName(QStringLiteral("Query%1").arg(i + 1));
   UpdateSQL1.setObjectName(QStringLiteral("UpdateSQL1"));
 
   // The person list: live, with cached updates applied through UpdateSQL1, rows found by their key.
@@ -68,7 +67,7 @@ TDM::TDM(QObject* parent) : QObject(parent) {
   Query4.SetCachedUpdates(true);
   Query4.SetUpdateObject(&UpdateSQL1);
   Query4.SetFilterCaseInsensitive(true);
-  Query4.AfterPost = [this](db::DataSet& ds) { Query4AfterPost(ds); };
+  Query4.AfterPost = [this](db::DataSet& ds) { Query4AfterPost(ds, personWriteMode_); };
   Query8.SetRequestLive(true);
   Table4.AfterInsert = [this](db::DataSet& ds) { Table4AfterInsert(ds); };
 
@@ -119,8 +118,18 @@ TDM::~TDM() {
   if (DM == this) DM = nullptr;
 }
 
-void TDM::Query4AfterPost(db::DataSet&) {
-  if (PS.PersonEditMode == 1) UpdateSQL1.Apply(db::UpdateKind::Modify);
+void TDM::PostPersonList(EditMode mode) {
+  personWriteMode_ = mode;
+  Query4.Post();
+}
+
+void TDM::CommitPersonListDeletion() {
+  personWriteMode_ = EditMode::Delete;
+  Query4.CommitUpdates();
+}
+
+void TDM::Query4AfterPost(db::DataSet&, EditMode mode) {
+  if (mode == EditMode::Modify) UpdateSQL1.Apply(db::UpdateKind::Modify);
   Query4.CommitUpdates();
 }
 

@@ -4,8 +4,6 @@
 
 #include <optional>
 
-#include "kinfolio/app/ProgramState.h"
-
 namespace kf {
 
 namespace {
@@ -50,10 +48,11 @@ GedcomDateValidator& Installed() {
 
 void SetGedcomDateValidator(GedcomDateValidator validator) { Installed() = std::move(validator); }
 
-bool GedcomDateInvalid(const QString& text) {
-  PS.DateInvalid = false;
-  if (Installed()) Installed()(text);
-  return PS.DateInvalid;
+GedcomDateVerdict CheckDateWithInstalled(const QString& text) {
+  if (Installed()) return Installed()(text);
+  GedcomDateVerdict passed;
+  passed.valid = true;
+  return passed;
 }
 
 const QStringList& GedcomMonthCodes() {
@@ -110,12 +109,8 @@ GedcomDateVerdict CheckGedcomDate(const QString& text, int latestYear) {
   return v;  // empty, 9 characters, or 12 and more: no form
 }
 
-void ValidateGedcomDate(QString text) {
-  const GedcomDateVerdict v = CheckGedcomDate(text, QDate::currentDate().year());
-  PS.DateInvalid = !v.valid;
-  PS.DateDayText = v.day;
-  PS.DateMonthText = v.month;
-  PS.DateYearText = v.year;
+GedcomDateVerdict ValidateGedcomDate(const QString& text) {
+  return CheckGedcomDate(text, QDate::currentDate().year());
 }
 
 }  // namespace kf

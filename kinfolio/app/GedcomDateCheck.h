@@ -10,30 +10,30 @@
 
 namespace kf {
 
-// A check judges the text and sets PS.DateInvalid (true: not valid).
-using GedcomDateValidator = std::function<void(const QString& text)>;
-
-// Installs the check (an empty function removes it).
-void SetGedcomDateValidator(GedcomDateValidator validator);
-
-// Runs the installed check on the text and returns PS.DateInvalid; with no check installed every
-// text passes.
-bool GedcomDateInvalid(const QString& text);
-
 // The 39 month codes, in the order they are compared: JAN..DEC, the French republican months
 // VEND..COMP, the Hebrew months TSH..ELL, and AND.
 const QStringList& GedcomMonthCodes();
 
+// What a date check returns: whether the text fits one of the forms, and the parts it cut.
 struct GedcomDateVerdict {
   bool valid = false;
   QString day, month, year;  // the parts cut by position (empty when the form has none)
 };
 
+// A check judges the text and returns its verdict.
+using GedcomDateValidator = std::function<GedcomDateVerdict(const QString& text)>;
+
+// Installs the check (an empty function removes it).
+void SetGedcomDateValidator(GedcomDateValidator validator);
+
+// Runs the installed check on the text and returns its verdict; with no check installed every text
+// passes (valid, no parts).
+GedcomDateVerdict CheckDateWithInstalled(const QString& text);
+
 // Judges one date text; `latestYear` is the highest year accepted.
 GedcomDateVerdict CheckGedcomDate(const QString& text, int latestYear);
 
-// Judges the text with the current year as the highest one, and keeps the verdict and the cut parts
-// in the program state (DateInvalid, DateDayText, DateMonthText, DateYearText).
-void ValidateGedcomDate(QString text);
+// Judges the text with the current year as the highest one.
+GedcomDateVerdict ValidateGedcomDate(const QString& text);
 
 }  // namespace kf

@@ -55,11 +55,6 @@ struct ProgramState {
   int SearchIdFrom = 0, SearchIdTo = 0;
   int BookmarkId1 = 0, BookmarkId2 = 0, BookmarkId3 = 0;
   int LastPersonId = 0, LastFamilyId = 0, LastSourceId = 0, LastRepositoryId = 0;
-  int PersonEditMode = 0, EventEditMode = 0, MultimediaEditMode = 0;
-
-  // Long operations and checks
-  bool DateInvalid = false;
-  QString DateDayText, DateMonthText, DateYearText;  // parts cut by the last date check
 
   // Cancel flags of the shared confirmation window, one per operation that asks it
   bool DestroyCancelled = false, GedcomOverwriteCancelled = false, BackupCancelled = false;

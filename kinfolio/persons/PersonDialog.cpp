@@ -356,7 +356,7 @@ void TForm3::FormShow() {
     RichEdit1->setText(QString::number(PS.PedigreeFatherFamc));
     RichEdit2->setText(QString::number(PS.PedigreeMotherFamc));
     Edit1->setText(DM->PersonList().FieldByName(QStringLiteral("File_objet")).AsString());
-    if (PS.PersonEditMode == 2) newPersonId_ = RowInteger("Person_id");
+    if (editMode_ == EditMode::Create) newPersonId_ = RowInteger("Person_id");
     shownSurname_ = DM->PersonList().FieldByName(QStringLiteral("Surname")).AsString();
     prepareLists_.start();
   }
@@ -522,9 +522,9 @@ void TForm3::BitBtn1Click() {
 
   const QString savedSurname = list.FieldByName(QStringLiteral("Surname")).AsString();
   try {
-    PS.PersonEditMode = 1;
+    editMode_ = EditMode::Modify;
     EditList();
-    list.Post();
+    DM->PostPersonList(EditMode::Modify);
     batch.Commit();
     if (MainWindow()) MainWindow()->ShowPersonCount(list.RecordCount());
   } catch (const db::DbError&) {
@@ -546,7 +546,7 @@ void TForm3::BitBtn2Click() {
   if (!DM || saving_) return;
   db::Query& list = DM->PersonList();
   if (list.Active()) list.CancelUpdates();
-  if (PS.PersonEditMode == 2 && newPersonId_ > 0 && list.Active()) {
+  if (editMode_ == EditMode::Create && newPersonId_ > 0 && list.Active()) {
     // Only the person added for this dialog goes, found by its id; the deletion is written by the
     // list's delete statement.
     bool onNewRow = !list.IsEmpty() && list.FieldByName(QStringLiteral("Person_id")).AsInteger() == newPersonId_;
@@ -554,8 +554,8 @@ void TForm3::BitBtn2Click() {
     if (onNewRow) {
       try {
         list.Delete();
-        PS.PersonEditMode = 3;
-        list.CommitUpdates();
+        editMode_ = EditMode::Delete;
+        DM->CommitPersonListDeletion();
         if (PS.LastPersonId == newPersonId_) --PS.LastPersonId;
       } catch (const db::DbError&) {
         list.CancelUpdates();

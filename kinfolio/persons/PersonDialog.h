@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "kinfolio/app/EditMode.h"
 #include "kinfolio/persons/ParentCandidates.h"
 #include "platform/dbaware/DataControls.h"
 
@@ -64,6 +65,11 @@ class TForm3 : public QDialog {
   void BitBtn1Click();  // Validation
   void BitBtn2Click();  // Cancel
 
+  // What the dialog does with the person list's row; the Modify and Create buttons set it before
+  // showing the dialog.
+  void SetEditMode(EditMode mode) { editMode_ = mode; }
+  EditMode CurrentEditMode() const { return editMode_; }
+
   // The sex box coloured by a sex ("M", "F", "?"); any other text leaves the colour as it is.
   void ColourSexBox(const QString& sex);
   // The sex box and the note memo in the window colour, as for a new person.
@@ -96,6 +102,7 @@ class TForm3 : public QDialog {
   void ShowSexOfRow();
   void CloseDialog();
 
+  EditMode editMode_ = EditMode::None;
   int newPersonId_ = 0;  // the person added when the dialog was shown for a new one
   QString shownSurname_;  // the surname of the row when the dialog was shown
   bool saving_ = false;

@@ -161,7 +161,7 @@ void PersonsTab::DBGrid8TitleMouseUp(Qt::MouseButton button, QPoint pos) { Title
 void PersonsTab::BitBtn2Click() {
   if (!PersonsPresent() || !Form3 || DM->PersonList().IsEmpty()) return;
   db::Query& list = DM->PersonList();
-  PS.PersonEditMode = 1;
+  Form3->SetEditMode(EditMode::Modify);
   Form3->show();
   Form3->setWindowTitle(QStringLiteral("  ") + list.FieldByName(QStringLiteral("Given")).AsString() +
                         QStringLiteral("   ") + list.FieldByName(QStringLiteral("Surname")).AsString());
@@ -181,8 +181,8 @@ void PersonsTab::BitBtn3Click() {
   try {
     list.Insert();
     list.FieldByName(QStringLiteral("Person_id")).SetAsInteger(id);
-    PS.PersonEditMode = 2;
-    list.Post();
+    Form3->SetEditMode(EditMode::Create);
+    DM->PostPersonList(EditMode::Create);
   } catch (const db::DbError&) {
     // Nothing of the new person is kept: its id is given back and no dialog opens.
     list.Cancel();
@@ -214,9 +214,8 @@ void PersonsTab::BitBtn4Click() {
   db::Query& list = DM->PersonList();
   list.Delete();
   // The deletion is written by the list's delete statement; no row is posted for it.
-  PS.PersonEditMode = 3;
   try {
-    list.CommitUpdates();
+    DM->CommitPersonListDeletion();
   } catch (const db::DbError&) {
     list.CancelUpdates();
     Dialogs().Plain(Tr("Erreur Post durant suppression personne", "Post Error, delete person"));

@@ -1,5 +1,6 @@
 #include "kinfolio/records/EventLogic.h"
 
+#include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/common/EventTypes.h"
 #include "kinfolio/app/common/Texts.h"
@@ -140,10 +141,11 @@ PersonDateFields PersonDateFieldsOf(const QString& tag) {
   return {};
 }
 
-CopyResult CopyEventToPerson(db::Query& personList, int ownerId, const QString& tag, const QString& date,
+CopyResult CopyEventToPerson(TDM& dm, int ownerId, const QString& tag, const QString& date,
                              const QString& place) {
   const PersonDateFields fields = PersonDateFieldsOf(tag);
   if (fields.empty() || (date.isEmpty() && place.isEmpty())) return CopyResult::NothingToCopy;
+  db::Query& personList = dm.PersonList();
   if (!personList.Active() || ownerId <= 0) return CopyResult::PersonNotFound;
   const QString key = QStringLiteral("Person_id");
   const int keep = personList.IsEmpty() ? 0 : personList.FieldByName(key).AsInteger();
@@ -166,8 +168,7 @@ CopyResult CopyEventToPerson(db::Query& personList, int ownerId, const QString& 
     personList.Edit();
     if (!date.isEmpty()) personList.FieldByName(fields.date).SetAsString(date);
     if (!place.isEmpty()) personList.FieldByName(fields.place).SetAsString(place);
-    PS.PersonEditMode = 1;
-    personList.Post();
+    dm.PostPersonList(EditMode::Modify);
   } catch (...) {
     if (personList.State() == db::DataSetState::Edit) personList.Cancel();
     restore();

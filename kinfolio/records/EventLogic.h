@@ -17,6 +17,8 @@ class Table;
 
 namespace kf {
 
+class TDM;
+
 // The detail panel's label of a tag (its own wording); empty for a tag outside the 40, compared exactly.
 QString EventDisplayLabel(const QString& tag, bool french);
 
@@ -72,9 +74,9 @@ PersonDateFields PersonDateFieldsOf(const QString& tag);
 
 enum class CopyResult { NothingToCopy, Copied, PersonNotFound };
 // Writes the date and place of a birth, death or burial into the person row of `ownerId` through the
-// person list (its modify statement), only the values that are not empty. The person list keeps its
+// person list of `dm` (its modify statement), only the values that are not empty. The list keeps its
 // filter and its current row.
-CopyResult CopyEventToPerson(db::Query& personList, int ownerId, const QString& tag, const QString& date,
+CopyResult CopyEventToPerson(TDM& dm, int ownerId, const QString& tag, const QString& date,
                              const QString& place);
 
 }  // namespace kf

@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include "kinfolio/app/EditMode.h"
 #include "kinfolio/records/EventLogic.h"
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/DataControls.h"
@@ -55,6 +56,7 @@ class EventsTab : public TabSheet {
   QString EventTypeFilter;        // as the filter text reads
   bool EventCheckAllMute = false; // set while the check-all button changes the boxes
   bool EventModifyActive = false; // the editor is in modify mode
+  EditMode CurrentEditMode() const { return editMode_; }
   int EventRowPersonId = 0;       // the person the selected event belongs to
   // The person on the person line (0: nobody) and its sex; the spouse shown for a marriage or divorce.
   int OwnerId = 0;
@@ -93,6 +95,7 @@ class EventsTab : public TabSheet {
   // The spouse the picker names: its item's id, the shown spouse's, 0 for an empty text; false for a
   // text that names nobody of the list.
   bool PickedSpouse(int& id) const;
+  EditMode editMode_ = EditMode::None;  // what the editor does with the events table's row
   db::Filter typeFilter_;  // the filter EventTypeFilter describes
 };
 

@@ -349,7 +349,7 @@ void EventsTab::ApplyCreateLayout() {
 void EventsTab::BitBtn10Click() {
   if (!DM || Text(DM->Events(), kEvent).isEmpty()) return;
   EventModifyActive = true;
-  PS.EventEditMode = 1;
+  editMode_ = EditMode::Modify;
   ApplyModifyLayout();
 }
 
@@ -357,7 +357,7 @@ void EventsTab::BitBtn12Click() {
   if (!PersonsPresent()) return;
   ApplyCreateLayout();
   EventModifyActive = false;
-  PS.EventEditMode = 2;
+  editMode_ = EditMode::Create;
 }
 
 void EventsTab::BitBtn26Click() {
@@ -365,7 +365,7 @@ void EventsTab::BitBtn26Click() {
   for (QWidget* w : std::initializer_list<QWidget*>{ComboBox2, Label94, Label85}) w->hide();
   EventModifyActive = false;
   for (QWidget* w : std::initializer_list<QWidget*>{BitBtn10, BitBtn11, BitBtn12, DBGrid9}) w->setEnabled(true);
-  PS.EventEditMode = 1;
+  editMode_ = EditMode::Modify;
 }
 
 void EventsTab::BitBtn11Click() {
@@ -376,7 +376,7 @@ void EventsTab::BitBtn11Click() {
     return;
   db::Table& events = DM->Events();
   events.Delete();
-  PS.EventEditMode = 3;
+  editMode_ = EditMode::Delete;
   Label155->setText(QString::number(events.RecordCount()));
   ShowEventDetails();
 }
@@ -406,7 +406,7 @@ bool EventsTab::PickedSpouse(int& id) const {
 void EventsTab::BitBtn25Click() {
   if (!PersonsPresent()) return;
   db::Table& events = DM->Events();
-  const bool creating = PS.EventEditMode == 2;
+  const bool creating = editMode_ == EditMode::Create;
   // The person and the partner are the ids the panel shows, never read back from its texts.
   const int owner = OwnerId;
   const QString ownerSex = OwnerSex;
@@ -491,7 +491,7 @@ void EventsTab::BitBtn25Click() {
 
   bool personWritten = true;
   try {
-    CopyEventToPerson(DM->PersonList(), owner, copyTag, copyDate, copyPlace);
+    CopyEventToPerson(*DM, owner, copyTag, copyDate, copyPlace);
   } catch (const db::DbError&) {
     personWritten = false;
     Dialogs().Plain(QStringLiteral("Post Error 2, update person"));
@@ -518,7 +518,7 @@ void EventsTab::BitBtn25Click() {
 // Date check
 
 void EventsTab::CheckDateField(const QString& text) {
-  if (!GedcomDateInvalid(text) || !CheckBox30->isChecked()) return;
+  if (CheckDateWithInstalled(text).valid || !CheckBox30->isChecked()) return;
   Dialogs().Warning(
       Tr("La date \n%1\nest invalide.\n\nVous pouvez la conserver si vous le souhaitez, ou la corriger.\n\nQuelques "
          "exemples de dates correctement formatées : \n- 1945\n- AUG 2005\n- 3 MAY 1923\n- AFT 22 JAN 1658",

@@ -274,7 +274,7 @@ void MultimediaTab::BitBtn15Click() {
   if (!records::PersonsPresent()) return;
   for (QLineEdit* e : {Edit_form, Edit_filename, Edit_title, Edit_note}) e->clear();
   SetPanelState(PanelState::Create);
-  PS.MultimediaEditMode = 2;
+  editMode_ = EditMode::Create;
 }
 
 void MultimediaTab::BitBtn14Click() {
@@ -286,7 +286,7 @@ void MultimediaTab::BitBtn14Click() {
                           "Proceed ?")))
     return;
   Media().Delete();
-  PS.MultimediaEditMode = 3;
+  editMode_ = EditMode::Delete;
 }
 
 void MultimediaTab::BitBtn29Click() {
@@ -308,7 +308,7 @@ void MultimediaTab::BitBtn29Click() {
   // A chosen name the tables cannot store is refused as a typed one is.
   if (!CheckStorableText(nullptr, PS.French(), {{QStringLiteral("File_name"), path}})) return;
   Edit_filename->setText(path);
-  if (PS.MultimediaEditMode != 2 && MediaRowPresent()) {
+  if (editMode_ != EditMode::Create && MediaRowPresent()) {
     db::Table& media = Media();
     media.Edit();
     media.FieldByName(QStringLiteral("File_name")).SetAsString(path);
@@ -322,7 +322,7 @@ void MultimediaTab::BitBtn27Click() {
   db::Table& media = Media();
   // A typed text the tables cannot store: nothing is written, the editor keeps the typed values.
   const bool storable =
-      PS.MultimediaEditMode == 2
+      editMode_ == EditMode::Create
           ? CheckStorableText(nullptr, PS.French(),
                               {{QStringLiteral("Form"), Edit_form->text()},
                                {QStringLiteral("File_name"), Edit_filename->text()},
@@ -330,7 +330,7 @@ void MultimediaTab::BitBtn27Click() {
                                {QStringLiteral("Note"), Edit_note->text()}})
           : CheckStorableText(&media, PS.French());
   if (!storable) return;
-  if (PS.MultimediaEditMode == 2) {
+  if (editMode_ == EditMode::Create) {
     // The new row belongs to the person the header names, whose id is kept with the header.
     if (headerOwnerId_ <= 0 || Label111->text().isEmpty()) {
       Dialogs().Error(Tr("Aucune personne n'est indiquée en tête de l'onglet : le multimédia n'est pas créé.",
@@ -344,7 +344,7 @@ void MultimediaTab::BitBtn27Click() {
     media.FieldByName(QStringLiteral("Title")).SetAsString(Edit_title->text());
     media.FieldByName(QStringLiteral("Note")).SetAsString(Edit_note->text());
     media.Post();
-    PS.MultimediaEditMode = 1;
+    editMode_ = EditMode::Modify;
   }
   if (media.State() == db::DataSetState::Edit) media.Post();
   SetPanelState(PanelState::Browse);
@@ -352,7 +352,7 @@ void MultimediaTab::BitBtn27Click() {
 
 void MultimediaTab::BitBtn28Click() {
   SetPanelState(PanelState::Browse);
-  PS.MultimediaEditMode = 1;
+  editMode_ = EditMode::Modify;
 }
 
 void MultimediaTab::BitBtn44Click() {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "kinfolio/app/EditMode.h"
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/DataControls.h"
 #include "platform/dbaware/RadioGroup.h"
@@ -37,6 +38,8 @@ class MultimediaTab : public TabSheet {
 
   // The person the header names; a new row belongs to it. 0 while the header names nobody.
   int HeaderOwnerId() const { return headerOwnerId_; }
+  // What the editor does with the multimedia table's row.
+  EditMode CurrentEditMode() const { return editMode_; }
 
   QLabel *Label111, *Label76;  // the owner with and without the id
   DBGrid* DBGrid3;
@@ -57,6 +60,7 @@ class MultimediaTab : public TabSheet {
   void Bind();
   bool bound_ = false;
   int headerOwnerId_ = 0;
+  EditMode editMode_ = EditMode::None;
 };
 
 }  // namespace kf

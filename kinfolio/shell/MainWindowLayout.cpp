@@ -212,7 +212,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   kf::Connect(_events->CheckBox30, &QCheckBox::toggled, this, [this] { CheckBox30Click(); });
   SetMainWindow(this);
   // The event editor's date fields use the strict date check.
-  SetGedcomDateValidator([](const QString& text) { ValidateGedcomDate(text); });
+  SetGedcomDateValidator([](const QString& text) { return ValidateGedcomDate(text); });
   FormCreate();
 }
 

@@ -100,7 +100,7 @@ TEST_F(DataModule, NamedAccessorsGiveTheComponentsOfTheirRole) {
   };
   TDM& m = *dm;
   for (const QueryCase& c : {QueryCase{&TDM::PersonSearch, "Query1", &m.DataSource5},
-                             QueryCase{&TDM::PersonLookup, "Query1", &m.DataSource5},
+                             QueryCase{&TDM::PersonLookup, "Query13", nullptr},
                              QueryCase{&TDM::FamilyLookup, "Query2", &m.DataSource7},
                              QueryCase{&TDM::EventSearch, "Query3", &m.DataSource6},
                              QueryCase{&TDM::PersonList, "Query4", &m.DataSource4},
@@ -122,7 +122,8 @@ TEST_F(DataModule, NamedAccessorsGiveTheComponentsOfTheirRole) {
   const auto tables = m.AllTables();
   for (int i = 0; i < 6; ++i) EXPECT_EQ(tables[i]->objectName(), QStringLiteral("Table%1").arg(i + 1));
   const auto queries = m.AllQueries();
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(queries[i]->objectName(), QStringLiteral("Query%1").arg(i + 1));
+  ASSERT_EQ(queries.size(), 13u);
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(queries[i]->objectName(), QStringLiteral("Query%1").arg(i + 1));
 }
 
 TEST_F(DataModule, PostInModifyModeAppliesTheModifyStatementOnce) {
@@ -130,8 +131,7 @@ TEST_F(DataModule, PostInModifyModeAppliesTheModifyStatementOnce) {
   dm->Query4.Edit();
   dm->Query4.FieldByName(QStringLiteral("Given")).SetAsString(QStringLiteral("Lucien"));
   dm->Query4.FieldByName(QStringLiteral("Person_id")).SetAsInteger(50);
-  PS.PersonEditMode = 1;
-  dm->Query4.Post();
+  dm->PostPersonList(EditMode::Modify);
   EXPECT_FALSE(dm->Query4.UpdatesPending());
   EXPECT_EQ(Persons()->writes, 1);
   const db::Row row = Persons()->rows.last();
@@ -146,8 +146,7 @@ TEST_F(DataModule, CreateCommitsTheNewRowAndItsRemovalTouchesNoOtherPerson) {
   dm->Query4.First();
   dm->Query4.Insert();
   dm->Query4.FieldByName(QStringLiteral("Person_id")).SetAsInteger(8);
-  PS.PersonEditMode = 2;
-  dm->Query4.Post();
+  dm->PostPersonList(EditMode::Create);
   EXPECT_EQ(Persons()->rows.size(), 8);
   EXPECT_EQ(dm->Table1.RecordCount(), 8);
 
@@ -156,8 +155,7 @@ TEST_F(DataModule, CreateCommitsTheNewRowAndItsRemovalTouchesNoOtherPerson) {
   dm->Query4.Last();
   ASSERT_TRUE(dm->Query4.Locate(QStringLiteral("Person_id"), 8, false));
   dm->Query4.Delete();
-  PS.PersonEditMode = 3;
-  dm->Query4.CommitUpdates();
+  dm->CommitPersonListDeletion();
   EXPECT_EQ(Persons()->rows.size(), 7);
   EXPECT_EQ(dm->Query4.RecordCount(), 7);
   EXPECT_FALSE(dm->Table1.Locate(QStringLiteral("Person_id"), 8, false));

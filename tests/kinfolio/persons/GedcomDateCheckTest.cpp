@@ -5,7 +5,6 @@
 #include <QDate>
 
 #include "kinfolio/app/GedcomDateCheck.h"
-#include "kinfolio/app/ProgramState.h"
 
 namespace kf {
 namespace {
@@ -69,22 +68,33 @@ TEST(DateCheck, CutsThePartsByPosition) {
   }
 }
 
-TEST(DateCheck, ProgramStateHoldsTheLastVerdictWithTheCurrentYearAsHighest) {
-  ResetProgramState();
+TEST(DateCheck, ReturnsTheVerdictWithTheCurrentYearAsHighest) {
   const int year = QDate::currentDate().year();
-  ValidateGedcomDate(QStringLiteral("1 JAN %1").arg(year));
-  EXPECT_FALSE(PS.DateInvalid);
-  EXPECT_EQ(PS.DateDayText, "1");
-  EXPECT_EQ(PS.DateMonthText, "JAN");
-  EXPECT_EQ(PS.DateYearText, QString::number(year));
-  ValidateGedcomDate(QString::number(year + 1));
-  EXPECT_TRUE(PS.DateInvalid);
-  EXPECT_EQ(PS.DateMonthText, "");  // every call overwrites the parts
-  QString text = QStringLiteral("JAN 1850");
-  ValidateGedcomDate(text);
-  EXPECT_FALSE(PS.DateInvalid);
+  GedcomDateVerdict v = ValidateGedcomDate(QStringLiteral("1 JAN %1").arg(year));
+  EXPECT_TRUE(v.valid);
+  EXPECT_EQ(v.day, "1");
+  EXPECT_EQ(v.month, "JAN");
+  EXPECT_EQ(v.year, QString::number(year));
+  v = ValidateGedcomDate(QString::number(year + 1));
+  EXPECT_FALSE(v.valid);
+  EXPECT_EQ(v.month, "");
+  const QString text = QStringLiteral("JAN 1850");
+  EXPECT_TRUE(ValidateGedcomDate(text).valid);
   EXPECT_EQ(text, "JAN 1850");
   EXPECT_EQ(GedcomMonthCodes().size(), 39);
+}
+
+TEST(DateCheck, TheInstalledCheckIsRunAndEveryTextPassesWithoutOne) {
+  SetGedcomDateValidator({});
+  EXPECT_TRUE(CheckDateWithInstalled(QStringLiteral("FOO")).valid);
+  SetGedcomDateValidator([](const QString& text) { return ValidateGedcomDate(text); });
+  EXPECT_FALSE(CheckDateWithInstalled(QStringLiteral("FOO")).valid);
+  const GedcomDateVerdict v = CheckDateWithInstalled(QStringLiteral("3 MAY 1923"));
+  EXPECT_TRUE(v.valid);
+  EXPECT_EQ(v.day, "3");
+  EXPECT_EQ(v.month, "MAY");
+  EXPECT_EQ(v.year, "1923");
+  SetGedcomDateValidator({});
 }
 
 }  // namespace

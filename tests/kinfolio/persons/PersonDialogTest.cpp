@@ -27,7 +27,7 @@ class PersonDialog : public PersonsDatabaseTest {
   // As the Modify button opens the dialog.
   void StartModify(int id) {
     Select(id);
-    PS.PersonEditMode = 1;
+    Form3->SetEditMode(EditMode::Modify);
     Form3->show();
     ASSERT_TRUE(Form3->isVisible());
   }
@@ -36,8 +36,8 @@ class PersonDialog : public PersonsDatabaseTest {
     const int id = ++PS.LastPersonId;
     DM->PersonList().Insert();
     DM->PersonList().FieldByName("Person_id").SetAsInteger(id);
-    PS.PersonEditMode = 2;
-    DM->PersonList().Post();
+    Form3->SetEditMode(EditMode::Create);
+    DM->PostPersonList(EditMode::Create);
     Form3->ColourForNewPerson();
     Form3->show();
     return id;
@@ -456,7 +456,8 @@ TEST_F(PersonDialog, CancelOfACreationRemovesOnlyTheNewPersonAndGivesItsIdBack) 
   EXPECT_EQ(Count("PERSONS", "where Person_id in (1, 2)"), 2);
   EXPECT_EQ(DM->PersonList().RecordCount(), 2);
   EXPECT_EQ(PS.LastPersonId, 2);
-  EXPECT_EQ(PS.PersonEditMode, 3);
+  EXPECT_EQ(Form3->CurrentEditMode(), EditMode::Delete);
+  EXPECT_EQ(DM->PersonListWriteMode(), EditMode::Delete);
   EXPECT_EQ(Form1->_pedigree->Label160->text(), "2");
   EXPECT_EQ(Count("FAMILIES"), 0);
 

@@ -163,7 +163,7 @@ TEST_F(PersonsPage, ModifyOpensTheDialogOnTheCurrentPerson) {
   ASSERT_TRUE(Form3->isVisible());
   EXPECT_EQ(Form3->windowTitle(), "  Abe   Cole");
   EXPECT_EQ(Form3->DBComboBox1->property("kfColour").value<QColor>(), QColor(240, 156, 156));
-  EXPECT_EQ(PS.PersonEditMode, 1);
+  EXPECT_EQ(Form3->CurrentEditMode(), EditMode::Modify);
   EXPECT_FALSE(tab->BitBtn2->isEnabled());
   Form3->BitBtn2Click();
   EXPECT_TRUE(ButtonsEnabled());
@@ -176,7 +176,8 @@ TEST_F(PersonsPage, CreateCancelAndCreateAgainTakeTheSameId) {
   ASSERT_TRUE(Form3->isVisible());
   EXPECT_EQ(Form3->windowTitle(), "Insert a new person in the database");
   EXPECT_EQ(PS.LastPersonId, 4);
-  EXPECT_EQ(PS.PersonEditMode, 2);
+  EXPECT_EQ(Form3->CurrentEditMode(), EditMode::Create);
+  EXPECT_EQ(DM->PersonListWriteMode(), EditMode::Create);
   EXPECT_EQ(CurrentId(), 4);
   EXPECT_FALSE(DM->PersonList().Filtered());
   EXPECT_EQ(Count("PERSONS", "where Person_id = 4"), 1);
@@ -226,7 +227,7 @@ TEST_F(PersonsPage, DeleteRemovesOnlyThePersonsRowAndTheLastOneLeavesAnEmptyTabl
   tab->BitBtn4Click();  // Adam: the only surname with an A
   EXPECT_EQ(Count("PERSONS"), 2);
   EXPECT_EQ(Count("PERSONS", "where Person_id = 2"), 0);
-  EXPECT_EQ(PS.PersonEditMode, 3);
+  EXPECT_EQ(DM->PersonListWriteMode(), EditMode::Delete);
   EXPECT_EQ(Form1->_pedigree->Label160->text(), "2");
   EXPECT_TRUE(Form1->_pedigree->BitBtn46->isHidden());
   tab->BitBtn4Click();

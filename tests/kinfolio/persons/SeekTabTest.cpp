@@ -4,6 +4,7 @@
 
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/SeekTab.h"
+#include "kinfolio/records/RecordsShared.h"
 #include "PersonsFixture.h"
 
 namespace kf::test {
@@ -37,7 +38,7 @@ class SeekPage : public PersonsDatabaseTest {
     tab->Edit_16_a->setText(familyFrom);
     tab->BitBtn5Click();
     QList<int> ids;
-    db::Query& q = DM->PersonLookup();
+    db::Query& q = DM->PersonSearch();
     for (q.First(); !q.Eof(); q.Next()) ids << q.FieldByName("Person_id").AsInteger();
     EXPECT_EQ(tab->Label49->text(), QString::number(ids.size()));
     return ids;
@@ -84,12 +85,12 @@ TEST_F(SeekPage, PrintAndPreviewShowDisabledWhateverTheSearchFound) {
 TEST_F(SeekPage, DefaultRangesFindPersonsWithoutAFamilyAndTheStatementHasItsThreeLines) {
   OpenPeople();
   EXPECT_EQ(Search({{2, "abc%"}}), (QList<int>{1, 2, 3, 4}));  // order by Surname, Given
-  EXPECT_EQ(DM->PersonLookup().SQL().Lines(),
+  EXPECT_EQ(DM->PersonSearch().SQL().Lines(),
             (QStringList{"select * from PERSONS",
                          "where Person_id between :param0_a and :param0_b and upper(surname) like :param2 and "
                          "coalesce(famc, 0) between :param16_a and :param16_b ",
                          "order by Surname, Given"}));
-  EXPECT_EQ(DM->PersonLookup().ParamByName("param2").Value().toString(), "ABC%");
+  EXPECT_EQ(DM->PersonSearch().ParamByName("param2").Value().toString(), "ABC%");
   EXPECT_EQ(shell.beeps.count(BeepKind::Default), 1);
   EXPECT_TRUE(tab->BitBtn1->isEnabled());
   EXPECT_EQ(tab->DBGrid1->columnTitleColor(2), kLime);
@@ -109,7 +110,7 @@ TEST_F(SeekPage, CriteriaAreThePatternsTheUserTypedAndNothingElse) {
   EXPECT_EQ(Search({{8, "100\\% C%"}}), QList<int>{});  // no escape character: the backslash is a letter
   EXPECT_EQ(Search({{8, "100% c%"}}), QList<int>{7});
   EXPECT_EQ(Search({{1, QString::fromUtf8("é%")}}), QList<int>{3});  // accented letters are not upper-cased
-  EXPECT_EQ(DM->PersonLookup().ParamByName("param1").Value().toString(), QString::fromUtf8("é%"));
+  EXPECT_EQ(DM->PersonSearch().ParamByName("param1").Value().toString(), QString::fromUtf8("é%"));
   EXPECT_EQ(Search({{2, QString(200, 'a')}}), QList<int>{});
   EXPECT_EQ(Search({{2, "' or ''='"}}), QList<int>{});
   EXPECT_TRUE(fake().messages.isEmpty());
@@ -119,7 +120,7 @@ TEST_F(SeekPage, CriteriaAreThePatternsTheUserTypedAndNothingElse) {
 TEST_F(SeekPage, NothingToNarrowBeepsFourTimesAndFindsEveryone) {
   OpenPeople();
   EXPECT_EQ(Search({}, "-1", "-1").size(), 7);
-  EXPECT_EQ(DM->PersonLookup().SQL().Lines().value(1), "");
+  EXPECT_EQ(DM->PersonSearch().SQL().Lines().value(1), "");
   EXPECT_EQ(shell.beeps.count(BeepKind::Default), 4);
 }
 
@@ -130,11 +131,11 @@ TEST_F(SeekPage, TheColumnStandingThirdOrdersTheSearchInEitherLanguage) {
   QHeaderView* header = tab->DBGrid1->horizontalHeader();
   header->moveSection(header->visualIndex(16), 2);  // Famc
   Search({{2, "a%"}});
-  EXPECT_EQ(DM->PersonLookup().SQL().Lines().value(2), "order by Famc, Surname, Given");
+  EXPECT_EQ(DM->PersonSearch().SQL().Lines().value(2), "order by Famc, Surname, Given");
   EXPECT_EQ(tab->DBGrid1->columnTitleColor(16), kLime);
   header->moveSection(header->visualIndex(1), 2);  // Given
   EXPECT_EQ(Search({{2, "a%"}}).mid(0, 4), (QList<int>{1, 2, 5, 6}));  // Ann, Bob, Cid, Dan
-  EXPECT_EQ(DM->PersonLookup().SQL().Lines().value(2), "order by Given, Surname");
+  EXPECT_EQ(DM->PersonSearch().SQL().Lines().value(2), "order by Given, Surname");
   EXPECT_EQ(tab->DBGrid1->columnTitleColor(1), kLime);
   EXPECT_NE(tab->DBGrid1->columnTitleColor(16), kLime);
 }
@@ -144,20 +145,20 @@ TEST_F(SeekPage, RightClickReSortsTheSameResult) {
   Search({{2, "abc%"}});
   tab->show();
   tab->DBGrid1TitleMouseUp(Qt::RightButton, Title(1));
-  EXPECT_EQ(DM->PersonLookup().SQL().Lines().value(2), "order by Given, Surname");
-  EXPECT_EQ(DM->PersonLookup().RecordCount(), 4);
-  EXPECT_EQ(DM->PersonLookup().FieldByName("Given").AsString(), "Ann");
+  EXPECT_EQ(DM->PersonSearch().SQL().Lines().value(2), "order by Given, Surname");
+  EXPECT_EQ(DM->PersonSearch().RecordCount(), 4);
+  EXPECT_EQ(DM->PersonSearch().FieldByName("Given").AsString(), "Ann");
   EXPECT_EQ(tab->DBGrid1->columnTitleColor(1), kLime);
   EXPECT_NE(tab->DBGrid1->columnTitleColor(2), kLime);
   tab->DBGrid1TitleMouseUp(Qt::RightButton, QPoint(tab->DBGrid1->horizontalHeader()->length() + 50, 5));
-  EXPECT_EQ(DM->PersonLookup().SQL().Lines().value(2), "order by Given, Surname");
+  EXPECT_EQ(DM->PersonSearch().SQL().Lines().value(2), "order by Given, Surname");
   EXPECT_TRUE(fake().messages.isEmpty());
 }
 
 TEST_F(SeekPage, APickMovesTheListAndNamesThePersonOnlyWhenTheListHoldsIt) {
   OpenPeople();
   Search({{2, "abc%"}});
-  DM->PersonLookup().SetRecNo(2);  // Bob Abc
+  DM->PersonSearch().SetRecNo(2);  // Bob Abc
   tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
   EXPECT_EQ(PS.SearchPickedPersonId, 2);
   EXPECT_EQ(PS.CurrentPersonId, 2);
@@ -170,7 +171,7 @@ TEST_F(SeekPage, APickMovesTheListAndNamesThePersonOnlyWhenTheListHoldsIt) {
   Form1->_pedigree->LetterClick(14);
   const int before = PS.CurrentPersonId;
   Search({{2, "abc%"}});
-  DM->PersonLookup().SetRecNo(1);
+  DM->PersonSearch().SetRecNo(1);
   fake().messageAnswers = {0};
   tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
   ASSERT_EQ(fake().messages.size(), 1);
@@ -184,7 +185,7 @@ TEST_F(SeekPage, APickMovesTheListAndNamesThePersonOnlyWhenTheListHoldsIt) {
 TEST_F(SeekPage, ShowingTheTabOrClearingDropsTheResultAndClicksDoNothingUntilTheNextSearch) {
   OpenPeople();
   Search({{2, "abc%"}});
-  DM->PersonLookup().SetRecNo(1);
+  DM->PersonSearch().SetRecNo(1);
   tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
   tab->_seekShow();
   EXPECT_EQ(tab->Label49->text(), "0");
@@ -213,6 +214,44 @@ TEST_F(SeekPage, NarrowThenWidenGivesEveryColumnItsWidthBack) {
   for (int c = 0; c < tab->DBGrid1->columnCount(); ++c) EXPECT_EQ(tab->DBGrid1->gridColumnWidth(c), widths[c]) << c;
   EXPECT_FALSE(tab->BitBtn9->isHidden());
   EXPECT_TRUE(tab->BitBtn38->isHidden());
+}
+
+TEST_F(SeekPage, ALookUpOfOnePersonLeavesTheSearchResultTheGridShows) {
+  OpenPeople();
+  ASSERT_EQ(Sorted(Search({{2, "abc%"}})), (QList<int>{1, 2, 3, 4}));
+  DM->PersonSearch().SetRecNo(2);
+  // What the grid shows: every cell of every row, a row a line.
+  const auto shown = [&] {
+    std::string text;
+    const QAbstractItemModel* m = tab->DBGrid1->model();
+    for (int r = 0; m && r < m->rowCount(); ++r, text += '\n')
+      for (int c = 0; c < m->columnCount(); ++c) text += m->index(r, c).data().toString().toStdString() + '|';
+    return text;
+  };
+  const std::string before = shown();
+  ASSERT_EQ(tab->DBGrid1->model()->rowCount(), 4);
+  ASSERT_NE(before.find("|Bob|"), std::string::npos);
+  ASSERT_EQ(before.find("|Sean|"), std::string::npos);
+  const int currentBefore = DM->PersonSearch().FieldByName("Person_id").AsInteger();
+
+  // The records pages look persons up one by one, the one outside the result too.
+  for (int id : {7, 5, 2}) ASSERT_TRUE(records::LookUpPerson(id)) << id;
+  EXPECT_EQ(records::LookedUpGivenSurname(), "Bob   Abc");
+  ASSERT_TRUE(records::LookUpPerson(7));
+  EXPECT_EQ(records::LookedUpGivenSurname(), "Sean   O'Neil");
+
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(tab->Label49->text(), "4");
+  QList<int> ids;
+  db::Query& q = DM->PersonSearch();
+  EXPECT_EQ(q.FieldByName("Person_id").AsInteger(), currentBefore);
+  for (q.First(); !q.Eof(); q.Next()) ids << q.FieldByName("Person_id").AsInteger();
+  EXPECT_EQ(Sorted(ids), (QList<int>{1, 2, 3, 4}));
+  // A pick takes the row of the search, not the looked-up person.
+  q.SetRecNo(1);
+  const int first = q.FieldByName("Person_id").AsInteger();
+  tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
+  EXPECT_EQ(PS.SearchPickedPersonId, first);
 }
 
 }  // namespace

@@ -506,7 +506,7 @@ TEST_F(EventsTabTest, AnEventWithoutATypeOrWithoutAPersonIsRefused) {
   EXPECT_EQ(tab->Edit3->text(), "1900");
   tab->BitBtn26Click();
   EXPECT_TRUE(tab->BitBtn25->isHidden());
-  EXPECT_EQ(PS.EventEditMode, 1);
+  EXPECT_EQ(tab->CurrentEditMode(), EditMode::Modify);
 }
 
 TEST_F(EventsTabTest, AMarriageWithADeletedSpouseKeepsItsIdAndMakesNoFamily) {
@@ -539,12 +539,16 @@ TEST_F(EventsTabTest, DeletingTheLastEventLeavesAnEmptyList) {
   EXPECT_EQ(fake().messages[1].title, "WARNING    !!!");
   EXPECT_TRUE(TableRows("select * from EVENTS").isEmpty());
   EXPECT_EQ(tab->Label155->text(), "0");
-  EXPECT_EQ(PS.EventEditMode, 3);
+  EXPECT_EQ(tab->CurrentEditMode(), EditMode::Delete);
 }
 
 TEST_F(EventsTabTest, ADateThatBreaksTheFormsWarnsOnlyWhileTheBoxIsTicked) {
   UseSettingsFile(SettingsBytes('E'));
-  SetGedcomDateValidator([](const QString& text) { PS.DateInvalid = text.contains("FOO"); });
+  SetGedcomDateValidator([](const QString& text) {
+    GedcomDateVerdict v;
+    v.valid = !text.contains("FOO");
+    return v;
+  });
   tab->Edit3->setText("FOO 1850");
   fake().messageAnswers.push_back(0);
   tab->Edit3Exit();

@@ -88,7 +88,7 @@ TEST_F(MultimediaTabTest, ANewRowBelongsToThePersonTheHeaderNamesWhateverTheName
   // The current person of the program changed meanwhile: the row is still the header's person's.
   PS.CurrentPersonId = 1;
   Create("New");
-  EXPECT_EQ(PS.MultimediaEditMode, 1);
+  EXPECT_EQ(tab->CurrentEditMode(), EditMode::Modify);
   tab->RadioGroup2->setItemIndex(1);
   tab->RadioGroup2Click();
   ASSERT_TRUE(DM->Multimedia().Locate(QStringLiteral("Title"), QStringLiteral("New"), false));
@@ -211,7 +211,7 @@ TEST_F(MultimediaTabTest, DeletionAsksFirstAndOnlyYesRemovesTheRow) {
   fake().messageAnswers = {0};
   tab->BitBtn14Click();
   EXPECT_EQ(Titles(), QStringList{"C"});
-  EXPECT_EQ(PS.MultimediaEditMode, 3);
+  EXPECT_EQ(tab->CurrentEditMode(), EditMode::Delete);
 }
 
 TEST_F(MultimediaTabTest, AClickOnARowMakesItsOwnerCurrentExceptForAnOwnerOfNone) {
