@@ -6,6 +6,7 @@
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/persons/SeekTab.h"
+#include "platform/system/AsciiCase.h"
 
 namespace kf {
 
@@ -13,16 +14,6 @@ namespace {
 QPointer<PedigreeTab> g_pedigree;
 QPointer<PersonsTab> g_persons;
 QPointer<SeekTab> g_seek;
-
-QString AsciiCase(const QString& text, bool upper) {
-  QString out = text;
-  for (QChar& c : out) {
-    const char16_t u = c.unicode();
-    if (upper && u >= u'a' && u <= u'z') c = QChar(char16_t(u - 32));
-    if (!upper && u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
-  }
-  return out;
-}
 }  // namespace
 
 PedigreeTab* PedigreePage() { return g_pedigree; }
@@ -43,7 +34,7 @@ void RunHook(const std::function<void()>& hook) {
 
 QString PersonPickerText(const QString& surname, const QString& given, int id, bool french) {
   return TrIn(french, "%1   %2       (Id personne = %3)", "%1   %2       (Person id = %3)",
-              AsciiCase(surname, true), AsciiCase(given, false), QString::number(id));
+              AsciiUpper(surname), AsciiLower(given), QString::number(id));
 }
 
 }  // namespace kf

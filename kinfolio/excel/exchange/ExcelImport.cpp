@@ -13,6 +13,7 @@
 #include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/excel/exchange/ExcelTexts.h"
 #include "platform/db/TableFile.h"
+#include "platform/system/AsciiCase.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Threads.h"
@@ -229,7 +230,7 @@ class SheetWriter {
             std::find_if(text.cbegin(), text.cend(), [](QChar ch) { return ch >= u'a' && ch <= u'z'; }) - text.cbegin();
         if (small < text.size())
           for (QChar* ch = text.begin() + small; ch != text.end(); ++ch)
-            if (*ch >= u'a' && *ch <= u'z') *ch = QChar(ch->unicode() - 32);
+            *ch = QChar(AsciiUpper(ch->unicode()));
       }
       if (!FitsCp1252(text)) {
         text = text.normalized(QString::NormalizationForm_C);
