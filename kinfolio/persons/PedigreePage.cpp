@@ -417,16 +417,7 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
       Form2->Label1->hide();
     }
   }
-  if (col == 5 && !SG1->cell(5, row).isEmpty() && Form5) {
-    const QString source = SG1->cell(5, row);
-    db::Table& sources = DM->Sources();
-    sources.SetFiltered(false);
-    sources.SetFilter(db::Filter::Equals(QStringLiteral("Source_id"), source));
-    sources.SetFiltered(true);
-    Form5->move(1, 1);
-    Form5->show();
-    Form5->setWindowTitle(QStringLiteral("  Source ") + source);
-  }
+  if (col == 5 && !SG1->cell(5, row).isEmpty()) ShowSourceDetails(SG1->cell(5, row));
 }
 
 void PedigreeTab::SG1MouseUp(Qt::MouseButton, QPoint pos) {
