@@ -69,6 +69,30 @@ class ParadoxTableTest : public ::testing::Test {
     ASSERT_TRUE(kf::test::ReadWithPxlib(path("S.db"), px, path("S.px")));
     EXPECT_TRUE(px.indexAccepted);
   }
+  // The table P with 100 rows written in one batch: the rows it reads back and its files' bytes.
+  struct TableState {
+    QVector<Row> rows;
+    QByteArray db, mb, px;
+  };
+  TableState HundredRowTable(const TableSchema& s) {
+    CreateParadoxTable(path("P"), s);
+    {
+      auto table = OpenParadoxTable(path("P"));
+      table->beginBatch();
+      for (int i = 1; i <= 100; ++i) table->insertRow(SampleRow(s, i, i));
+      table->commitBatch();
+    }
+    return {OpenParadoxTable(path("P"))->readAll(), FileBytes(path("P.db")), FileBytes(path("P.mb")),
+            FileBytes(path("P.px"))};
+  }
+  // Opened afresh, P reads the rows it had and its files hold their bytes of before; no journal is left.
+  void ExpectOldTable(const TableState& old, bool crash, int after) {
+    EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), old.rows) << "crash " << crash << " after " << after;
+    EXPECT_EQ(FileBytes(path("P.db")), old.db);
+    EXPECT_EQ(FileBytes(path("P.mb")), old.mb);
+    EXPECT_EQ(FileBytes(path("P.px")), old.px);
+    EXPECT_FALSE(QFile::exists(path("P.db-journal")));
+  }
   QTemporaryDir dir;
 };
 
@@ -404,16 +428,8 @@ TEST_F(ParadoxTableTest, BatchWritesOnceAtTheEndAndRollbackDropsIt) {
 // A write that fails halfway, or a crash halfway, leaves the table as it was before the change.
 TEST_F(ParadoxTableTest, FailedOrInterruptedWriteLeavesTheOldTable) {
   const TableSchema& s = TableLayout(LogicalTable::Persons);
-  CreateParadoxTable(path("P"), s);
-  {
-    auto table = OpenParadoxTable(path("P"));
-    table->beginBatch();
-    for (int i = 1; i <= 100; ++i) table->insertRow(SampleRow(s, i, i));
-    table->commitBatch();
-  }
-  const QVector<Row> before = OpenParadoxTable(path("P"))->readAll();
-  const QByteArray dbBefore = FileBytes(path("P.db")), mbBefore = FileBytes(path("P.mb")),
-                   pxBefore = FileBytes(path("P.px"));
+  const TableState old = HundredRowTable(s);
+  const QVector<Row>& before = old.rows;
   for (bool crash : {false, true}) {
     for (int after : {0, 1, 2}) {
       auto table = OpenParadoxTable(path("P"));
@@ -428,17 +444,13 @@ TEST_F(ParadoxTableTest, FailedOrInterruptedWriteLeavesTheOldTable) {
         // The object stays usable and shows the old rows.
         EXPECT_EQ(table->readAll(), before);
         EXPECT_FALSE(QFile::exists(path("P.db-journal")));
-        EXPECT_EQ(FileBytes(path("P.db")), dbBefore);
+        EXPECT_EQ(FileBytes(path("P.db")), old.db);
       } else {
         EXPECT_TRUE(QFile::exists(path("P.db-journal")));
         EXPECT_THROW(table->readAll(), DbError);
       }
       table.reset();
-      EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), before) << "crash " << crash << " after " << after;
-      EXPECT_EQ(FileBytes(path("P.db")), dbBefore);
-      EXPECT_EQ(FileBytes(path("P.mb")), mbBefore);
-      EXPECT_EQ(FileBytes(path("P.px")), pxBefore);
-      EXPECT_FALSE(QFile::exists(path("P.db-journal")));
+      ExpectOldTable(old, crash, after);
     }
   }
   paradox::SetWriteFault({});
@@ -997,16 +1009,8 @@ TEST_F(ParadoxTableTest, LoaderRefusesBadRowsAtOnceAndLeavesTheTable) {
 // A commit that fails, or a crash, at each of its steps leaves the old table, byte for byte.
 TEST_F(ParadoxTableTest, InterruptedLoadLeavesTheOldTable) {
   const TableSchema& s = TableLayout(LogicalTable::Persons);
-  CreateParadoxTable(path("P"), s);
-  {
-    auto table = OpenParadoxTable(path("P"));
-    table->beginBatch();
-    for (int i = 1; i <= 100; ++i) table->insertRow(SampleRow(s, i, i));
-    table->commitBatch();
-  }
-  const QVector<Row> before = OpenParadoxTable(path("P"))->readAll();
-  const QByteArray dbBefore = FileBytes(path("P.db")), mbBefore = FileBytes(path("P.mb")),
-                   pxBefore = FileBytes(path("P.px"));
+  const TableState old = HundredRowTable(s);
+  const QVector<Row>& before = old.rows;
   QVector<Row> fresh;
   for (int i = 0; i < 300; ++i) fresh.append(SampleRow(s, 5000 - i, i + 3));
   // Steps: the .db, .px and .mb put in place, then the journal removed.
@@ -1026,11 +1030,7 @@ TEST_F(ParadoxTableTest, InterruptedLoadLeavesTheOldTable) {
         EXPECT_THROW(table->readAll(), DbError);
       }
       table.reset();
-      EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), before) << "crash " << crash << " after " << after;
-      EXPECT_EQ(FileBytes(path("P.db")), dbBefore);
-      EXPECT_EQ(FileBytes(path("P.mb")), mbBefore);
-      EXPECT_EQ(FileBytes(path("P.px")), pxBefore);
-      EXPECT_FALSE(QFile::exists(path("P.db-journal")));
+      ExpectOldTable(old, crash, after);
     }
   }
   paradox::SetWriteFault({});
