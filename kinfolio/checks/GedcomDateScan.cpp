@@ -43,13 +43,6 @@ bool IsMonthCodeAnyCase(const QChar* word, qsizetype size) {
 
 }  // namespace
 
-bool IsGedcomMonthCode(const QString& word) {
-  // Only capitals match: a word with small letters is no code as it stands.
-  for (QChar c : word)
-    if (c.unicode() >= 'a' && c.unicode() <= 'z') return false;
-  return IsMonthCodeAnyCase(word.constData(), word.size());
-}
-
 DecomposedDate DecomposeGedcomDate(const QString& text) {
   DecomposedDate r;
   QString w = text;

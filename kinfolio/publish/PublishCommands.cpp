@@ -237,14 +237,6 @@ std::vector<WebTemplateFile> WebTemplateFiles(bool french) {
   return out;
 }
 
-QStringList WebTemplateSources() {
-  QStringList out;
-  for (const WebTemplateFile& f : WebTemplateFiles(false)) out << f.source;
-  out.insert(8, QStringLiteral("tesk97F.htm"));
-  out.insert(10, QStringLiteral("AboutF.htm"));
-  return out;
-}
-
 WebSiteRun WriteWebSite(const QString& folder, bool french, CommandUser& user) {
   WebSiteRun run;
   // The pictures of an earlier run stay; the pages are fresh copies.

@@ -372,7 +372,11 @@ struct SheetSteps {
   std::function<void(int percent)> moved;
 };
 
-// ReadImportSheet without the commit, telling `steps` as it goes. Throws SheetFailure.
+// Reads the sheet of `sheet` into `table` (open, empty), telling `steps` as it goes, and leaves the
+// commit to the caller: every row from row 2 until the first row whose column A is empty, each field
+// converted by its column's kind. An id (column A of a keyed table) that a row before holds fails the
+// sheet with both rows; an id that was no whole number and whose 0 a row before holds leaves its row
+// out (it is counted with the ids stored as 0), so that the import goes on. Throws SheetFailure.
 ReadSheet ReadRowsTelling(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
                           const SheetSteps& steps) {
   SheetReport report;
@@ -428,7 +432,7 @@ ReadSheet ReadRowsTelling(workbook::WorkbookReader& reader, const ExchangeSheet&
   return {report, writer.TakeLoader()};
 }
 
-// ReadImportSheet without the commit: the user sees each row and the reading's moves, and a stop
+// ReadRowsTelling for the user: the user sees each row and the reading's moves, and a stop
 // asked for ends the reading. Throws SheetFailure.
 ReadSheet ReadSheetRows(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
                         const ImportUser& user) {
@@ -583,13 +587,6 @@ class CommitsBehind {
 };
 
 }  // namespace
-
-SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
-                            const ImportUser& user) {
-  ReadSheet read = ReadSheetRows(reader, sheet, table, user);
-  Commit(*read.loader, sheet);
-  return read.report;
-}
 
 qint64 PersonRowsAboveCapacity(workbook::WorkbookReader& reader) {
   const int index = SheetFor(LogicalTable::Persons).position - 1;
