@@ -93,6 +93,16 @@ class ParadoxTableTest : public ::testing::Test {
     EXPECT_EQ(FileBytes(path("P.px")), old.px);
     EXPECT_FALSE(QFile::exists(path("P.db-journal")));
   }
+  // After a failed commit: a crash leaves the journal and a table object that no longer reads; either
+  // way P opened afresh is the old table.
+  void ExpectOldTableAfter(std::unique_ptr<TableFile>& table, const TableState& old, bool crash, int after) {
+    if (crash) {
+      EXPECT_TRUE(QFile::exists(path("P.db-journal")));
+      EXPECT_THROW(table->readAll(), DbError);
+    }
+    table.reset();
+    ExpectOldTable(old, crash, after);
+  }
   QTemporaryDir dir;
 };
 
@@ -445,12 +455,8 @@ TEST_F(ParadoxTableTest, FailedOrInterruptedWriteLeavesTheOldTable) {
         EXPECT_EQ(table->readAll(), before);
         EXPECT_FALSE(QFile::exists(path("P.db-journal")));
         EXPECT_EQ(FileBytes(path("P.db")), old.db);
-      } else {
-        EXPECT_TRUE(QFile::exists(path("P.db-journal")));
-        EXPECT_THROW(table->readAll(), DbError);
       }
-      table.reset();
-      ExpectOldTable(old, crash, after);
+      ExpectOldTableAfter(table, old, crash, after);
     }
   }
   paradox::SetWriteFault({});
@@ -1025,12 +1031,8 @@ TEST_F(ParadoxTableTest, InterruptedLoadLeavesTheOldTable) {
       if (!crash) {
         EXPECT_EQ(table->readAll(), before);
         EXPECT_TRUE(StrayFiles(dir.path()).isEmpty()) << qPrintable(StrayFiles(dir.path()).join(u' '));
-      } else {
-        EXPECT_TRUE(QFile::exists(path("P.db-journal")));
-        EXPECT_THROW(table->readAll(), DbError);
       }
-      table.reset();
-      ExpectOldTable(old, crash, after);
+      ExpectOldTableAfter(table, old, crash, after);
     }
   }
   paradox::SetWriteFault({});
