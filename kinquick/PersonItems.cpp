@@ -1,23 +1,11 @@
 #include "kinquick/PersonItems.h"
 
 #include "kinfolio/app/common/Texts.h"
+#include "platform/system/AsciiCase.h"
 
 namespace kf::kinquick {
-namespace {
-
-QString AsciiCase(QString s, bool upper) {
-  for (QChar& c : s) {
-    const char16_t u = c.unicode();
-    if (upper && u >= 'a' && u <= 'z') c = QChar(char16_t(u - 32));
-    if (!upper && u >= 'A' && u <= 'Z') c = QChar(char16_t(u + 32));
-  }
-  return s;
-}
-
-}  // namespace
-
 QString PersonItemText(const QString& surname, const QString& given, qint64 id, bool french) {
-  return AsciiCase(surname, true) + QStringLiteral("   ") + AsciiCase(given, false) +
+  return AsciiUpper(surname) + QStringLiteral("   ") + AsciiLower(given) +
          TrIn(french, "       (Id personne = %1)", "       (Person id = %1)", id);
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/common/TableLayouts.h"
 
 namespace kf {
 
@@ -135,6 +136,16 @@ void TDM::Query4AfterPost(db::DataSet&, EditMode mode) {
 
 void TDM::Table4AfterInsert(db::DataSet& dataSet) {
   dataSet.FieldByName(QStringLiteral("Person_id")).SetAsInteger(PS.CurrentPersonId);
+}
+
+std::array<QString, 6> OpenTableFiles() {
+  std::array<QString, 6> files;
+  const std::pair<db::Table*, LogicalTable> tables[] = {
+      {&DM->Persons(), LogicalTable::Persons},       {&DM->Families(), LogicalTable::Families},
+      {&DM->Events(), LogicalTable::Events},         {&DM->Multimedia(), LogicalTable::Multimedia},
+      {&DM->Sources(), LogicalTable::Sources},       {&DM->Repositories(), LogicalTable::Repositories}};
+  for (const auto& [table, logical] : tables) files[size_t(logical)] = table->FilePath();
+  return files;
 }
 
 }  // namespace kf

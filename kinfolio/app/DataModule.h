@@ -98,4 +98,8 @@ extern TDM* DM;
 void CreateDataModule();
 void DestroyDataModule();
 
+// The files of the six tables of the open database, by LogicalTable (the exports read them whole, so
+// that the datasets, their filters and their current rows stay as they are).
+std::array<QString, 6> OpenTableFiles();
+
 }  // namespace kf

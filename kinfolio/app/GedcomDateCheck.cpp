@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "platform/system/AsciiCase.h"
+
 namespace kf {
 
 namespace {
@@ -30,12 +32,6 @@ std::optional<int> WholeNumber(const QString& text) {
 
 int YearOf(const QString& text) { return WholeNumber(text).value_or(9999); }
 int DayOf(const QString& text) { return WholeNumber(text).value_or(0); }
-
-QString AsciiUpper(QString text) {
-  for (QChar& c : text)
-    if (c.unicode() >= u'a' && c.unicode() <= u'z') c = QChar(char16_t(c.unicode() - 32));
-  return text;
-}
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
 

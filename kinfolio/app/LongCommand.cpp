@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "kinfolio/app/Texts.h"
 #include "platform/dbaware/TabSheet.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -148,6 +149,36 @@ void LongCommand::HideOtherTabs() {
       hiddenTabs_.push_back(t);
       t->setTabVisible(false);
     }
+}
+
+void LongCommand::SetStatusRed() {
+  QLabel* status = panel_.status;
+  if (!status) return;
+  QPalette pal = status->palette();
+  pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
+  pal.setColor(QPalette::Text, QColor(255, 0, 0));
+  status->setPalette(pal);
+}
+
+void LongCommand::ShowExportPanel() {
+  Disable(panel_.page);
+  HideOtherTabs();
+  ShowProgress();
+  ShowAbort();
+  Show({panel_.status});
+}
+
+void LongCommand::ShowImportCounters(bool clearCounters) {
+  Hide({panel_.personList, panel_.personNote});
+  if (!panel_.counterCaptions.isEmpty())
+    panel_.counterCaptions.last()->setText(Tr("Nombre de conservatoires", "Number of repositories"));
+  for (QLabel* caption : panel_.counterCaptions) Show({caption});
+  for (QLineEdit* counter : panel_.counters) {
+    if (clearCounters) counter->clear();
+    Show({counter});
+  }
+  SetStatusRed();
+  Show({panel_.status});
 }
 
 void LongCommand::KeepLive(QWidget* widget) {

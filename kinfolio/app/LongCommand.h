@@ -73,6 +73,15 @@ class LongCommand : public CommandUser {
   void ShowProgress();  // the progress bar, at 0
   void ShowAbort();     // the abort button
   void HideOtherTabs();
+  // The status written in red.
+  void SetStatusRed();
+  // The panel of an export: the parts of the page that take clicks disabled, the other tabs hidden,
+  // the progress bar at 0, the abort button and the status shown.
+  void ShowExportPanel();
+  // The panel of an import: the person list and its note give way to the five counters and their
+  // captions (the last one "Nombre de conservatoires" | "Number of repositories"), then the status
+  // in red. `clearCounters` empties the counters first.
+  void ShowImportCounters(bool clearCounters);
 
   // A widget of the command's own that takes clicks while it runs (the stop button of a list).
   void KeepLive(QWidget* widget);

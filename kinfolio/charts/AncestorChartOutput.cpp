@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/print/Print.h"
+#include "platform/system/AsciiCase.h"
 
 namespace kf {
 
@@ -93,13 +94,6 @@ void Fail(QString* error, const QString& text) {
 
 }  // namespace
 
-QString RaiseAsciiLetters(const QString& text) {
-  QString out = text;
-  for (QChar& c : out)
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
-  return out;
-}
-
 bool PrintAncestorText(const AncestorChartState& state, const AncestorChartFrame& frame, const QString& databaseName,
                        QString* error) {
   std::unique_ptr<print::PrintJob> job = print::Printer().Begin({print::Orientation::Portrait, databaseName}, error);
@@ -168,7 +162,7 @@ bool PrintAncestorText(const AncestorChartState& state, const AncestorChartFrame
     footerY = 20;
   }
   page.Font(true, Qt::red);
-  page.Text(50, footerY, QStringLiteral("Kinfolio database :  ") + RaiseAsciiLetters(databaseName));
+  page.Text(50, footerY, QStringLiteral("Kinfolio database :  ") + AsciiUpper(databaseName));
   return job->End(error);
 }
 

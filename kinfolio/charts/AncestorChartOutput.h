@@ -24,9 +24,6 @@ bool PrintChartPicture(const QImage& picture, QString* error);
 // the right end of the strip.
 QVector<int> WholeTreeSlicePositions();
 
-// The footer's database name: a to z raised, every other character as it is.
-QString RaiseAsciiLetters(const QString& text);
-
 // Names of the BMP series for a chosen file name, in its folder: the name less its ".bmp" extension
 // (any case: tree.bmp gives tree0.bmp), else the whole name (ab gives ab0.bmp, tree.gz tree.gz0.bmp);
 // then 0..count-1 and ".bmp".

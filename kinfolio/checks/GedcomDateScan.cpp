@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/system/AsciiCase.h"
+
 namespace kf {
 
 namespace {
@@ -30,8 +32,7 @@ bool IsMonthCodeAnyCase(const QChar* word, qsizetype size) {
   if (size < 3 || size > 4) return false;
   char upper[4];
   for (qsizetype i = 0; i < size; ++i) {
-    char16_t u = word[i].unicode();
-    if (u >= 'a' && u <= 'z') u = char16_t(u - 32);
+    const char16_t u = AsciiUpper(word[i].unicode());
     if (u > 127) return false;
     upper[i] = char(u);
   }
@@ -41,13 +42,6 @@ bool IsMonthCodeAnyCase(const QChar* word, qsizetype size) {
 }
 
 }  // namespace
-
-bool IsGedcomMonthCode(const QString& word) {
-  // Only capitals match: a word with small letters is no code as it stands.
-  for (QChar c : word)
-    if (c.unicode() >= 'a' && c.unicode() <= 'z') return false;
-  return IsMonthCodeAnyCase(word.constData(), word.size());
-}
 
 DecomposedDate DecomposeGedcomDate(const QString& text) {
   DecomposedDate r;

@@ -52,7 +52,4 @@ struct DateFacts {
 };
 DateFacts ScanDateFacts(const char* utf8, int size);
 
-// The 39 codes a month word may be (Gregorian and Julian, French republican, Hebrew, and "AND").
-bool IsGedcomMonthCode(const QString& upperCaseWord);
-
 }  // namespace kf

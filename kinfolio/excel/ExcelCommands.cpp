@@ -31,32 +31,10 @@
 
 namespace kf::excel {
 
-namespace {
-
-void SetRed(QWidget* w) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
-  pal.setColor(QPalette::Text, QColor(255, 0, 0));
-  w->setPalette(pal);
-}
-
-TableFiles OpenDatabaseTables() {
-  TableFiles files;
-  const std::pair<db::Table*, LogicalTable> tables[] = {
-      {&DM->Persons(), LogicalTable::Persons}, {&DM->Families(), LogicalTable::Families},
-      {&DM->Events(), LogicalTable::Events},  {&DM->Multimedia(), LogicalTable::Multimedia},
-      {&DM->Sources(), LogicalTable::Sources}, {&DM->Repositories(), LogicalTable::Repositories}};
-  for (const auto& [table, logical] : tables) files[int(logical)] = table->FilePath();
-  return files;
-}
-
-}  // namespace
-
 void ExportExcelCommand(MainWindowPort& window) {
   if (!DM || !PS.DatabaseOpen) return;
   LongCommand command(window.Panel());
   if (!command.entered()) return;
-  const CommandPanel& p = command.panel();
   const QString path = JoinPath(WithTrailingSlash(PS.ExcelDir), PS.OpenDatabaseBaseName + QStringLiteral(".xlsx"));
 
   if (FileExists(path) &&
@@ -64,15 +42,11 @@ void ExportExcelCommand(MainWindowPort& window) {
     return;
 
   window.ShowPedigreePage();
-  command.Disable(p.page);
-  command.HideOtherTabs();
-  command.Show({p.status});
-  if (p.status) SetRed(p.status);
-  // A click made before the work began is forgotten; the export shows the progress and the abort.
+  command.ShowExportPanel();
+  command.SetStatusRed();
+  // A click made before the work began is forgotten.
   command.ClearAbort();
-  command.ShowProgress();
-  command.ShowAbort();
-  const ExportResult result = ExportWorkbook(path, OpenDatabaseTables(), ExportUser{&command, PS.French()});
+  const ExportResult result = ExportWorkbook(path, OpenTableFiles(), ExportUser{&command, PS.French()});
 
   switch (result.outcome) {
     case ExportResult::Outcome::Aborted: return;
@@ -166,16 +140,7 @@ void ImportExcelCommand(MainWindowPort& window) {
   window.ShowPedigreePage();
   command.ShowProgress();
   command.ShowAbort();
-  command.Hide({p.personList, p.personNote});
-  if (!p.counterCaptions.isEmpty())
-    p.counterCaptions.last()->setText(Tr("Nombre de conservatoires", "Number of repositories"));
-  for (QLabel* c : p.counterCaptions) command.Show({c});
-  for (QLineEdit* e : p.counters) {
-    e->clear();
-    command.Show({e});
-  }
-  if (p.status) SetRed(p.status);
-  command.Show({p.status});
+  command.ShowImportCounters(true);
 
   // A click made before the work began is forgotten.
   command.ClearAbort();

@@ -33,30 +33,6 @@
 
 namespace kf::gedcom {
 
-namespace {
-
-// The counter of an import pass, in the panel's order: families, persons, events, sources, repositories.
-void SetRed(QWidget* w) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
-  pal.setColor(QPalette::Text, QColor(255, 0, 0));
-  w->setPalette(pal);
-}
-
-// The rows of the six tables of the open database, read from its files: the datasets, their
-// filters and their current rows stay as they are.
-ExportRows ReadOpenDatabase() {
-  std::array<QString, 6> files;
-  const std::pair<db::Table*, LogicalTable> tables[] = {
-      {&DM->Persons(), LogicalTable::Persons},    {&DM->Families(), LogicalTable::Families},
-      {&DM->Events(), LogicalTable::Events},     {&DM->Multimedia(), LogicalTable::Multimedia},
-      {&DM->Sources(), LogicalTable::Sources},    {&DM->Repositories(), LogicalTable::Repositories}};
-  for (const auto& [table, logical] : tables) files[size_t(logical)] = table->FilePath();
-  return ReadExportRows(files);
-}
-
-}  // namespace
-
 void ImportGedcomCommand(MainWindowPort& window) {
   if (!DM) return;
   LongCommand command(window.Panel());
@@ -128,13 +104,7 @@ void ImportGedcomCommand(MainWindowPort& window) {
     return;
   }
 
-  command.Hide({p.personList, p.personNote});
-  if (!p.counterCaptions.isEmpty())
-    p.counterCaptions.last()->setText(Tr("Nombre de conservatoires", "Number of repositories"));
-  for (QLabel* caption : p.counterCaptions) command.Show({caption});
-  for (QLineEdit* counter : p.counters) command.Show({counter});
-  if (p.status) SetRed(p.status);
-  command.Show({p.status});
+  command.ShowImportCounters(false);
   command.Poll();
 
   // Built out of sight and put in place whole: a killed import leaves no database that can be opened.
@@ -202,12 +172,8 @@ void ExportGedcomCommand(MainWindowPort& window) {
   QLineEdit* counter = p.counters.value(kExportCounter);
   command.SetStatus(ExportStatusText(PS.French()));
   window.ShowPedigreePage();
-  command.Disable(p.page);
-  command.HideOtherTabs();
-  command.ShowProgress();
-  command.ShowAbort();
-  command.Show({p.status});
-  if (p.status) SetRed(p.status);
+  command.ShowExportPanel();
+  command.SetStatusRed();
   if (caption) caption->setText(ExportCounterCaption(ExportPhase::Persons, PS.French()));
   command.Hide({p.personList});
   command.Show({caption, counter});
@@ -215,7 +181,7 @@ void ExportGedcomCommand(MainWindowPort& window) {
 
   ExportRows tables;
   try {
-    tables = ReadOpenDatabase();
+    tables = ReadExportRows(OpenTableFiles());
   } catch (const db::DbError& e) {
     Dialogs().Error(e.message());
     return;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/system/AsciiCase.h"
+
 namespace kf {
 
 namespace {
@@ -22,9 +24,7 @@ bool IsDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 QString MonthNumber(const QString& month) {
   // Only a to z are upper-cased; anything else stays and makes the month unknown.
-  QString upper = month;
-  for (QChar& c : upper)
-    if (c.unicode() >= 'a' && c.unicode() <= 'z') c = QChar(c.unicode() - 'a' + 'A');
+  const QString upper = AsciiUpper(month);
   for (int i = 0; i < 12; ++i)
     if (upper == QLatin1String(kMonths[i])) return QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
   return QStringLiteral("00");

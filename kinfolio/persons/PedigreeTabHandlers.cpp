@@ -27,6 +27,7 @@
 #include "kinfolio/app/PictureSizing.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/AsciiCase.h"
 #include "platform/system/Shell.h"
 
 namespace kf {
@@ -79,17 +80,6 @@ void ShowLargePicture(const QImage& image) {
     if (const auto client = LargePictureClientSize(image.size(), screen)) Form14->resize(*client);
   }
   Form14->SetPicture(image);
-}
-
-// Only the letters A to Z and a to z change case.
-QString AsciiCase(const QString& text, bool upper) {
-  QString out = text;
-  for (QChar& c : out) {
-    const char16_t u = c.unicode();
-    if (upper && u >= u'a' && u <= u'z') c = QChar(char16_t(u - 32));
-    if (!upper && u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
-  }
-  return out;
 }
 
 // The one-row person lookup of the popups on PersonLookup().
@@ -419,7 +409,7 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
       Form2->Label6->setText(
           id.isEmpty() ? QString()
                        : Tr("%1   %2       (Id personne = %3)", "%1   %2       (Person id = %3)",
-                            AsciiCase(Text(DM->PersonLookup(), "Surname"), true), AsciiCase(Text(DM->PersonLookup(), "Given"), false),
+                            AsciiUpper(Text(DM->PersonLookup(), "Surname")), AsciiLower(Text(DM->PersonLookup(), "Given")),
                             id));
       Form2->Label6->show();
       Form2->Label1->show();
@@ -428,16 +418,7 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
       Form2->Label1->hide();
     }
   }
-  if (col == 5 && !SG1->cell(5, row).isEmpty() && Form5) {
-    const QString source = SG1->cell(5, row);
-    db::Table& sources = DM->Sources();
-    sources.SetFiltered(false);
-    sources.SetFilter(db::Filter::Equals(QStringLiteral("Source_id"), source));
-    sources.SetFiltered(true);
-    Form5->move(1, 1);
-    Form5->show();
-    Form5->setWindowTitle(QStringLiteral("  Source ") + source);
-  }
+  if (col == 5 && !SG1->cell(5, row).isEmpty()) ShowSourceDetails(SG1->cell(5, row));
 }
 
 void PedigreeTab::SG1MouseUp(Qt::MouseButton, QPoint pos) {

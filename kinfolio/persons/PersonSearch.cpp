@@ -1,6 +1,7 @@
 #include "kinfolio/persons/PersonSearch.h"
 
 #include "platform/db/Query.h"
+#include "platform/system/AsciiCase.h"
 
 namespace kf {
 
@@ -46,12 +47,6 @@ const OrderEntry kOrders[] = {
     {"Identity picture", "Photo d'identité", "order by File_objet, Surname, Given"},
     {"Caption picture", "Libellé photo", "order by Title_objet, Surname, Given"},
 };
-
-QString AsciiUpper(QString text) {
-  for (QChar& c : text)
-    if (c.unicode() >= u'a' && c.unicode() <= u'z') c = QChar(char16_t(c.unicode() - 32));
-  return text;
-}
 
 }  // namespace
 

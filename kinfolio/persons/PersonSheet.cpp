@@ -189,14 +189,7 @@ void TForm4::FormShow() {
 void TForm4::DBText21MouseDown() {
   if (!DM) return;
   const QString source = SourceOfRow();
-  if (source.isEmpty() || !Form5) return;
-  db::Table& sources = DM->Sources();
-  sources.SetFiltered(false);
-  sources.SetFilter(db::Filter::Equals(QStringLiteral("Source_id"), source));
-  sources.SetFiltered(true);
-  Form5->move(1, 1);
-  Form5->show();
-  Form5->setWindowTitle(QStringLiteral("  Source ") + source);
+  if (!source.isEmpty()) ShowSourceDetails(source);
 }
 
 void TForm4::DBText21MouseUp() {

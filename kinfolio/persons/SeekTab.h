@@ -31,7 +31,6 @@ class SeekTab : public TabSheet {
   QVector<QLineEdit*> Criteria() const;
   QVector<QLabel*> ValueLabels() const;
   // The last search, as the re-sort repeats it.
-  const PersonSearchState& LastSearch() const { return search_; }
 
   QLineEdit *Edit_1, *Edit_2, *Edit_3, *Edit_4, *Edit_5, *Edit_6, *Edit_7, *Edit_8, *Edit_9, *Edit_10, *Edit_11,
       *Edit_12, *Edit_13, *Edit_14, *Edit_15, *Edit_16, *Edit_17, *Edit_18, *Edit_19, *Edit_20, *Edit_21, *Edit_22;

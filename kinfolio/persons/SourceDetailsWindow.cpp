@@ -45,6 +45,17 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
   DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
+void ShowSourceDetails(const QString& sourceId) {
+  if (!Form5 || !DM) return;
+  db::Table& sources = DM->Sources();
+  sources.SetFiltered(false);
+  sources.SetFilter(db::Filter::Equals(QStringLiteral("Source_id"), sourceId));
+  sources.SetFiltered(true);
+  Form5->move(1, 1);
+  Form5->show();
+  Form5->setWindowTitle(QStringLiteral("  Source ") + sourceId);
+}
+
 void TForm5::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!DM) return;

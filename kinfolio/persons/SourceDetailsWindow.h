@@ -23,4 +23,8 @@ class TForm5 : public QDialog {
 
 extern TForm5* Form5;
 
+// Shows the popup at the top left of the screen over the source of that number: the sources table
+// filtered to it (the pedigree page's source column and the person sheet's source, held down).
+void ShowSourceDetails(const QString& sourceId);
+
 }  // namespace kf

@@ -1,6 +1,7 @@
 #include "kinfolio/publish/PdfExporter.h"
 
 #include "platform/image/PicturePath.h"
+#include "platform/system/AsciiCase.h"
 #include "platform/system/Cp1252.h"
 
 namespace kf::publish {
@@ -8,16 +9,6 @@ namespace kf::publish {
 namespace {
 
 using pdf::PdfFont;
-
-QString AsciiCase(const QString& s, bool upper) {
-  QString out = s;
-  for (QChar& c : out) {
-    const char16_t u = c.unicode();
-    if (upper && u >= u'a' && u <= u'z') c = QChar(u - 32);
-    if (!upper && u >= u'A' && u <= u'Z') c = QChar(u + 32);
-  }
-  return out;
-}
 
 constexpr float K(int k) { return float(k) / 255.0f; }
 
@@ -35,7 +26,7 @@ constexpr char kEllipsis = char(0x85);
 }  // namespace
 
 QString PdfRelativeName(const PersonName& person) {
-  return AsciiCase(person.surname, true) + QStringLiteral("   ") + AsciiCase(person.given, false) + u'.';
+  return AsciiUpper(person.surname) + QStringLiteral("   ") + AsciiLower(person.given) + u'.';
 }
 
 QString PdfNote(const QString& note) {

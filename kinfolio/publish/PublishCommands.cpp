@@ -44,13 +44,6 @@ namespace kf::publish {
 
 namespace {
 
-void SetRed(QWidget* w) {
-  if (!w) return;
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
-  w->setPalette(pal);
-}
-
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 // The kind of an entry itself, a symbolic link not followed.
@@ -244,14 +237,6 @@ std::vector<WebTemplateFile> WebTemplateFiles(bool french) {
   return out;
 }
 
-QStringList WebTemplateSources() {
-  QStringList out;
-  for (const WebTemplateFile& f : WebTemplateFiles(false)) out << f.source;
-  out.insert(8, QStringLiteral("tesk97F.htm"));
-  out.insert(10, QStringLiteral("AboutF.htm"));
-  return out;
-}
-
 WebSiteRun WriteWebSite(const QString& folder, bool french, CommandUser& user) {
   WebSiteRun run;
   // The pictures of an earlier run stay; the pages are fresh copies.
@@ -376,7 +361,7 @@ void WebSiteCommand(MainWindowPort& window) {
   if (caption) caption->setText(topics);
   command.ShowProgress();
   command.ShowAbort();
-  SetRed(p.status);
+  command.SetStatusRed();
   command.Hide({p.personList});
   command.Show({p.status, caption, counter});
   command.SetStatus(topics);
@@ -466,16 +451,12 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
 
   command.ClearAbort();
   window.ShowPedigreePage();
-  command.Disable(p.page);
-  command.HideOtherTabs();
-  command.ShowProgress();
-  command.ShowAbort();
-  command.Show({p.status});
+  command.ShowExportPanel();
   command.Poll();
   // A click on the abort button before the export has begun is not taken for an abort.
   command.ClearAbort();
   if (p.progress) p.progress->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: rgb(255, 0, 0); }"));
-  SetRed(p.status);
+  command.SetStatusRed();
   command.SetStatus(Tr("Exportation en cours vers fichier PDF...", "Exporting to PDF file..."));
 
   command.SetProgress(0);

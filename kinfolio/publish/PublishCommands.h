@@ -44,8 +44,6 @@ struct WebTemplateFile {
 };
 // The files copied for a run in the language, in copy order (46 of the 48 sources).
 std::vector<WebTemplateFile> WebTemplateFiles(bool french);
-// The 48 source files the program folder holds for the web site.
-QStringList WebTemplateSources();
 
 // The PDF file of the open database: in the folder given (the user's data folder), the descriptor's
 // name with ".pdf" in place of its extension.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/system/AsciiCase.h"
 #include "platform/system/Cp1252.h"
 
 namespace kf::publish {
@@ -208,10 +209,7 @@ QByteArray CaptionPage(bool french, const QString& displayName) {
        "HSPACE=0 ALT='";
   p += french ? "Envoyer mail?" : "Send e-mail ?";
   p += "' VSPACE=0 ALIGN=left></A>      <B>&nbsp;&nbsp;&nbsp;&nbsp;";
-  QString upper = displayName;
-  for (QChar& c : upper)
-    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
-  p += "<font size='5' color='#FFFFFF'>" + HtmlText(upper) + "</font>";
+  p += "<font size='5' color='#FFFFFF'>" + HtmlText(AsciiUpper(displayName)) + "</font>";
   p += "</B></CENTER></BODY></HTML>";
   return p;
 }

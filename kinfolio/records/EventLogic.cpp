@@ -11,24 +11,11 @@ namespace kf {
 
 namespace {
 
-QString ChangeCase(const QString& text, bool upper) {
-  QString out = text;
-  for (QChar& c : out) {
-    const char16_t u = c.unicode();
-    if (upper && u >= u'a' && u <= u'z') c = QChar(char16_t(u - 32));
-    if (!upper && u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
-  }
-  return out;
-}
-
 const QString kEvent = QStringLiteral("Event");
 
 }  // namespace
 
 QString EventDisplayLabel(const QString& tag, bool french) { return EventLabel(tag, EventLabelUse::EventDetail, french); }
-
-QString AsciiUpper(const QString& text) { return ChangeCase(text, true); }
-QString AsciiLower(const QString& text) { return ChangeCase(text, false); }
 
 QString PersonPickText(const QString& surname, const QString& given, int id, bool french) {
   return TrIn(french, "%1   %2       (Id personne = %3)", "%1   %2       (Person id = %3)", AsciiUpper(surname),

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "platform/db/Filter.h"
+#include "platform/system/AsciiCase.h"
 
 namespace kf::db {
 class Query;
@@ -21,10 +22,6 @@ class TDM;
 
 // The detail panel's label of a tag (its own wording); empty for a tag outside the 40, compared exactly.
 QString EventDisplayLabel(const QString& tag, bool french);
-
-// Only the letters a to z and A to Z change case.
-QString AsciiUpper(const QString& text);
-QString AsciiLower(const QString& text);
 
 // SURNAME, three blanks, given, seven blanks, "(Person id = N)" (French "(Id personne = N)").
 QString PersonPickText(const QString& surname, const QString& given, int id, bool french);

@@ -10,6 +10,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "platform/dbaware/TabSheet.h"
+#include "platform/system/AsciiCase.h"
 
 namespace kf::records {
 
@@ -35,18 +36,8 @@ QString LookedUpGivenSurname() {
   return given + QStringLiteral("   ") + surname;
 }
 
-QString AsciiCase(const QString& text, bool upper) {
-  QString out = text;
-  for (QChar& c : out) {
-    const char16_t u = c.unicode();
-    if (upper && u >= u'a' && u <= u'z') c = QChar(char16_t(u - 32));
-    if (!upper && u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
-  }
-  return out;
-}
-
 QString SurnameGivenText(const QString& surname, const QString& given) {
-  return AsciiCase(surname, true) + QStringLiteral("   ") + AsciiCase(given, false);
+  return AsciiUpper(surname) + QStringLiteral("   ") + AsciiLower(given);
 }
 
 QString PersonPickText(const QString& surname, const QString& given, int personId, bool french) {

@@ -13,11 +13,6 @@ class RepositoriesTab : public TabSheet {
 
   // The tab is shown: browse state and the count; the table's filter is left as it is.
   void _repositoriesShow();
-  void BitBtn21Click() { Editor->Create(); }
-  void BitBtn19Click() { Editor->Modify(); }
-  void BitBtn32Click() { Editor->Validate(); }
-  void BitBtn33Click() { Editor->Cancel(); }
-  void BitBtn20Click() { Editor->Delete(); }
 
   DBGrid* DBGrid11;
   QLabel *Label121, *Label122, *Label123, *Label124;

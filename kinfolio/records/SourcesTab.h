@@ -16,10 +16,6 @@ class SourcesTab : public TabSheet {
   void _sourcesShow();
   // Create: a new source with the next id, its note in the window colour.
   void BitBtn18Click();
-  void BitBtn16Click() { Editor->Modify(); }
-  void BitBtn30Click() { Editor->Validate(); }
-  void BitBtn31Click() { Editor->Cancel(); }
-  void BitBtn17Click() { Editor->Delete(); }
 
   DBGrid* DBGrid10;
   QLabel *Label91, *Label112, *Label114, *Label116, *Label117, *Label118, *Label119, *Label120;

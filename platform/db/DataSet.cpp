@@ -52,7 +52,6 @@ int Field::AsInteger() const { return ValueAsInteger(Value()); }
 void Field::SetValue(const QVariant& value) { ds_->SetBufferValue(index_, value); }
 void Field::SetAsString(const QString& text) { ds_->SetBufferValue(index_, text); }
 void Field::SetAsInteger(qint64 value) { ds_->SetBufferValue(index_, QVariant(value)); }
-void Field::Clear() { ds_->SetBufferValue(index_, QVariant()); }
 
 // ---------------------------------------------------------------------------------------------
 // Dataset

@@ -41,7 +41,6 @@ class DataSet;
 class Field {
  public:
   Field(DataSet* dataSet, int index) : ds_(dataSet), index_(index) {}
-  int Index() const { return index_; }
   QString FieldName() const;
   bool IsNumber() const;
   int Size() const;
@@ -52,7 +51,6 @@ class Field {
   void SetValue(const QVariant& value);
   void SetAsString(const QString& text);
   void SetAsInteger(qint64 value);
-  void Clear();
 
  private:
   DataSet* ds_;
@@ -72,7 +70,6 @@ class DataSet : public QObject {
   void Open();
   void Close();
   bool Active() const { return state_ != DataSetState::Inactive; }
-  void SetActive(bool active) { active ? Open() : Close(); }
   DataSetState State() const { return state_; }
 
   void First();
@@ -104,7 +101,6 @@ class DataSet : public QObject {
   bool Modified() const { return modified_; }
 
   void SetFilter(const Filter& filter);
-  const Filter& GetFilter() const { return filter_; }
   void SetFiltered(bool on);
   bool Filtered() const { return filtered_; }
   void SetFilterCaseInsensitive(bool on);

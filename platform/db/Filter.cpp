@@ -44,22 +44,6 @@ Filter Filter::operator||(const Filter& other) const {
   return Filter(n);
 }
 
-static void CollectNames(const Filter::Node* n, QStringList& out) {
-  if (!n) return;
-  if (n->kind == 0) {
-    if (!out.contains(n->field, Qt::CaseInsensitive)) out << n->field;
-    return;
-  }
-  CollectNames(n->left.get(), out);
-  CollectNames(n->right.get(), out);
-}
-
-QStringList Filter::FieldNames() const {
-  QStringList names;
-  CollectNames(node_.get(), names);
-  return names;
-}
-
 BoundFilter::BoundFilter(const Filter& filter, const std::function<FieldRef(const QString&)>& resolve,
                          bool caseInsensitive)
     : caseInsensitive_(caseInsensitive) {
@@ -268,11 +252,6 @@ bool CompareValue(const QVariant& fieldValue, bool numberField, Compare op, cons
     case Compare::NotEqual: return text.compare(other, cs) != 0;
     default: return Ordered(CompareText(text, other), op);
   }
-}
-
-bool CompareValue(const QVariant& fieldValue, bool numberField, Compare op, const QVariant& value,
-                  bool caseInsensitive) {
-  return CompareValue(fieldValue, numberField, op, PrepareValue(value), caseInsensitive);
 }
 
 }  // namespace kf::db

@@ -42,7 +42,6 @@ class Filter {
   Filter operator&&(const Filter& other) const;
   Filter operator||(const Filter& other) const;
   bool IsEmpty() const { return !node_; }
-  QStringList FieldNames() const;
 
   struct Node;
 
@@ -139,8 +138,6 @@ class BoundFilter {
 };
 
 // One comparison of a field value with a value, with the rules above.
-bool CompareValue(const QVariant& fieldValue, bool numberField, Compare op, const QVariant& value,
-                  bool caseInsensitive);
 bool CompareValue(const QVariant& fieldValue, bool numberField, Compare op, const ComparedValue& value,
                   bool caseInsensitive);
 

@@ -52,12 +52,6 @@ class DBComboBox : public QComboBox, public DataAware {
   explicit DBComboBox(QWidget* parent = nullptr) : QComboBox(parent), DataAware(this) {}
 };
 
-class DBImage : public QLabel, public DataAware {
-  Q_OBJECT
- public:
-  explicit DBImage(QWidget* parent = nullptr) : QLabel(parent), DataAware(this) {}
-};
-
 // The record navigator: a row of buttons that asks its dataset to move, insert, delete, edit, post,
 // cancel or refresh. It only says which button was pressed; the binding acts on the dataset.
 class DBNavigator : public QWidget, public DataAware {

@@ -42,11 +42,6 @@ void RadioGroup::setItem(int i, const QString& text) {
   if (QRadioButton* b = buttons_.value(i)) b->setText(text);
 }
 
-QString RadioGroup::item(int i) const {
-  QRadioButton* b = buttons_.value(i);
-  return b ? b->text() : QString();
-}
-
 int RadioGroup::itemIndex() const {
   for (int i = 0; i < buttons_.size(); ++i)
     if (buttons_[i]->isChecked()) return i;

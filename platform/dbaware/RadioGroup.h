@@ -15,7 +15,6 @@ class RadioGroup : public QGroupBox {
   void setItems(const QStringList& items);
   int itemCount() const { return int(buttons_.size()); }
   void setItem(int i, const QString& text);
-  QString item(int i) const;
   QRadioButton* itemButton(int i) const { return buttons_.value(i); }
   int itemIndex() const;  // -1: none selected
   void setItemIndex(int i);

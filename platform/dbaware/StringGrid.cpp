@@ -151,12 +151,6 @@ void StringGrid::setRowCommaText(int row, const QString& commaText) {
   for (int c = 0; c < columnCount(); ++c) setCell(c, row, c < items.size() ? items.at(c) : QString());
 }
 
-QString StringGrid::rowCommaText(int row) const {
-  QStringList items;
-  for (int c = 0; c < columnCount(); ++c) items << cell(c, row);
-  return JoinCommaText(items);
-}
-
 void StringGrid::setFixedColor(const QColor& color) {
   cells_->fixedColor = color;
   cells_->FixedRowChanged();

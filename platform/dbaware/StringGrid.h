@@ -32,7 +32,6 @@ class StringGrid : public QTableView {
   void setRows(std::vector<QString> texts, int keepRows);
   // Empties the row, then fills its cells from the items of the comma text (extra items are dropped).
   void setRowCommaText(int row, const QString& commaText);
-  QString rowCommaText(int row) const;
 
   // The fixed (header) row: its colour and the font of its texts; it takes no selection.
   void setFixedColor(const QColor& color);

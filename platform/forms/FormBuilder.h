@@ -91,24 +91,6 @@ inline void SetupWindow(QWidget* window, const char* name, const QString& captio
   window->resize(width, height);
 }
 
-// A column of labels, each with a data-aware edit on its right (the edits show the data source's
-// current row once bound).
-struct LabelSlot {
-  QLabel** label;
-  const char* name;
-};
-inline void MakeLabelColumn(QWidget* parent, std::initializer_list<LabelSlot> labels, int x, int y, int dy,
-                            int editX, int editWidth, const char* dataSource) {
-  for (const LabelSlot& l : labels) {
-    *l.label = MakeLabel(parent, l.name, x, y + 3);
-    if (editWidth > 0) {
-      auto* e = Place(new DBEdit(parent), "", editX, y, editWidth, 21);
-      e->setDataSource(QLatin1String(dataSource));
-    }
-    y += dy;
-  }
-}
-
 // Colours given as red, green and blue parts.
 inline QString BackgroundStyle(int r, int g, int b) {
   return QStringLiteral("background-color: rgb(%1, %2, %3);").arg(r).arg(g).arg(b);

@@ -44,7 +44,6 @@ class PrintJob {
   Orientation orientation() const { return orientation_; }
   // Pages begun so far (1 after Begin).
   int PageCount() const { return pages_; }
-  bool Finished() const { return finished_; }
 
   // Starts the next page; false when the device refused it (the job should then be aborted).
   bool NewPage();

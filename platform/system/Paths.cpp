@@ -23,9 +23,5 @@ QString WithTrailingSlash(const QString& folder) {
   return folder + QLatin1Char('/');
 }
 
-QString AfterLastSeparator(const QString& typed) {
-  const int i = qMax(typed.lastIndexOf(QLatin1Char('/')), typed.lastIndexOf(QLatin1Char('\\')));
-  return i < 0 ? typed : typed.mid(i + 1);
-}
 
 }  // namespace kf

@@ -14,7 +14,5 @@ QString DropLast4(const QString& name);
 QString JoinPath(const QString& folder, const QString& name);
 // The folder with a final "/" added when it lacks one (empty stays empty).
 QString WithTrailingSlash(const QString& folder);
-// Part of a typed text after its last "/" or "\".
-QString AfterLastSeparator(const QString& typed);
 
 }  // namespace kf

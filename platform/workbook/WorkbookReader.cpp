@@ -46,17 +46,6 @@ QString ColumnLetters(int column) {
   return out;
 }
 
-int ColumnIndex(const QString& letters) {
-  if (letters.isEmpty() || letters.size() > 3) return -1;
-  int n = 0;
-  for (QChar c : letters) {
-    const char16_t u = c.toUpper().unicode();
-    if (u < u'A' || u > u'Z') return -1;
-    n = n * 26 + (u - u'A' + 1);
-  }
-  return n - 1;
-}
-
 QString DateCellText(int year, int month, int day) {
   static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};

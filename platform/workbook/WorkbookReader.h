@@ -102,9 +102,8 @@ class ScopedPlainInflate {
   ScopedPlainInflate& operator=(const ScopedPlainInflate&) = delete;
 };
 
-// The letters of a column from 0 ("A", ..., "Z", "AA", ...) and back (-1 when not letters).
+// The letters of a column from 0 ("A", ..., "Z", "AA", ...).
 QString ColumnLetters(int column);
-int ColumnIndex(const QString& letters);
 
 // A date as the reader shows a date cell: "12 MAR 1920".
 QString DateCellText(int year, int month, int day);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -90,6 +91,38 @@ QByteArray TempHome::readFile(const QString& relPath) const {
 }
 
 bool HaveCommand(const QString& name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
+
+namespace {
+struct ToolRun {
+  QByteArray output, errors;
+  int exitCode = -1;
+};
+ToolRun RunToolToEnd(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(120000);
+  ToolRun run;
+  run.output = p.readAllStandardOutput();
+  run.errors = p.readAllStandardError();
+  if (p.exitStatus() == QProcess::NormalExit && p.error() != QProcess::FailedToStart) run.exitCode = p.exitCode();
+  return run;
+}
+}  // namespace
+
+QByteArray RunTool(const QString& program, const QStringList& args, int* exitCode) {
+  const ToolRun run = RunToolToEnd(program, args);
+  if (exitCode) *exitCode = run.exitCode;
+  return run.output + run.errors;
+}
+
+QString ToolOutput(const QString& program, const QStringList& args) {
+  return QString::fromUtf8(RunToolToEnd(program, args).output);
+}
+
+int PdfPages(const QString& file) {
+  const auto m = QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))")).match(ToolOutput(QStringLiteral("pdfinfo"), {file}));
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
 
 namespace {
 

@@ -66,6 +66,14 @@ bool ShowsWhole(const QString& shown, const QString& whole);
 // True when a command is found on PATH.
 bool HaveCommand(const QString& name);
 
+// Runs a command-line tool to its end (two minutes at most) and gives its output followed by its
+// error output; `exitCode` gets its exit code, -1 when it did not start or crashed.
+QByteArray RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr);
+// What the tool wrote on its output alone, as UTF-8 text.
+QString ToolOutput(const QString& program, const QStringList& args);
+// The page count that pdfinfo reads in a PDF file, -1 when it reads none.
+int PdfPages(const QString& file);
+
 // One run of a child process for the kill tests.
 struct ChildRun {
   bool started = false;

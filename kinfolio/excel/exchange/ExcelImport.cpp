@@ -13,6 +13,7 @@
 #include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/excel/exchange/ExcelTexts.h"
 #include "platform/db/TableFile.h"
+#include "platform/system/AsciiCase.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Threads.h"
@@ -229,7 +230,7 @@ class SheetWriter {
             std::find_if(text.cbegin(), text.cend(), [](QChar ch) { return ch >= u'a' && ch <= u'z'; }) - text.cbegin();
         if (small < text.size())
           for (QChar* ch = text.begin() + small; ch != text.end(); ++ch)
-            if (*ch >= u'a' && *ch <= u'z') *ch = QChar(ch->unicode() - 32);
+            *ch = QChar(AsciiUpper(ch->unicode()));
       }
       if (!FitsCp1252(text)) {
         text = text.normalized(QString::NormalizationForm_C);
@@ -371,7 +372,11 @@ struct SheetSteps {
   std::function<void(int percent)> moved;
 };
 
-// ReadImportSheet without the commit, telling `steps` as it goes. Throws SheetFailure.
+// Reads the sheet of `sheet` into `table` (open, empty), telling `steps` as it goes, and leaves the
+// commit to the caller: every row from row 2 until the first row whose column A is empty, each field
+// converted by its column's kind. An id (column A of a keyed table) that a row before holds fails the
+// sheet with both rows; an id that was no whole number and whose 0 a row before holds leaves its row
+// out (it is counted with the ids stored as 0), so that the import goes on. Throws SheetFailure.
 ReadSheet ReadRowsTelling(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
                           const SheetSteps& steps) {
   SheetReport report;
@@ -427,7 +432,7 @@ ReadSheet ReadRowsTelling(workbook::WorkbookReader& reader, const ExchangeSheet&
   return {report, writer.TakeLoader()};
 }
 
-// ReadImportSheet without the commit: the user sees each row and the reading's moves, and a stop
+// ReadRowsTelling for the user: the user sees each row and the reading's moves, and a stop
 // asked for ends the reading. Throws SheetFailure.
 ReadSheet ReadSheetRows(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
                         const ImportUser& user) {
@@ -582,13 +587,6 @@ class CommitsBehind {
 };
 
 }  // namespace
-
-SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
-                            const ImportUser& user) {
-  ReadSheet read = ReadSheetRows(reader, sheet, table, user);
-  Commit(*read.loader, sheet);
-  return read.report;
-}
 
 qint64 PersonRowsAboveCapacity(workbook::WorkbookReader& reader) {
   const int index = SheetFor(LogicalTable::Persons).position - 1;

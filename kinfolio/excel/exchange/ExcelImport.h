@@ -1,6 +1,6 @@
 // The import of an exchange workbook into a new database: the checks that come before anything
-// is changed, the reading of one sheet into its table (ReadImportSheet), and the whole import,
-// which removes the new database's files again when it fails or is aborted.
+// is changed, and the whole import, sheet by sheet, which removes the new database's files again
+// when it fails or is aborted.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -73,7 +73,7 @@ struct ImportUser {
   QString databaseName, extension;
 };
 
-// Thrown by ReadImportSheet: a row the table refused, a damaged sheet, or an abort.
+// Thrown by the reading of a sheet: a row the table refused, a damaged sheet, or an abort.
 struct SheetFailure {
   QString sheet;
   int row = 0;  // 0 when the failure concerns no one row
@@ -83,14 +83,6 @@ struct SheetFailure {
   qint64 id = 0;
   int firstRow = 0;
 };
-
-// Reads the sheet of `sheet` into `table` (open, empty): every row from row 2 until the first row
-// whose column A is empty, each field converted by its column's kind. An id (column A of a keyed
-// table) that a row before holds fails the sheet with both rows; an id that was no whole number and
-// whose 0 a row before holds leaves its row out (it is counted with the ids stored as 0), so that the
-// import goes on. Throws SheetFailure.
-SheetReport ReadImportSheet(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
-                            const ImportUser& user = {});
 
 // The persons sheet's rows (from row 2 to the first row whose column A is empty) when they are more
 // than a database holds (PersonCapacity), else 0. The sheet's declared size answers at once; only a

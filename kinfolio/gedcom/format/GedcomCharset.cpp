@@ -86,16 +86,6 @@ bool IsValidUtf8(const QByteArray& bytes) {
 
 }  // namespace
 
-QString CharsetName(Charset c) {
-  switch (c) {
-    case Charset::Utf8: return QStringLiteral("UTF-8");
-    case Charset::Utf16LE: case Charset::Utf16BE: return QStringLiteral("UTF-16");
-    case Charset::Ansel: return QStringLiteral("ANSEL");
-    case Charset::Cp1252: return QStringLiteral("ANSI");
-  }
-  return {};
-}
-
 bool StatedCharset(const QByteArray& bytes, Charset* c) {
   if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) return *c = Charset::Utf8, true;
   if (StartsWith(bytes, "\xFF\xFE", 2)) return *c = Charset::Utf16LE, true;

@@ -8,9 +8,6 @@ namespace kf::gedcom {
 
 enum class Charset { Utf8, Utf16LE, Utf16BE, Ansel, Cp1252 };
 
-// "UTF-8", "UTF-16", "ANSEL", "ANSI".
-QString CharsetName(Charset c);
-
 // The character set of a file: a byte order mark wins; else the header's "1 CHAR" line (UTF-8,
 // UNICODE, ANSEL; anything else is read as Windows-1252); a file without that line is UTF-8 when
 // its bytes are valid UTF-8, Windows-1252 otherwise.

@@ -20,6 +20,7 @@
 
 #include "kinfolio/gedcom/format/GedcomDocument.h"
 #include "platform/system/Threads.h"
+#include "platform/system/AsciiCase.h"
 
 namespace kf::gedcom {
 namespace {
@@ -59,12 +60,6 @@ int DigitsOf(QByteArrayView xref) {
     if (n > 0x7FFFFFFF) return 0;
   }
   return any ? int(n) : 0;
-}
-
-QString UpperAsciiLetters(QString s) {
-  for (QChar& c : s)
-    if (c.unicode() >= u'a' && c.unicode() <= u'z') c = QChar(char16_t(c.unicode() - 32));
-  return s;
 }
 
 template <size_t N>
@@ -740,7 +735,7 @@ class Importer {
     Row row = newRow(ef::Count, {ef::Person_id, ef::Spouse});
     row[ef::Person_id] = person;
     row[ef::Event] = fit(E, ef::Event, tag);
-    row[ef::Date_ev] = fit(E, ef::Date_ev, UpperAsciiLetters(e.date));
+    row[ef::Date_ev] = fit(E, ef::Date_ev, AsciiUpper(e.date));
     row[ef::Place] = fit(E, ef::Place, e.place);
     row[ef::Note] = store(E, ef::Note, e.note);
     row[ef::Source] = fit(E, ef::Source, e.source);

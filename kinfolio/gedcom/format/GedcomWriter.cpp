@@ -14,6 +14,7 @@
 
 #include "kinfolio/app/common/ProjectInfo.h"
 #include "kinfolio/gedcom/format/GedcomDocument.h"
+#include "platform/system/AsciiCase.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/Threads.h"
 
@@ -224,10 +225,7 @@ bool LabelOnLine(Bytes t) { return t == "OCCU" || t == "RELI" || t == "TITL" || 
 bool EqualUpperAscii(Bytes a, Bytes b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = char(x - 32);
-    if (y >= 'a' && y <= 'z') y = char(y - 32);
-    if (x != y) return false;
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
   }
   return true;
 }

@@ -286,12 +286,6 @@ QByteArray PagedFile::read(qint64 offset, qint64 size) const {
   return out;
 }
 
-QByteArray PagedFile::readWhole() const {
-  QByteArray out(len_, Qt::Uninitialized);
-  readInto(0, out.data(), len_);
-  return out;
-}
-
 void PagedFile::write(qint64 offset, const QByteArray& bytes) {
   if (!writable_) Fail(path_, QStringLiteral("the file is read-only"));
   qint64 done = 0;

@@ -28,7 +28,6 @@ class PagedFile {
   // Pages start at headerSize and are pageSize long; the header is one region of its own.
   void setLayout(qint64 headerSize, qint64 pageSize);
 
-  qint64 diskLength() const { return diskLen_; }
   qint64 length() const { return len_; }  // with the pending changes
   bool dirty() const { return !pages_.empty() || len_ != diskLen_; }
 
@@ -37,8 +36,6 @@ class PagedFile {
   // The same into `out` without an allocation. Reads go through pread, never a mapping: a file cut
   // short by another program while open gives a DbError, not a fault.
   void readInto(qint64 offset, char* out, qint64 size) const;
-  // The whole file with the pending changes.
-  QByteArray readWhole() const;
   // Records a change; pages whose bytes do not change stay clean.
   void write(qint64 offset, const QByteArray& bytes);
   // Shortens the file (applied once the change is committed).

@@ -29,8 +29,6 @@ void PutShort(char* p, int value) {
   p[1] = char(v);
 }
 
-int GetShort(const char* p) { return qint16(quint16((quint8(p[0]) << 8) | quint8(p[1])) ^ 0x8000); }
-
 int BlockSizeKbFor(int recordSize) {
   if (recordSize < 80) return 2;
   if (recordSize < 140) return 3;

@@ -32,7 +32,6 @@ void PutNumber(char* p, double value);
 bool GetNumber(const char* p, double& value);
 // The 2-byte integer of index entries (big-endian, sign flipped).
 void PutShort(char* p, int value);
-int GetShort(const char* p);
 
 enum : quint8 { kTypeAlpha = 0x01, kTypeNumber = 0x06, kTypeMemo = 0x0C };
 constexpr int kMbBlock = 4096;

@@ -30,24 +30,18 @@ class AncestorChartWindow : public DatabaseWindowsTest {
  protected:
   void SetUp() override {
     DatabaseWindowsTest::SetUp();
-    const QString path = CreateDatabase("Chart_base");
-    Add(T::Persons,
-        {{{"Person_id", 1}, {"Surname", "Root"}, {"Given", "Ann"}, {"Sex", "F"}, {"Famc", 10}},
+    const std::initializer_list<Values> persons = {
+        {{"Person_id", 1}, {"Surname", "Root"}, {"Given", "Ann"}, {"Sex", "F"}, {"Famc", 10}},
          {{"Person_id", 2}, {"Surname", "Father"}, {"Given", "Paul"}, {"Sex", "M"}, {"Famc", 20}},
          {{"Person_id", 3}, {"Surname", "Mother"}, {"Given", "Eve"}, {"Sex", "F"}},
          {{"Person_id", 4}, {"Surname", "Grandpa"}, {"Given", "Jean"}, {"Sex", "M"}},
          {{"Person_id", 5}, {"Surname", "Kid"}, {"Given", "Leo"}, {"Sex", "M"}, {"Mother_id", 1}, {"Birth_date", "1990"}},
-         {{"Person_id", 6}, {"Surname", "Kid"}, {"Given", "Mia"}, {"Sex", "F"}, {"Mother_id", 1}, {"Birth_date", "1992"}}});
-    Add(T::Families, {{{"Family_id", 10}, {"Husband_id", 2}, {"Wife_id", 3}}, {{"Family_id", 20}, {"Husband_id", 4}}});
-    OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
+         {{"Person_id", 6}, {"Surname", "Kid"}, {"Given", "Mia"}, {"Sex", "F"}, {"Mother_id", 1}, {"Birth_date", "1992"}}};
+    const std::initializer_list<Values> families = {{{"Family_id", 10}, {"Husband_id", 2}, {"Wife_id", 3}},
+                                                    {{"Family_id", 20}, {"Husband_id", 4}}};
+    ASSERT_NO_FATAL_FAILURE(OpenDatabaseWith("Chart_base", {{T::Persons, persons}, {T::Families, families}}));
     ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), 1, false));
     Form1->ShowPedigree();
-  }
-  void Add(T table, std::initializer_list<Values> values) {
-    QVector<db::Row> rows;
-    for (const Values& v : values) rows << MakeRow(TableLayout(table), v);
-    AddRows("Chart_base", table, rows);
   }
   void TearDown() override {
     if (Form11) Form11->hide();

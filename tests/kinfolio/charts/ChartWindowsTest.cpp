@@ -25,7 +25,6 @@
 namespace kf::test {
 namespace {
 
-using db::test::MakeRow;
 using db::test::Values;
 using T = LogicalTable;
 
@@ -39,9 +38,8 @@ class ChartWindows : public DatabaseWindowsTest {
  protected:
   void SetUp() override {
     DatabaseWindowsTest::SetUp();
-    path = CreateDatabase("Charts_base");
-    Add(T::Persons,
-        {{{"Person_id", 1}, {"Surname", "Root"}, {"Given", "Ann"}, {"Sex", "F"}, {"Famc", 10}, {"Birth_date", "1960"},
+    const std::initializer_list<Values> persons = {
+        {{"Person_id", 1}, {"Surname", "Root"}, {"Given", "Ann"}, {"Sex", "F"}, {"Famc", 10}, {"Birth_date", "1960"},
           {"Father_id", 2}, {"Mother_id", 3}},
          {{"Person_id", 2}, {"Surname", "Father"}, {"Given", "Paul"}, {"Sex", "M"}, {"Famc", 20}},
          {{"Person_id", 3}, {"Surname", "Mother"}, {"Given", "Eve"}, {"Sex", "F"}, {"File_objet", folder + "eve.jpg"}},
@@ -51,10 +49,11 @@ class ChartWindows : public DatabaseWindowsTest {
          {{"Person_id", 6}, {"Surname", "Kid"}, {"Given", "Mia"}, {"Sex", "F"}, {"Famc", 30}, {"Father_id", 7},
           {"Mother_id", 1}, {"Birth_date", "1992"}},
          {{"Person_id", 7}, {"Surname", "Partner"}, {"Given", "Max"}, {"Sex", "M"}},
-         {{"Person_id", 8}, {"Surname", "Kid"}, {"Given", "Zoe"}, {"Sex", "F"}, {"Father_id", 5}}});
-    Add(T::Families, {{{"Family_id", 10}, {"Husband_id", 2}, {"Wife_id", 3}},
-                      {{"Family_id", 20}, {"Husband_id", 4}},
-                      {{"Family_id", 30}, {"Husband_id", 7}, {"Wife_id", 1}}});
+         {{"Person_id", 8}, {"Surname", "Kid"}, {"Given", "Zoe"}, {"Sex", "F"}, {"Father_id", 5}}};
+    const std::initializer_list<Values> families = {{{"Family_id", 10}, {"Husband_id", 2}, {"Wife_id", 3}},
+                                                    {{"Family_id", 20}, {"Husband_id", 4}},
+                                                    {{"Family_id", 30}, {"Husband_id", 7}, {"Wife_id", 1}}};
+    path = CreateDatabase("Charts_base", {{T::Persons, persons}, {T::Families, families}});
     OpenDescriptor(path);
     ASSERT_TRUE(PS.DatabaseOpen);
     MoveTo(1);
@@ -63,11 +62,6 @@ class ChartWindows : public DatabaseWindowsTest {
     for (QWidget* w : {static_cast<QWidget*>(Form15), static_cast<QWidget*>(Form16), static_cast<QWidget*>(Form21)})
       w->hide();
     DatabaseWindowsTest::TearDown();
-  }
-  void Add(T table, std::initializer_list<Values> values) {
-    QVector<db::Row> rows;
-    for (const Values& v : values) rows << MakeRow(TableLayout(table), v);
-    AddRows("Charts_base", table, rows);
   }
   // The main window's own move to a person, as a click in its list does it.
   static void MoveTo(int id) {

@@ -32,11 +32,10 @@ class ChecksDb {
  public:
   ChecksDb(std::initializer_list<Values> persons, std::initializer_list<Values> events = {},
            std::initializer_list<Values> multimedia = {}) {
-    store.Create(FixturePath(T::Persons), TableLayout(T::Persons), Rows(T::Persons, persons));
-    store.Create(FixturePath(T::Events), TableLayout(T::Events), Rows(T::Events, events));
-    store.Create(FixturePath(T::Multimedia), TableLayout(T::Multimedia), Rows(T::Multimedia, multimedia));
-    session.SetTableOpener(store.Opener());
-    for (T t : {T::Persons, T::Events, T::Multimedia}) session.Attach(LogicalTableName(t), FixturePath(t));
+    db::test::AttachTables(store, session,
+                           {{T::Persons, Rows(T::Persons, persons)},
+                            {T::Events, Rows(T::Events, events)},
+                            {T::Multimedia, Rows(T::Multimedia, multimedia)}});
   }
   // The persons in the given order, as an open query.
   std::unique_ptr<db::Query> List(const QString& order) {

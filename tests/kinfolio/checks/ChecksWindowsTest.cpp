@@ -35,14 +35,7 @@ class ChecksWindows : public DatabaseWindowsTest {
   // Opens a database of the given persons and events; the first person is current.
   void OpenWith(std::initializer_list<Values> persons, std::initializer_list<Values> events = {},
                 const QString& name = QStringLiteral("Checked")) {
-    const QString path = CreateDatabase(name);
-    QVector<db::Row> p, e;
-    for (const Values& v : persons) p << MakeRow(TableLayout(T::Persons), v);
-    for (const Values& v : events) e << MakeRow(TableLayout(T::Events), v);
-    AddRows(name, T::Persons, p);
-    AddRows(name, T::Events, e);
-    OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_NO_FATAL_FAILURE(OpenDatabaseWith(name, {{T::Persons, persons}, {T::Events, events}}));
     // The bounds keep what an earlier case typed: back to the design values.
     const char* bounds[8] = {"0", "90", "14", "50", "-20", "20", "15", "60"};
     QLineEdit* edits[8] = {Form12->Edit1, Form12->Edit2, Form12->Edit3, Form12->Edit4,

@@ -159,11 +159,6 @@ TEST(DecomposeGedcomDate, GivesWhatTheCharacterByCharacterScanGave) {
     ASSERT_EQ(got.invalid, want.invalid) << t.toStdString();
     ASSERT_EQ(got.rest, want.rest) << t.toStdString();
   }
-  // The month code test itself takes capitals only.
-  EXPECT_TRUE(IsGedcomMonthCode(QStringLiteral("VEND")));
-  EXPECT_FALSE(IsGedcomMonthCode(QStringLiteral("Vend")));
-  EXPECT_FALSE(IsGedcomMonthCode(QStringLiteral("JANV")));
-  EXPECT_FALSE(IsGedcomMonthCode(QString()));
 }
 
 TEST(ScanEventDate, YearRulesOfTheDateCheck) {

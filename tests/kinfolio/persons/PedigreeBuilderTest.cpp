@@ -14,7 +14,6 @@
 namespace kf {
 namespace {
 
-using db::test::FixturePath;
 using db::test::Rows;
 using db::test::Values;
 using T = LogicalTable;
@@ -26,11 +25,10 @@ class PedigreeDb {
              std::initializer_list<Values> events)
       : q1(nullptr, &session), q2(nullptr, &session), q5(nullptr, &session), q12(nullptr, &session),
         table3(nullptr, &session), lookups(q1, q2, q5, table3) {
-    store.Create(FixturePath(T::Persons), TableLayout(T::Persons), Rows(T::Persons, persons));
-    store.Create(FixturePath(T::Families), TableLayout(T::Families), Rows(T::Families, families));
-    store.Create(FixturePath(T::Events), TableLayout(T::Events), Rows(T::Events, events));
-    session.SetTableOpener(store.Opener());
-    for (T t : {T::Persons, T::Families, T::Events}) session.Attach(LogicalTableName(t), FixturePath(t));
+    db::test::AttachTables(store, session,
+                           {{T::Persons, Rows(T::Persons, persons)},
+                            {T::Families, Rows(T::Families, families)},
+                            {T::Events, Rows(T::Events, events)}});
     table3.SetLogicalName(QStringLiteral("EVENTS"));
     table3.SetDatabaseName(QDir::tempPath() + QStringLiteral("/kf-fixture/"));
     table3.SetTableName(QStringLiteral("Smith") + TableSuffix(T::Events));

@@ -44,14 +44,8 @@ class PedigreePage : public DatabaseWindowsTest {
   void Open(const QString& name, std::initializer_list<Values> persons, std::initializer_list<Values> families = {},
             std::initializer_list<Values> events = {}, std::initializer_list<Values> sources = {},
             const QVector<db::Row>& media = {}) {
-    const QString path = CreateDatabase(name);
-    const std::pair<T, std::initializer_list<Values>> tables[] = {
-        {T::Persons, persons}, {T::Families, families}, {T::Events, events}, {T::Sources, sources}};
-    for (const auto& [t, values] : tables) {
-      QVector<db::Row> rows;
-      for (const Values& v : values) rows << MakeRow(TableLayout(t), v);
-      AddRows(name, t, rows);
-    }
+    const QString path =
+        CreateDatabase(name, {{T::Persons, persons}, {T::Families, families}, {T::Events, events}, {T::Sources, sources}});
     AddRows(name, T::Multimedia, media);
     OpenDescriptor(path);
     ASSERT_TRUE(PS.DatabaseOpen);

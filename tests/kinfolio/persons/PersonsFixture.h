@@ -22,14 +22,8 @@ class PersonsDatabaseTest : public DatabaseWindowsTest {
   // Makes and opens a database with these rows; the list then stands on its first person.
   void Open(const QString& name, std::initializer_list<Values> persons, std::initializer_list<Values> families = {},
             const QVector<db::Row>& media = {}, std::initializer_list<Values> sources = {}) {
-    const QString path = CreateDatabase(name);
-    const std::pair<LogicalTable, std::initializer_list<Values>> tables[] = {
-        {LogicalTable::Persons, persons}, {LogicalTable::Families, families}, {LogicalTable::Sources, sources}};
-    for (const auto& [t, values] : tables) {
-      QVector<db::Row> rows;
-      for (const Values& v : values) rows << db::test::MakeRow(TableLayout(t), v);
-      AddRows(name, t, rows);
-    }
+    const QString path = CreateDatabase(
+        name, {{LogicalTable::Persons, persons}, {LogicalTable::Families, families}, {LogicalTable::Sources, sources}});
     AddRows(name, LogicalTable::Multimedia, media);
     OpenDescriptor(path);
     ASSERT_TRUE(PS.DatabaseOpen);

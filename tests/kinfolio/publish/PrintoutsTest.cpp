@@ -2,7 +2,6 @@
 // heads repeated, the partner's id, line breaks), the real buttons over a database (one person
 // whatever the list cursor, the grids' queries untouched, no printer, a job failing half-way), and the
 // printed PDF read back with poppler's tools.
-#include <QProcess>
 
 #include <iostream>
 #include <QRegularExpression>
@@ -164,18 +163,6 @@ TEST(ListLayout, RulesRowsAndPages) {
 
 // ---- the buttons over a database ----
 
-QString RunTool(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int PdfPages(const QString& file) {
-  const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(RunTool("pdfinfo", {file}));
-  return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 // A job that refuses its second page.
 class FailingJob : public print::PrintJob {
  public:
@@ -212,29 +199,24 @@ class PrintoutsTest : public DatabaseWindowsTest {
  protected:
   void SetUp() override {
     DatabaseWindowsTest::SetUp();
-    const QString name = QStringLiteral("Sheet%1").arg(serial);
-    const QString path = CreateDatabase(name);
-    QVector<db::Row> persons;
-    for (const Values& v : std::initializer_list<Values>{
-             {{"Person_id", 1}, {"Surname", "Martin"}, {"Given", "Jean"}, {"Sex", "M"}, {"Famc", 0},
-              {"Father_id", 3}, {"Mother_id", 0}, {"Note", "Line one\r\nline two"}, {"Birth_place", "Paris"}},
-             {{"Person_id", 2}, {"Surname", "Roux"}, {"Given", "Marie"}, {"Sex", "F"}},
-             {{"Person_id", 3}, {"Surname", "Martin"}, {"Given", "Pierre"}, {"Sex", "M"}},
-             {{"Person_id", 4}, {"Surname", "Martin"}, {"Given", "Paul"}, {"Sex", "M"}, {"Father_id", 1},
-              {"Birth_date", "1876"}}})
-      persons << MakeRow(TableLayout(T::Persons), v);
-    AddRows(name, T::Persons, persons);
-    AddRows(name, T::Events,
-            {MakeRow(TableLayout(T::Events), {{"Person_id", 2}, {"Event", "MARR"}, {"Date_ev", "1875"}, {"Spouse", 1}}),
-             MakeRow(TableLayout(T::Events), {{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}, {"Place", "Lyon"}})});
-    AddRows(name, T::Multimedia,
-            {MakeRow(TableLayout(T::Multimedia), {{"Person_id", 1}, {"Form", "jpg"}, {"File_name", "z.jpg"}}),
-             MakeRow(TableLayout(T::Multimedia), {{"Person_id", 1}, {"Form", "bmp"}, {"File_name", "a.bmp"}})});
-    AddRows(name, T::Sources,
-            {MakeRow(TableLayout(T::Sources), {{"Source_id", 9}, {"Author", "Zola"}, {"Title", "Germinal"}}),
-             MakeRow(TableLayout(T::Sources), {{"Source_id", 2}, {"Author", "Hugo"}, {"Texte", QString(255, u'T')}})});
-    OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
+    const std::initializer_list<Values> persons = {
+        {{"Person_id", 1}, {"Surname", "Martin"}, {"Given", "Jean"}, {"Sex", "M"}, {"Famc", 0},
+         {"Father_id", 3}, {"Mother_id", 0}, {"Note", "Line one\r\nline two"}, {"Birth_place", "Paris"}},
+        {{"Person_id", 2}, {"Surname", "Roux"}, {"Given", "Marie"}, {"Sex", "F"}},
+        {{"Person_id", 3}, {"Surname", "Martin"}, {"Given", "Pierre"}, {"Sex", "M"}},
+        {{"Person_id", 4}, {"Surname", "Martin"}, {"Given", "Paul"}, {"Sex", "M"}, {"Father_id", 1},
+         {"Birth_date", "1876"}}};
+    const std::initializer_list<Values> events = {
+        {{"Person_id", 2}, {"Event", "MARR"}, {"Date_ev", "1875"}, {"Spouse", 1}},
+        {{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}, {"Place", "Lyon"}}};
+    const std::initializer_list<Values> media = {{{"Person_id", 1}, {"Form", "jpg"}, {"File_name", "z.jpg"}},
+                                                 {{"Person_id", 1}, {"Form", "bmp"}, {"File_name", "a.bmp"}}};
+    const std::initializer_list<Values> sources = {
+        {{"Source_id", 9}, {"Author", "Zola"}, {"Title", "Germinal"}},
+        {{"Source_id", 2}, {"Author", "Hugo"}, {"Texte", QString(255, u'T')}}};
+    ASSERT_NO_FATAL_FAILURE(OpenDatabaseWith(
+        QStringLiteral("Sheet%1").arg(serial),
+        {{T::Persons, persons}, {T::Events, events}, {T::Multimedia, media}, {T::Sources, sources}}));
     ASSERT_TRUE(DM->PersonList().Locate("Person_id", 1, false));
     Form1->ShowPedigree();
     ASSERT_EQ(PS.CurrentPersonId, 1);
@@ -284,20 +266,20 @@ TEST_F(PrintoutsTest, PdfHoldsTheSheetAndTheListsWithRowsSixtyUnitsApart) {
   Form1->_sources->BitBtn7->click();
   Form1->_repositories->BitBtn8->click();
   ASSERT_EQ(pdf.target.Files().size(), 3);
-  const QString sheet = RunTool("pdftotext", {"-layout", pdf.target.Files()[0], "-"});
+  const QString sheet = ToolOutput("pdftotext", {"-layout", pdf.target.Files()[0], "-"});
   // Blanks between words come back as one or more.
   for (const char* s : {"Person id :", "Martin", "Jean", "Father id :", "Martin Pierre", "Note :", "Line one line two",
                         "EVENT", "SPOUSE", "Marie Roux", "Lyon", "CHILD", "Paul", "MULTIMEDIA", "z.jpg", "a.bmp"}) {
     const QString pattern = QRegularExpression::escape(QString::fromUtf8(s)).replace(QStringLiteral("\\ "), QStringLiteral("\\s+"));
     EXPECT_TRUE(QRegularExpression(pattern).match(sheet).hasMatch()) << s << "\n" << sheet.toStdString();
   }
-  const QString sources = RunTool("pdftotext", {"-layout", pdf.target.Files()[1], "-"});
+  const QString sources = ToolOutput("pdftotext", {"-layout", pdf.target.Files()[1], "-"});
   for (const char* s : {"Source id", "Author", "Abbreviation", "Zola", "Germinal", "Hugo"})
     EXPECT_TRUE(sources.contains(QLatin1String(s))) << s;
   EXPECT_LT(sources.indexOf("Hugo"), sources.indexOf("Zola"));  // by id
   EXPECT_EQ(PdfPages(pdf.target.Files()[2]), 1);
   // The two source rows stand 14.4 pt (60 units at 300 per inch) apart.
-  const QString bbox = RunTool("pdftotext", {"-bbox", pdf.target.Files()[1], "-"});
+  const QString bbox = ToolOutput("pdftotext", {"-bbox", pdf.target.Files()[1], "-"});
   auto yMin = [&](const QString& word) {
     const auto m = QRegularExpression(QStringLiteral("yMin=\"([\\d.]+)\"[^>]*>%1<").arg(word)).match(bbox);
     return m.hasMatch() ? m.captured(1).toDouble() : -1.0;

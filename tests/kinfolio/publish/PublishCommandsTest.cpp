@@ -43,14 +43,6 @@ namespace {
 using db::test::MakeRow;
 using db::test::Values;
 
-QByteArray RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(120000);
-  if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  return p.readAllStandardOutput() + p.readAllStandardError();
-}
-
 QByteArray Read(const QString& path) {
   QByteArray b;
   return ReadWholeFile(path, b) ? b : QByteArray("<missing>");

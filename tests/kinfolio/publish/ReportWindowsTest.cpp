@@ -6,7 +6,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 
@@ -17,6 +16,7 @@
 #include "kinfolio/publish/ListReportParts.h"
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/shell/MainWindow.h"
+#include "support/ReportRows.h"
 #include "support/kinfolio/WindowFixture.h"
 #include "tests/platform/db/Fixture.h"
 
@@ -26,18 +26,6 @@ namespace {
 using db::test::MakeRow;
 using db::test::Values;
 using T = LogicalTable;
-
-class RowsOf : public report::ReportData {
- public:
-  RowsOf(QStringList fields, QVector<QStringList> rows) : fields_(std::move(fields)), rows_(std::move(rows)) {}
-  int RowCount() override { return int(rows_.size()); }
-  int FieldIndex(const QString& f) override { return int(fields_.indexOf(f)); }
-  QString Text(int row, int field) override { return rows_[row][field]; }
-
- private:
-  QStringList fields_;
-  QVector<QStringList> rows_;
-};
 
 // The texts of an element over every page, in order.
 QStringList AllTexts(const report::ReportPages& pages, const QString& element) {
@@ -183,18 +171,6 @@ TEST_F(ReportWindowsTest, TheTitleIsTheMainWindowsCaptionOnTheFirstPageOnly) {
 
 // ---- the previews over a database ----
 
-QString RunTool(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int PdfPages(const QString& file) {
-  const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(RunTool("pdfinfo", {file}));
-  return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 // What the preview showed when it was open, and the PDF printed from it.
 struct PreviewSeen {
   int pages = -1;
@@ -276,7 +252,7 @@ TEST_F(ReportPreviewTest, TheEventsPreviewShowsTheLaidOutPagesAndPrintsThemToAPd
   ASSERT_TRUE(seen.printed);
   EXPECT_EQ(PdfPages(pdf), laidOut);
   // The print date might hold a 17 of its own.
-  const QString text = RunTool("pdftotext", {"-layout", pdf, "-"}).remove(PrintDateText());
+  const QString text = ToolOutput("pdftotext", {"-layout", pdf, "-"}).remove(PrintDateText());
   const QStringList pages = text.split(QChar('\f'));
   ASSERT_GE(pages.size(), 2);
   for (const char* head : {"Person", "Event", "Date", "Place", "Source", "Spouse", "Text"}) {
@@ -318,7 +294,7 @@ TEST_F(ReportPreviewTest, ThePersonsPreviewInFrenchShowsTheSearchResult) {
   EXPECT_EQ(fake().modals, QStringList{"QuickRep1"});
   EXPECT_EQ(seen.pages, laidOut);
   ASSERT_EQ(PdfPages(pdf), laidOut);
-  const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
+  const QString text = ToolOutput("pdftotext", {"-layout", pdf, "-"});
   for (const char* head : {"Prénom", "Patronyme", "Sexe", "Naissance", "Décés", "Résidence"})
     EXPECT_EQ(text.count(QString::fromUtf8(head)), 2) << head;
   // Every person once.

@@ -53,17 +53,8 @@ class EventsTabTest : public DatabaseWindowsTest {
 
   void Open(std::initializer_list<Values> persons, std::initializer_list<Values> events,
             std::initializer_list<Values> families = {}) {
-    const QString name = QStringLiteral("Events%1").arg(serial);
-    const QString path = CreateDatabase(name);
-    const std::pair<T, std::initializer_list<Values>> tables[] = {
-        {T::Persons, persons}, {T::Events, events}, {T::Families, families}};
-    for (const auto& [t, values] : tables) {
-      QVector<db::Row> rows;
-      for (const Values& v : values) rows << MakeRow(TableLayout(t), v);
-      AddRows(name, t, rows);
-    }
-    OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
+    OpenDatabaseWith(QStringLiteral("Events%1").arg(serial),
+                     {{T::Persons, persons}, {T::Events, events}, {T::Families, families}});
   }
   // Makes a person current as a click in the person list does, and shows the tab.
   void ShowFor(int id) {

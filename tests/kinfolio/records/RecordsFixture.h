@@ -28,17 +28,12 @@ class RecordsTest : public DatabaseWindowsTest {
   // Makes and opens a database with these rows; the person list then stands on its first person.
   void Open(const QString& name, const Tables& t) {
     using T = LogicalTable;
-    const QString path = CreateDatabase(name);
-    const std::pair<T, std::initializer_list<Values>> tables[] = {
-        {T::Persons, t.persons}, {T::Families, t.families},  {T::Events, t.events},
-        {T::Multimedia, t.media}, {T::Sources, t.sources}, {T::Repositories, t.repositories}};
-    for (const auto& [table, values] : tables) {
-      QVector<db::Row> rows;
-      for (const Values& v : values) rows << MakeRow(TableLayout(table), v);
-      AddRows(name, table, rows);
-    }
-    OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
+    OpenDatabaseWith(name, {{T::Persons, t.persons},
+                            {T::Families, t.families},
+                            {T::Events, t.events},
+                            {T::Multimedia, t.media},
+                            {T::Sources, t.sources},
+                            {T::Repositories, t.repositories}});
   }
 
   void SelectPerson(int id) {

@@ -25,8 +25,6 @@ class SeekEventsTabTest : public DatabaseWindowsTest {
     tab = Form1->_seek_events;
     Form1->ApplyLanguage();
     tab->BitBtn43Click();
-    const QString name = QStringLiteral("Seek%1").arg(serial);
-    const QString path = CreateDatabase(name);
     const std::initializer_list<Values> persons = {
         {{"Person_id", 1}, {"Surname", "Martin"}, {"Given", "Jean"}, {"Sex", "M"}},
         {{"Person_id", 2}, {"Surname", "Roux"}, {"Given", "Marie"}, {"Sex", "F"}}};
@@ -38,13 +36,8 @@ class SeekEventsTabTest : public DatabaseWindowsTest {
         {{"Person_id", 5}, {"Event", "EVEN"}, {"Date_ev", "1900"}, {"Place", "Lyon"}},
         {{"Person_id", 2}, {"Event", "MARR"}, {"Date_ev", "1875"}, {"Place", "paris"}, {"Spouse", 1}},
         {{"Person_id", 1}, {"Event", "DIV"}, {"Date_ev", "1880"}, {"Spouse", 77}}};
-    for (const auto& [t, values] : {std::pair{T::Persons, persons}, std::pair{T::Events, events}}) {
-      QVector<db::Row> rows;
-      for (const Values& v : values) rows << MakeRow(TableLayout(t), v);
-      AddRows(name, t, rows);
-    }
-    OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_NO_FATAL_FAILURE(
+        OpenDatabaseWith(QStringLiteral("Seek%1").arg(serial), {{T::Persons, persons}, {T::Events, events}}));
     tab->_seek_eventsShow();
   }
 

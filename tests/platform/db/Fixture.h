@@ -69,6 +69,15 @@ inline void CreateFixtureFiles(MemoryTableStore& store) {
                Rows(T::Repositories, {{{"Repository_id", 3}, {"Name", "Archives"}}}));
 }
 
+// Makes the tables in memory with these rows and attaches them to the session under their logical
+// names.
+inline void AttachTables(MemoryTableStore& store, Session& session,
+                         std::initializer_list<std::pair<LogicalTable, QVector<Row>>> tables) {
+  for (const auto& [t, rows] : tables) store.Create(FixturePath(t), TableLayout(t), rows);
+  session.SetTableOpener(store.Opener());
+  for (const auto& [t, rows] : tables) session.Attach(LogicalTableName(t), FixturePath(t));
+}
+
 // The session with the six tables attached under their logical names.
 struct FixtureDb {
   MemoryTableStore store;

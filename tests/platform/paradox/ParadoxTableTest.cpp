@@ -68,6 +68,49 @@ class ParadoxTableTest : public ::testing::Test {
     ASSERT_TRUE(kf::test::ReadWithPxlib(path("S.db"), px, path("S.px")));
     EXPECT_TRUE(px.indexAccepted);
   }
+  // Creates the table at `p` and writes the rows in one batch.
+  static void CreateTableWith(const QString& p, const TableSchema& s, const QVector<Row>& rows) {
+    CreateParadoxTable(p, s);
+    auto table = OpenParadoxTable(p);
+    table->beginBatch();
+    for (const Row& r : rows) table->insertRow(r);
+    table->commitBatch();
+  }
+  // The rows make(0) to make(count - 1).
+  template <class Make>
+  static QVector<Row> MakeRows(int count, Make make) {
+    QVector<Row> rows;
+    for (int i = 0; i < count; ++i) rows.append(make(i));
+    return rows;
+  }
+  // The table P with 100 rows written in one batch: the rows it reads back and its files' bytes.
+  struct TableState {
+    QVector<Row> rows;
+    QByteArray db, mb, px;
+  };
+  TableState HundredRowTable(const TableSchema& s) {
+    CreateTableWith(path("P"), s, MakeRows(100, [&](int i) { return SampleRow(s, i + 1, i + 1); }));
+    return {OpenParadoxTable(path("P"))->readAll(), FileBytes(path("P.db")), FileBytes(path("P.mb")),
+            FileBytes(path("P.px"))};
+  }
+  // Opened afresh, P reads the rows it had and its files hold their bytes of before; no journal is left.
+  void ExpectOldTable(const TableState& old, bool crash, int after) {
+    EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), old.rows) << "crash " << crash << " after " << after;
+    EXPECT_EQ(FileBytes(path("P.db")), old.db);
+    EXPECT_EQ(FileBytes(path("P.mb")), old.mb);
+    EXPECT_EQ(FileBytes(path("P.px")), old.px);
+    EXPECT_FALSE(QFile::exists(path("P.db-journal")));
+  }
+  // After a failed commit: a crash leaves the journal and a table object that no longer reads; either
+  // way P opened afresh is the old table.
+  void ExpectOldTableAfter(std::unique_ptr<TableFile>& table, const TableState& old, bool crash, int after) {
+    if (crash) {
+      EXPECT_TRUE(QFile::exists(path("P.db-journal")));
+      EXPECT_THROW(table->readAll(), DbError);
+    }
+    table.reset();
+    ExpectOldTable(old, crash, after);
+  }
   QTemporaryDir dir;
 };
 
@@ -403,16 +446,8 @@ TEST_F(ParadoxTableTest, BatchWritesOnceAtTheEndAndRollbackDropsIt) {
 // A write that fails halfway, or a crash halfway, leaves the table as it was before the change.
 TEST_F(ParadoxTableTest, FailedOrInterruptedWriteLeavesTheOldTable) {
   const TableSchema& s = TableLayout(LogicalTable::Persons);
-  CreateParadoxTable(path("P"), s);
-  {
-    auto table = OpenParadoxTable(path("P"));
-    table->beginBatch();
-    for (int i = 1; i <= 100; ++i) table->insertRow(SampleRow(s, i, i));
-    table->commitBatch();
-  }
-  const QVector<Row> before = OpenParadoxTable(path("P"))->readAll();
-  const QByteArray dbBefore = FileBytes(path("P.db")), mbBefore = FileBytes(path("P.mb")),
-                   pxBefore = FileBytes(path("P.px"));
+  const TableState old = HundredRowTable(s);
+  const QVector<Row>& before = old.rows;
   for (bool crash : {false, true}) {
     for (int after : {0, 1, 2}) {
       auto table = OpenParadoxTable(path("P"));
@@ -427,17 +462,9 @@ TEST_F(ParadoxTableTest, FailedOrInterruptedWriteLeavesTheOldTable) {
         // The object stays usable and shows the old rows.
         EXPECT_EQ(table->readAll(), before);
         EXPECT_FALSE(QFile::exists(path("P.db-journal")));
-        EXPECT_EQ(FileBytes(path("P.db")), dbBefore);
-      } else {
-        EXPECT_TRUE(QFile::exists(path("P.db-journal")));
-        EXPECT_THROW(table->readAll(), DbError);
+        EXPECT_EQ(FileBytes(path("P.db")), old.db);
       }
-      table.reset();
-      EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), before) << "crash " << crash << " after " << after;
-      EXPECT_EQ(FileBytes(path("P.db")), dbBefore);
-      EXPECT_EQ(FileBytes(path("P.mb")), mbBefore);
-      EXPECT_EQ(FileBytes(path("P.px")), pxBefore);
-      EXPECT_FALSE(QFile::exists(path("P.db-journal")));
+      ExpectOldTableAfter(table, old, crash, after);
     }
   }
   paradox::SetWriteFault({});
@@ -654,13 +681,7 @@ TEST_F(ParadoxTableTest, ATableReadFromItsBytesIsTheTableOfItsFiles) {
   for (LogicalTable t : kAllTables) {
     const TableSchema& s = TableLayout(t);
     const QString p = path(LogicalTableName(t));
-    CreateParadoxTable(p, s);
-    {
-      auto table = OpenParadoxTable(p);
-      table->beginBatch();
-      for (int i = 0; i < 40; ++i) table->insertRow(SampleRow(s, 500 - i * 7, i));
-      table->commitBatch();
-    }
+    CreateTableWith(p, s, MakeRows(40, [&](int i) { return SampleRow(s, 500 - i * 7, i); }));
     const QByteArray db = FileBytes(p + ".db"), mb = FileBytes(p + ".mb"), px = FileBytes(p + ".px");
     auto fromFile = OpenParadoxTable(p);
     auto fromBytes = ReadParadoxTableBytes(p, db, mb, px);
@@ -757,13 +778,8 @@ TEST_F(ParadoxTableTest, DamagedFilesGiveAnErrorNamingTheFile) {
 // file (a mapped read would die of a bus error instead).
 TEST_F(ParadoxTableTest, FileCutShortWhileOpenGivesAnErrorNotACrash) {
   const TableSchema& s = TableLayout(LogicalTable::Persons);
-  CreateParadoxTable(path("P"), s);
-  {
-    auto table = OpenParadoxTable(path("P"));
-    table->beginBatch();
-    for (int i = 1; i <= 60; ++i) table->insertRow(SampleRow(s, i, 6));  // memos of 300 characters
-    table->commitBatch();
-  }
+  // Memos of 300 characters.
+  CreateTableWith(path("P"), s, MakeRows(60, [&](int i) { return SampleRow(s, i + 1, 6); }));
   const QByteArray db = FileBytes(path("P.db")), mb = FileBytes(path("P.mb"));
   const int headerSize = 0x800, blockSize = 16384;
   const struct {
@@ -842,13 +858,7 @@ TEST_F(ParadoxTableTest, LoadedTableReadsLikeOneWrittenRowByRow) {
     for (int i = 0; i < count; ++i) rows.append(SampleRow(s, 3 * i + 1, i));
     rows[7][1] = QString();  // an empty text reads as null
     const QString byRows = path(name + QStringLiteral("_rows"));
-    CreateParadoxTable(byRows, s);
-    {
-      auto table = OpenParadoxTable(byRows);
-      table->beginBatch();
-      for (const Row& r : rows) table->insertRow(r);
-      table->commitBatch();
-    }
+    CreateTableWith(byRows, s, rows);
     const QVector<Row> expected = OpenParadoxTable(byRows)->readAll();
     ASSERT_EQ(expected.size(), count);
     PxTable pxRows;
@@ -996,16 +1006,8 @@ TEST_F(ParadoxTableTest, LoaderRefusesBadRowsAtOnceAndLeavesTheTable) {
 // A commit that fails, or a crash, at each of its steps leaves the old table, byte for byte.
 TEST_F(ParadoxTableTest, InterruptedLoadLeavesTheOldTable) {
   const TableSchema& s = TableLayout(LogicalTable::Persons);
-  CreateParadoxTable(path("P"), s);
-  {
-    auto table = OpenParadoxTable(path("P"));
-    table->beginBatch();
-    for (int i = 1; i <= 100; ++i) table->insertRow(SampleRow(s, i, i));
-    table->commitBatch();
-  }
-  const QVector<Row> before = OpenParadoxTable(path("P"))->readAll();
-  const QByteArray dbBefore = FileBytes(path("P.db")), mbBefore = FileBytes(path("P.mb")),
-                   pxBefore = FileBytes(path("P.px"));
+  const TableState old = HundredRowTable(s);
+  const QVector<Row>& before = old.rows;
   QVector<Row> fresh;
   for (int i = 0; i < 300; ++i) fresh.append(SampleRow(s, 5000 - i, i + 3));
   // Steps: the .db, .px and .mb put in place, then the journal removed.
@@ -1020,16 +1022,8 @@ TEST_F(ParadoxTableTest, InterruptedLoadLeavesTheOldTable) {
       if (!crash) {
         EXPECT_EQ(table->readAll(), before);
         EXPECT_TRUE(StrayFiles(dir.path()).isEmpty()) << qPrintable(StrayFiles(dir.path()).join(u' '));
-      } else {
-        EXPECT_TRUE(QFile::exists(path("P.db-journal")));
-        EXPECT_THROW(table->readAll(), DbError);
       }
-      table.reset();
-      EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), before) << "crash " << crash << " after " << after;
-      EXPECT_EQ(FileBytes(path("P.db")), dbBefore);
-      EXPECT_EQ(FileBytes(path("P.mb")), mbBefore);
-      EXPECT_EQ(FileBytes(path("P.px")), pxBefore);
-      EXPECT_FALSE(QFile::exists(path("P.db-journal")));
+      ExpectOldTableAfter(table, old, crash, after);
     }
   }
   paradox::SetWriteFault({});
@@ -1072,13 +1066,7 @@ TEST(TableTemplates, PxlibReadsEveryTemplate) {
 TEST_F(ParadoxTableTest, ReadAllGivesTheSameRowsWhenThreadsCannotStart) {
   const TableSchema& s = TableLayout(LogicalTable::Repositories);
   const QString p = path(QStringLiteral("Big"));
-  CreateParadoxTable(p, s);
-  {
-    auto table = OpenParadoxTable(p);
-    table->beginBatch();
-    for (int i = 0; i < 6000; ++i) table->insertRow(SampleRow(s, i + 1, i % 2 ? 2 : 5));
-    table->commitBatch();
-  }
+  CreateTableWith(p, s, MakeRows(6000, [&](int i) { return SampleRow(s, i + 1, i % 2 ? 2 : 5); }));
   const QVector<Row> expected = OpenParadoxTable(p)->readAll();
   ASSERT_EQ(expected.size(), 6000);
   for (int allowed : {0, 1, 3}) {
@@ -1095,18 +1083,12 @@ TEST_F(ParadoxTableTest, ReadAllGivesTheSameRowsWhenThreadsCannotStart) {
 TEST_F(ParadoxTableTest, ALargeFileOpensAndFailsAlikeWithAndWithoutThreads) {
   const TableSchema& s = TableLayout(LogicalTable::Persons);
   const QString good = path(QStringLiteral("Large"));
-  CreateParadoxTable(good, s);
-  {
-    auto table = OpenParadoxTable(good);
-    table->beginBatch();
-    for (int id = 1; id <= 4500; ++id) {
-      Row row(s.fields.size());
-      row[0] = qint64(id);
-      row[1] = QStringLiteral("Nom %1").arg(id);
-      table->insertRow(row);
-    }
-    table->commitBatch();
-  }
+  CreateTableWith(good, s, MakeRows(4500, [&](int i) {
+                    Row row(s.fields.size());
+                    row[0] = qint64(i + 1);
+                    row[1] = QStringLiteral("Nom %1").arg(i + 1);
+                    return row;
+                  }));
   const QByteArray bytes = FileBytes(good + QStringLiteral(".db"));
   const int headerSize = quint8(bytes[2]) | quint8(bytes[3]) << 8;
   const int blockSize = quint8(bytes[5]) * 1024;

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -20,13 +19,7 @@
 namespace kf::pdf {
 namespace {
 
-QByteArray RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(60000);
-  if (exitCode) *exitCode = p.exitCode();
-  return p.readAllStandardOutput() + p.readAllStandardError();
-}
+using test::RunTool;
 
 class PdfDocumentTest : public ::testing::Test {
  protected:

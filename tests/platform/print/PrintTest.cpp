@@ -7,31 +7,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 using namespace kf::print;
+using kf::test::PdfPages;
+using kf::test::ToolOutput;
 
 namespace {
 
-QString RunTool(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int PdfPages(const QString& file) {
-  const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(RunTool("pdfinfo", {file}));
-  return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 // "595 x 842" style size of the first page, in points, rounded.
 QSize PdfPageSize(const QString& file) {
-  const auto m = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(RunTool("pdfinfo", {file}));
+  const auto m = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(ToolOutput("pdfinfo", {file}));
   if (!m.hasMatch()) return {};
   return QSize(qRound(m.captured(1).toDouble()), qRound(m.captured(2).toDouble()));
 }
@@ -85,9 +74,9 @@ TEST_F(PdfTargetTest, EachJobIsOneFileWithItsPagesOrientationAndText) {
   EXPECT_EQ(PdfPages(b), 1);
   EXPECT_EQ(PdfPageSize(a), QSize(595, 842));
   EXPECT_EQ(PdfPageSize(b), QSize(842, 595));
-  const QString text = RunTool("pdftotext", {a, "-"});
+  const QString text = ToolOutput("pdftotext", {a, "-"});
   EXPECT_TRUE(text.contains("Sosa one") && text.contains("Sosa three")) << text.toStdString();
-  EXPECT_TRUE(RunTool("pdftotext", {b, "-"}).contains("Landscape page"));
+  EXPECT_TRUE(ToolOutput("pdftotext", {b, "-"}).contains("Landscape page"));
 }
 
 TEST_F(PdfTargetTest, AbortedFailedAndAbandonedJobsLeaveNoFile) {

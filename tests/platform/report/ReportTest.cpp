@@ -3,6 +3,7 @@
 // drawing of a page (colours, frames, a text cut at its box).
 #include "platform/print/Print.h"
 #include "platform/report/Report.h"
+#include "support/ReportRows.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,20 +12,9 @@
 #include <cmath>
 
 using namespace kf::report;
+using kf::test::RowsOf;
 
 namespace {
-
-class RowsOf : public ReportData {
- public:
-  RowsOf(QStringList fields, QVector<QStringList> rows) : fields_(std::move(fields)), rows_(std::move(rows)) {}
-  int RowCount() override { return int(rows_.size()); }
-  int FieldIndex(const QString& f) override { return int(fields_.indexOf(f)); }
-  QString Text(int row, int field) override { return rows_[row][field]; }
-
- private:
-  QStringList fields_;
-  QVector<QStringList> rows_;
-};
 
 RowsOf Numbered(int n) {
   QVector<QStringList> rows;

@@ -38,8 +38,6 @@ TEST(Paths, SplitAndJoin) {
   EXPECT_EQ(WithTrailingSlash("/dbs"), "/dbs/");
   EXPECT_EQ(WithTrailingSlash("/dbs/"), "/dbs/");
   EXPECT_EQ(WithTrailingSlash(""), "");
-  EXPECT_EQ(AfterLastSeparator("a\\b/c\\Smith"), "Smith");
-  EXPECT_EQ(AfterLastSeparator("a/1900"), "1900");
 }
 
 TEST(Cp1252, EncodesAndDecodesTheWesternLetters) {

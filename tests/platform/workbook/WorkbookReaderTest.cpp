@@ -513,13 +513,9 @@ TEST(WorkbookReader, OpenTellsTheFormatByTheFirstBytesNotTheName) {
   EXPECT_TRUE(error.contains(QLatin1String("cannot be read"))) << error.toStdString();
 }
 
-TEST(WorkbookReader, ColumnLettersBothWays) {
+TEST(WorkbookReader, ColumnLetters) {
   const std::pair<int, const char*> cases[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {28, "AC"}, {16383, "XFD"}};
-  for (const auto& [n, letters] : cases) {
-    EXPECT_EQ(workbook::ColumnLetters(n), QLatin1String(letters));
-    EXPECT_EQ(workbook::ColumnIndex(QLatin1String(letters)), n);
-  }
-  EXPECT_EQ(workbook::ColumnIndex(QStringLiteral("A1")), -1);
+  for (const auto& [n, letters] : cases) EXPECT_EQ(workbook::ColumnLetters(n), QLatin1String(letters));
 }
 
 }  // namespace

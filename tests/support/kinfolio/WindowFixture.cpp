@@ -91,6 +91,17 @@ QString DatabaseWindowsTest::CreateDatabase(const QString& name) {
   return folder + name + QStringLiteral(".kfo");
 }
 
+QString DatabaseWindowsTest::CreateDatabase(const QString& name, std::initializer_list<TableRows> tables) {
+  const QString path = CreateDatabase(name);
+  for (const auto& [table, values] : tables) AddRows(name, table, db::test::Rows(table, values));
+  return path;
+}
+
+void DatabaseWindowsTest::OpenDatabaseWith(const QString& name, std::initializer_list<TableRows> tables) {
+  OpenDescriptor(CreateDatabase(name, tables));
+  ASSERT_TRUE(PS.DatabaseOpen) << name.toStdString();
+}
+
 void DatabaseWindowsTest::AddRows(const QString& name, LogicalTable table, const QVector<db::Row>& rows) {
   auto file = db::OpenParadoxTable(folder + name + TableSuffix(table) + QStringLiteral(".db"));
   for (const db::Row& row : rows) file->insertRow(row);

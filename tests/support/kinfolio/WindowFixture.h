@@ -12,6 +12,7 @@
 #include "platform/db/TableFile.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Shell.h"
+#include "tests/platform/db/Fixture.h"
 
 namespace kf::test {
 
@@ -50,6 +51,13 @@ class DatabaseWindowsTest : public WindowsTest {
 
   // Creates a database from the program's templates in the folder; returns its descriptor path.
   QString CreateDatabase(const QString& name);
+  // The rows of one table, each given by its field values.
+  using TableRows = std::pair<LogicalTable, std::initializer_list<db::test::Values>>;
+  // The same with these rows in its tables.
+  QString CreateDatabase(const QString& name, std::initializer_list<TableRows> tables);
+  // Creates that database and opens it with the open command, as given on the command line (the
+  // person list then stands on its first person); fails when no database is open then.
+  void OpenDatabaseWith(const QString& name, std::initializer_list<TableRows> tables);
   // Appends rows to one table of a database of the folder.
   void AddRows(const QString& name, LogicalTable table, const QVector<db::Row>& rows);
   // A row of the persons table with only its id, surname and given name set.
