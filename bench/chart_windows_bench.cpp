@@ -117,8 +117,8 @@ void OpenDatabase() {
     AddOurFamily(db);
   }
   MakePictures();
-  PS.DatabasesDir = folder;
-  PS.CommandLineDatabase = folder + name + QStringLiteral(".kfo");
+  PS.settings.DatabasesDir = folder;
+  PS.settings.CommandLineDatabase = folder + name + QStringLiteral(".kfo");
   Form1->ToolButton2Click();
 }
 
@@ -156,13 +156,13 @@ void BM_FiveLevelClick(benchmark::State& st) {
   MoveTo(kRoot);
   Form16->show();
   for (auto _ : st) {
-    if (PS.CurrentPersonId == kRoot)
+    if (PS.pedigree.CurrentPersonId == kRoot)
       Form16->FormMouseUp(Qt::LeftButton, 200, 270);  // Sosa 2
     else
       Form16->FormMouseUp(Qt::LeftButton, 300, 405);  // child row 0
     Draw(Form16);
   }
-  if (PS.CurrentPersonId != kRoot && PS.CurrentPersonId != kRoot + 1) st.SkipWithError("the clicks went astray");
+  if (PS.pedigree.CurrentPersonId != kRoot && PS.pedigree.CurrentPersonId != kRoot + 1) st.SkipWithError("the clicks went astray");
   Form16->hide();
 }
 BENCHMARK(BM_FiveLevelClick)->Unit(benchmark::kMillisecond);
@@ -188,13 +188,13 @@ void BM_DescendantClick(benchmark::State& st) {
   MoveTo(kRoot);
   Form21->show();
   for (auto _ : st) {
-    if (PS.CurrentPersonId == kRoot)
+    if (PS.pedigree.CurrentPersonId == kRoot)
       Form21->FormMouseUp(Qt::LeftButton, 100, 120);
     else
       Form21->FormMouseUp(Qt::LeftButton, 130, 10);
     Draw(Form21);
   }
-  if (PS.CurrentPersonId != kRoot && (PS.CurrentPersonId < kFirstChild || PS.CurrentPersonId > kFirstChild + 9))
+  if (PS.pedigree.CurrentPersonId != kRoot && (PS.pedigree.CurrentPersonId < kFirstChild || PS.pedigree.CurrentPersonId > kFirstChild + 9))
     st.SkipWithError("the clicks went astray");
   Form21->hide();
 }

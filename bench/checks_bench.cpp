@@ -30,10 +30,10 @@ void OpenBigDatabase() {
   if (opened) return;
   opened = true;
   const kf::bench::BigDatabase& db = kf::bench::SharedBigDatabase(kPersons);
-  PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR) + u'/';
-  PS.DatabasesDir = db.folder;
-  PS.LanguageCode = 'E';
-  PS.CommandLineDatabase = db.descriptor();
+  PS.settings.ProgramDir = QStringLiteral(KF_PROGRAM_DIR) + u'/';
+  PS.settings.DatabasesDir = db.folder;
+  PS.settings.LanguageCode = 'E';
+  PS.settings.CommandLineDatabase = db.descriptor();
   Form1->ToolButton2Click();
   Form1->ToolButton7Click();
 }

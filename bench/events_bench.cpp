@@ -26,7 +26,7 @@ QString Descriptor(int persons) { return kf::bench::SharedBigDatabase(persons).d
 void OpenInMainWindow(int persons) {
   static int open = 0;
   if (open == persons) return;
-  PS.CommandLineDatabase = Descriptor(persons);
+  PS.settings.CommandLineDatabase = Descriptor(persons);
   Form1->ToolButton2Click();
   open = persons;
 }

@@ -48,8 +48,8 @@ void OpenBig(int persons) {
     it = cache.emplace(persons, std::move(o)).first;
   }
   if (open == persons) return;
-  PS.DatabasesDir = it->second.db.folder;
-  PS.CommandLineDatabase = it->second.db.folder + it->second.db.name + QStringLiteral(".kfo");
+  PS.settings.DatabasesDir = it->second.db.folder;
+  PS.settings.CommandLineDatabase = it->second.db.folder + it->second.db.name + QStringLiteral(".kfo");
   Form1->ToolButton2Click();
   open = persons;
 }

@@ -41,11 +41,11 @@ void OpenDatabase(int persons) {
   const kf::bench::BigDatabase& big = Big(persons);
   for (LogicalTable t : kAllTables) s.Attach(LogicalTableName(t), big.tablePath(TableSuffix(t)));
   open = persons;
-  PS.DatabaseOpen = true;
-  PS.OpenDatabaseDir = big.folder;
-  PS.OpenDatabaseFileName = big.name + QStringLiteral(".kfo");
-  PS.DatabaseDisplayName = big.name;
-  PS.LanguageCode = 'E';
+  PS.database.DatabaseOpen = true;
+  PS.database.OpenDatabaseDir = big.folder;
+  PS.database.OpenDatabaseFileName = big.name + QStringLiteral(".kfo");
+  PS.database.DatabaseDisplayName = big.name;
+  PS.settings.LanguageCode = 'E';
 }
 
 // A main window without widgets: the long-command frame finds nothing to show.
@@ -87,8 +87,8 @@ void BM_WebSite(benchmark::State& state) {
   const int persons = int(state.range(0));
   OpenDatabase(persons);
   QTemporaryDir out;
-  PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
-  PS.DatabasesDir = out.path() + u'/';
+  PS.settings.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
+  PS.settings.DatabasesDir = out.path() + u'/';
   NoWindow window;
   ScopedFakeDialogs dialogs;
   ScopedFakeShell shell;
@@ -112,8 +112,8 @@ void BM_PdfExport(benchmark::State& state) {
   OpenDatabase(persons);
   QTemporaryDir program;
   QFile::copy(QStringLiteral(KF_PROGRAM_DIR "/Logo_Pdf.jpg"), program.filePath(QStringLiteral("Logo_Pdf.jpg")));
-  PS.ProgramDir = program.path() + u'/';
-  const QString pdf = PS.ProgramDir + Big(persons).name + QStringLiteral(".pdf");
+  PS.settings.ProgramDir = program.path() + u'/';
+  const QString pdf = PS.settings.ProgramDir + Big(persons).name + QStringLiteral(".pdf");
   NoWindow window;
   ScopedFakeDialogs dialogs;
   ScopedFakeShell shell;

@@ -38,7 +38,7 @@ void Draw(QWidget* w) {
 }
 
 void OpenInMainWindow(const QString& descriptor) {
-  PS.CommandLineDatabase = descriptor;
+  PS.settings.CommandLineDatabase = descriptor;
   Form1->ToolButton2Click();
   Form1->PageControl1->setCurrentWidget(Form1->_families);
   Form1->_families->_familiesShow();
@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
     ScopedFakeShell shell;
     CreateAllForms();
   }
-  PS.LanguageCode = 'E';
-  PS.LocateCaseInsensitive = true;
+  PS.settings.LanguageCode = 'E';
+  PS.navigation.LocateCaseInsensitive = true;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -71,7 +71,7 @@ QString SheetDescriptor() {
 void OpenInMainWindow(const QString& descriptor) {
   static QString open;
   if (open == descriptor) return;
-  PS.CommandLineDatabase = descriptor;
+  PS.settings.CommandLineDatabase = descriptor;
   Form1->ToolButton2Click();
   open = descriptor;
 }

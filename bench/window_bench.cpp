@@ -43,7 +43,7 @@ QString Descriptor(int persons) {
 int openPersons = 0;
 
 void Open(int persons) {
-  PS.CommandLineDatabase = Descriptor(persons);
+  PS.settings.CommandLineDatabase = Descriptor(persons);
   Form1->ToolButton2Click();
   openPersons = persons;
 }
@@ -87,9 +87,9 @@ void BM_RelativeClick(benchmark::State& state) {
   PedigreeTab* tab = Form1->_pedigree;
   int n = 0;
   for (auto _ : state) {
-    if (PS.PedigreeFatherId > 0)
+    if (PS.pedigree.PedigreeFatherId > 0)
       tab->Label37Click();
-    else if (PS.PedigreeMotherId > 0)
+    else if (PS.pedigree.PedigreeMotherId > 0)
       tab->Label40Click();
     else
       tab->JumpToPerson(1 + (++n * 7919) % persons, false, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);

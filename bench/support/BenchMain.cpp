@@ -40,9 +40,9 @@ int RunWithAllWindows(int argc, char** argv, const std::function<void()>& ready,
   const QString cwd = QDir::currentPath();  // the creation of the windows moves into the program folder
   CreateAllForms();
   QDir::setCurrent(cwd);
-  PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
-  PS.LanguageCode = 'E';
-  PS.LocateCaseInsensitive = true;
+  PS.settings.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
+  PS.settings.LanguageCode = 'E';
+  PS.navigation.LocateCaseInsensitive = true;
   if (ready) ready();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -21,9 +21,9 @@ int RunWithMainWindow(int argc, char** argv, bool locateCaseInsensitive) {
   ScopedFakeDialogs quiet;  // the registry warning and the like are answered, never shown
   UseDesignFont();
   CreateAllForms();
-  PS.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
-  PS.LanguageCode = 'E';
-  if (locateCaseInsensitive) PS.LocateCaseInsensitive = true;
+  PS.settings.ProgramDir = QStringLiteral(KF_PROGRAM_DIR "/");
+  PS.settings.LanguageCode = 'E';
+  if (locateCaseInsensitive) PS.navigation.LocateCaseInsensitive = true;
   Form1->ApplyLanguage();
   Form1->show();
   benchmark::Initialize(&argc, argv);

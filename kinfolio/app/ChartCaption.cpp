@@ -10,7 +10,7 @@ QString AncestorChartCaption() {
             "Clic gauche pour sauter.",
             "%1%2Move the cursor at screen bottom to sweep this tree.      Right click to print.   "
             "Left click to jump.",
-            PS.DatabaseDisplayName, QString(15, QLatin1Char(' ')));
+            PS.database.DatabaseDisplayName, QString(15, QLatin1Char(' ')));
 }
 
 }  // namespace kf

@@ -25,15 +25,15 @@ constexpr int kTextLeft = 105, kRightMargin = 14;
 
 bool& CancelFlag(ConfirmOperation op) {
   switch (op) {
-    case ConfirmOperation::Destroy: return PS.DestroyCancelled;
-    case ConfirmOperation::GedcomOverwrite: return PS.GedcomOverwriteCancelled;
-    case ConfirmOperation::Backup: return PS.BackupCancelled;
-    case ConfirmOperation::Restore: return PS.RestoreCancelled;
-    case ConfirmOperation::WebSite: return PS.WebSiteCancelled;
-    case ConfirmOperation::ExcelOverwrite: return PS.ExcelOverwriteCancelled;
+    case ConfirmOperation::Destroy: return PS.cancel.DestroyCancelled;
+    case ConfirmOperation::GedcomOverwrite: return PS.cancel.GedcomOverwriteCancelled;
+    case ConfirmOperation::Backup: return PS.cancel.BackupCancelled;
+    case ConfirmOperation::Restore: return PS.cancel.RestoreCancelled;
+    case ConfirmOperation::WebSite: return PS.cancel.WebSiteCancelled;
+    case ConfirmOperation::ExcelOverwrite: return PS.cancel.ExcelOverwriteCancelled;
     case ConfirmOperation::PdfOverwrite: break;
   }
-  return PS.PdfOverwriteCancelled;
+  return PS.cancel.PdfOverwriteCancelled;
 }
 
 TForm18::TForm18(QWidget* parent) : QDialog(parent) {
@@ -132,13 +132,13 @@ void TForm18::FormShow() {
     }
 }
 
-void TForm18::BitBtn_02Click() { PS.DestroyCancelled = true; done(2); }
-void TForm18::BitBtn_03Click() { PS.GedcomOverwriteCancelled = true; done(2); }
-void TForm18::BitBtn_04Click() { PS.BackupCancelled = true; done(2); }
-void TForm18::BitBtn_05Click() { PS.RestoreCancelled = true; done(2); }
-void TForm18::BitBtn_06Click() { PS.WebSiteCancelled = true; done(2); }
-void TForm18::BitBtn_07Click() { PS.ExcelOverwriteCancelled = true; done(2); }
-void TForm18::BitBtn_08Click() { PS.PdfOverwriteCancelled = true; done(2); }
+void TForm18::BitBtn_02Click() { PS.cancel.DestroyCancelled = true; done(2); }
+void TForm18::BitBtn_03Click() { PS.cancel.GedcomOverwriteCancelled = true; done(2); }
+void TForm18::BitBtn_04Click() { PS.cancel.BackupCancelled = true; done(2); }
+void TForm18::BitBtn_05Click() { PS.cancel.RestoreCancelled = true; done(2); }
+void TForm18::BitBtn_06Click() { PS.cancel.WebSiteCancelled = true; done(2); }
+void TForm18::BitBtn_07Click() { PS.cancel.ExcelOverwriteCancelled = true; done(2); }
+void TForm18::BitBtn_08Click() { PS.cancel.PdfOverwriteCancelled = true; done(2); }
 
 bool ConfirmWithForm18(ConfirmOperation op, const ConfirmTexts& texts) {
   TForm18& f = *Form18;

@@ -135,7 +135,7 @@ void TDM::Query4AfterPost(db::DataSet&, EditMode mode) {
 }
 
 void TDM::Table4AfterInsert(db::DataSet& dataSet) {
-  dataSet.FieldByName(QStringLiteral("Person_id")).SetAsInteger(PS.CurrentPersonId);
+  dataSet.FieldByName(QStringLiteral("Person_id")).SetAsInteger(PS.pedigree.CurrentPersonId);
 }
 
 std::array<QString, 6> OpenTableFiles() {

@@ -2,7 +2,7 @@
 //
 // The components keep their design names (Table1, Query4, DataSource4...), by which the windows bind
 // their grids and fields. Code reaches them by what they hold:
-//   DM->Persons().Open();  DM->PersonList().Locate("Person_id", id, PS.LocateCaseInsensitive);
+//   DM->Persons().Open();  DM->PersonList().Locate("Person_id", id, PS.navigation.LocateCaseInsensitive);
 //   kf::Dialogs().ChooseFile(DM->OpenDialog2);
 // SQL text names tables by their logical names ("select * from " + DM->Persons().LogicalName() gives
 // "select * from PERSONS"); the folder and file name of each table are set at run time

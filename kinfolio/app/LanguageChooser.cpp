@@ -43,11 +43,11 @@ void TForm17::ComboBox1Select() { BitBtn_Langue->setEnabled(true); }
 
 void TForm17::BitBtn_LangueClick() {
   // The settings file is only patched, never created here.
-  if (QFile probe(PS.ConfigFilePath); !probe.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+  if (QFile probe(PS.settings.ConfigFilePath); !probe.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
     Dialogs().Error(QStringLiteral("Cannot open file \"Kinfolio.conf\" for reading"));
   } else {
     probe.close();
-    PS.LanguageCode = ComboBox1->currentText().startsWith(QLatin1Char('F')) ? 'F' : 'E';
+    PS.settings.LanguageCode = ComboBox1->currentText().startsWith(QLatin1Char('F')) ? 'F' : 'E';
     WriteConfigField({ConfigField::LanguageCode}, false);
   }
   done(1);

@@ -135,7 +135,7 @@ void TForm11::BitBtn1Click() {
 void TForm11::PrintText() {
   ChartBusyScope busy(Form10);
   QString error;
-  if (!PrintAncestorText(Form10->state, Form10->CurrentFrame(), PS.DatabaseDisplayName, &error)) ShowFailure(error);
+  if (!PrintAncestorText(Form10->state, Form10->CurrentFrame(), PS.database.DatabaseDisplayName, &error)) ShowFailure(error);
 }
 
 void TForm11::PrintCurrentWindow() {

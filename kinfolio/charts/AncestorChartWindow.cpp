@@ -96,18 +96,18 @@ void TForm10::FormShow() {
     state.ChartRootId = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
   }
   AncestorChartDatabase lookups(DM->PersonLookup(), DM->FamilyLookup());
-  LoadAncestors(lookups, PS.CurrentPersonFamc, state);
+  LoadAncestors(lookups, PS.pedigree.CurrentPersonFamc, state);
   state.DarkBackground = true;
 }
 
 AncestorChartFrame TForm10::CurrentFrame(int limit) const {
-  const int count = limit < 0 ? PS.ChildCount : std::min(limit, PS.ChildCount);
-  return ReadChartFrame(DM->PersonList(), DM->Children(), PS.CurrentPersonSex, count);
+  const int count = limit < 0 ? PS.pedigree.ChildCount : std::min(limit, PS.pedigree.ChildCount);
+  return ReadChartFrame(DM->PersonList(), DM->Children(), PS.pedigree.CurrentPersonSex, count);
 }
 
 void TForm10::FormPaint(QPainter& painter, const QRect& area) {
   AncestorChartFrame frame;
-  if (PS.DatabaseOpen) {
+  if (PS.database.DatabaseOpen) {
     try {
       frame = CurrentFrame();
     } catch (const std::exception&) {
@@ -138,7 +138,7 @@ void TForm10::showEvent(QShowEvent* event) {
 void TForm10::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
   if (MainWindow()) {
-    MainWindow()->SetSkinActive(PS.SkinOn);
+    MainWindow()->SetSkinActive(PS.settings.SkinOn);
     MainWindow()->Window()->setEnabled(true);
   }
 }

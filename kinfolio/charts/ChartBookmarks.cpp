@@ -24,6 +24,6 @@ BookmarkButtons MakeChartBookmarkButtons(QWidget* window, QPushButton** const (&
   return set;
 }
 
-int& BookmarkSlot(int slot) { return slot == 1 ? PS.BookmarkId1 : slot == 2 ? PS.BookmarkId2 : PS.BookmarkId3; }
+int& BookmarkSlot(int slot) { return slot == 1 ? PS.navigation.BookmarkId1 : slot == 2 ? PS.navigation.BookmarkId2 : PS.navigation.BookmarkId3; }
 
 }  // namespace kf

@@ -13,7 +13,7 @@ namespace kf {
 // left corner of slot 1's "M+" button, the columns and rows 21 pixels apart.
 BookmarkButtons MakeChartBookmarkButtons(QWidget* window, QPushButton** const (&members)[9], QPoint origin);
 
-// The slot's stored id (PS.BookmarkId1 to 3).
+// The slot's stored id (PS.navigation.BookmarkId1 to 3).
 int& BookmarkSlot(int slot);
 
 }  // namespace kf

@@ -52,7 +52,7 @@ TForm21::TForm21(QWidget* parent)
 
 void TForm21::BuildModel() {
   model = DescendantModel();
-  if (!PS.DatabaseOpen || !DM) return;
+  if (!PS.database.DatabaseOpen || !DM) return;
   db::Query& list = DM->PersonList();
   if (!list.Active() || list.IsEmpty()) return;
   DescendantRoot root;
@@ -63,7 +63,7 @@ void TForm21::BuildModel() {
   root.deathDate = Text(list, "Death_date");
   root.deathPlace = Text(list, "Death_place");
   root.idText = Text(list, "Person_id");
-  root.sex = PS.CurrentPersonSex;
+  root.sex = PS.pedigree.CurrentPersonSex;
   root.fatherId = Integer(list, "Father_id");
   root.motherId = Integer(list, "Mother_id");
   QVector<DescendantChildRow> children;
@@ -71,7 +71,7 @@ void TForm21::BuildModel() {
   if (q5.Active()) {
     q5.First();
     // One row more than the boxes tells whether there are more than ten.
-    for (int i = 0; i < PS.ChildCount && i <= kDescendantChildBoxes && !q5.Eof(); ++i) {
+    for (int i = 0; i < PS.pedigree.ChildCount && i <= kDescendantChildBoxes && !q5.Eof(); ++i) {
       children.push_back({Text(q5, "Given"), Text(q5, "Sex"), Text(q5, "Birth_date"), Integer(q5, "Person_id"),
                           Integer(q5, "Father_id"), Integer(q5, "Mother_id")});
       q5.Next();
@@ -84,7 +84,7 @@ void TForm21::BuildModel() {
 void TForm21::FormShow() {
   BuildModel();
   DarkBackground = true;
-  setWindowTitle(PS.DatabaseDisplayName);
+  setWindowTitle(PS.database.DatabaseDisplayName);
 }
 
 void TForm21::showEvent(QShowEvent* event) {
@@ -94,7 +94,7 @@ void TForm21::showEvent(QShowEvent* event) {
 
 void TForm21::FormPaint(QPainter& painter, bool dark) {
   // The main window moved to another person: the model is built again after this paint, outside it.
-  if (PS.DatabaseOpen && model.rootId != PS.CurrentPersonId && !rebuildQueued_ && isVisible()) {
+  if (PS.database.DatabaseOpen && model.rootId != PS.pedigree.CurrentPersonId && !rebuildQueued_ && isVisible()) {
     rebuildQueued_ = true;
     QTimer::singleShot(0, this, [this] {
       rebuildQueued_ = false;
@@ -102,12 +102,12 @@ void TForm21::FormPaint(QPainter& painter, bool dark) {
         BuildModel();
       } catch (const std::exception&) {
         model = DescendantModel();
-        model.rootId = PS.CurrentPersonId;
+        model.rootId = PS.pedigree.CurrentPersonId;
       }
       update();
     });
   }
-  DrawDescendantChart(painter, model, rect(), dark, PS.ProgramDir, pictures);
+  DrawDescendantChart(painter, model, rect(), dark, PS.settings.ProgramDir, pictures);
 }
 
 void TForm21::BitBtn_PrintDescClick() {
@@ -116,7 +116,7 @@ void TForm21::BitBtn_PrintDescClick() {
   QImage image(size(), QImage::Format_RGB32);
   {
     QPainter p(&image);
-    DrawDescendantChart(p, model, rect(), false, PS.ProgramDir, pictures);
+    DrawDescendantChart(p, model, rect(), false, PS.settings.ProgramDir, pictures);
     for (int i = 0; i < 9; ++i)
       if (QPushButton* b = bookmarks.buttons[i]) b->render(&p, b->pos(), QRegion(), QWidget::DrawChildren);
   }

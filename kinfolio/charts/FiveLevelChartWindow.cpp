@@ -26,12 +26,12 @@ TForm16::TForm16(QWidget* parent)
 
 void TForm16::FormShow() {
   places = AncestorSlots();
-  if (PS.DatabaseOpen && DM) {
+  if (PS.database.DatabaseOpen && DM) {
     AncestorChartDatabase lookups(DM->PersonLookup(), DM->FamilyLookup());
-    LoadAncestors(lookups, PS.CurrentPersonFamc, places, 7);
+    LoadAncestors(lookups, PS.pedigree.CurrentPersonFamc, places, 7);
   }
   DarkBackground = true;
-  setWindowTitle(PS.DatabaseDisplayName);
+  setWindowTitle(PS.database.DatabaseDisplayName);
 }
 
 void TForm16::showEvent(QShowEvent* event) {
@@ -41,8 +41,8 @@ void TForm16::showEvent(QShowEvent* event) {
 
 FiveLevelFrame TForm16::CurrentFrame() const {
   FiveLevelFrame f;
-  if (!PS.DatabaseOpen || !DM) return f;
-  f.sex = PS.CurrentPersonSex;
+  if (!PS.database.DatabaseOpen || !DM) return f;
+  f.sex = PS.pedigree.CurrentPersonSex;
   db::Query& list = DM->PersonList();
   if (list.Active() && !list.IsEmpty()) {
     f.surname = Text(list, "Surname");
@@ -52,7 +52,7 @@ FiveLevelFrame TForm16::CurrentFrame() const {
     f.deathDate = Text(list, "Death_date");
     f.deathPlace = Text(list, "Death_place");
   }
-  f.children = ReadChartFrame(DM->PersonList(), DM->Children(), PS.CurrentPersonSex, PS.ChildCount).children;
+  f.children = ReadChartFrame(DM->PersonList(), DM->Children(), PS.pedigree.CurrentPersonSex, PS.pedigree.ChildCount).children;
   return f;
 }
 

@@ -43,11 +43,11 @@ TForm15::TForm15(QWidget* parent) : QDialog(parent) {
 void TForm15::FormShow() {
   if (Image9->pixmap().isNull()) {
     QImage tree;
-    if (LoadJpegFile(PS.ProgramDir + QStringLiteral("PhotoTree.jpg"), tree)) Image9->setPixmap(QPixmap::fromImage(tree));
+    if (LoadJpegFile(PS.settings.ProgramDir + QStringLiteral("PhotoTree.jpg"), tree)) Image9->setPixmap(QPixmap::fromImage(tree));
   }
   QString rootGiven, rootSurname, rootBirth, rootPicture;
   places = AncestorSlots();
-  if (PS.DatabaseOpen && DM) {
+  if (PS.database.DatabaseOpen && DM) {
     db::Query& list = DM->PersonList();
     if (list.Active() && !list.IsEmpty()) {
       rootGiven = Text(list, "Given");
@@ -56,10 +56,10 @@ void TForm15::FormShow() {
       rootPicture = Text(list, "File_objet");
     }
     AncestorChartDatabase lookups(DM->PersonLookup(), DM->FamilyLookup());
-    LoadAncestors(lookups, PS.CurrentPersonFamc, places, 15);
+    LoadAncestors(lookups, PS.pedigree.CurrentPersonFamc, places, 15);
   }
   setWindowTitle(rootGiven + QStringLiteral("  ") + rootSurname);
-  const QString fallback = PS.ProgramDir + QStringLiteral("Crypte.bmp");
+  const QString fallback = PS.settings.ProgramDir + QStringLiteral("Crypte.bmp");
   std::vector<PhotoTreePerson> persons{{rootPicture, rootGiven, rootSurname, rootBirth}};
   for (int s = 2; s <= kPhotoTreeSlots; ++s) {
     const AncestorSlot& a = places[s];

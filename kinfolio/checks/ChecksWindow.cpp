@@ -171,7 +171,7 @@ class CheckRun {
     }
     // The person list keeps its new order but comes back to the pedigree page's person.
     if (spec_.reloadsPersonList && DM && DM->PersonList().Active()) {
-      DM->PersonList().Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false);
+      DM->PersonList().Locate(QStringLiteral("Person_id"), PS.pedigree.CurrentPersonId, false);
       if (MainWindow()) MainWindow()->PersonListReloaded();
     }
     SetGridColour(w_->SG2, w_->palette().color(QPalette::Base));
@@ -405,13 +405,13 @@ void TForm12::BitBtn10Click() {
 void TForm12::BitBtn11Click() {
   CheckRun run(this, BitBtn11, PictureSpec());
   if (!run.entered()) return;
-  run.Show(FindMissingPictures(db::Session::Default(), PS.ProgramDir));
+  run.Show(FindMissingPictures(db::Session::Default(), PS.settings.ProgramDir));
 }
 
 void TForm12::BitBtn12Click() {
   CheckRun run(this, BitBtn12, MultimediaSpec());
   if (!run.entered()) return;
-  run.Show(FindMissingMultimedia(db::Session::Default(), PS.ProgramDir));
+  run.Show(FindMissingMultimedia(db::Session::Default(), PS.settings.ProgramDir));
 }
 
 void TForm12::BitBtn4Click() { LongCommand::RequestAbort(); }

@@ -74,7 +74,7 @@ class ListRun {
     tab_->BitBtn78->hide();
     SetGridColour(tab_->SG4, tab_->palette().color(QPalette::Base));
     if (reloaded_ && DM && DM->PersonList().Active()) {
-      DM->PersonList().Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false);
+      DM->PersonList().Locate(QStringLiteral("Person_id"), PS.pedigree.CurrentPersonId, false);
       if (MainWindow()) MainWindow()->PersonListReloaded();
     }
     frame_.reset();

@@ -32,10 +32,10 @@
 namespace kf::excel {
 
 void ExportExcelCommand(MainWindowPort& window) {
-  if (!DM || !PS.DatabaseOpen) return;
+  if (!DM || !PS.database.DatabaseOpen) return;
   LongCommand command(window.Panel());
   if (!command.entered()) return;
-  const QString path = JoinPath(WithTrailingSlash(PS.ExcelDir), PS.OpenDatabaseBaseName + QStringLiteral(".xlsx"));
+  const QString path = JoinPath(WithTrailingSlash(PS.settings.ExcelDir), PS.database.OpenDatabaseBaseName + QStringLiteral(".xlsx"));
 
   if (FileExists(path) &&
       !ConfirmOverwrite(ConfirmOperation::ExcelOverwrite, Tr("Le fichier Excel :", "The Excel file :"), path))
@@ -80,7 +80,7 @@ void ImportExcelCommand(MainWindowPort& window) {
 
   FileRequest dlg = DM->OpenDialog4;
   dlg.filter = QStringLiteral("Excel files (*.xlsx *.xls)");
-  dlg.initialDir = PS.ExcelDir;
+  dlg.initialDir = PS.settings.ExcelDir;
   dlg.fileName.clear();
   dlg.title = Tr("Choix du fichier Excel à importer", "Excel file to import");
   const std::optional<QString> chosen = Dialogs().ChooseFile(dlg);
@@ -115,7 +115,7 @@ void ImportExcelCommand(MainWindowPort& window) {
                        importName, why));
     return;
   }
-  const QString descriptor = MakeDatabaseFileSet(PS.DatabasesDir, newName).descriptor;
+  const QString descriptor = MakeDatabaseFileSet(PS.settings.DatabasesDir, newName).descriptor;
   LockHolder holder;
   if (HeldByAnotherProgram(descriptor, &holder)) {
     Dialogs().Error(OpenElsewhereText(PS.French(), descriptor, holder));
@@ -146,8 +146,8 @@ void ImportExcelCommand(MainWindowPort& window) {
   command.ClearAbort();
   // Built out of sight and put in place whole: a killed import leaves no database that can be opened.
   ImportResult result;
-  const StagedBuild staged = BuildStagedDatabase(PS.DatabasesDir, newName, [&](const QString& staging) {
-    result = ImportWorkbook(*check.reader, PS.ProgramDir, staging, newName,
+  const StagedBuild staged = BuildStagedDatabase(PS.settings.DatabasesDir, newName, [&](const QString& staging) {
+    result = ImportWorkbook(*check.reader, PS.settings.ProgramDir, staging, newName,
                             ImportUser{&command, PS.French(), importName, workbookName.extension});
     return result.outcome == ImportResult::Outcome::Imported;
   });
@@ -157,7 +157,7 @@ void ImportExcelCommand(MainWindowPort& window) {
   }
   check.reader.reset();
   // The engine names the files being built out of sight: the message names them in their folder.
-  result.failure.detail = NamedAsPlaced(result.failure.detail, PS.DatabasesDir);
+  result.failure.detail = NamedAsPlaced(result.failure.detail, PS.settings.DatabasesDir);
 
   switch (result.outcome) {
     case ImportResult::Outcome::Aborted: return;
@@ -170,7 +170,7 @@ void ImportExcelCommand(MainWindowPort& window) {
         Dialogs().Error(OpenElsewhereText(PS.French(), descriptor, staged.holder));
         return;
       }
-      const QString base = u'"' + WithTrailingSlash(PS.DatabasesDir) + newName + u'"';
+      const QString base = u'"' + WithTrailingSlash(PS.settings.DatabasesDir) + newName + u'"';
       Dialogs().Error(result.creation.failure == CreateFailure::TemplateMissing
                           ? Tr("La base %1 n'a pas pu etre créèe : le modèle %2 est introuvable.",
                                "The database %1 cannot be created: the template %2 is missing.", base,

@@ -42,7 +42,7 @@ void ImportGedcomCommand(MainWindowPort& window) {
   for (QLineEdit* e : p.counters) e->setText(QStringLiteral("0"));
 
   FileRequest dlg = DM->OpenDialog1;
-  dlg.initialDir = PS.GedcomDir;
+  dlg.initialDir = PS.settings.GedcomDir;
   dlg.fileName.clear();
   dlg.title = Tr("Choix du fichier Gedcom à importer", "Gedcom file to import");
   const std::optional<QString> chosen = Dialogs().ChooseFile(dlg);
@@ -88,7 +88,7 @@ void ImportGedcomCommand(MainWindowPort& window) {
                        "The name \"%1\" cannot name a database: %2.", newDatabaseName, why));
     return;
   }
-  const DatabaseFileSet files = MakeDatabaseFileSet(PS.DatabasesDir, fileName);
+  const DatabaseFileSet files = MakeDatabaseFileSet(PS.settings.DatabasesDir, fileName);
   LockHolder holder;
   if (HeldByAnotherProgram(files.descriptor, &holder)) {
     Dialogs().Error(OpenElsewhereText(PS.French(), files.descriptor, holder));
@@ -109,8 +109,8 @@ void ImportGedcomCommand(MainWindowPort& window) {
 
   // Built out of sight and put in place whole: a killed import leaves no database that can be opened.
   NewDatabaseImport result;
-  const StagedBuild staged = BuildStagedDatabase(PS.DatabasesDir, fileName, [&](const QString& staging) {
-    result = ImportGedcomIntoNewDatabase(bytes, PS.ProgramDir, staging, fileName,
+  const StagedBuild staged = BuildStagedDatabase(PS.settings.DatabasesDir, fileName, [&](const QString& staging) {
+    result = ImportGedcomIntoNewDatabase(bytes, PS.settings.ProgramDir, staging, fileName,
                                          ImportUser{&command, PS.French(), newDatabaseName});
     return result.ok;
   });
@@ -120,7 +120,7 @@ void ImportGedcomCommand(MainWindowPort& window) {
   }
   // The engine names the files being built out of sight: the messages name them in their folder.
   for (QString* text : {&result.errorFr, &result.errorEn, &result.report.errorFr, &result.report.errorEn})
-    *text = NamedAsPlaced(*text, PS.DatabasesDir);
+    *text = NamedAsPlaced(*text, PS.settings.DatabasesDir);
 
   // A failure before the file was read (the name held elsewhere, a table that cannot be opened)
   // leaves the report without a reason of its own: the reason is the creation's or the table's.
@@ -134,7 +134,7 @@ void ImportGedcomCommand(MainWindowPort& window) {
   } else if (!result.report.ok && !result.report.errorEn.isEmpty()) {
     Dialogs().Error(Tr(result.report.errorFr, result.report.errorEn));
   } else if (!result.creation.ok()) {
-    const QString base = u'"' + PS.DatabasesDir + fileName + u'"';
+    const QString base = u'"' + PS.settings.DatabasesDir + fileName + u'"';
     Dialogs().Error(result.creation.failure == CreateFailure::TemplateMissing
                         ? Tr("La base %1 n'a pas pu etre créèe : le modèle %2 est introuvable.",
                              "The database %1 cannot be created: the template %2 is missing.", base,
@@ -154,7 +154,7 @@ void ExportGedcomCommand(MainWindowPort& window) {
   LongCommand command(window.Panel());
   if (!command.entered()) return;
   const CommandPanel& p = command.panel();
-  const QString path = PS.GedcomDir + PS.OpenDatabaseBaseName + QStringLiteral(".ged");
+  const QString path = PS.settings.GedcomDir + PS.database.OpenDatabaseBaseName + QStringLiteral(".ged");
 
   if (FileExists(path) &&
       !ConfirmOverwrite(ConfirmOperation::GedcomOverwrite, Tr("Le fichier Gedcom :", "The Gedcom file :"), path))
@@ -162,7 +162,7 @@ void ExportGedcomCommand(MainWindowPort& window) {
 
   if (!AskSubmitter()) return;
   ExportOptions options;
-  options.databaseBaseName = PS.OpenDatabaseBaseName;
+  options.databaseBaseName = PS.database.OpenDatabaseBaseName;
   options.today = QDate::currentDate();
   options.french = PS.French();
   options.submitter = {Form8->Edit1->text(), Form8->Edit2->text(), Form8->Edit4->text(), Form8->Edit5->text(),

@@ -39,7 +39,7 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent) {
 }
 
 void TForm8::FormShow() {
-  setWindowTitle(QStringLiteral("Export Gedcom  :  ") + PS.OpenDatabaseBaseName + QStringLiteral(".ged"));
+  setWindowTitle(QStringLiteral("Export Gedcom  :  ") + PS.database.OpenDatabaseBaseName + QStringLiteral(".ged"));
   BitBtn1Click();
 }
 

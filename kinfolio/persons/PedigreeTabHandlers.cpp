@@ -89,7 +89,7 @@ void LookUpPerson(int personId) {
                     personId);
 }
 
-bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0; }
+bool PersonsPresent() { return PS.database.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0; }
 
 // Cell of a string grid under a point of its viewport; -1, -1 outside every cell.
 std::pair<int, int> GridCell(QAbstractItemView* grid, QPoint pos) {
@@ -109,7 +109,7 @@ QVector<BookmarkButtons> BookmarkPanels(PedigreeTab* tab) {
   return out;
 }
 
-int& BookmarkId(int slot) { return slot == 1 ? PS.BookmarkId1 : slot == 2 ? PS.BookmarkId2 : PS.BookmarkId3; }
+int& BookmarkId(int slot) { return slot == 1 ? PS.navigation.BookmarkId1 : slot == 2 ? PS.navigation.BookmarkId2 : PS.navigation.BookmarkId3; }
 
 // Tab show and hide, as the page control reports them.
 class TabVisibilityWatch : public QObject {
@@ -136,7 +136,7 @@ class TabVisibilityWatch : public QObject {
 void KeepOnePersonShown(PedigreeTab* tab) {
   db::Query& list = DM->PersonList();
   if (list.IsEmpty()) return;
-  if (PS.CurrentPersonId > 0 && list.Locate(QStringLiteral("Person_id"), PS.CurrentPersonId, false)) return;
+  if (PS.pedigree.CurrentPersonId > 0 && list.Locate(QStringLiteral("Person_id"), PS.pedigree.CurrentPersonId, false)) return;
   list.First();
   tab->ShowPedigree();
 }
@@ -173,30 +173,30 @@ void PedigreeTab::ShowPedigree() {
   const PedigreeView v = BuildPedigree(ReadPersonRow(DM->PersonList()), data, PS.French(), eventsTabShown);
   data.ArrangeChildren(v.personId, v.childrenByMother, v.childIds);
 
-  PS.CurrentPersonId = v.personId;
-  PS.CurrentPersonSex = v.sex;
-  PS.CurrentPersonFamc = v.famc;
-  PS.PedigreeFatherId = v.father.id;
-  PS.PedigreeMotherId = v.mother.id;
-  PS.PedigreeFatherFamc = v.fatherFamc;
-  PS.PedigreeMotherFamc = v.motherFamc;
-  PS.PedigreePaternalGrandfatherId = v.paternalGrandfather.id;
-  PS.PedigreePaternalGrandmotherId = v.paternalGrandmother.id;
-  PS.PedigreeMaternalGrandfatherId = v.maternalGrandfather.id;
-  PS.PedigreeMaternalGrandmotherId = v.maternalGrandmother.id;
-  PS.CurrentPicturePath = v.picture.path;
-  PS.CurrentPictureTitle = v.picture.title;
-  PS.CurrentPictureExtension = v.picture.extension;
-  PS.ChildCount = v.childCount();
-  PS.PersonEventsFilter = v.eventsFilter;
-  PS.FilteredEventCount = int(v.events.size());
+  PS.pedigree.CurrentPersonId = v.personId;
+  PS.pedigree.CurrentPersonSex = v.sex;
+  PS.pedigree.CurrentPersonFamc = v.famc;
+  PS.pedigree.PedigreeFatherId = v.father.id;
+  PS.pedigree.PedigreeMotherId = v.mother.id;
+  PS.pedigree.PedigreeFatherFamc = v.fatherFamc;
+  PS.pedigree.PedigreeMotherFamc = v.motherFamc;
+  PS.pedigree.PedigreePaternalGrandfatherId = v.paternalGrandfather.id;
+  PS.pedigree.PedigreePaternalGrandmotherId = v.paternalGrandmother.id;
+  PS.pedigree.PedigreeMaternalGrandfatherId = v.maternalGrandfather.id;
+  PS.pedigree.PedigreeMaternalGrandmotherId = v.maternalGrandmother.id;
+  PS.pedigree.CurrentPicturePath = v.picture.path;
+  PS.pedigree.CurrentPictureTitle = v.picture.title;
+  PS.pedigree.CurrentPictureExtension = v.picture.extension;
+  PS.pedigree.ChildCount = v.childCount();
+  PS.pedigree.PersonEventsFilter = v.eventsFilter;
+  PS.pedigree.FilteredEventCount = int(v.events.size());
 
   FillPedigree(v);
-  PS.EventGridRows = SG1->rowCount();
-  PS.EventWorkGridRows = SG3->rowCount();
+  PS.pedigree.EventGridRows = SG1->rowCount();
+  PS.pedigree.EventWorkGridRows = SG3->rowCount();
   if (window) {
     // The events tab's count keeps the number of rows its grid shows.
-    window->SetEventCount(eventsTabShown ? PS.FilteredEventCount : 0);
+    window->SetEventCount(eventsTabShown ? PS.pedigree.FilteredEventCount : 0);
     window->PedigreeRedrawn();
   }
   ShowLargePicture(v.picture.image);
@@ -204,13 +204,13 @@ void PedigreeTab::ShowPedigree() {
 }
 
 void PedigreeTab::LeaveFastFindMode() {
-  if (!BitBtn72->isEnabled() || !PS.DatabaseOpen || !DM) return;
+  if (!BitBtn72->isEnabled() || !PS.database.DatabaseOpen || !DM) return;
   db::Query& list = DM->PersonList();
   // The person of the list's row; a list that showed nobody still stands for the person on the page.
   const int id = list.Active() && !list.IsEmpty() ? list.FieldByName(QStringLiteral("Person_id")).AsInteger()
-                                                  : PS.CurrentPersonId;
+                                                  : PS.pedigree.CurrentPersonId;
   if (list.Filtered()) list.SetFiltered(false);
-  if (!list.Locate(QStringLiteral("Person_id"), id, PS.LocateCaseInsensitive) && id > 0)
+  if (!list.Locate(QStringLiteral("Person_id"), id, PS.navigation.LocateCaseInsensitive) && id > 0)
     Dialogs().Warning(NotFoundMessage(kPersonNotFound, id, PS.French()));
   ShowPedigree();
   for (QPushButton* b : LetterButtons()) b->setEnabled(true);
@@ -223,7 +223,7 @@ void PedigreeTab::JumpToPerson(int personId, bool leaveFastFind, JumpLocate loca
   if (!DM) return;
   if (leaveFastFind) LeaveFastFindMode();
   const bool found = DM->PersonList().Locate(QStringLiteral("Person_id"), personId,
-                                       locate == JumpLocate::Options && PS.LocateCaseInsensitive);
+                                       locate == JumpLocate::Options && PS.navigation.LocateCaseInsensitive);
   if (!found) Dialogs().Warning(NotFoundMessage(notFound, personId, PS.French()));
   if (found || form == JumpForm::Plain) ShowPedigree();
 }
@@ -321,21 +321,21 @@ void PedigreeTab::_pedigreeHide() { LeaveFastFindMode(); }
 
 namespace {
 
-void RelativeClick(PedigreeTab* tab, int ProgramState::*relative) {
+void RelativeClick(PedigreeTab* tab, int ProgramState::Pedigree::*relative) {
   tab->LeaveFastFindMode();
-  const int id = PS.*relative;
+  const int id = PS.pedigree.*relative;
   if (id <= 0) return;
   tab->JumpToPerson(id, false, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
 }
 
 }  // namespace
 
-void PedigreeTab::Label37Click() { RelativeClick(this, &ProgramState::PedigreeFatherId); }
-void PedigreeTab::Label40Click() { RelativeClick(this, &ProgramState::PedigreeMotherId); }
-void PedigreeTab::Label25Click() { RelativeClick(this, &ProgramState::PedigreePaternalGrandfatherId); }
-void PedigreeTab::Label28Click() { RelativeClick(this, &ProgramState::PedigreePaternalGrandmotherId); }
-void PedigreeTab::Label31Click() { RelativeClick(this, &ProgramState::PedigreeMaternalGrandfatherId); }
-void PedigreeTab::Label34Click() { RelativeClick(this, &ProgramState::PedigreeMaternalGrandmotherId); }
+void PedigreeTab::Label37Click() { RelativeClick(this, &ProgramState::Pedigree::PedigreeFatherId); }
+void PedigreeTab::Label40Click() { RelativeClick(this, &ProgramState::Pedigree::PedigreeMotherId); }
+void PedigreeTab::Label25Click() { RelativeClick(this, &ProgramState::Pedigree::PedigreePaternalGrandfatherId); }
+void PedigreeTab::Label28Click() { RelativeClick(this, &ProgramState::Pedigree::PedigreePaternalGrandmotherId); }
+void PedigreeTab::Label31Click() { RelativeClick(this, &ProgramState::Pedigree::PedigreeMaternalGrandfatherId); }
+void PedigreeTab::Label34Click() { RelativeClick(this, &ProgramState::Pedigree::PedigreeMaternalGrandmotherId); }
 
 void PedigreeTab::DBGrid14MouseUp(Qt::MouseButton, QPoint pos) {
   if (!PersonsPresent()) return;
@@ -357,7 +357,7 @@ void PedigreeTab::DBGrid4MouseUp(Qt::MouseButton, QPoint) {
   if (DM->PersonList().Active() && !DM->PersonList().IsEmpty() &&
       DM->PersonList().FieldByName(QStringLiteral("Person_id")).AsInteger() > 0)
     ShowPedigree();
-  if (Form14) Form14->setWindowTitle(PS.CurrentPictureTitle);
+  if (Form14) Form14->setWindowTitle(PS.pedigree.CurrentPictureTitle);
 }
 
 void PedigreeTab::DBGrid4TitleMouseUp(Qt::MouseButton button, QPoint pos) {
@@ -390,13 +390,13 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
     // Tag and date text are values of the filter, never filter syntax.
     db::Table& events = DM->Events();
     events.SetFiltered(false);
-    events.SetFilter(PersonEventsPredicate(PS.CurrentPersonId) &&
+    events.SetFilter(PersonEventsPredicate(PS.pedigree.CurrentPersonId) &&
                      db::Filter::Equals(QStringLiteral("Event"), SG1->cell(7, row)) &&
                      db::Filter::Equals(QStringLiteral("Date_ev"), SG1->cell(2, row)));
     events.SetFiltered(true);
     if (events.Active() && MainWindow()) MainWindow()->SetEventCount(events.RecordCount());
     Form2->BindFields();
-    LookUpPerson(PS.CurrentPersonId);
+    LookUpPerson(PS.pedigree.CurrentPersonId);
     Form2->setWindowTitle(QStringLiteral("  ") +
                           PedigreeNameLine(Text(DM->PersonLookup(), "Given"), Text(DM->PersonLookup(), "Surname")));
     Form2->Label8->setText(label);
@@ -445,16 +445,16 @@ void PedigreeTab::Label43MouseDown() {
   db::Query& media = DM->PersonMedia();
   media.Reopen({QStringLiteral("select Form, File_name, Title, Note from ") + DM->Multimedia().LogicalName(),
                 QStringLiteral("where Person_ID=:param1")},
-               PS.CurrentPersonId);
+               PS.pedigree.CurrentPersonId);
   if (Form4) BindGrid(Form4->DBGrid1, &DM->DataSource9);
   for (int k = 0; k < 10; ++k) {
-    PS.SheetPictureFile[k].clear();
-    PS.SheetPictureTitle[k].clear();
+    PS.pedigree.SheetPictureFile[k].clear();
+    PS.pedigree.SheetPictureTitle[k].clear();
   }
   media.First();
   for (int k = 0; k < 10 && !media.Eof(); ++k, media.Next()) {
-    PS.SheetPictureFile[k] = Text(media, "File_name");
-    PS.SheetPictureTitle[k] = Text(media, "Title");
+    PS.pedigree.SheetPictureFile[k] = Text(media, "File_name");
+    PS.pedigree.SheetPictureTitle[k] = Text(media, "Title");
   }
   if (!Label43->text().isEmpty() && Form4) {
     Form4->move(1, 1);
@@ -470,7 +470,7 @@ void PedigreeTab::Label43MouseUp() {
 void PedigreeTab::Image1DblClick() {
   if (!Form14) return;
   Form14->show();
-  Form14->setWindowTitle(PS.CurrentPictureTitle.isEmpty() ? PS.CurrentPicturePath : PS.CurrentPictureTitle);
+  Form14->setWindowTitle(PS.pedigree.CurrentPictureTitle.isEmpty() ? PS.pedigree.CurrentPicturePath : PS.pedigree.CurrentPictureTitle);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -499,7 +499,7 @@ void PedigreeTab::BitBtn76Click() {
 // Letter filter, fast find and bookmarks
 
 void PedigreeTab::LetterClick(int letterIndex) {
-  if (!PS.DatabaseOpen || !DM) return;
+  if (!PS.database.DatabaseOpen || !DM) return;
   DM->PersonList().SetFilter(SurnameLetterFilter(letterIndex));
   DM->PersonList().SetFiltered(true);
   const QVector<QPushButton*> letters = LetterButtons();
@@ -512,7 +512,7 @@ void PedigreeTab::LetterClick(int letterIndex) {
 void PedigreeTab::BitBtn72Click() { LeaveFastFindMode(); }
 
 void PedigreeTab::BitBtn75Click() {
-  if (!PS.DatabaseOpen || !DM) return;
+  if (!PS.database.DatabaseOpen || !DM) return;
   LeaveFastFindMode();
   // The typed texts are prefixes taken literally; an empty box does not restrict the list.
   db::Filter filter;
@@ -562,7 +562,7 @@ void PedigreeTab::BookmarkClear(int slot) {
   BookmarkId(slot) = 0;
   // The emptied slot can take another person.
   for (const BookmarkButtons& b : BookmarkPanels(this)) {
-    b.store(slot)->setEnabled(PS.DatabaseOpen);
+    b.store(slot)->setEnabled(PS.database.DatabaseOpen);
     b.recall(slot)->setEnabled(false);
     b.clear(slot)->setEnabled(false);
     b.recall(slot)->setToolTip(QString());

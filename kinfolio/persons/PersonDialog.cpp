@@ -77,7 +77,7 @@ class ChangeDateValidator : public QValidator {
   }
 };
 
-bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() >= 1; }
+bool PersonsPresent() { return PS.database.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() >= 1; }
 
 int RowInteger(const char* field) {
   db::Query& list = DM->PersonList();
@@ -353,8 +353,8 @@ void TForm3::FormShow() {
     ShowSexOfRow();
     ShowParent(ComboBox3, "Father_id");
     ShowParent(ComboBox4, "Mother_id");
-    RichEdit1->setText(QString::number(PS.PedigreeFatherFamc));
-    RichEdit2->setText(QString::number(PS.PedigreeMotherFamc));
+    RichEdit1->setText(QString::number(PS.pedigree.PedigreeFatherFamc));
+    RichEdit2->setText(QString::number(PS.pedigree.PedigreeMotherFamc));
     Edit1->setText(DM->PersonList().FieldByName(QStringLiteral("File_objet")).AsString());
     if (editMode_ == EditMode::Create) newPersonId_ = RowInteger("Person_id");
     shownSurname_ = DM->PersonList().FieldByName(QStringLiteral("Surname")).AsString();
@@ -430,7 +430,7 @@ void TForm3::BitBtn3Click() {
 void TForm3::BitBtn4Click() {
   if (!DM) return;
   FileRequest request = DM->OpenPictureDialog1;
-  request.initialDir = PS.DatabasesDir;
+  request.initialDir = PS.settings.DatabasesDir;
   request.fileName.clear();
   request.title = Tr("Choix du fichier image", "Choose the picture file");
   const std::optional<QString> chosen = Dialogs().ChooseFile(request);
@@ -501,11 +501,11 @@ void TForm3::BitBtn1Click() {
   for (families.First(); !families.Eof() && family == 0; families.Next()) family = families.Fields(0).AsInteger();
   // The new family and the person are written together: a failure of either leaves neither.
   db::Session::BatchScope batch(DM->Families().GetSession());
-  const int lastFamilyBefore = PS.LastFamilyId;
+  const int lastFamilyBefore = PS.ids.LastFamilyId;
   if (family == 0) {
     db::Table& table = DM->Families();
     table.Append();
-    table.FieldByName(QStringLiteral("Family_id")).SetAsInteger(PS.LastFamilyId + 1);
+    table.FieldByName(QStringLiteral("Family_id")).SetAsInteger(PS.ids.LastFamilyId + 1);
     table.FieldByName(QStringLiteral("Husband_id")).SetAsInteger(father);
     table.FieldByName(QStringLiteral("Wife_id")).SetAsInteger(mother);
     try {
@@ -514,7 +514,7 @@ void TForm3::BitBtn1Click() {
       table.Cancel();
       throw;
     }
-    family = ++PS.LastFamilyId;
+    family = ++PS.ids.LastFamilyId;
   }
   EditList();
   SetListValue("Famc", QVariant(qint64(family)));
@@ -530,7 +530,7 @@ void TForm3::BitBtn1Click() {
   } catch (const db::DbError&) {
     // The edits stay in the dialog: the user may try again or cancel them. The family made for
     // them is undone with the batch.
-    PS.LastFamilyId = lastFamilyBefore;
+    PS.ids.LastFamilyId = lastFamilyBefore;
     Dialogs().Plain(QStringLiteral("Post Error, update person"));
     return;
   }
@@ -556,7 +556,7 @@ void TForm3::BitBtn2Click() {
         list.Delete();
         editMode_ = EditMode::Delete;
         DM->CommitPersonListDeletion();
-        if (PS.LastPersonId == newPersonId_) --PS.LastPersonId;
+        if (PS.ids.LastPersonId == newPersonId_) --PS.ids.LastPersonId;
       } catch (const db::DbError&) {
         list.CancelUpdates();
         Dialogs().Plain(QStringLiteral("Post Error, delete person"));

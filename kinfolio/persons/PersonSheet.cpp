@@ -18,7 +18,7 @@ TForm4* Form4 = nullptr;
 
 namespace {
 
-bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() >= 1; }
+bool PersonsPresent() { return PS.database.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() >= 1; }
 
 QFrame* MakeBevel(QWidget* parent, const char* name, int x, int y, int w, int h) {
   auto* f = Place(new QFrame(parent), name, x, y, w, h);
@@ -163,17 +163,17 @@ void TForm4::FormShow() {
   const int mother = DM->PersonList().FieldByName(QStringLiteral("Mother_id")).AsInteger();
   header(Label32, father);
   header(Label33, mother);
-  RichEdit1->setText(QString::number(PS.PedigreeFatherFamc));
-  RichEdit2->setText(QString::number(PS.PedigreeMotherFamc));
+  RichEdit1->setText(QString::number(PS.pedigree.PedigreeFatherFamc));
+  RichEdit2->setText(QString::number(PS.pedigree.PedigreeMotherFamc));
 
   const QVector<QLabel*> places = Pictures();
   for (QLabel* place : places) place->setToolTip(QString());
   for (int k = 0; k < 10; ++k) {
     QLabel* place = places[k];
-    const PersonPicture picture = LoadPersonPicture(PS.SheetPictureFile[k]);
+    const PersonPicture picture = LoadPersonPicture(PS.pedigree.SheetPictureFile[k]);
     if (picture.failed()) {
       Shell().Beep(BeepKind::Default);  // the slot keeps what it showed
-      place->setToolTip(PlainToolTip(PS.SheetPictureTitle[k]));
+      place->setToolTip(PlainToolTip(PS.pedigree.SheetPictureTitle[k]));
       continue;
     }
     if (picture.image.isNull()) {
@@ -182,7 +182,7 @@ void TForm4::FormShow() {
     }
     place->setPixmap(
         QPixmap::fromImage(picture.image).scaled(place->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    place->setToolTip(PlainToolTip(PS.SheetPictureTitle[k]));
+    place->setToolTip(PlainToolTip(PS.pedigree.SheetPictureTitle[k]));
   }
 }
 

@@ -30,7 +30,7 @@ namespace {
 const QColor kRed(255, 0, 0);
 const QColor kLime(0, 255, 0);
 
-bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() >= 1; }
+bool PersonsPresent() { return PS.database.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() >= 1; }
 
 void SetWidths(DBGrid* grid, std::initializer_list<int> widths) {
   int i = 0;
@@ -110,7 +110,7 @@ void PersonsTab::_personsShow() {
 void PersonsTab::RowReleased() {
   if (!PersonsPresent()) return;
   if (MainWindow()) MainWindow()->ShowPedigree();
-  if (Form14) Form14->setWindowTitle(PS.CurrentPictureTitle);
+  if (Form14) Form14->setWindowTitle(PS.pedigree.CurrentPictureTitle);
 }
 
 void PersonsTab::DBGrid7MouseUp(Qt::MouseButton, QPoint) { RowReleased(); }
@@ -170,14 +170,14 @@ void PersonsTab::BitBtn2Click() {
 }
 
 void PersonsTab::BitBtn3Click() {
-  if (!PS.DatabaseOpen || !DM || !Form3 || !DM->PersonList().Active()) return;
+  if (!PS.database.DatabaseOpen || !DM || !Form3 || !DM->PersonList().Active()) return;
   db::Query& list = DM->PersonList();
   // The new row must stay in the list the dialog edits: a letter or fast-find filter ends first.
   if (list.Filtered()) {
     if (MainWindow()) MainWindow()->LeaveFastFindMode();
     if (list.Filtered()) list.SetFiltered(false);
   }
-  const int id = ++PS.LastPersonId;
+  const int id = ++PS.ids.LastPersonId;
   try {
     list.Insert();
     list.FieldByName(QStringLiteral("Person_id")).SetAsInteger(id);
@@ -187,7 +187,7 @@ void PersonsTab::BitBtn3Click() {
     // Nothing of the new person is kept: its id is given back and no dialog opens.
     list.Cancel();
     list.CancelUpdates();
-    --PS.LastPersonId;
+    --PS.ids.LastPersonId;
     Dialogs().Plain(Tr("Erreur Post durant insertion personne", "Post Error, insert person"));
     return;
   }

@@ -179,7 +179,7 @@ void SeekTab::RunSearch(const std::optional<QString>& orderLine) {
 }
 
 void SeekTab::BitBtn5Click() {
-  if (!PS.DatabaseOpen || !DM) return;
+  if (!PS.database.DatabaseOpen || !DM) return;
   for (QLabel* l : ValueLabels()) l->clear();
   PersonSearchState s;
   s.idFrom = SearchBound(Edit_0_a->text());
@@ -189,8 +189,8 @@ void SeekTab::BitBtn5Click() {
   const QVector<QLineEdit*> criteria = Criteria();
   for (int i = 0; i < kSearchCriteria; ++i) s.criteria[i] = criteria[i]->text();
   search_ = s;
-  PS.SearchIdFrom = s.idFrom;
-  PS.SearchIdTo = s.idTo;
+  PS.navigation.SearchIdFrom = s.idFrom;
+  PS.navigation.SearchIdTo = s.idTo;
   Label49->setText(QStringLiteral("0"));
   BitBtn1->setEnabled(false);
   // One beep; four when nothing narrows the search.
@@ -222,7 +222,7 @@ void SeekTab::Resort(int column) {
 void SeekTab::Pick() {
   db::Query& result = DM->PersonSearch();
   if (!result.Active() || result.IsEmpty()) return;
-  PS.SearchPickedPersonId = result.FieldByName(QStringLiteral("Person_id")).AsInteger();
+  PS.navigation.SearchPickedPersonId = result.FieldByName(QStringLiteral("Person_id")).AsInteger();
   const char* const fields[24] = {"Given",       "Surname",   "Prefix",      "Suffix",     "Nickname",
                                   "Sex",         "Birth_date", "Birth_place", "Death_date", "Death_place",
                                   "Burial_date", "Burial_place", "Afn",       "Ssn",        "Reference",
@@ -230,24 +230,24 @@ void SeekTab::Pick() {
                                   "Source",      "File_objet", "Person_id",  "Famc"};
   const QVector<QLabel*> labels = ValueLabels();
   for (int i = 0; i < 24; ++i) labels[i]->setText(result.FieldByName(QLatin1String(fields[i])).AsString());
-  const int id = PS.SearchPickedPersonId;
+  const int id = PS.navigation.SearchPickedPersonId;
   if (id < 1) return;
   // Only the list moves; the pages catch up when the tab is left. The current person changes only
   // when the list holds it.
-  if (DM->PersonList().Locate(QStringLiteral("Person_id"), id, PS.LocateCaseInsensitive))
-    PS.CurrentPersonId = id;
+  if (DM->PersonList().Locate(QStringLiteral("Person_id"), id, PS.navigation.LocateCaseInsensitive))
+    PS.pedigree.CurrentPersonId = id;
   else
     Dialogs().Warning(NotFoundMessage(kPersonNotFound, id, PS.French()));
 }
 
 void SeekTab::DBGrid1MouseUp(Qt::MouseButton, QPoint) {
-  if (!PS.DatabaseOpen || !DM || !DM->Persons().Active() || DM->Persons().RecordCount() < 1) return;
+  if (!PS.database.DatabaseOpen || !DM || !DM->Persons().Active() || DM->Persons().RecordCount() < 1) return;
   if (!DM->PersonSearch().Active() || DM->PersonSearch().IsEmpty() || Found() < 1) return;
   Pick();
 }
 
 void SeekTab::DBGrid1TitleMouseUp(Qt::MouseButton button, QPoint pos) {
-  if (!PS.DatabaseOpen || !DM || !DM->Persons().Active() || DM->Persons().RecordCount() < 1) return;
+  if (!PS.database.DatabaseOpen || !DM || !DM->Persons().Active() || DM->Persons().RecordCount() < 1) return;
   if (!DM->PersonSearch().Active() || DM->PersonSearch().IsEmpty() || Found() < 1) return;
   if (button != Qt::RightButton) {
     Pick();  // a left release there ends a column drag, and picks as a release on a row does
@@ -274,7 +274,7 @@ void SeekTab::_seekShow() {
 }
 
 void SeekTab::_seekHide() {
-  if (!PS.DatabaseOpen || PS.SearchPickedPersonId < 1) return;
+  if (!PS.database.DatabaseOpen || PS.navigation.SearchPickedPersonId < 1) return;
   if (MainWindowPort* window = MainWindow()) {
     window->ShowPedigree();
     window->RefreshMultimediaOwner();

@@ -55,7 +55,7 @@ report::ReportElement SysDataElement(const char* name, report::ElementKind kind,
 
 QString MainWindowCaption() {
   if (MainWindow() && MainWindow()->Window()) return MainWindow()->Window()->windowTitle();
-  return PS.DatabaseDisplayName;
+  return PS.database.DatabaseDisplayName;
 }
 
 QString PrintDateText() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }

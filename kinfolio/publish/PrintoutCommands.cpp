@@ -96,8 +96,8 @@ PersonSheetData ReadPersonSheet(int personId) {
   if (!found) return d;
 
   // The events grid and the children query hold what the pedigree page computed for its person.
-  if (MainWindow() && PS.CurrentPersonId == personId) d.events = MainWindow()->PedigreeEventRows();
-  if (PS.CurrentPersonId == personId)
+  if (MainWindow() && PS.pedigree.CurrentPersonId == personId) d.events = MainWindow()->PedigreeEventRows();
+  if (PS.pedigree.CurrentPersonId == personId)
     d.children = Rows(DM->Children(), {QStringLiteral("Given"), QStringLiteral("Sex"), QStringLiteral("Birth_date"),
                                    QStringLiteral("Birth_place"), QStringLiteral("Death_date"),
                                    QStringLiteral("Death_place")});
@@ -122,14 +122,14 @@ QVector<QStringList> ReadSheetList(SheetList list) {
 }
 
 void PrintPersonSheet() {
-  if (!DM || !PS.DatabaseOpen || !print::RequirePrinter(PS.French())) return;
-  const PersonSheetData data = ReadPersonSheet(PS.CurrentPersonId);
+  if (!DM || !PS.database.DatabaseOpen || !print::RequirePrinter(PS.French())) return;
+  const PersonSheetData data = ReadPersonSheet(PS.pedigree.CurrentPersonId);
   const bool french = PS.French();
   PrintPages(QStringLiteral("Kinfolio"), [&](int h) { return LayOutPersonSheet(data, french, h); });
 }
 
 void PrintSheetList(SheetList list) {
-  if (!DM || !PS.DatabaseOpen || !print::RequirePrinter(PS.French())) return;
+  if (!DM || !PS.database.DatabaseOpen || !print::RequirePrinter(PS.French())) return;
   const QVector<QStringList> rows = ReadSheetList(list);
   const bool french = PS.French();
   PrintPages(QStringLiteral("Kinfolio"), [&](int h) { return LayOutList(list, rows, french, h); });

@@ -241,7 +241,7 @@ WebSiteRun WriteWebSite(const QString& folder, bool french, CommandUser& user) {
   WebSiteRun run;
   // The pictures of an earlier run stay; the pages are fresh copies.
   for (const WebTemplateFile& f : WebTemplateFiles(french))
-    CopyFileNoOverwrite(PS.ProgramDir + f.source, WithTrailingSlash(folder) + f.target);
+    CopyFileNoOverwrite(PS.settings.ProgramDir + f.source, WithTrailingSlash(folder) + f.target);
 
   const WebStamp stamp = StampOfNow();
   PageFiles files(folder);
@@ -261,7 +261,7 @@ WebSiteRun WriteWebSite(const QString& folder, bool french, CommandUser& user) {
       return run;
     }
 
-    files.Write(QStringLiteral("tesk98.htm"), CaptionPage(french, PS.DatabaseDisplayName));
+    files.Write(QStringLiteral("tesk98.htm"), CaptionPage(french, PS.database.DatabaseDisplayName));
     files.Write(QStringLiteral("tesk99.htm"), HomePage(french, data.PersonCount(), data.FamilyCount(), counts.total));
 
     const QString creating = TrIn(french, "Création des fichiers html", "Creating htm files");
@@ -330,7 +330,7 @@ void WebSiteCommand(MainWindowPort& window) {
   LongCommand command(window.Panel());
   if (!command.entered()) return;
   const CommandPanel& p = command.panel();
-  const QString base = PS.DatabasesDir.isEmpty() ? MadeUserDataFolder() : PS.DatabasesDir;
+  const QString base = PS.settings.DatabasesDir.isEmpty() ? MadeUserDataFolder() : PS.settings.DatabasesDir;
   const QString folder = WithTrailingSlash(base) + QStringLiteral("html");
 
   struct stat st;
@@ -421,7 +421,7 @@ namespace {
 
 std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
   const CommandPanel& p = command.panel();
-  const QString path = PdfOutputPath(MadeUserDataFolder(), PS.OpenDatabaseFileName);
+  const QString path = PdfOutputPath(MadeUserDataFolder(), PS.database.OpenDatabaseFileName);
   DatabasePublishData data;
 
   try {
@@ -447,7 +447,7 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
                        document.TakeError()));
     return std::nullopt;
   }
-  document.SetTitle(PS.DatabaseDisplayName);
+  document.SetTitle(PS.database.DatabaseDisplayName);
 
   command.ClearAbort();
   window.ShowPedigreePage();
@@ -464,8 +464,8 @@ std::optional<QString> ExportPdf(LongCommand& command, MainWindowPort& window) {
 
   PdfExportOptions options;
   options.french = PS.French();
-  options.programDir = PS.ProgramDir;
-  options.databaseFolder = PS.OpenDatabaseDir;
+  options.programDir = PS.settings.ProgramDir;
+  options.databaseFolder = PS.database.OpenDatabaseDir;
   PdfExportRun run;
   try {
     run = ExportPersons(data, document, options, command);

@@ -199,7 +199,7 @@ void TForm7::BitBtn1Click() {
   for (int r = 0; r < SG1->rowCount(); ++r) rows.push_back({SG1->cell(0, r), SG1->cell(1, r), SG1->cell(2, r)});
   QString error;
   std::unique_ptr<print::PrintJob> job = print::Printer().Begin({print::Orientation::Portrait, windowTitle()}, &error);
-  if (job && PaintCoupleList(*job, CoupleListPrintLayout(rows, PS.DatabaseDisplayName)) && job->End(&error)) return;
+  if (job && PaintCoupleList(*job, CoupleListPrintLayout(rows, PS.database.DatabaseDisplayName)) && job->End(&error)) return;
   if (job) job->Abort();
   print::ReportPrintFailure(PS.French(), error);
 }

@@ -29,7 +29,7 @@ const QString kPersonId = QStringLiteral("Person_id");
 const QString kSpouse = QStringLiteral("Spouse");
 const QString kEvent = QStringLiteral("Event");
 
-bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0; }
+bool PersonsPresent() { return PS.database.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0; }
 
 bool HasRow(db::DataSet& ds) { return ds.Active() && !ds.IsEmpty(); }
 QString Text(db::DataSet& ds, const QString& field) { return HasRow(ds) ? ds.FieldByName(field).AsString() : QString(); }
@@ -118,15 +118,15 @@ void EventsTab::_eventsShow() {
     BindEventControls();
     if (Form14) Form14->HideForEditorTab();
     db::Query& list = DM->PersonList();
-    PS.CurrentPersonSex = Text(list, QStringLiteral("Sex"));
+    PS.pedigree.CurrentPersonSex = Text(list, QStringLiteral("Sex"));
     const QString name = Text(list, QStringLiteral("Given")) + QStringLiteral("   ") + Text(list, QStringLiteral("Surname"));
     Label75->setText(name);
     Label95->setText(name);
     // Until the details name someone else, the person line is the list's person.
     OwnerId = Number(list, kPersonId);
-    OwnerSex = PS.CurrentPersonSex;
+    OwnerSex = PS.pedigree.CurrentPersonSex;
 
-    PS.PersonEventsFilter = EventsOfPersonFilterText(PS.CurrentPersonId);
+    PS.pedigree.PersonEventsFilter = EventsOfPersonFilterText(PS.pedigree.CurrentPersonId);
     std::array<bool, kEventTypeBoxCount> ticked{};
     const auto boxes = TypeBoxes();
     for (int i = 0; i < kEventTypeBoxCount; ++i) ticked[size_t(i)] = boxes[size_t(i)]->isChecked();
@@ -136,14 +136,14 @@ void EventsTab::_eventsShow() {
 
     db::Table& events = DM->Events();
     // The new filter replaces the old one at once, without the whole table shown in between.
-    events.SetFilter(RadioGroup1->itemIndex() == 0 ? EventsOfPersonFilter(PS.CurrentPersonId) : typeFilter_);
+    events.SetFilter(RadioGroup1->itemIndex() == 0 ? EventsOfPersonFilter(PS.pedigree.CurrentPersonId) : typeFilter_);
     events.SetFiltered(true);
     if (events.Active()) {
-      PS.FilteredEventCount = events.RecordCount();
-      Label155->setText(QString::number(PS.FilteredEventCount));
+      PS.pedigree.FilteredEventCount = events.RecordCount();
+      Label155->setText(QString::number(PS.pedigree.FilteredEventCount));
       events.First();
     }
-    DBGrid9->setTitleColors(SexColour(PS.CurrentPersonSex), Qt::black);
+    DBGrid9->setTitleColors(SexColour(PS.pedigree.CurrentPersonSex), Qt::black);
     ApplyBrowseLayout();
     EventModifyActive = false;
     ComboBox1->setCurrentIndex(-1);
@@ -165,7 +165,7 @@ void EventsTab::RadioGroup1Click() {
   const bool person = RadioGroup1->itemIndex() == 0;
   if (DM) {
     db::Table& events = DM->Events();
-    events.SetFilter(person ? EventsOfPersonFilter(PS.CurrentPersonId) : typeFilter_);
+    events.SetFilter(person ? EventsOfPersonFilter(PS.pedigree.CurrentPersonId) : typeFilter_);
     events.SetFiltered(true);
     if (events.Active()) Label155->setText(QString::number(events.RecordCount()));
   }
@@ -182,7 +182,7 @@ void EventsTab::RadioGroup1Click() {
 void EventsTab::DBGrid9MouseUp() {
   if (!PersonsPresent()) return;
   ShowEventDetails();
-  if (EventRowPersonId > 0 && !DM->PersonList().Locate(kPersonId, EventRowPersonId, PS.LocateCaseInsensitive))
+  if (EventRowPersonId > 0 && !DM->PersonList().Locate(kPersonId, EventRowPersonId, PS.navigation.LocateCaseInsensitive))
     Dialogs().Warning(NotFoundMessage(kPersonNotFound, EventRowPersonId, PS.French()));
 }
 
@@ -190,8 +190,8 @@ void EventsTab::DBGrid9KeyUp() { ShowEventDetails(); }
 
 void EventsTab::BitBtn40MouseDown() {
   EventCheckAllMute = true;
-  const bool tick = !PS.EventTypeBoxesAllTicked;
-  PS.EventTypeBoxesAllTicked = tick;
+  const bool tick = !PS.settings.EventTypeBoxesAllTicked;
+  PS.settings.EventTypeBoxesAllTicked = tick;
   for (QCheckBox* b : TypeBoxes()) b->setChecked(tick);
   EventCheckAllMute = false;
 }
@@ -208,7 +208,7 @@ void EventsTab::ShowEventDetails() {
   const int rowPerson = Number(events, kPersonId);
   const int rowSpouse = Number(events, kSpouse);
   const QString tag = Text(events, kEvent);
-  const bool male = PS.CurrentPersonSex == QLatin1String("M");
+  const bool male = PS.pedigree.CurrentPersonSex == QLatin1String("M");
   const bool couple = IsCoupleEventTag(tag);
   if (couple) {
     const int other = male ? rowSpouse : rowPerson;
@@ -257,7 +257,7 @@ void EventsTab::ShowEventDetails() {
 }
 
 void EventsTab::ComboBox2DropDown() {
-  if (!PS.DatabaseOpen || !DM) return;
+  if (!PS.database.DatabaseOpen || !DM) return;
   // The partners offered are of the other sex than the person the event is stored for.
   const QString where = OwnerSex == QLatin1String("F")   ? QStringLiteral("where Sex = 'M'")
                         : OwnerSex == QLatin1String("M") ? QStringLiteral("where Sex = 'F'")
@@ -369,7 +369,7 @@ void EventsTab::BitBtn26Click() {
 }
 
 void EventsTab::BitBtn11Click() {
-  if (!PS.DatabaseOpen || !DM || !HasRow(DM->Events())) return;
+  if (!PS.database.DatabaseOpen || !DM || !HasRow(DM->Events())) return;
   if (!ConfirmDeletion(Tr("L'événement selectionné va etre supprimé\nLes données correspondantes seront definitivement "
                           "perdues\n\nContinuer ?",
                           "The currently selected event will be deleted\nALL DATA WILL DEFINITELY BE LOST.\n\nProceed ?")))
@@ -425,7 +425,7 @@ void EventsTab::BitBtn25Click() {
   // The event, its couple's family and the owner's date fields are written together: a failure of
   // any of them leaves none.
   db::Session::BatchScope batch(events.GetSession());
-  const int lastFamilyBefore = PS.LastFamilyId;
+  const int lastFamilyBefore = PS.ids.LastFamilyId;
   QString copyTag, copyDate, copyPlace;
   if (creating) {
     const QString picked = ComboBox1->currentText().isEmpty() ? ComboBox3->currentText() : ComboBox1->currentText();
@@ -458,7 +458,7 @@ void EventsTab::BitBtn25Click() {
     events.Post();
     Label155->setText(QString::number(events.RecordCount()));
     ShowEventDetails();
-    if (couple) EnsureCoupleFamily(DM->CoupleFamilies(), DM->Families(), pair, PS.LastFamilyId);
+    if (couple) EnsureCoupleFamily(DM->CoupleFamilies(), DM->Families(), pair, PS.ids.LastFamilyId);
     copyTag = code;
     copyDate = Edit3->text();
     copyPlace = Edit4->text();
@@ -480,7 +480,7 @@ void EventsTab::BitBtn25Click() {
         Dialogs().Warning(MissingSpouseText(spouse));
       } else {
         events.FieldByName(ownerIsSpouse ? kPersonId : kSpouse).SetAsInteger(spouse);
-        EnsureCoupleFamily(DM->CoupleFamilies(), DM->Families(), CoupleOf(owner, ownerSex, spouse), PS.LastFamilyId);
+        EnsureCoupleFamily(DM->CoupleFamilies(), DM->Families(), CoupleOf(owner, ownerSex, spouse), PS.ids.LastFamilyId);
       }
       ShowEventDetails();
     }
@@ -509,7 +509,7 @@ void EventsTab::BitBtn25Click() {
   if (personWritten) {
     batch.Commit();
   } else {
-    PS.LastFamilyId = lastFamilyBefore;  // the family goes with the batch
+    PS.ids.LastFamilyId = lastFamilyBefore;  // the family goes with the batch
   }
   DBGrid9->setEnabled(true);
 }

@@ -210,16 +210,16 @@ void FamiliesTab::ShowFamilyDetails() {
 void FamiliesTab::_familiesShow() {
   Bind();
   records::EditorTabShown(this);
-  if (!PS.DatabaseOpen || !DM || !DM->Families().Active() || DM->Families().RecordCount() == 0) return;
+  if (!PS.database.DatabaseOpen || !DM || !DM->Families().Active() || DM->Families().RecordCount() == 0) return;
   db::Query& list = DM->PersonList();
   if (list.Active() && !list.IsEmpty()) {
     const int id = list.FieldByName(QStringLiteral("Person_id")).AsInteger();
-    if (!list.Locate(QStringLiteral("Person_id"), id, PS.LocateCaseInsensitive) && id > 0)
+    if (!list.Locate(QStringLiteral("Person_id"), id, PS.navigation.LocateCaseInsensitive) && id > 0)
       Dialogs().Warning(NotFoundMessage(kPersonNotFound, id, PS.French()));
     DM->Families().Locate(QStringLiteral("Family_id"), list.FieldByName(QStringLiteral("Famc")).AsInteger(),
-                      PS.LocateCaseInsensitive);
+                      PS.navigation.LocateCaseInsensitive);
   }
-  records::LookUpPerson(PS.CurrentPersonId);
+  records::LookUpPerson(PS.pedigree.CurrentPersonId);
   Label100->setText(records::LookedUpGivenSurname());
   ShowFamilyDetails();
 }
@@ -325,7 +325,7 @@ void FamiliesTab::BitBtn35Click() {
 }
 
 void FamiliesTab::BitBtn36Click() {
-  if (!Form7 || !DM || !PS.DatabaseOpen) return;
+  if (!Form7 || !DM || !PS.database.DatabaseOpen) return;
   LongCommand run(MainWindow() ? MainWindow()->Panel() : CommandPanel{});
   if (!run.entered()) return;
   run.Disable({BitBtn36, BitBtn35, Form7->BitBtn1});

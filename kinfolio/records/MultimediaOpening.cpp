@@ -59,8 +59,8 @@ MultimediaFileKind ClassifyMultimediaFile(const QString& path, const QString& ba
 }
 
 void OpenMultimediaFile(const QString& fileName) {
-  const MultimediaFileKind kind = ClassifyMultimediaFile(fileName, PS.OpenDatabaseDir);
-  const QString file = MultimediaFilePath(fileName, PS.OpenDatabaseDir);
+  const MultimediaFileKind kind = ClassifyMultimediaFile(fileName, PS.database.OpenDatabaseDir);
+  const QString file = MultimediaFilePath(fileName, PS.database.OpenDatabaseDir);
   switch (kind) {
     case MultimediaFileKind::Empty:
       Shell().Beep(BeepKind::Default);

@@ -168,15 +168,15 @@ void MultimediaTab::_multimediaShow() {
   Bind();
   records::EditorTabShown(this);
   if (records::PersonsPresent()) {
-    PS.CurrentPersonSex = ListText("Sex");
+    PS.pedigree.CurrentPersonSex = ListText("Sex");
     // A header without the id names nobody a new row could belong to, until the list sets it.
     const QString name = ListText("Given") + QStringLiteral("   ") + ListText("Surname");
     SetHeader(name, name, 0);
     db::Table& media = Media();
-    media.SetFilter(OwnerFilter(PS.CurrentPersonId));
+    media.SetFilter(OwnerFilter(PS.pedigree.CurrentPersonId));
     media.SetFiltered(RadioGroup2->itemIndex() == 0);
     if (media.Active()) media.First();
-    DBGrid3->setTitleColors(OwnerColour(PS.CurrentPersonSex), Qt::black);
+    DBGrid3->setTitleColors(OwnerColour(PS.pedigree.CurrentPersonSex), Qt::black);
     const bool wasAll = RadioGroup2->itemIndex() == 1;
     RadioGroup2->setItemIndex(0);
     if (wasAll) RadioGroup2Click();
@@ -254,14 +254,14 @@ void MultimediaTab::DBGrid3MouseUp() {
   FilterMultimediaList();
   const int owner = MediaOwner();
   if (owner <= 0) return;
-  if (!DM->PersonList().Locate(QStringLiteral("Person_id"), owner, PS.LocateCaseInsensitive))
+  if (!DM->PersonList().Locate(QStringLiteral("Person_id"), owner, PS.navigation.LocateCaseInsensitive))
     Dialogs().Warning(NotFoundMessage(kPersonNotFound, owner, PS.French()));
   if (MainWindow()) MainWindow()->ShowPedigree();
 }
 
 void MultimediaTab::BitBtn13Click() {
   Bind();
-  if (!PS.DatabaseOpen || !DM || !MediaRowPresent()) return;
+  if (!PS.database.DatabaseOpen || !DM || !MediaRowPresent()) return;
   for (const char* f : {"Form", "File_name", "Title", "Note"})
     if (!MediaText(f).isEmpty()) {
       SetPanelState(PanelState::Modify);
@@ -279,7 +279,7 @@ void MultimediaTab::BitBtn15Click() {
 
 void MultimediaTab::BitBtn14Click() {
   Bind();
-  if (!PS.DatabaseOpen || !DM || MediaText("Person_id").isEmpty()) return;
+  if (!PS.database.DatabaseOpen || !DM || MediaText("Person_id").isEmpty()) return;
   if (!ConfirmDeletion(Tr("L'enregistrement selectionné va etre supprimé\nLes données correspondantes seront "
                           "definitivement perdues\n\nContinuer ?",
                           "The currently selected record will be deleted\nALL DATA WILL DEFINITELY BE LOST.\n\n"
@@ -293,7 +293,7 @@ void MultimediaTab::BitBtn29Click() {
   Bind();
   if (!DM) return;
   FileRequest request = DM->OpenDialog3;
-  request.initialDir = PS.DatabasesDir;
+  request.initialDir = PS.settings.DatabasesDir;
   request.fileName.clear();
   request.title = Tr("Choix du fichier multimedia", "Choose the multimedia file");
   const auto chosen = Dialogs().ChooseFile(request);

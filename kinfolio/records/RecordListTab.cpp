@@ -94,11 +94,11 @@ void RecordEditor::Browse() {
 void RecordEditor::Create() {
   Bind();
   db::Table& t = table();
-  if (!PS.DatabaseOpen || !t.Active()) return;
+  if (!PS.database.DatabaseOpen || !t.Active()) return;
   SetEditing(true);
   t.Append();
-  PS.*s_.lastId += 1;
-  t.FieldByName(QLatin1String(s_.keyField)).SetAsInteger(PS.*s_.lastId);
+  PS.ids.*s_.lastId += 1;
+  t.FieldByName(QLatin1String(s_.keyField)).SetAsInteger(PS.ids.*s_.lastId);
   QCoreApplication::processEvents();
 }
 
@@ -106,7 +106,7 @@ void RecordEditor::Modify() {
   Bind();
   db::Table& t = table();
   // With no record there is nothing to modify: no row without a key is ever started.
-  if (!PS.DatabaseOpen || !t.Active() || t.IsEmpty()) return;
+  if (!PS.database.DatabaseOpen || !t.Active() || t.IsEmpty()) return;
   SetEditing(true);
 }
 

@@ -65,7 +65,7 @@ class RecordEditor : public QObject {
     db::Table TDM::*table;
     db::DataSource TDM::*source;
     const char* keyField;
-    int ProgramState::*lastId;  // the highest id in use; a creation takes the next one
+    int ProgramState::Ids::*lastId;  // the highest id in use; a creation takes the next one
     QVector<DBText*> texts;     // the key's label first: it stays shown in edit state
     QVector<DBEdit*> edits;     // the visible edits
     DBEdit* keyEdit;            // hidden edit of the key

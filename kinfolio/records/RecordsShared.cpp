@@ -14,7 +14,7 @@
 
 namespace kf::records {
 
-bool PersonsPresent() { return PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0; }
+bool PersonsPresent() { return PS.database.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0; }
 
 bool LookUpPerson(int personId) {
   db::Query& q = DM->PersonLookup();

@@ -33,7 +33,7 @@ RepositoriesTab::RepositoriesTab(QWidget* parent) : TabSheet(parent) {
   s.table = &TDM::Table6;
   s.source = &TDM::DataSource12;
   s.keyField = "Repository_id";
-  s.lastId = &ProgramState::LastRepositoryId;
+  s.lastId = &ProgramState::Ids::LastRepositoryId;
   s.texts = {DBText17, DBText18, DBText19, DBText20};
   s.edits = {DBEdit16, DBEdit17, DBEdit18};
   s.keyEdit = DBEdit15;

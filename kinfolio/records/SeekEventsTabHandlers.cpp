@@ -83,13 +83,13 @@ void SeekEventsTab::_seek_eventsShow() {
 }
 
 void SeekEventsTab::BitBtn41Click() {
-  if (!PS.DatabaseOpen || !DM) return;
+  if (!PS.database.DatabaseOpen || !DM) return;
   ClearDetails();
   EventSearchCriteria = ReadEventSearchCriteria({Edit7->text(), Edit8->text(), ComboBox4->currentText(),
                                                  ComboBox5->currentText(), Edit15->text(), Edit16->text(),
                                                  Edit17->text(), Edit18->text(), Edit19->text(), Edit20->text()});
-  PS.SearchIdFrom = EventSearchCriteria.idFrom;
-  PS.SearchIdTo = EventSearchCriteria.idTo;
+  PS.navigation.SearchIdFrom = EventSearchCriteria.idFrom;
+  PS.navigation.SearchIdTo = EventSearchCriteria.idTo;
   const int found = RunEventSearch(DM->EventSearch(), DM->Events().LogicalName(), BuildEventSearchWhere(EventSearchCriteria),
                                    EventSortKey::PersonId);
   Label147->setText(QString::number(found));
@@ -102,15 +102,15 @@ void SeekEventsTab::BitBtn41Click() {
 }
 
 void SeekEventsTab::DBGrid6MouseUp(Qt::MouseButton button, bool titleRow, int column) {
-  if (!PS.DatabaseOpen || !DM || !HasRow(DM->EventSearch()) || !ResultShown()) return;
+  if (!PS.database.DatabaseOpen || !DM || !HasRow(DM->EventSearch()) || !ResultShown()) return;
   if (button == Qt::RightButton && titleRow) {
     if (column < 0) return;
     const std::optional<EventSortKey> key = EventSortKeyOfTitle(DBGrid6->columnTitle(column));
     if (!key) Dialogs().Plain(QStringLiteral("Error 28c : Label not found !!!"));
     // The same search as the last one, with the id range it used.
     kf::EventSearchCriteria again = EventSearchCriteria;
-    again.idFrom = PS.SearchIdFrom;
-    again.idTo = PS.SearchIdTo;
+    again.idFrom = PS.navigation.SearchIdFrom;
+    again.idTo = PS.navigation.SearchIdTo;
     const int found = RunEventSearch(DM->EventSearch(), DM->Events().LogicalName(), BuildEventSearchWhere(again),
                                      key.value_or(EventSortKey::PersonId));
     Label147->setText(QString::number(found));
@@ -141,14 +141,14 @@ void SeekEventsTab::DBGrid6MouseUp(Qt::MouseButton button, bool titleRow, int co
     Label159->clear();
   }
   Label145->setText(Text(result, "Libelle"));
-  PS.SearchPickedPersonId = result.FieldByName(QStringLiteral("Person_id")).AsInteger();
-  if (PS.SearchPickedPersonId <= 0) return;
+  PS.navigation.SearchPickedPersonId = result.FieldByName(QStringLiteral("Person_id")).AsInteger();
+  if (PS.navigation.SearchPickedPersonId <= 0) return;
   db::Query& list = DM->PersonList();
   // The current person changes only to a person that exists.
-  if (list.Locate(QStringLiteral("Person_id"), PS.SearchPickedPersonId, PS.LocateCaseInsensitive))
-    PS.CurrentPersonId = PS.SearchPickedPersonId;
+  if (list.Locate(QStringLiteral("Person_id"), PS.navigation.SearchPickedPersonId, PS.navigation.LocateCaseInsensitive))
+    PS.pedigree.CurrentPersonId = PS.navigation.SearchPickedPersonId;
   else
-    Dialogs().Warning(NotFoundMessage(kPersonNotFound, PS.SearchPickedPersonId, PS.French()));
+    Dialogs().Warning(NotFoundMessage(kPersonNotFound, PS.navigation.SearchPickedPersonId, PS.French()));
   Label149->setText(AsciiUpper(Text(list, "Surname")) + QStringLiteral("  ") + AsciiLower(Text(list, "Given")));
 }
 

@@ -52,7 +52,7 @@ SourcesTab::SourcesTab(QWidget* parent) : TabSheet(parent) {
   s.table = &TDM::Table5;
   s.source = &TDM::DataSource11;
   s.keyField = "Source_id";
-  s.lastId = &ProgramState::LastSourceId;
+  s.lastId = &ProgramState::Ids::LastSourceId;
   s.texts = {DBText10, DBText11, DBText12, DBText13, DBText14, DBText15, DBText16};
   s.edits = {DBEdit9, DBEdit10, DBEdit11, DBEdit12, DBEdit13, DBEdit14};
   s.keyEdit = DBEdit5;

@@ -25,18 +25,18 @@ ConfigurationOutcome ApplyConfigurationChoices(const ConfigurationChoices& choic
     }
   }
 
-  PS.SkinOn = choices.skin;
-  PS.Config.SkinActiveByte = choices.skin ? 'Y' : 'N';
-  PS.AutoSaveEnabled = choices.autoSave;
-  PS.Config.AutoSaveByte = choices.autoSave ? 'Y' : 'N';
-  if (IsLanguageItem(choices.language)) PS.LanguageCode = choices.language.at(0).toLatin1();
+  PS.settings.SkinOn = choices.skin;
+  PS.settings.Config.SkinActiveByte = choices.skin ? 'Y' : 'N';
+  PS.settings.AutoSaveEnabled = choices.autoSave;
+  PS.settings.Config.AutoSaveByte = choices.autoSave ? 'Y' : 'N';
+  if (IsLanguageItem(choices.language)) PS.settings.LanguageCode = choices.language.at(0).toLatin1();
 
-  PS.DatabasesDir = folders[0];
-  PS.ExcelDir = folders[1];
-  PS.GedcomDir = folders[2];
-  SetFolderSlot(PS.Config.DatabasesDirSlot, folders[0]);
-  SetFolderSlot(PS.Config.ExcelDirSlot, folders[1]);
-  SetFolderSlot(PS.Config.GedcomDirSlot, folders[2]);
+  PS.settings.DatabasesDir = folders[0];
+  PS.settings.ExcelDir = folders[1];
+  PS.settings.GedcomDir = folders[2];
+  SetFolderSlot(PS.settings.Config.DatabasesDirSlot, folders[0]);
+  SetFolderSlot(PS.settings.Config.ExcelDirSlot, folders[1]);
+  SetFolderSlot(PS.settings.Config.GedcomDirSlot, folders[2]);
 
   const bool written = WriteConfigField({ConfigField::LanguageCode, ConfigField::DatabasesDir, ConfigField::ExcelDir,
                                          ConfigField::GedcomDir, ConfigField::SkinActive, ConfigField::AutoSave},

@@ -68,11 +68,11 @@ void TForm9::showEvent(QShowEvent* event) {
 
 void TForm9::FormShow() {
   ComboBox1->setEditText(Tr("Français", "English"));
-  Edit1->setText(PS.DatabasesDir);
-  Edit2->setText(PS.ExcelDir);
-  Edit3->setText(PS.GedcomDir);
-  CheckBox1->setChecked(PS.SkinOn);
-  CheckBox2->setChecked(PS.AutoSaveEnabled);
+  Edit1->setText(PS.settings.DatabasesDir);
+  Edit2->setText(PS.settings.ExcelDir);
+  Edit3->setText(PS.settings.GedcomDir);
+  CheckBox1->setChecked(PS.settings.SkinOn);
+  CheckBox2->setChecked(PS.settings.AutoSaveEnabled);
 }
 
 void TForm9::ComboBox1Change() {
@@ -106,22 +106,22 @@ void TForm9::BitBtn2Click() {
   c.autoSave = CheckBox2->isChecked();
   if (!ApplyConfiguration(c)) return;  // a folder too long for the settings file: nothing changed
   // The folders as now in use (with their final "/").
-  Edit1->setText(PS.DatabasesDir);
-  Edit2->setText(PS.ExcelDir);
-  Edit3->setText(PS.GedcomDir);
+  Edit1->setText(PS.settings.DatabasesDir);
+  Edit2->setText(PS.settings.ExcelDir);
+  Edit3->setText(PS.settings.GedcomDir);
   if (Form1) {
-    Form1->SkinData1.setActive(PS.SkinOn);
+    Form1->SkinData1.setActive(PS.settings.SkinOn);
     Form1->ApplyLanguage();
   }
   QCoreApplication::processEvents();
   hide();
   if (Form10) Form10->setWindowTitle(AncestorChartCaption());
   // While a database is open the datasets keep pointing at its folder.
-  if (!PS.DatabaseOpen && DM) {
+  if (!PS.database.DatabaseOpen && DM) {
     for (db::Table* t : DM->AllTables())
-      t->SetDatabaseName(PS.DatabasesDir);
+      t->SetDatabaseName(PS.settings.DatabasesDir);
     for (db::Query* q : DM->AllQueries())
-      q->SetDatabaseName(PS.DatabasesDir);
+      q->SetDatabaseName(PS.settings.DatabasesDir);
   }
 }
 

@@ -19,7 +19,7 @@ void ProcessMessages() { QCoreApplication::processEvents(); }
 
 void ShowBackupFailure() {
   Dialogs().Error(Tr("Il y a eu un problème lors de la sauvegarde de la base de données\n\n\"%1.",
-                     "There was a problem while trying to back-up database\n\n\"%1.", PS.DatabaseDisplayName));
+                     "There was a problem while trying to back-up database\n\n\"%1.", PS.database.DatabaseDisplayName));
 }
 
 void ShowRestoreFailure(const QString& zipPath) {
@@ -38,7 +38,7 @@ QString BackupBanner() {
 }
 
 std::optional<QString> RunFileDialog(FileRequest& dialog, const QString& title, const QString& fileName) {
-  dialog.initialDir = PS.DatabasesDir;
+  dialog.initialDir = PS.settings.DatabasesDir;
   dialog.fileName = fileName;
   dialog.title = title;
   return Dialogs().ChooseFile(dialog);
@@ -64,7 +64,7 @@ std::optional<QString> DatabaseNameFromTypedText(const QString& typed) {
   }
   // Both "/" and "\" separate folders in a typed text: only its last part names the database,
   // which always goes into the databases folder.
-  const QString name = NormalizeDatabaseName(PS.DatabasesDir + typed);
+  const QString name = NormalizeDatabaseName(PS.settings.DatabasesDir + typed);
   QString why;
   if (IsUsableDatabaseName(name, &why)) return name;
   if (!name.isEmpty() && !DatabaseNameStartsWithLetter(name)) {
@@ -77,9 +77,9 @@ std::optional<QString> DatabaseNameFromTypedText(const QString& typed) {
 }
 
 void CreateDatabaseCommand(const QString& name) {
-  PS.NewDatabaseName = name;
-  const CreateResult r = CreateDatabaseFiles(PS.ProgramDir, PS.DatabasesDir, name, PS.NewDatabaseFiles);
-  const QString base = PS.DatabasesDir + name;
+  PS.newDatabase.NewDatabaseName = name;
+  const CreateResult r = CreateDatabaseFiles(PS.settings.ProgramDir, PS.settings.DatabasesDir, name, PS.newDatabase.NewDatabaseFiles);
+  const QString base = PS.settings.DatabasesDir + name;
   switch (r.failure) {
     case CreateFailure::None:
       Dialogs().Information(
@@ -115,8 +115,8 @@ void CreateDatabaseCommand(const QString& name) {
 // ---- Rename -------------------------------------------------------------------------------------
 
 void RenameDatabaseCommand(const QString& descriptorPath, const QString& name) {
-  ReportRename(RenameDatabaseFiles(descriptorPath, PS.DatabasesDir + name,
-                                   PS.DatabaseOpen ? PS.OpenDatabasePath : QString()),
+  ReportRename(RenameDatabaseFiles(descriptorPath, PS.settings.DatabasesDir + name,
+                                   PS.database.DatabaseOpen ? PS.database.OpenDatabasePath : QString()),
                descriptorPath);
 }
 
@@ -188,7 +188,7 @@ bool DestroyDatabaseCommand(const QString& chosenPath, CommandWindow& window) {
 // ---- Backup -------------------------------------------------------------------------------------
 
 void BackupDatabaseCommand(CommandWindow& window) {
-  const QString proposed = BackupZipPath(PS.DatabasesDir, PS.OpenDatabaseBaseName);
+  const QString proposed = BackupZipPath(PS.settings.DatabasesDir, PS.database.OpenDatabaseBaseName);
   window.SetCaption(BackupBanner());
   ProcessMessages();
 
@@ -199,7 +199,7 @@ void BackupDatabaseCommand(CommandWindow& window) {
     if (!chosen) return;
     const QString zipPath = *chosen;
     // The files come from the folder the database was opened from.
-    const QStringList files = BackupFileList(PS.OpenDatabaseDir, PS.OpenDatabaseBaseName);
+    const QStringList files = BackupFileList(PS.database.OpenDatabaseDir, PS.database.OpenDatabaseBaseName);
     if (IsOneOfFiles(zipPath, files)) {
       Dialogs().Error(Tr("Le fichier Zip :\n%1\nest un des fichiers de la base de données : il ne peut pas recevoir "
                          "la sauvegarde.",
@@ -215,12 +215,12 @@ void BackupDatabaseCommand(CommandWindow& window) {
                          Tr("Ecraser ce fichier", "Overwrite this file")}))
       return;
     // The old archive is replaced only once the new one is complete.
-    const BackupResult r = WriteBackupZip(zipPath, PS.OpenDatabaseDir, PS.OpenDatabaseBaseName, true);
+    const BackupResult r = WriteBackupZip(zipPath, PS.database.OpenDatabaseDir, PS.database.OpenDatabaseBaseName, true);
     if (r.ok()) {
       Shell().Beep(BeepKind::Exclamation);
       Dialogs().Information(Tr("La sauvegarde de la base de données\n\n\"%1\" \n\na été effectuée avec succès.",
                                "The back-up of database\n\n\"%1\" \n\nhas been successfully done.",
-                               PS.DatabaseDisplayName));
+                               PS.database.DatabaseDisplayName));
     } else {
       ShowBackupFailure();
     }
@@ -304,11 +304,11 @@ QString FileHeldTwiceText(bool french, const QString& zipPath, const QString& fi
 // ---- Automatic backup ---------------------------------------------------------------------------
 
 void AutoSaveDatabaseCommand(CommandWindow& window) {
-  if (PS.DatabaseOpen && window.PersonsTableHasRows()) {
+  if (PS.database.DatabaseOpen && window.PersonsTableHasRows()) {
     window.SetCaption(BackupBanner());
     ProcessMessages();
-    const BackupResult r = WriteBackupZip(AutoSaveZipPath(PS.DatabasesDir, PS.OpenDatabaseBaseName),
-                                          PS.OpenDatabaseDir, PS.OpenDatabaseBaseName, false);
+    const BackupResult r = WriteBackupZip(AutoSaveZipPath(PS.settings.DatabasesDir, PS.database.OpenDatabaseBaseName),
+                                          PS.database.OpenDatabaseDir, PS.database.OpenDatabaseBaseName, false);
     if (!r.ok()) ShowBackupFailure();
     window.SetCaption(MainCaption());
   }

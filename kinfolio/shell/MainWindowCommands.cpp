@@ -138,7 +138,7 @@ void TForm1::ToolButton9Click() {
 void TForm1::ToolButton20Click() {
   // The check box itself decides, also when the configuration was changed and not applied.
   MainCommandWindow window;
-  if (PS.DatabaseOpen && window.PersonsTableHasRows() && Form9 && Form9->CheckBox2->isChecked()) AutoSaveDatabase();
+  if (PS.database.DatabaseOpen && window.PersonsTableHasRows() && Form9 && Form9->CheckBox2->isChecked()) AutoSaveDatabase();
   // The close reset also empties the three bookmarks and disables their buttons.
   LeaveFastFindMode();
   ResetToNoDatabase(ResetKind::Close);
@@ -162,7 +162,7 @@ void TForm1::ToolButton14Click() {
 
 void TForm1::ToolButton7Click() {
   MainCommandWindow window;
-  if (!PS.DatabaseOpen || !window.PersonsTableHasRows() || !Form12) return;
+  if (!PS.database.DatabaseOpen || !window.PersonsTableHasRows() || !Form12) return;
   Form12->show();
   for (QPushButton* b : {Form12->BitBtn1, Form12->BitBtn2, Form12->BitBtn3, Form12->BitBtn5, Form12->BitBtn6,
                          Form12->BitBtn7, Form12->BitBtn9, Form12->BitBtn10, Form12->BitBtn11, Form12->BitBtn12})

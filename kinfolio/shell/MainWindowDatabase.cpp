@@ -152,7 +152,7 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
     for (db::Table* t : {&DM->Multimedia(), &DM->Families(), &DM->Events(), &DM->Persons(), &DM->Sources(), &DM->Repositories()})
       if (t->Active()) t->Close();
   OpenDatabaseLock().Release();
-  PS.DatabaseOpen = false;
+  PS.database.DatabaseOpen = false;
   SetNoDatabaseToolbar();
   for (QLabel* img : {_pedigree->Image2, _pedigree->Image3, _pedigree->Image5, _pedigree->Image6}) img->hide();
   setWindowTitle(MainCaption());
@@ -167,10 +167,10 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
       e->clear();
   _pedigree->Image1->clear();
   _pedigree->Image1->setToolTip(QString());
-  PS.CurrentPersonId = 0;
-  PS.PedigreeFatherId = PS.PedigreeMotherId = 0;
-  PS.PedigreePaternalGrandfatherId = PS.PedigreePaternalGrandmotherId = 0;
-  PS.PedigreeMaternalGrandfatherId = PS.PedigreeMaternalGrandmotherId = 0;
+  PS.pedigree.CurrentPersonId = 0;
+  PS.pedigree.PedigreeFatherId = PS.pedigree.PedigreeMotherId = 0;
+  PS.pedigree.PedigreePaternalGrandfatherId = PS.pedigree.PedigreePaternalGrandmotherId = 0;
+  PS.pedigree.PedigreeMaternalGrandfatherId = PS.pedigree.PedigreeMaternalGrandmotherId = 0;
   for (QLabel* l : {_events->Label75, _multimedia->Label76, _events->Label95, _multimedia->Label111}) l->clear();
   if (DM) {
     for (db::Query* q : DM->AllQueries()) q->Close();
@@ -190,8 +190,8 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
     _events->Label155->setText(QStringLiteral("0"));
   }
   // Open and destroy keep the events grid's row count, but no row of the old person stays on screen.
-  ClearGridRows(_pedigree->SG1, PS.EventGridRows, !openLike);
-  ClearGridRows(_pedigree->SG3, PS.EventWorkGridRows);
+  ClearGridRows(_pedigree->SG1, PS.pedigree.EventGridRows, !openLike);
+  ClearGridRows(_pedigree->SG3, PS.pedigree.EventWorkGridRows);
   if (openLike) BindGrid(_pedigree->DBGrid14, nullptr);
   PageControl1->setCurrentIndex(0);
   SetDatabaseCommands(false);
@@ -221,10 +221,10 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
 void TForm1::OpenCommandLineDatabase() {
   const QStringList args = QCoreApplication::arguments();
   if (args.size() == 2) {
-    PS.CommandLineDatabase = args.at(1);
+    PS.settings.CommandLineDatabase = args.at(1);
     RunGuarded([this] { ToolButton2Click(); });
   } else {
-    PS.CommandLineDatabase.clear();
+    PS.settings.CommandLineDatabase.clear();
   }
 }
 
@@ -234,17 +234,17 @@ void TForm1::ToolButton2Click() {
   LongCommand command(Panel().BarsOnly());
   if (!command.entered()) return;
   FileRequest dlg = DM->OpenDialog2;
-  dlg.initialDir = PS.DatabasesDir;
+  dlg.initialDir = PS.settings.DatabasesDir;
   dlg.fileName.clear();
   QString chosenPath;
-  if (PS.CommandLineDatabase.isEmpty()) {
+  if (PS.settings.CommandLineDatabase.isEmpty()) {
     dlg.title = Tr("Chargement base de données à ouvrir", "Choose the Kinfolio database to be loaded");
     const auto chosen = Dialogs().ChooseFile(dlg);
     if (!chosen) return;
     chosenPath = *chosen;
   } else {
-    chosenPath = PS.CommandLineDatabase;
-    PS.CommandLineDatabase.clear();
+    chosenPath = PS.settings.CommandLineDatabase;
+    PS.settings.CommandLineDatabase.clear();
   }
   // A restore killed while it put its files in place is finished first, so that the open reads one
   // whole database.
@@ -259,7 +259,7 @@ void TForm1::ToolButton2Click() {
     Dialogs().Error(OpenElsewhereText(PS.French(), chosenPath, lock.holder()));
     return;
   }
-  PS.OpenDatabasePath = chosenPath;
+  PS.database.OpenDatabasePath = chosenPath;
 
   ResetToNoDatabase(ResetKind::Open);
   // A person whose create a killed program left blank goes before the tables are read.
@@ -268,19 +268,19 @@ void TForm1::ToolButton2Click() {
                              QStringLiteral(".db"),
                          lock.interruptedCreate());
   OpenDatabaseLock() = std::move(lock);
-  const OpenDatabaseNames names = DeriveDatabaseNames(PS.OpenDatabasePath);
-  PS.OpenDatabaseDir = names.folder;
-  PS.OpenDatabaseFileName = names.fileName;
-  PS.OpenDatabaseBaseName = names.baseName;
-  PS.PersonsTableName = names.tables[0];
-  PS.FamiliesTableName = names.tables[1];
-  PS.EventsTableName = names.tables[2];
-  PS.MultimediaTableName = names.tables[3];
-  PS.SourcesTableName = names.tables[4];
-  PS.RepositoriesTableName = names.tables[5];
+  const OpenDatabaseNames names = DeriveDatabaseNames(PS.database.OpenDatabasePath);
+  PS.database.OpenDatabaseDir = names.folder;
+  PS.database.OpenDatabaseFileName = names.fileName;
+  PS.database.OpenDatabaseBaseName = names.baseName;
+  PS.database.PersonsTableName = names.tables[0];
+  PS.database.FamiliesTableName = names.tables[1];
+  PS.database.EventsTableName = names.tables[2];
+  PS.database.MultimediaTableName = names.tables[3];
+  PS.database.SourcesTableName = names.tables[4];
+  PS.database.RepositoriesTableName = names.tables[5];
 
   try {
-    PointDatasetsAt(PS.OpenDatabaseDir);
+    PointDatasetsAt(PS.database.OpenDatabaseDir);
     for (db::Query* q : DM->AllQueries()) q->SQL().Clear();
     const auto tables = DM->AllTables();
     for (int i = 0; i < 6; ++i) tables[i]->SetTableName(names.tables[i]);
@@ -305,7 +305,7 @@ void TForm1::ToolButton2Click() {
     _pedigree->DBGrid4->show();
     _pedigree->DBMemo1->show();
 
-    PS.DatabaseOpen = true;
+    PS.database.DatabaseOpen = true;
     ToolButton12->setEnabled(false);
     for (QToolButton* b : {ToolButton3, ToolButton5, ToolButton7, ToolButton13}) b->setEnabled(true);
     ToolButton14->setEnabled(false);
@@ -319,19 +319,19 @@ void TForm1::ToolButton2Click() {
     const QString found = RecordsFoundText(PS.French());
     _seek->Label72->setText(found);
     _seek_events->Label146->setText(found);
-    PS.DatabaseDisplayName = names.displayName;
-    setWindowTitle(PS.DatabaseDisplayName);
+    PS.database.DatabaseDisplayName = names.displayName;
+    setWindowTitle(PS.database.DatabaseDisplayName);
     if (Form10) Form10->setWindowTitle(AncestorChartCaption());
-    if (Form11) Form11->setWindowTitle(PS.DatabaseDisplayName);
-    if (PS.DatabaseOpen && DM->Persons().RecordCount() > 0) {
+    if (Form11) Form11->setWindowTitle(PS.database.DatabaseDisplayName);
+    if (PS.database.DatabaseOpen && DM->Persons().RecordCount() > 0) {
       q4.First();
       ShowPedigree();
     }
     SetPersonListUpdateStatements(DM->UpdateSQL1, DM->Persons().LogicalName());
-    PS.LastPersonId = HighestId(DM->PersonLookup(), QStringLiteral("Person_id"), DM->Persons());
-    PS.LastFamilyId = HighestId(DM->CoupleFamilies(), QStringLiteral("Family_id"), DM->Families());
-    PS.LastSourceId = HighestId(DM->SourceQuery(), QStringLiteral("Source_id"), DM->Sources());
-    PS.LastRepositoryId = HighestId(DM->RepositoryQuery(), QStringLiteral("Repository_id"), DM->Repositories());
+    PS.ids.LastPersonId = HighestId(DM->PersonLookup(), QStringLiteral("Person_id"), DM->Persons());
+    PS.ids.LastFamilyId = HighestId(DM->CoupleFamilies(), QStringLiteral("Family_id"), DM->Families());
+    PS.ids.LastSourceId = HighestId(DM->SourceQuery(), QStringLiteral("Source_id"), DM->Sources());
+    PS.ids.LastRepositoryId = HighestId(DM->RepositoryQuery(), QStringLiteral("Repository_id"), DM->Repositories());
     SetDatabaseCommands(true);
     SetFontColour(_pedigree->Label15, kGreen);
     RefreshLetterButtons();
@@ -379,14 +379,14 @@ void SetPersonListUpdateStatements(db::UpdateSql& update, const QString& table) 
 }
 
 void TForm1::FormClose() {
-  if (PS.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0 && Form9 &&
+  if (PS.database.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0 && Form9 &&
       Form9->CheckBox2->isChecked())
     AutoSaveDatabase();
   if (DM)
     for (db::Table* t : {&DM->Multimedia(), &DM->Families(), &DM->Events(), &DM->Persons(), &DM->Sources(), &DM->Repositories()})
       if (t->Active()) t->Close();
   OpenDatabaseLock().Release();
-  PS.DatabaseOpen = false;
+  PS.database.DatabaseOpen = false;
   SetNoDatabaseToolbar();
 }
 

@@ -116,7 +116,7 @@ class PageLeaveGuard : public QObject {
 }  // namespace
 
 bool TForm1::PendingEditsStorable() const {
-  if (!DM || !PS.DatabaseOpen) return true;
+  if (!DM || !PS.database.DatabaseOpen) return true;
   // A row being edited would be written as the page is left: a text it cannot store keeps the user on
   // the page with the editors' message, and nothing else changes.
   for (db::Table* table : DM->AllTables())
@@ -217,17 +217,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 }
 
 void TForm1::FormCreate() {
-  PS.DatabaseOpen = false;
+  PS.database.DatabaseOpen = false;
   SetNoDatabaseToolbar();
   ReadRegistryProgramDir();
   // The current folder is set once, here, and never changed afterwards.
-  if (!PS.ProgramDir.isEmpty()) QDir::setCurrent(PS.ProgramDir);
+  if (!PS.settings.ProgramDir.isEmpty()) QDir::setCurrent(PS.settings.ProgramDir);
   ReadConfigFile();
   const QDateTime now = QDateTime::currentDateTime();
   const QLocale locale = QLocale::system();
-  PS.StartDate = locale.toString(now.date(), QLocale::ShortFormat);
-  PS.StartTime = locale.toString(now.time(), QLocale::LongFormat);
-  PS.EventTypeBoxesAllTicked = true;
+  PS.settings.StartDate = locale.toString(now.date(), QLocale::ShortFormat);
+  PS.settings.StartTime = locale.toString(now.time(), QLocale::LongFormat);
+  PS.settings.EventTypeBoxesAllTicked = true;
 }
 
 void TForm1::SetNoDatabaseToolbar() {
@@ -251,10 +251,10 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::CheckBox30Click() {
-  PS.Config.DateFormatWarningByte = _events->CheckBox30->isChecked() ? 'Y' : 'N';
+  PS.settings.Config.DateFormatWarningByte = _events->CheckBox30->isChecked() ? 'Y' : 'N';
   if (!WriteConfigField({ConfigField::DateFormatWarning}, true))
     Dialogs().Error(Tr("Le fichier \n\n%1\n\nne peut pas étre reécrit", "The file \n\n%1\n\ncannot be rewrited",
-                       PS.ConfigFilePath));
+                       PS.settings.ConfigFilePath));
 }
 
 void TForm1::FormShow() {
@@ -262,16 +262,16 @@ void TForm1::FormShow() {
   Form17->Label_Langue2->setText(QStringLiteral("Choisissez votre langue"));
   FitLabel(Form17->Label_Langue);
   FitLabel(Form17->Label_Langue2);
-  if (PS.LanguageCode == '?') Dialogs().ExecModal(*Form17);
+  if (PS.settings.LanguageCode == '?') Dialogs().ExecModal(*Form17);
 
   const QScreen* s = screen();
-  PS.SkinOn = SkinWanted(PS.Config.SkinActiveByte, s ? s->size() : QSize());
-  SkinData1.setActive(PS.SkinOn);
+  PS.settings.SkinOn = SkinWanted(PS.settings.Config.SkinActiveByte, s ? s->size() : QSize());
+  SkinData1.setActive(PS.settings.SkinOn);
 
-  PS.AutoSaveEnabled = PS.Config.AutoSaveByte == 'Y';
-  Form9->CheckBox2->setChecked(PS.AutoSaveEnabled);
+  PS.settings.AutoSaveEnabled = PS.settings.Config.AutoSaveByte == 'Y';
+  Form9->CheckBox2->setChecked(PS.settings.AutoSaveEnabled);
   // Unticking the box runs its click handler, which stores the setting.
-  _events->CheckBox30->setChecked(PS.Config.DateFormatWarningByte == 'Y');
+  _events->CheckBox30->setChecked(PS.settings.Config.DateFormatWarningByte == 'Y');
 
   ApplyLanguage();
 
@@ -279,7 +279,7 @@ void TForm1::FormShow() {
   sg1->setFixedColor(Qt::yellow);
   const int sg1Widths[8] = {70, 230, 90, 244, -1, 50, -1, -1};
   for (int c = 0; c < 8; ++c) sg1->setGridColumnWidth(c, sg1Widths[c]);
-  PS.LocateCaseInsensitive = true;
+  PS.navigation.LocateCaseInsensitive = true;
   PageControl1->setCurrentIndex(0);
 
   SetDatabaseCommands(false);
@@ -293,8 +293,8 @@ void TForm1::FormShow() {
   const int sg2Widths[11] = {30, 100, 100, 80, 145, 40, 100, 100, 80, 145, 40};
   for (int c = 0; c < 11; ++c) Form12->SG2->setGridColumnWidth(c, sg2Widths[c]);
 
-  PointDatasetsAt(PS.DatabasesDir);
-  FinishInterruptedWork(PS.DatabasesDir);
+  PointDatasetsAt(PS.settings.DatabasesDir);
+  FinishInterruptedWork(PS.settings.DatabasesDir);
   OpenCommandLineDatabase();
 }
 
@@ -316,7 +316,7 @@ void TForm1::ApplyLanguage() {
   }
   // While a database is open the status line and the two record counts show what their handlers
   // wrote; the table's placeholders would hide the real state.
-  const bool keepRuntimeLabels = PS.DatabaseOpen;
+  const bool keepRuntimeLabels = PS.database.DatabaseOpen;
   ApplyLanguageTable(LanguageTextTable(), french, WindowByClassName, [keepRuntimeLabels](const LanguageTextRow& row) {
     return keepRuntimeLabels && row.window == QLatin1String("TForm1") &&
            (row.component == QLatin1String("Label15") || row.component == QLatin1String("Label72") ||

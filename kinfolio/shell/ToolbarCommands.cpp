@@ -9,7 +9,7 @@
 namespace kf {
 
 QString HelpFilePath() {
-  return PS.ProgramDir + Tr("KINFOLIO_FR.html", "Kinfolio.html");
+  return PS.settings.ProgramDir + Tr("KINFOLIO_FR.html", "Kinfolio.html");
 }
 
 void OpenHelpFile() {
@@ -21,7 +21,7 @@ void OpenHelpFile() {
   if (!Shell().OpenUrl(path, cannotOpen)) cannotOpen();
 }
 
-QString NotepadProgramPath() { return PS.ProgramDir + QStringLiteral("Jotbook"); }
+QString NotepadProgramPath() { return PS.settings.ProgramDir + QStringLiteral("Jotbook"); }
 
 void StartNotepad() {
   const QString path = NotepadProgramPath();
@@ -99,7 +99,7 @@ bool ApplyConfiguration(const ConfigurationChoices& choices) {
   }
   if (out.status == ConfigurationOutcome::NotStored)
     Dialogs().Error(Tr("Le fichier \n\n%1\n\nne peut pas étre reécrit", "The file \n\n%1\n\ncannot be rewrited",
-                       PS.ConfigFilePath));
+                       PS.settings.ConfigFilePath));
   return true;
 }
 

@@ -17,12 +17,12 @@ using ConvertedDatabaseOpens = DatabaseWindowsTest;
 TEST_F(ConvertedDatabaseOpens, WithItsIdsAndFamilies) {
   const QVector<db::Row> base = {BaseRow(1, "Dupont", "Jean", "M", 0, 0, 2), BaseRow(2, "Martin", "Anne", "F", 0, 0, 1),
                                  BaseRow(3, "Dupont", "Paul", "M", 1, 2), BaseRow(9, "Seul", "Luc")};
-  const kinquick::ConversionResult r = kinquick::ConvertBaseToDatabase(base, "Quick", PS.ProgramDir, folder);
+  const kinquick::ConversionResult r = kinquick::ConvertBaseToDatabase(base, "Quick", PS.settings.ProgramDir, folder);
   ASSERT_EQ(r.status, kinquick::ConversionResult::Created) << r.detail.toStdString();
   OpenDescriptor(folder + "Quick.kfo");
-  ASSERT_TRUE(PS.DatabaseOpen);
-  EXPECT_EQ(PS.LastPersonId, 9);
-  EXPECT_EQ(PS.LastFamilyId, 1);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
+  EXPECT_EQ(PS.ids.LastPersonId, 9);
+  EXPECT_EQ(PS.ids.LastFamilyId, 1);
   EXPECT_EQ(DM->PersonList().RecordCount(), 4);
   ASSERT_TRUE(DM->PersonList().Locate("Person_id", 3, false));
   EXPECT_EQ(DM->PersonList().FieldByName("Famc").AsInteger(), 1);

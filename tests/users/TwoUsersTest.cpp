@@ -94,7 +94,7 @@ void RunKinfolio(char language, const QString& database) {
   UseDesignFont();
   CreateAllForms();
   EXPECT_TRUE(MessageTexts(dialogs.fake).isEmpty()) << MessageTexts(dialogs.fake).join('|').toStdString();
-  ASSERT_EQ(PS.LanguageCode, '?');
+  ASSERT_EQ(PS.settings.LanguageCode, '?');
   dialogs.fake.modalAnswers.push_back([language](QDialog& d) {
     auto& f = static_cast<TForm17&>(d);
     const int item = language == 'F' ? 1 : 0;
@@ -104,7 +104,7 @@ void RunKinfolio(char language, const QString& database) {
     return d.result();
   });
   Form1->FormShow();
-  EXPECT_EQ(PS.LanguageCode, language);
+  EXPECT_EQ(PS.settings.LanguageCode, language);
   dialogs.fake.messages.clear();
   dialogs.fake.messageAnswers.push_back(0);
   CreateDatabaseCommand(database);

@@ -52,7 +52,7 @@ class UnderWindowManager : public DatabaseWindowsTest {
     DatabaseWindowsTest::SetUp();
     if (!SkipReason().empty()) return;
     UseSettingsFile(SettingsBytes('E'));
-    PS.ProgramDir = BuildProgramDir();
+    PS.settings.ProgramDir = BuildProgramDir();
     Form1->move(0, 0);
     Form1->show();
     Form1->PageControl1->setCurrentIndex(0);
@@ -66,7 +66,7 @@ class UnderWindowManager : public DatabaseWindowsTest {
                       {"Mother_id", 1}}});
     Add(T::Families, {{{"Family_id", 10}, {"Husband_id", 2}, {"Wife_id", 3}}, {{"Family_id", 30}, {"Wife_id", 1}}});
     OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_TRUE(PS.database.DatabaseOpen);
     ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), 1, false));
     Form1->ShowPedigree();
   }

@@ -101,7 +101,7 @@ TEST_F(AncestorChartWindow, LeftClicksMoveToTheBoxRightClicksOpenTheDialog) {
   ShowChart();
   const QPoint father = InBox(2);
   Form10->FormMouseUp(Qt::LeftButton, father.x(), father.y());
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
   EXPECT_EQ(Form10->state.ChartRootId, 2);
   EXPECT_EQ(Form10->state.ancestors[2].Surname, "Grandpa");
   EXPECT_TRUE(Form10->isVisible());
@@ -109,11 +109,11 @@ TEST_F(AncestorChartWindow, LeftClicksMoveToTheBoxRightClicksOpenTheDialog) {
 
   // A gap between boxes does nothing; another button shows the print dialog.
   Form10->FormMouseUp(Qt::LeftButton, 5, 450);
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
   EXPECT_TRUE(fake().messages.isEmpty());
   Form10->FormMouseUp(Qt::RightButton, father.x(), father.y());
   EXPECT_TRUE(Form11->isVisible());
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
 }
 
 // What the screen holds of the canvas (the window's backing store) and what the chart draws now.
@@ -135,13 +135,13 @@ TEST_F(AncestorChartWindow, TheScreenShowsTheChartOfEachClickedPerson) {
   // Father, then back to the root through the child row: each click's chart is the one on screen.
   const QPoint father = InBox(2);
   Form10->FormMouseUp(Qt::LeftButton, father.x(), father.y());
-  ASSERT_EQ(PS.CurrentPersonId, 2);
+  ASSERT_EQ(PS.pedigree.CurrentPersonId, 2);
   const QImage second = OnScreen();
   EXPECT_NE(second, first);
   EXPECT_EQ(second, Drawn());
   const QPoint grandpa = InBox(2);
   Form10->FormMouseUp(Qt::LeftButton, grandpa.x(), grandpa.y());
-  ASSERT_EQ(PS.CurrentPersonId, 4);
+  ASSERT_EQ(PS.pedigree.CurrentPersonId, 4);
   const QImage third = OnScreen();
   EXPECT_NE(third, second);
   EXPECT_EQ(third, Drawn());
@@ -150,7 +150,7 @@ TEST_F(AncestorChartWindow, TheScreenShowsTheChartOfEachClickedPerson) {
 TEST_F(AncestorChartWindow, APersonNoLongerThereIsNamedInBothLanguages) {
   ShowChart();
   for (const char language : {'E', 'F'}) {
-    PS.LanguageCode = language;
+    PS.settings.LanguageCode = language;
     fake().messageAnswers.push_back(0);
     Form10->state.ancestors[3].Person_id = 999;
     const QPoint mother = InBox(3);
@@ -159,7 +159,7 @@ TEST_F(AncestorChartWindow, APersonNoLongerThereIsNamedInBothLanguages) {
   ASSERT_EQ(fake().messages.size(), 2);
   EXPECT_EQ(fake().messages[0].text, "Person id  N°  999 not found anymore in the database");
   EXPECT_EQ(fake().messages[1].text, QString::fromUtf8("La personne N°  999 n'a pas été trouvée dans la base de données"));
-  EXPECT_EQ(PS.CurrentPersonId, 1);  // rebuilt around the person who stays current
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);  // rebuilt around the person who stays current
   EXPECT_EQ(Form10->state.ancestors[3].Person_id, 3);
 }
 

@@ -55,7 +55,7 @@ class ChartWindows : public DatabaseWindowsTest {
                                                     {{"Family_id", 30}, {"Husband_id", 7}, {"Wife_id", 1}}};
     path = CreateDatabase("Charts_base", {{T::Persons, persons}, {T::Families, families}});
     OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_TRUE(PS.database.DatabaseOpen);
     MoveTo(1);
   }
   void TearDown() override {
@@ -118,12 +118,12 @@ TEST_F(ChartWindows, StoreAndClearOnAnyWindowShowOnAllTwentySeven) {
     EXPECT_FALSE(ShowsColour(b)) << b->objectName().toStdString();
   const QString ann = "Ann  Root", leo = "Leo  Kid";
   Form16->BitBtn1->click();
-  EXPECT_EQ(PS.BookmarkId1, 1);
+  EXPECT_EQ(PS.navigation.BookmarkId1, 1);
   ExpectSlot(1, &ann);
   // Slot 2 from the descendant chart, after the main window moved: the main window's person counts.
   MoveTo(5);
   Form21->BitBtn2->click();
-  EXPECT_EQ(PS.BookmarkId2, 5);
+  EXPECT_EQ(PS.navigation.BookmarkId2, 5);
   ExpectSlot(1, &ann);
   ExpectSlot(2, &leo);
   ExpectSlot(3, nullptr);
@@ -131,11 +131,11 @@ TEST_F(ChartWindows, StoreAndClearOnAnyWindowShowOnAllTwentySeven) {
   EXPECT_FALSE(ShowsColour(Form21->BitBtn2));
   // Names edited later keep the hint as stored.
   Form21->BitBtn7->click();
-  EXPECT_EQ(PS.BookmarkId1, 0);
+  EXPECT_EQ(PS.navigation.BookmarkId1, 0);
   ExpectSlot(1, nullptr);
   ExpectSlot(2, &leo);
   Form1->_pedigree->BitBtn86->click();
-  EXPECT_EQ(PS.BookmarkId2, 0);
+  EXPECT_EQ(PS.navigation.BookmarkId2, 0);
   ExpectSlot(2, nullptr);
 }
 
@@ -148,7 +148,7 @@ TEST_F(ChartWindows, ARecallRedrawsOnlyItsOwnWindow) {
   EXPECT_EQ(Form16->places[2].Person_id, 2);
 
   Form21->BitBtn4->click();
-  EXPECT_EQ(PS.CurrentPersonId, 5);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 5);
   EXPECT_EQ(Form21->model.rootId, 5);
   ASSERT_EQ(Form21->model.children.size(), 1);
   EXPECT_EQ(Form21->model.children[0].id, 8);
@@ -158,28 +158,28 @@ TEST_F(ChartWindows, ARecallRedrawsOnlyItsOwnWindow) {
 
   MoveTo(1);
   Form16->BitBtn4->click();
-  EXPECT_EQ(PS.CurrentPersonId, 5);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 5);
   EXPECT_EQ(Form16->places[2].Person_id, 7);  // Leo's parents
   EXPECT_EQ(Form16->places[3].Person_id, 1);
   EXPECT_EQ(Form16->places[4].Person_id, 0);
   EXPECT_TRUE(fake().messages.isEmpty());
-  EXPECT_EQ(PS.BookmarkId1, 5);
+  EXPECT_EQ(PS.navigation.BookmarkId1, 5);
 }
 
 TEST_F(ChartWindows, RecallOfAPersonNoLongerThereWarnsAndKeepsTheSlot) {
   ShowBoth();
   Form16->BitBtn3->click();
   ASSERT_TRUE(Form16->BitBtn6->isEnabled());
-  PS.BookmarkId3 = 999;  // as if the person had been deleted since
+  PS.navigation.BookmarkId3 = 999;  // as if the person had been deleted since
   for (const char language : {'E', 'F'}) {
-    PS.LanguageCode = language;
+    PS.settings.LanguageCode = language;
     fake().messageAnswers.push_back(0);
     Form21->BitBtn6->click();
   }
   ASSERT_EQ(fake().messages.size(), 2);
   EXPECT_EQ(fake().messages[0].text, "Person id  N°  999 not found anymore in the database");
   EXPECT_EQ(fake().messages[1].text, QString::fromUtf8("La personne N°  999 n'a pas été trouvée dans la base de données"));
-  EXPECT_EQ(PS.BookmarkId3, 999);
+  EXPECT_EQ(PS.navigation.BookmarkId3, 999);
   EXPECT_TRUE(Form21->BitBtn9->isEnabled());
   EXPECT_EQ(Form21->model.rootId, 1);  // rebuilt around the person who stays current
 }
@@ -205,22 +205,22 @@ TEST_F(ChartWindows, EveryChangeOfDatabaseForgetsTheSlotsAndHidesTheCharts) {
   };
   for (const Path& p : paths) {
     SCOPED_TRACE(p.name);
-    if (!PS.DatabaseOpen) OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
+    if (!PS.database.DatabaseOpen) OpenDescriptor(path);
+    ASSERT_TRUE(PS.database.DatabaseOpen);
     MoveTo(1);
     ShowBoth();
     Form1->_pedigree->BitBtn45Click();
     Form16->BitBtn1->click();
     MoveTo(2);
     Form21->BitBtn3->click();
-    ASSERT_EQ(PS.BookmarkId1, 1);
-    ASSERT_EQ(PS.BookmarkId3, 2);
+    ASSERT_EQ(PS.navigation.BookmarkId1, 1);
+    ASSERT_EQ(PS.navigation.BookmarkId3, 2);
 
     p.run();
     if (Form6->isVisible()) Form6->BitBtn2->click();  // the new database's name is not given
-    EXPECT_EQ(PS.DatabaseOpen, p.openAfter);
-    EXPECT_EQ(PS.BookmarkId1, 0);
-    EXPECT_EQ(PS.BookmarkId3, 0);
+    EXPECT_EQ(PS.database.DatabaseOpen, p.openAfter);
+    EXPECT_EQ(PS.navigation.BookmarkId1, 0);
+    EXPECT_EQ(PS.navigation.BookmarkId3, 0);
     for (int slot = 1; slot <= 3; ++slot) ExpectSlot(slot, nullptr, p.openAfter);
     EXPECT_FALSE(Form16->isVisible());
     EXPECT_FALSE(Form21->isVisible());
@@ -236,11 +236,11 @@ TEST_F(ChartWindows, FiveLevelClicksMoveToAChildAndNothingElse) {
   EXPECT_EQ(Form16->ChildRowIds[1], 6);
   EXPECT_EQ(Form16->ChildRowIds[2], 0);
   Form16->FormMouseUp(Qt::RightButton, 300, 405);
-  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
   Form16->FormMouseUp(Qt::LeftButton, 400, 360);  // the root's box
-  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
   Form16->FormMouseUp(Qt::LeftButton, 300, 405);  // the first child's row
-  EXPECT_EQ(PS.CurrentPersonId, 5);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 5);
   EXPECT_EQ(Form16->places[2].Surname, "Partner");
   EXPECT_EQ(Form16->places[3].Given, "Ann");
   // Leo's one child; the row of Ann's second child is forgotten.
@@ -248,7 +248,7 @@ TEST_F(ChartWindows, FiveLevelClicksMoveToAChildAndNothingElse) {
   EXPECT_EQ(Form16->ChildRowIds[0], 8);
   EXPECT_EQ(Form16->ChildRowIds[1], 0);
   Form16->FormMouseUp(Qt::LeftButton, 600, 260);  // Sosa 3: back to Ann
-  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
   EXPECT_TRUE(fake().messages.isEmpty());
 }
 
@@ -258,7 +258,7 @@ TEST_F(ChartWindows, DescendantClicksAndAMoveElsewhereShownAtTheNextPaint) {
   ASSERT_EQ(Form21->model.children.size(), 2);
   EXPECT_EQ(Form21->model.children[1].otherParentLine, "Father : Partner Max");
   Form21->FormMouseUp(Qt::LeftButton, 100, 10);  // the father's arrow
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
   EXPECT_EQ(Form21->model.rootId, 2);
   ASSERT_EQ(Form21->model.children.size(), 1);
   EXPECT_EQ(Form21->model.children[0].given, "Ann");
@@ -275,7 +275,7 @@ TEST_F(ChartWindows, DescendantClicksAndAMoveElsewhereShownAtTheNextPaint) {
   Form21->grab();
   QCoreApplication::processEvents();
   Form21->FormMouseUp(Qt::LeftButton, 100, 190);
-  EXPECT_EQ(PS.CurrentPersonId, 8);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 8);
   EXPECT_TRUE(fake().messages.isEmpty());
 }
 

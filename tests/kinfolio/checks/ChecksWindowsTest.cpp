@@ -70,7 +70,7 @@ TEST_F(ChecksWindows, DuplicatesListPairsAndThePersonListComesBackToThePerson) {
             {{"Person_id", 3}, {"Surname", "Roux"}, {"Given", "Jean"}},
             {{"Person_id", 4}, {"Surname", "Roux"}, {"Given", "Jean"}}});
   Form1->JumpToPerson(2, false, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
-  ASSERT_EQ(PS.CurrentPersonId, 2);
+  ASSERT_EQ(PS.pedigree.CurrentPersonId, 2);
   Form12->BitBtn1->click();
   EXPECT_EQ(Form12->Label2->text(), QStringLiteral("2"));
   EXPECT_EQ(Form12->SG2->rowCount(), 3);
@@ -146,12 +146,12 @@ TEST_F(ChecksWindows, BoundsThatAreNoNumbersStopBeforeTheRun) {
     EXPECT_EQ(Form12->SG2->cell(2, 0), QStringLiteral("Event"));  // the event date result stays
     EXPECT_EQ(Form12->SG2->rowCount(), rows);
   }
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   dialogs->fake.messages.clear();
   AcceptBoxes(1);
   Form12->BitBtn3->click();
   EXPECT_EQ(Messages(), QStringList{"Les bornes doivent être des nombres."});
-  PS.LanguageCode = 'E';
+  PS.settings.LanguageCode = 'E';
 }
 
 TEST_F(ChecksWindows, EventDatesGiveKFindingsInKPlusTwoRows) {
@@ -175,24 +175,24 @@ TEST_F(ChecksWindows, RowJumpMovesToThePersonAndWarnsForOneThatIsGone) {
   Form12->RG1->itemButton(0)->click();
   Form12->BitBtn1->click();
   ASSERT_EQ(Form12->Label2->text(), QStringLiteral("1"));
-  const int before = PS.CurrentPersonId;
+  const int before = PS.pedigree.CurrentPersonId;
   // Header row, blank row below the last one: nothing happens.
   Form12->SG2MouseUp(Qt::LeftButton, RowPoint(Form12->SG2, 0));
   Form12->SG2->setRowCount(3);
   Form12->SG2MouseUp(Qt::LeftButton, RowPoint(Form12->SG2, 2));
-  EXPECT_EQ(PS.CurrentPersonId, before);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, before);
   EXPECT_TRUE(Form12->Label3->text().isEmpty());
   EXPECT_TRUE(Messages().isEmpty());
   // A right click on the pair jumps to its first person.
   Form12->SG2MouseUp(Qt::RightButton, RowPoint(Form12->SG2, 1));
-  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
   EXPECT_EQ(Form12->Label3->text(), QStringLiteral("Selected person : Roux Jean (id 1)"));
   EXPECT_TRUE(Form12->SG2->isEnabled());
   Form12->SG2->setCell(1, 1, QStringLiteral("77"));
   AcceptBoxes(1);
   Form12->SG2MouseUp(Qt::LeftButton, RowPoint(Form12->SG2, 1));
   EXPECT_EQ(Messages(), QStringList{"Person id  N°  77 not found anymore in the database"});
-  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
   EXPECT_TRUE(Form12->SG2->isEnabled());
   // Closing the window blanks the grid and its header.
   Form12->hide();
@@ -268,7 +268,7 @@ TEST_F(ChecksWindows, ChildrenListAndTimelineOnTheToolsTab) {
   EXPECT_EQ(ListPersonId(), 3);
   // A click on a row of the list selects the person and leaves the list as it is.
   tab->SG4MouseUp(Qt::LeftButton, RowPoint(tab->SG4, 2));
-  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
   EXPECT_EQ(tab->Label164->text(), QStringLiteral("Selected person : Roux Jean (id 1)"));
   EXPECT_EQ(tab->SG4->cell(6, 0), QStringLiteral("Children"));
 
@@ -360,7 +360,7 @@ TEST_F(ChecksWindows, TimelineGridHoldsTheScansRowsCellForCellAlsoAfterAStop) {
   const QString path = CreateDatabase(QStringLiteral("Lives"));
   AddRows(QStringLiteral("Lives"), T::Persons, persons);
   OpenDescriptor(path);
-  ASSERT_TRUE(PS.DatabaseOpen);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
   StatsTab* tab = Form1->_stats;
 
   auto expectGrid = [&](const ResultRows& rows) {
@@ -379,7 +379,7 @@ TEST_F(ChecksWindows, TimelineGridHoldsTheScansRowsCellForCellAlsoAfterAStop) {
   ASSERT_LT(all.size(), 60u);  // some dates refused
   for (const char language : {'E', 'F'}) {
     SCOPED_TRACE(language);
-    PS.LanguageCode = language;
+    PS.settings.LanguageCode = language;
     tab->BitBtn88->click();
     EXPECT_EQ(tab->SG4->cell(3, 0), language == 'E' ? QStringLiteral("Surname") : QStringLiteral("Nom"));
     expectGrid(all);

@@ -41,11 +41,11 @@ class CommandFlows : public FlowTest {
   }
   void TearDown() override { DM = nullptr; }
   void openDatabase(const QString& folder, const QString& base) {
-    PS.DatabaseOpen = true;
-    PS.OpenDatabaseDir = folder;
-    PS.OpenDatabaseBaseName = base;
-    PS.OpenDatabasePath = folder + base + ".kfo";
-    PS.DatabaseDisplayName = QString(base).replace('_', ' ');
+    PS.database.DatabaseOpen = true;
+    PS.database.OpenDatabaseDir = folder;
+    PS.database.OpenDatabaseBaseName = base;
+    PS.database.OpenDatabasePath = folder + base + ".kfo";
+    PS.database.DatabaseDisplayName = QString(base).replace('_', ' ');
   }
   TDM dataModule;
   ScopedFakeShell shellScope;
@@ -59,9 +59,9 @@ TEST(MainCaption, NamesTheProgramAndItsVersion) { EXPECT_EQ(MainCaption(), QStri
 // ---- Destroy ------------------------------------------------------------------------------------
 
 TEST_F(CommandFlows, DestroyAsksThenDeletesAndReports) {
-  const QString d = PS.DatabasesDir;
+  const QString d = PS.settings.DatabasesDir;
   MakeDatabase(d, "Smith");
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   EXPECT_TRUE(DestroyDatabaseCommand(d + "Smith.kfo", window));
   EXPECT_EQ(window.resets, 1);
   ASSERT_EQ(window.asked.size(), 1);
@@ -77,34 +77,34 @@ TEST_F(CommandFlows, DestroyAsksThenDeletesAndReports) {
 }
 
 TEST_F(CommandFlows, DestroyCancelledClosesTheDatabaseButDeletesNothing) {
-  MakeDatabase(PS.DatabasesDir, "Smith");
+  MakeDatabase(PS.settings.DatabasesDir, "Smith");
   window.confirm = false;
-  EXPECT_FALSE(DestroyDatabaseCommand(PS.DatabasesDir + "Smith.kfo", window));
+  EXPECT_FALSE(DestroyDatabaseCommand(PS.settings.DatabasesDir + "Smith.kfo", window));
   EXPECT_EQ(window.resets, 1);
-  EXPECT_EQ(FilesIn(PS.DatabasesDir).size(), 15);
+  EXPECT_EQ(FilesIn(PS.settings.DatabasesDir).size(), 15);
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
 }
 
 TEST_F(CommandFlows, DestroyRefusesAFileThatIsNotADescriptorAndAMissingFileChangesNothing) {
-  MakeDatabase(PS.DatabasesDir, "Smith");
-  EXPECT_FALSE(DestroyDatabaseCommand(PS.DatabasesDir + "Smith_P.db", window));
+  MakeDatabase(PS.settings.DatabasesDir, "Smith");
+  EXPECT_FALSE(DestroyDatabaseCommand(PS.settings.DatabasesDir + "Smith_P.db", window));
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
-  EXPECT_FALSE(DestroyDatabaseCommand(PS.DatabasesDir + "Gone.kfo", window));
+  EXPECT_FALSE(DestroyDatabaseCommand(PS.settings.DatabasesDir + "Gone.kfo", window));
   EXPECT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_EQ(window.resets, 0);
   EXPECT_TRUE(window.asked.isEmpty());
-  EXPECT_EQ(FilesIn(PS.DatabasesDir).size(), 15);
+  EXPECT_EQ(FilesIn(PS.settings.DatabasesDir).size(), 15);
 }
 
 TEST_F(CommandFlows, DestroyThatCannotDeleteEverythingWarnsAndKeepsTheDescriptor) {
-  MakeDatabase(PS.DatabasesDir, "Smith", {"_S.px"});
-  QDir().mkpath(PS.DatabasesDir + "Smith_S.px/inner");
-  EXPECT_TRUE(DestroyDatabaseCommand(PS.DatabasesDir + "Smith.kfo", window));
+  MakeDatabase(PS.settings.DatabasesDir, "Smith", {"_S.px"});
+  QDir().mkpath(PS.settings.DatabasesDir + "Smith_S.px/inner");
+  EXPECT_TRUE(DestroyDatabaseCommand(PS.settings.DatabasesDir + "Smith.kfo", window));
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Warning);
-  EXPECT_EQ(texts()[0], "The database :\n" + PS.DatabasesDir + "Smith.kfo\ncould not be completely deleted");
-  EXPECT_TRUE(QFile::exists(PS.DatabasesDir + "Smith.kfo"));
+  EXPECT_EQ(texts()[0], "The database :\n" + PS.settings.DatabasesDir + "Smith.kfo\ncould not be completely deleted");
+  EXPECT_TRUE(QFile::exists(PS.settings.DatabasesDir + "Smith.kfo"));
 }
 
 // ---- Backup -------------------------------------------------------------------------------------
@@ -113,16 +113,16 @@ TEST_F(CommandFlows, BackupTakesTheOpenDatabasesFilesAndWritesBesideTheDatabases
   if (!HaveCommand("unzip")) GTEST_SKIP() << "unzip is missing";
   const QString elsewhere = home.sub("elsewhere");
   MakeDatabase(elsewhere, "Le_Roy");
-  MakeDatabase(PS.DatabasesDir, "Le_Roy");
-  WriteBytes(PS.DatabasesDir + "Le_Roy_P.db", "namesake");
+  MakeDatabase(PS.settings.DatabasesDir, "Le_Roy");
+  WriteBytes(PS.settings.DatabasesDir + "Le_Roy_P.db", "namesake");
   openDatabase(elsewhere, "Le_Roy");
-  const QString zip = PS.DatabasesDir + "Le_Roy.zip";
+  const QString zip = PS.settings.DatabasesDir + "Le_Roy.zip";
   dialogs.fake.fileAnswers.push_back(zip);
 
   BackupDatabaseCommand(window);
   ASSERT_EQ(dialogs.fake.files.size(), 1);
   EXPECT_EQ(dialogs.fake.files[0].fileName, zip);
-  EXPECT_EQ(dialogs.fake.files[0].initialDir, PS.DatabasesDir);
+  EXPECT_EQ(dialogs.fake.files[0].initialDir, PS.settings.DatabasesDir);
   EXPECT_EQ(dialogs.fake.files[0].title, "Zip file to create");
   EXPECT_EQ(dialogs.fake.files[0].filter, "*.zip (*.zip);;*.* (*)");
   EXPECT_EQ(dialogs.fake.files[0].mode, FileRequest::Save);
@@ -137,9 +137,9 @@ TEST_F(CommandFlows, BackupTakesTheOpenDatabasesFilesAndWritesBesideTheDatabases
 }
 
 TEST_F(CommandFlows, BackupOverAnExistingZipAsksAndACancelKeepsIt) {
-  MakeDatabase(PS.DatabasesDir, "Smith");
-  openDatabase(PS.DatabasesDir, "Smith");
-  const QString zip = PS.DatabasesDir + "Smith.zip";
+  MakeDatabase(PS.settings.DatabasesDir, "Smith");
+  openDatabase(PS.settings.DatabasesDir, "Smith");
+  const QString zip = PS.settings.DatabasesDir + "Smith.zip";
   WriteBytes(zip, "old archive");
   dialogs.fake.fileAnswers.push_back(zip);
   window.confirm = false;
@@ -156,22 +156,22 @@ TEST_F(CommandFlows, BackupOverAnExistingZipAsksAndACancelKeepsIt) {
 }
 
 TEST_F(CommandFlows, BackupRefusesATargetThatIsOneOfTheDatabaseFiles) {
-  MakeDatabase(PS.DatabasesDir, "Smith");
-  openDatabase(PS.DatabasesDir, "Smith");
-  dialogs.fake.fileAnswers.push_back(PS.DatabasesDir + "Smith_P.db");
+  MakeDatabase(PS.settings.DatabasesDir, "Smith");
+  openDatabase(PS.settings.DatabasesDir, "Smith");
+  dialogs.fake.fileAnswers.push_back(PS.settings.DatabasesDir + "Smith_P.db");
   BackupDatabaseCommand(window);
   EXPECT_TRUE(window.asked.isEmpty());
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
-  EXPECT_EQ(ReadBytes(PS.DatabasesDir + "Smith_P.db"), "Smith_P.db");
+  EXPECT_EQ(ReadBytes(PS.settings.DatabasesDir + "Smith_P.db"), "Smith_P.db");
   EXPECT_EQ(window.captions.last(), MainCaption());
 }
 
 TEST_F(CommandFlows, FailedBackupGivesTheErrorBoxAndKeepsTheOldArchive) {
-  MakeDatabase(PS.DatabasesDir, "Smith", {"_M.db"});
-  openDatabase(PS.DatabasesDir, "Smith");
-  PS.LanguageCode = 'F';
-  const QString zip = PS.DatabasesDir + "Smith.zip";
+  MakeDatabase(PS.settings.DatabasesDir, "Smith", {"_M.db"});
+  openDatabase(PS.settings.DatabasesDir, "Smith");
+  PS.settings.LanguageCode = 'F';
+  const QString zip = PS.settings.DatabasesDir + "Smith.zip";
   ASSERT_TRUE(MakeZip(zip, {"previous"}));
   const QByteArray before = ReadBytes(zip);
   dialogs.fake.fileAnswers.push_back(zip);
@@ -186,10 +186,10 @@ TEST_F(CommandFlows, FailedBackupGivesTheErrorBoxAndKeepsTheOldArchive) {
 // ---- Restore ------------------------------------------------------------------------------------
 
 TEST_F(CommandFlows, RestoreAsksBeforeOverwritingAndReportsSuccess) {
-  MakeTableDatabase(PS.DatabasesDir, "Smith");
+  MakeTableDatabase(PS.settings.DatabasesDir, "Smith");
   const QString target = home.sub("restore");
   const QString zip = target + "Smith.zip";
-  ASSERT_TRUE(WriteBackupZip(zip, PS.DatabasesDir, "Smith", true).ok());
+  ASSERT_TRUE(WriteBackupZip(zip, PS.settings.DatabasesDir, "Smith", true).ok());
   WriteBytes(target + "Smith_P.db", "older");
 
   // Cancelled: nothing written.
@@ -209,7 +209,7 @@ TEST_F(CommandFlows, RestoreAsksBeforeOverwritingAndReportsSuccess) {
   RestoreDatabaseCommand(window);
   EXPECT_EQ(QDir::currentPath(), cwd);
   EXPECT_EQ(window.asked.size(), 2);
-  EXPECT_EQ(ReadBytes(target + "Smith_P.db"), ReadBytes(PS.DatabasesDir + "Smith_P.db"));
+  EXPECT_EQ(ReadBytes(target + "Smith_P.db"), ReadBytes(PS.settings.DatabasesDir + "Smith_P.db"));
   EXPECT_EQ(FilesIn(target).size(), 16);
   EXPECT_EQ(texts(), QStringList{"Restoration of backed-up database\n\n\"" + zip + "\" \n\nsuccessfully done."});
   EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Exclamation});
@@ -224,21 +224,21 @@ TEST_F(CommandFlows, RestoreAsksBeforeOverwritingAndReportsSuccess) {
 }
 
 TEST_F(CommandFlows, RestoreOfAnUnreadableArchiveGivesTheErrorBox) {
-  const QString zip = PS.DatabasesDir + "Broken.zip";
+  const QString zip = PS.settings.DatabasesDir + "Broken.zip";
   WriteBytes(zip, "not a zip at all");
   dialogs.fake.fileAnswers.push_back(zip);
   RestoreDatabaseCommand(window);
   EXPECT_TRUE(window.asked.isEmpty());
   EXPECT_EQ(texts(), QStringList{"There was a problem while trying to restore the back-up\n\n\"" + zip + "."});
-  EXPECT_EQ(FilesIn(PS.DatabasesDir), QStringList{"Broken.zip"});
+  EXPECT_EQ(FilesIn(PS.settings.DatabasesDir), QStringList{"Broken.zip"});
 }
 
 // ---- Automatic backup ---------------------------------------------------------------------------
 
 TEST_F(CommandFlows, AutoSaveWritesOnlyForADatabaseWithPersons) {
-  MakeDatabase(PS.DatabasesDir, "Smith");
-  openDatabase(PS.DatabasesDir, "Smith");
-  const QString zip = PS.DatabasesDir + "Smith_AutoSave.zip";
+  MakeDatabase(PS.settings.DatabasesDir, "Smith");
+  openDatabase(PS.settings.DatabasesDir, "Smith");
+  const QString zip = PS.settings.DatabasesDir + "Smith_AutoSave.zip";
   window.hasPersons = false;
   AutoSaveDatabaseCommand(window);
   EXPECT_FALSE(QFile::exists(zip));
@@ -253,7 +253,7 @@ TEST_F(CommandFlows, AutoSaveWritesOnlyForADatabaseWithPersons) {
 
   // A failure reports and leaves the earlier automatic backup as it was.
   const QByteArray before = ReadBytes(zip);
-  QFile::remove(PS.DatabasesDir + "Smith_E.mb");
+  QFile::remove(PS.settings.DatabasesDir + "Smith_E.mb");
   AutoSaveDatabaseCommand(window);
   EXPECT_EQ(texts(), QStringList{"There was a problem while trying to back-up database\n\n\"Smith."});
   EXPECT_EQ(ReadBytes(zip), before);

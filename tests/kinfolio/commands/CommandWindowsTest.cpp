@@ -46,7 +46,7 @@ class CommandWindows : public DatabaseWindowsTest {
   }
   void Open(const QString& path) {
     OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_TRUE(PS.database.DatabaseOpen);
     shell.beeps.clear();  // the open command's own
   }
   // Answers the next confirmation window with its confirm button (true) or its cancel button.
@@ -80,8 +80,8 @@ TEST_F(CommandWindows, SecondClicksHideTheCalendarConfigurationAndAboutWindows) 
     EXPECT_FALSE(c.window->isVisible()) << c.window->objectName().toStdString();
   }
   // A third click shows them again, refilled in the language of that moment.
-  PS.LanguageCode = 'F';
-  PS.DatabasesDir = "/elsewhere/";
+  PS.settings.LanguageCode = 'F';
+  PS.settings.DatabasesDir = "/elsewhere/";
   Form1->ToolButton17->click();
   EXPECT_EQ(Form9->Edit1->text(), "/elsewhere/");
   EXPECT_EQ(Form9->ComboBox1->currentText(), QString::fromUtf8("Français"));
@@ -114,10 +114,10 @@ TEST_F(CommandWindows, HelpAndNotepadFailuresGiveTheirBoxes) {
   AcceptBoxes(2);
   Form1->ToolButton11->click();
   Form1->ToolButton15->click();
-  EXPECT_EQ(shell.opened, QStringList{PS.ProgramDir + "Kinfolio.html"});
-  EXPECT_EQ(shell.started, QStringList{PS.ProgramDir + "Jotbook"});
-  EXPECT_EQ(texts(), (QStringList{"Cannot open help file :\n\n" + PS.ProgramDir + "Kinfolio.html",
-                                  "Cannot open file :\n\n" + PS.ProgramDir + "Jotbook"}));
+  EXPECT_EQ(shell.opened, QStringList{PS.settings.ProgramDir + "Kinfolio.html"});
+  EXPECT_EQ(shell.started, QStringList{PS.settings.ProgramDir + "Jotbook"});
+  EXPECT_EQ(texts(), (QStringList{"Cannot open help file :\n\n" + PS.settings.ProgramDir + "Kinfolio.html",
+                                  "Cannot open file :\n\n" + PS.settings.ProgramDir + "Jotbook"}));
 }
 
 TEST_F(CommandWindows, ConfigurationApplyStoresTheSixFieldsAndAddsTheFinalSlash) {
@@ -131,14 +131,14 @@ TEST_F(CommandWindows, ConfigurationApplyStoresTheSixFieldsAndAddsTheFinalSlash)
   Form9->CheckBox2->setChecked(true);
   Form9->BitBtn2->click();
   EXPECT_FALSE(Form9->isVisible());
-  EXPECT_EQ(PS.LanguageCode, 'F');
+  EXPECT_EQ(PS.settings.LanguageCode, 'F');
   // The same caption as the open command gives it: name, 15 blanks, the hint.
-  EXPECT_EQ(Form10->windowTitle(), PS.DatabaseDisplayName + QString(15, ' ') +
+  EXPECT_EQ(Form10->windowTitle(), PS.database.DatabaseDisplayName + QString(15, ' ') +
                                        QString::fromUtf8("Déplacer le curseur du bas pour faire défiler cet arbre.    "
                                                          "Clic droit pour imprimer.   Clic gauche pour sauter."));
-  EXPECT_EQ(PS.DatabasesDir, folder);
-  EXPECT_EQ(PS.GedcomDir, "/x/ged/");
-  const QByteArray file = ReadBytes(PS.ConfigFilePath);
+  EXPECT_EQ(PS.settings.DatabasesDir, folder);
+  EXPECT_EQ(PS.settings.GedcomDir, "/x/ged/");
+  const QByteArray file = ReadBytes(PS.settings.ConfigFilePath);
   ASSERT_EQ(file.size(), 955);
   EXPECT_EQ(file[40], 'F');
   EXPECT_EQ(file.mid(45, folder.toUtf8().size() + 1), folder.toUtf8() + '\0');
@@ -188,7 +188,7 @@ TEST_F(CommandWindows, ATypedLanguageIsRefusedAtOnce) {
   // Applying with the box emptied keeps the language.
   UseSettingsFile(QByteArray(955, '\0'));
   Form9->BitBtn2->click();
-  EXPECT_EQ(PS.LanguageCode, 'E');
+  EXPECT_EQ(PS.settings.LanguageCode, 'E');
 }
 
 TEST_F(CommandWindows, NewDatabaseDialogCreatesOrStaysOpen) {
@@ -216,10 +216,10 @@ TEST_F(CommandWindows, NewDatabaseDialogCreatesOrStaysOpen) {
 TEST_F(CommandWindows, NewDatabaseClosesTheOpenOneEvenWhenCancelled) {
   Open(MakeRealDatabase("Open_One", 1));
   Form1->ToolButton6->click();
-  EXPECT_FALSE(PS.DatabaseOpen);
+  EXPECT_FALSE(PS.database.DatabaseOpen);
   Form6->BitBtn2->click();
   EXPECT_FALSE(Form6->isVisible());
-  EXPECT_FALSE(PS.DatabaseOpen);
+  EXPECT_FALSE(PS.database.DatabaseOpen);
 }
 
 TEST_F(CommandWindows, RenameThroughTheDialogAndOfTheOpenDatabase) {
@@ -258,8 +258,8 @@ TEST_F(CommandWindows, DestroyTheOpenDatabaseThroughTheConfirmationWindow) {
   fake().fileAnswers.push_back(path);
   AnswerForm18(false);
   Form1->ToolButton9->click();
-  EXPECT_FALSE(PS.DatabaseOpen);  // closed before the question, also when cancelled
-  EXPECT_TRUE(PS.DestroyCancelled);
+  EXPECT_FALSE(PS.database.DatabaseOpen);  // closed before the question, also when cancelled
+  EXPECT_TRUE(PS.cancel.DestroyCancelled);
   EXPECT_EQ(FilesIn(folder).size(), 15);
   EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Hand});
 
@@ -267,7 +267,7 @@ TEST_F(CommandWindows, DestroyTheOpenDatabaseThroughTheConfirmationWindow) {
   AnswerForm18(true);
   AcceptBoxes(1);
   Form1->ToolButton9->click();
-  EXPECT_FALSE(PS.DestroyCancelled);
+  EXPECT_FALSE(PS.cancel.DestroyCancelled);
   EXPECT_TRUE(FilesIn(folder).isEmpty());
   EXPECT_EQ(texts(), QStringList{"The database :\n" + path + "\nhas been deleted"});
   EXPECT_EQ(Form1->_pedigree->Label160->text(), "0");
@@ -277,12 +277,12 @@ TEST_F(CommandWindows, CloseMakesTheAutomaticBackupOnlyWhenTheBoxIsTickedAndPers
   if (!HaveCommand("unzip")) GTEST_SKIP() << "unzip is missing";
   const QString zip = folder + "Family_AutoSave.zip";
   Open(MakeRealDatabase("Family", 3));
-  PS.BookmarkId2 = 3;
+  PS.navigation.BookmarkId2 = 3;
   Form9->CheckBox2->setChecked(false);
   Form1->ToolButton20->click();
-  EXPECT_FALSE(PS.DatabaseOpen);
+  EXPECT_FALSE(PS.database.DatabaseOpen);
   EXPECT_FALSE(QFile::exists(zip));
-  EXPECT_EQ(PS.BookmarkId2, 0);
+  EXPECT_EQ(PS.navigation.BookmarkId2, 0);
   EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Exclamation});
 
   Open(folder + "Family.kfo");
@@ -298,7 +298,7 @@ TEST_F(CommandWindows, CloseMakesTheAutomaticBackupOnlyWhenTheBoxIsTickedAndPers
   QFile::remove(zip);
   Open(folder + "Family.kfo");
   Form1->FormClose();
-  EXPECT_FALSE(PS.DatabaseOpen);
+  EXPECT_FALSE(PS.database.DatabaseOpen);
   EXPECT_TRUE(RunUnzip({"-tq", zip}));
 
   // A database without persons is never saved.
@@ -324,7 +324,7 @@ TEST_F(CommandWindows, BackupAndRestoreThroughTheToolbar) {
   AnswerForm18(true);
   AcceptBoxes(1);
   Form1->ToolButton13->click();
-  EXPECT_FALSE(PS.BackupCancelled);
+  EXPECT_FALSE(PS.cancel.BackupCancelled);
   EXPECT_EQ(fake().messages.size(), 2);
 
   Form1->ToolButton20->click();

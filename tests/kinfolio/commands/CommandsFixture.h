@@ -102,8 +102,8 @@ class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
-    PS.LanguageCode = 'E';
-    PS.DatabasesDir = home.sub("dbs");
+    PS.settings.LanguageCode = 'E';
+    PS.settings.DatabasesDir = home.sub("dbs");
   }
   QStringList texts() const { return MessageTexts(dialogs.fake); }
   TempHome home;

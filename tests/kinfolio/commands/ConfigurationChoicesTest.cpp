@@ -15,9 +15,9 @@ class ConfigurationApply : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
-    PS.ProgramDir = home.sub("prog");
-    PS.ConfigFilePath = PS.ProgramDir + "Kinfolio.conf";
-    PS.LanguageCode = 'E';
+    PS.settings.ProgramDir = home.sub("prog");
+    PS.settings.ConfigFilePath = PS.settings.ProgramDir + "Kinfolio.conf";
+    PS.settings.LanguageCode = 'E';
   }
   ConfigurationChoices choices() const {
     ConfigurationChoices c;
@@ -40,10 +40,10 @@ QByteArray Slot(const QByteArray& path, const QByteArray& restOfSlot) {
 
 TEST_F(ConfigurationApply, WritesTheSixFieldsOverAnExistingFileAndNothingElse) {
   const QByteArray before(955, 'x');
-  ASSERT_TRUE(WriteBytes(PS.ConfigFilePath, before));
-  PS.Config.DatabasesDirSlot.fill('q');  // what the slots held before stays after the zero byte
-  PS.Config.ExcelDirSlot.fill('r');
-  PS.Config.GedcomDirSlot.fill('s');
+  ASSERT_TRUE(WriteBytes(PS.settings.ConfigFilePath, before));
+  PS.settings.Config.DatabasesDirSlot.fill('q');  // what the slots held before stays after the zero byte
+  PS.settings.Config.ExcelDirSlot.fill('r');
+  PS.settings.Config.GedcomDirSlot.fill('s');
 
   const ConfigurationOutcome out = ApplyConfigurationChoices(choices());
   ASSERT_EQ(out.status, ConfigurationOutcome::Stored);
@@ -55,17 +55,17 @@ TEST_F(ConfigurationApply, WritesTheSixFieldsOverAnExistingFileAndNothingElse) {
   expected.replace(645, 255, Slot("/data/g\xc3\xa9" "dcom/", QByteArray(255, 's')));
   expected[945] = 'N';
   expected[947] = 'Y';
-  EXPECT_EQ(ReadBytes(PS.ConfigFilePath), expected);
+  EXPECT_EQ(ReadBytes(PS.settings.ConfigFilePath), expected);
 
-  EXPECT_EQ(PS.LanguageCode, 'F');
-  EXPECT_EQ(PS.ExcelDir, "/data/excel/");
-  EXPECT_FALSE(PS.SkinOn);
-  EXPECT_TRUE(PS.AutoSaveEnabled);
+  EXPECT_EQ(PS.settings.LanguageCode, 'F');
+  EXPECT_EQ(PS.settings.ExcelDir, "/data/excel/");
+  EXPECT_FALSE(PS.settings.SkinOn);
+  EXPECT_TRUE(PS.settings.AutoSaveEnabled);
 }
 
 TEST_F(ConfigurationApply, AMissingFileIsCreatedWithZerosOutsideTheFields) {
   ASSERT_EQ(ApplyConfigurationChoices(choices()).status, ConfigurationOutcome::Stored);
-  const QByteArray file = ReadBytes(PS.ConfigFilePath);
+  const QByteArray file = ReadBytes(PS.settings.ConfigFilePath);
   ASSERT_EQ(file.size(), 948);
   EXPECT_EQ(file.left(40), QByteArray(40, '\0'));
   EXPECT_EQ(file.mid(41, 4), QByteArray(4, '\0'));
@@ -78,34 +78,34 @@ TEST_F(ConfigurationApply, AnEmptyLanguageBoxKeepsTheLanguage) {
   for (const QString& text : {QString(), QString("Deutsch")}) {
     c.language = text;
     ASSERT_EQ(ApplyConfigurationChoices(c).status, ConfigurationOutcome::Stored);
-    EXPECT_EQ(PS.LanguageCode, 'E');
-    EXPECT_EQ(ReadBytes(PS.ConfigFilePath)[40], 'E');
+    EXPECT_EQ(PS.settings.LanguageCode, 'E');
+    EXPECT_EQ(ReadBytes(PS.settings.ConfigFilePath)[40], 'E');
   }
 }
 
 TEST_F(ConfigurationApply, AFolderTooLongForItsFieldIsRefusedBeforeAnythingChanges) {
   const QByteArray before(955, 'x');
-  ASSERT_TRUE(WriteBytes(PS.ConfigFilePath, before));
-  PS.DatabasesDir = "/old/";
+  ASSERT_TRUE(WriteBytes(PS.settings.ConfigFilePath, before));
+  PS.settings.DatabasesDir = "/old/";
   ConfigurationChoices c = choices();
   c.gedcomDir = "/" + QString(254, 'g');  // 255 bytes with its final "/"
   const ConfigurationOutcome out = ApplyConfigurationChoices(c);
   EXPECT_EQ(out.status, ConfigurationOutcome::FolderTooLong);
   EXPECT_EQ(out.tooLongFolder, c.gedcomDir);
-  EXPECT_EQ(PS.DatabasesDir, "/old/");
-  EXPECT_EQ(PS.LanguageCode, 'E');
-  EXPECT_EQ(ReadBytes(PS.ConfigFilePath), before);
+  EXPECT_EQ(PS.settings.DatabasesDir, "/old/");
+  EXPECT_EQ(PS.settings.LanguageCode, 'E');
+  EXPECT_EQ(ReadBytes(PS.settings.ConfigFilePath), before);
 
   c.gedcomDir = "/" + QString(252, 'g');  // 254 bytes with its "/": fits
   EXPECT_EQ(ApplyConfigurationChoices(c).status, ConfigurationOutcome::Stored);
 }
 
 TEST_F(ConfigurationApply, AFileThatCannotBeOpenedLeavesTheChoicesInEffect) {
-  PS.ConfigFilePath = "/proc/kinfolio-test/Kinfolio.conf";
+  PS.settings.ConfigFilePath = "/proc/kinfolio-test/Kinfolio.conf";
   const ConfigurationOutcome out = ApplyConfigurationChoices(choices());
   EXPECT_EQ(out.status, ConfigurationOutcome::NotStored);
-  EXPECT_EQ(PS.LanguageCode, 'F');
-  EXPECT_EQ(PS.DatabasesDir, "/data/bases/");
+  EXPECT_EQ(PS.settings.LanguageCode, 'F');
+  EXPECT_EQ(PS.settings.DatabasesDir, "/data/bases/");
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ class CreateRenameFlows : public FlowTest {
  protected:
   void SetUp() override {
     FlowTest::SetUp();
-    PS.ProgramDir = home.sub("prog");
-    for (const QString& t : TableTemplates()) WriteBytes(PS.ProgramDir + t, t.toUtf8());
+    PS.settings.ProgramDir = home.sub("prog");
+    for (const QString& t : TableTemplates()) WriteBytes(PS.settings.ProgramDir + t, t.toUtf8());
   }
 };
 
@@ -50,7 +50,7 @@ TEST_F(CreateRenameFlows, TypedNamesThatCannotNameADatabaseGiveAMessageAndNothin
     EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
     EXPECT_EQ(texts()[0] == firstLetter, c.firstLetterMessage) << c.typed.left(20).toStdString();
   }
-  EXPECT_TRUE(FilesIn(PS.DatabasesDir).isEmpty());
+  EXPECT_TRUE(FilesIn(PS.settings.DatabasesDir).isEmpty());
 }
 
 TEST_F(CreateRenameFlows, TypedFoldersAreDroppedAndTheNameIsNormalized) {
@@ -63,37 +63,37 @@ TEST_F(CreateRenameFlows, TypedFoldersAreDroppedAndTheNameIsNormalized) {
 
 TEST_F(CreateRenameFlows, CreateMakesThe15FilesAndNamesThePath) {
   CreateDatabaseCommand("Smith_family_tree");
-  EXPECT_EQ(FilesIn(PS.DatabasesDir).size(), 15);
-  EXPECT_EQ(ReadBytes(PS.DatabasesDir + "Smith_family_tree_P.db"), "PERSONS_DB.ref");
-  EXPECT_EQ(PS.NewDatabaseName, "Smith_family_tree");
-  EXPECT_EQ(texts(), QStringList{"The database \n\"" + PS.DatabasesDir +
+  EXPECT_EQ(FilesIn(PS.settings.DatabasesDir).size(), 15);
+  EXPECT_EQ(ReadBytes(PS.settings.DatabasesDir + "Smith_family_tree_P.db"), "PERSONS_DB.ref");
+  EXPECT_EQ(PS.newDatabase.NewDatabaseName, "Smith_family_tree");
+  EXPECT_EQ(texts(), QStringList{"The database \n\"" + PS.settings.DatabasesDir +
                                  "Smith_family_tree.kfo \"\nhas successfully been created.\n\nYou now can open it and use it."});
 }
 
 TEST_F(CreateRenameFlows, CreateOverAnExistingFileFailsLeavingItUntouchedAndNoDebris) {
-  WriteBytes(PS.DatabasesDir + "Smith_E.mb", "precious");
-  PS.LanguageCode = 'F';
+  WriteBytes(PS.settings.DatabasesDir + "Smith_E.mb", "precious");
+  PS.settings.LanguageCode = 'F';
   CreateDatabaseCommand("Smith");
-  EXPECT_EQ(FilesIn(PS.DatabasesDir), QStringList{"Smith_E.mb"});
-  EXPECT_EQ(ReadBytes(PS.DatabasesDir + "Smith_E.mb"), "precious");
-  EXPECT_EQ(texts(), QStringList{QString::fromUtf8("La base \"") + PS.DatabasesDir +
+  EXPECT_EQ(FilesIn(PS.settings.DatabasesDir), QStringList{"Smith_E.mb"});
+  EXPECT_EQ(ReadBytes(PS.settings.DatabasesDir + "Smith_E.mb"), "precious");
+  EXPECT_EQ(texts(), QStringList{QString::fromUtf8("La base \"") + PS.settings.DatabasesDir +
                                  QString::fromUtf8("Smith\" n'a pas pu etre créèe. \nDétruisez l'ancienne base de "
                                                    "données existante ou renommez votre nouvelle base.")});
 }
 
 TEST_F(CreateRenameFlows, CreateWithATemplateMissingSaysSoAndCreatesNothing) {
-  QFile::remove(PS.ProgramDir + "SOURCE_MB.ref");
+  QFile::remove(PS.settings.ProgramDir + "SOURCE_MB.ref");
   CreateDatabaseCommand("Smith");
-  EXPECT_TRUE(FilesIn(PS.DatabasesDir).isEmpty());
+  EXPECT_TRUE(FilesIn(PS.settings.DatabasesDir).isEmpty());
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
-  EXPECT_TRUE(texts()[0].contains(PS.ProgramDir + "SOURCE_MB.ref"));
+  EXPECT_TRUE(texts()[0].contains(PS.settings.ProgramDir + "SOURCE_MB.ref"));
   EXPECT_TRUE(texts()[0].contains("missing"));
 }
 
 TEST_F(CreateRenameFlows, ADatabasesFolderThatCannotBeWrittenCreatesAndRenamesNothing) {
-  const QString writable = PS.DatabasesDir;
+  const QString writable = PS.settings.DatabasesDir;
   MakeDatabase(writable, "Smith");
-  PS.DatabasesDir = "/proc/";  // not even root may create files here
+  PS.settings.DatabasesDir = "/proc/";  // not even root may create files here
   CreateDatabaseCommand("Jones");
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_TRUE(texts()[0].contains("could not be written"));
@@ -110,24 +110,24 @@ TEST_F(CreateRenameFlows, RenameReportsSuccessAndRefusesTheOpenDatabase) {
   MakeDatabase(elsewhere, "Smith");
   RenameDatabaseCommand(elsewhere + "Smith.kfo", "Jones");
   EXPECT_EQ(texts(), QStringList{"The database has been successfully renamed"});
-  EXPECT_EQ(FilesIn(PS.DatabasesDir).size(), 15);
+  EXPECT_EQ(FilesIn(PS.settings.DatabasesDir).size(), 15);
 
-  PS.DatabaseOpen = true;
-  PS.OpenDatabasePath = PS.DatabasesDir + "Jones.kfo";
-  RenameDatabaseCommand(PS.DatabasesDir + "Jones.kfo", "Brown");
+  PS.database.DatabaseOpen = true;
+  PS.database.OpenDatabasePath = PS.settings.DatabasesDir + "Jones.kfo";
+  RenameDatabaseCommand(PS.settings.DatabasesDir + "Jones.kfo", "Brown");
   ASSERT_EQ(dialogs.fake.messages.size(), 2);
   EXPECT_EQ(texts()[1], "This database is open: close it before renaming it.");
-  EXPECT_TRUE(QFile::exists(PS.DatabasesDir + "Jones.kfo"));
-  EXPECT_FALSE(QFile::exists(PS.DatabasesDir + "Brown.kfo"));
+  EXPECT_TRUE(QFile::exists(PS.settings.DatabasesDir + "Jones.kfo"));
+  EXPECT_FALSE(QFile::exists(PS.settings.DatabasesDir + "Brown.kfo"));
 }
 
 TEST_F(CreateRenameFlows, RenameOverAUsedNameGivesOneBoxPerFileAndChangesNothing) {
-  MakeDatabase(PS.DatabasesDir, "Smith");
-  WriteBytes(PS.DatabasesDir + "Jones_P.db", "other");
-  WriteBytes(PS.DatabasesDir + "Jones.kfo", "other");
-  PS.LanguageCode = 'F';
-  RenameDatabaseCommand(PS.DatabasesDir + "Smith.kfo", "Jones");
-  const QString d = PS.DatabasesDir;
+  MakeDatabase(PS.settings.DatabasesDir, "Smith");
+  WriteBytes(PS.settings.DatabasesDir + "Jones_P.db", "other");
+  WriteBytes(PS.settings.DatabasesDir + "Jones.kfo", "other");
+  PS.settings.LanguageCode = 'F';
+  RenameDatabaseCommand(PS.settings.DatabasesDir + "Smith.kfo", "Jones");
+  const QString d = PS.settings.DatabasesDir;
   ASSERT_EQ(dialogs.fake.messages.size(), 3);
   EXPECT_EQ(texts()[0], "Le fichier \n\n" + d + "Smith.kfo" + QString::fromUtf8("\n\nn'a pas pu etre renommé en \n\n") +
                             d + "Jones.kfo");

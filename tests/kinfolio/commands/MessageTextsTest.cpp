@@ -44,30 +44,30 @@ class MessageTexts : public ::testing::Test {
   // a folder name too long for the settings file.
   void Reset(char language) {
     ResetProgramState();
-    PS.LanguageCode = language;
-    PS.ProgramDir = home.sub(QString("prog %1 %2").arg(language));
-    PS.DatabasesDir = home.sub(QString("dbs %2 %1 ").arg(language));
-    PS.ConfigFilePath = "/proc/kinfolio-none/%1.conf";
-    QDir(PS.DatabasesDir).removeRecursively();
-    QDir().mkpath(PS.DatabasesDir);
-    for (const QString& t : TableTemplates()) WriteBytes(PS.ProgramDir + t, t.toUtf8());
+    PS.settings.LanguageCode = language;
+    PS.settings.ProgramDir = home.sub(QString("prog %1 %2").arg(language));
+    PS.settings.DatabasesDir = home.sub(QString("dbs %2 %1 ").arg(language));
+    PS.settings.ConfigFilePath = "/proc/kinfolio-none/%1.conf";
+    QDir(PS.settings.DatabasesDir).removeRecursively();
+    QDir().mkpath(PS.settings.DatabasesDir);
+    for (const QString& t : TableTemplates()) WriteBytes(PS.settings.ProgramDir + t, t.toUtf8());
     dialogs.fake = FakeDialogs();
     shell.openResult = shell.startResult = false;
   }
   QString Expand(const char* text) const {
     return QString::fromUtf8(text)
-        .replace("<D>", PS.DatabasesDir)
-        .replace("<P>", PS.ProgramDir)
+        .replace("<D>", PS.settings.DatabasesDir)
+        .replace("<P>", PS.settings.ProgramDir)
         .replace("<L>", QString(260, 'd'));
   }
   // Opens the database "Smith" of the databases folder; the backup's file dialog answers `zipName`.
   void BackUpSmithInto(const QString& zipName) {
-    MakeDatabase(PS.DatabasesDir, "Smith");
-    PS.DatabaseOpen = true;
-    PS.OpenDatabaseDir = PS.DatabasesDir;
-    PS.OpenDatabaseBaseName = "Smith";
-    PS.DatabaseDisplayName = "Smith %1";
-    dialogs.fake.fileAnswers.push_back(PS.DatabasesDir + zipName);
+    MakeDatabase(PS.settings.DatabasesDir, "Smith");
+    PS.database.DatabaseOpen = true;
+    PS.database.OpenDatabaseDir = PS.settings.DatabasesDir;
+    PS.database.OpenDatabaseBaseName = "Smith";
+    PS.database.DatabaseDisplayName = "Smith %1";
+    dialogs.fake.fileAnswers.push_back(PS.settings.DatabasesDir + zipName);
     BackupDatabaseCommand(window);
   }
   TempHome home;
@@ -94,7 +94,7 @@ TEST_F(MessageTexts, EveryMessageInBothLanguagesToTheByte) {
        "The database \n\"<D>Smith.kfo \"\nhas successfully been created.\n\nYou now can open it and use it."},
       {"name already used",
        [] {
-         WriteBytes(PS.DatabasesDir + "Smith_E.mb", "x");
+         WriteBytes(PS.settings.DatabasesDir + "Smith_E.mb", "x");
          CreateDatabaseCommand("Smith");
        },
        "La base \"<D>Smith\" n'a pas pu etre créèe. \nDétruisez l'ancienne base de données existante ou renommez "
@@ -103,7 +103,7 @@ TEST_F(MessageTexts, EveryMessageInBothLanguagesToTheByte) {
        "already existing database, or choose another name for the new one ."},
       {"template missing",
        [] {
-         QFile::remove(PS.ProgramDir + "SOURCE_MB.ref");
+         QFile::remove(PS.settings.ProgramDir + "SOURCE_MB.ref");
          CreateDatabaseCommand("Smith");
        },
        "La base \"<D>Smith\" n'a pas pu etre créèe :\nle fichier modèle\n\n<P>SOURCE_MB.ref\n\nmanque dans le "
@@ -113,18 +113,18 @@ TEST_F(MessageTexts, EveryMessageInBothLanguagesToTheByte) {
       {"file not renamed",
        [] {
          RenameResult r;
-         r.failed = {FileMove{PS.DatabasesDir + "A%2.kfo", PS.DatabasesDir + "B%1.kfo"}};
+         r.failed = {FileMove{PS.settings.DatabasesDir + "A%2.kfo", PS.settings.DatabasesDir + "B%1.kfo"}};
          ReportRename(r);
        },
        "Le fichier \n\n<D>A%2.kfo\n\nn'a pas pu etre renommé en \n\n<D>B%1.kfo",
        "The file \n\n<D>A%2.kfo\n\ncould not be renamed as\n\n<D>B%1.kfo"},
-      {"not a descriptor", [] { ShowNotADescriptorMessage(PS.DatabasesDir + "x%1.db"); },
+      {"not a descriptor", [] { ShowNotADescriptorMessage(PS.settings.DatabasesDir + "x%1.db"); },
        "Le fichier :\n<D>x%1.db\nn'est pas une base de données Kinfolio (.kfo).",
        "The file :\n<D>x%1.db\nis not a Kinfolio database (.kfo)."},
       {"destroyed",
        [this] {
-         MakeDatabase(PS.DatabasesDir, "Smith");
-         DestroyDatabaseCommand(PS.DatabasesDir + "Smith.kfo", window);
+         MakeDatabase(PS.settings.DatabasesDir, "Smith");
+         DestroyDatabaseCommand(PS.settings.DatabasesDir + "Smith.kfo", window);
        },
        "La base de données :\n<D>Smith.kfo\na été détruite", "The database :\n<D>Smith.kfo\nhas been deleted"},
       {"backup into its own file", [this] { BackUpSmithInto("Smith_P.db"); },

@@ -17,7 +17,7 @@ class ToolbarCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
-    PS.ProgramDir = "/opt/Kinfolio_V2.7/";
+    PS.settings.ProgramDir = "/opt/Kinfolio_V2.7/";
   }
   ScopedFakeDialogs dialogs;
   ScopedFakeShell shellScope;
@@ -34,38 +34,38 @@ TEST_F(ToolbarCommands, HelpOpensThePageOfTheLanguageAndReportsAFailure) {
                         {'E', "Kinfolio.html", "Cannot open help file :\n\n"},
                         {0, "Kinfolio.html", "Cannot open help file :\n\n"}};
   for (const Case& c : cases) {
-    PS.LanguageCode = c.language;
+    PS.settings.LanguageCode = c.language;
     shell.opened.clear();
     dialogs.fake.messages.clear();
     shell.openResult = true;
     OpenHelpFile();
-    EXPECT_EQ(shell.opened, QStringList{PS.ProgramDir + c.page});
+    EXPECT_EQ(shell.opened, QStringList{PS.settings.ProgramDir + c.page});
     EXPECT_TRUE(dialogs.fake.messages.isEmpty());
     // The opener was still at work after its wait, then failed: the same box.
     ASSERT_TRUE(shell.lateFailure);
     shell.lateFailure();
     ASSERT_EQ(dialogs.fake.messages.size(), 1);
     EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(dialogs.fake.messages[0].text, QString::fromUtf8(c.failure) + PS.ProgramDir + c.page);
+    EXPECT_EQ(dialogs.fake.messages[0].text, QString::fromUtf8(c.failure) + PS.settings.ProgramDir + c.page);
     dialogs.fake.messages.clear();
     shell.openResult = false;
     OpenHelpFile();
     ASSERT_EQ(dialogs.fake.messages.size(), 1);
     EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(dialogs.fake.messages[0].text, QString::fromUtf8(c.failure) + PS.ProgramDir + c.page);
+    EXPECT_EQ(dialogs.fake.messages[0].text, QString::fromUtf8(c.failure) + PS.settings.ProgramDir + c.page);
   }
 }
 
 TEST_F(ToolbarCommands, NotepadStartsJotbookOfTheProgramFolderAndReportsAFailure) {
   StartNotepad();
   StartNotepad();
-  EXPECT_EQ(shell.started, (QStringList{PS.ProgramDir + "Jotbook", PS.ProgramDir + "Jotbook"}));
+  EXPECT_EQ(shell.started, (QStringList{PS.settings.ProgramDir + "Jotbook", PS.settings.ProgramDir + "Jotbook"}));
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
   shell.startResult = false;
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   StartNotepad();
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
-  EXPECT_EQ(dialogs.fake.messages[0].text, "Impossible d'ouvrir le fichier :\n\n" + PS.ProgramDir + "Jotbook");
+  EXPECT_EQ(dialogs.fake.messages[0].text, "Impossible d'ouvrir le fichier :\n\n" + PS.settings.ProgramDir + "Jotbook");
 }
 
 TEST_F(ToolbarCommands, AboutTextHasOneEmptyLineMoreBeforeTheBulletsInEnglish) {
@@ -74,9 +74,9 @@ TEST_F(ToolbarCommands, AboutTextHasOneEmptyLineMoreBeforeTheBulletsInEnglish) {
       if (lines[i].bullet) return i;
     return -1;
   };
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   const QVector<AboutLine> fr = AboutLines();
-  PS.LanguageCode = 'E';
+  PS.settings.LanguageCode = 'E';
   const QVector<AboutLine> en = AboutLines();
   ASSERT_EQ(fr.size(), 21);
   ASSERT_EQ(en.size(), 22);
@@ -94,30 +94,30 @@ TEST_F(ToolbarCommands, AboutTextHasOneEmptyLineMoreBeforeTheBulletsInEnglish) {
 }
 
 TEST_F(ToolbarCommands, AboutAddressesFollowTheLanguage) {
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   EXPECT_EQ(DownloadPageAddress(), "https://kinfolio.example.org/Download2.htm");
-  PS.LanguageCode = 'E';
+  PS.settings.LanguageCode = 'E';
   EXPECT_EQ(DownloadPageAddress(), "https://kinfolio.example.org/Download.htm");
   EXPECT_EQ(FeedbackMailLink(), "mailto:feedback@kinfolio.example.org?subject=Kinfolio");
 }
 
 TEST_F(ToolbarCommands, ConfigurationMessages) {
   test::TempHome home;
-  PS.ConfigFilePath = home.path() + "Kinfolio.conf";
+  PS.settings.ConfigFilePath = home.path() + "Kinfolio.conf";
   ConfigurationChoices c;
   c.language = "English";
   c.databasesDir = "/" + QString(300, 'd');
   EXPECT_FALSE(ApplyConfiguration(c));
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_TRUE(dialogs.fake.messages[0].text.contains(c.databasesDir));
-  EXPECT_FALSE(QFile::exists(PS.ConfigFilePath));
+  EXPECT_FALSE(QFile::exists(PS.settings.ConfigFilePath));
 
   c.databasesDir = "/data";
-  PS.ConfigFilePath = "/proc/kinfolio-none/Kinfolio.conf";
+  PS.settings.ConfigFilePath = "/proc/kinfolio-none/Kinfolio.conf";
   EXPECT_TRUE(ApplyConfiguration(c));
   ASSERT_EQ(dialogs.fake.messages.size(), 2);
-  EXPECT_EQ(dialogs.fake.messages[1].text, "The file \n\n" + PS.ConfigFilePath + "\n\ncannot be rewrited");
-  EXPECT_EQ(PS.DatabasesDir, "/data/");
+  EXPECT_EQ(dialogs.fake.messages[1].text, "The file \n\n" + PS.settings.ConfigFilePath + "\n\ncannot be rewrited");
+  EXPECT_EQ(PS.settings.DatabasesDir, "/data/");
 
   ShowLanguageItemMessage();
   EXPECT_EQ(dialogs.fake.messages[2].text, QString::fromUtf8("Choisissez un des éléments de la liste déroulante svp\n\n"

@@ -163,7 +163,7 @@ TEST_F(DataModule, CreateCommitsTheNewRowAndItsRemovalTouchesNoOtherPerson) {
 
 TEST_F(DataModule, NewMultimediaRowBelongsToTheCurrentPerson) {
   for (int current : {0, 3}) {
-    PS.CurrentPersonId = current;
+    PS.pedigree.CurrentPersonId = current;
     dm->Table4.Append();
     EXPECT_EQ(dm->Table4.FieldByName(QStringLiteral("Person_id")).AsInteger(), current);
     dm->Table4.FieldByName(QStringLiteral("Form")).SetAsString(QStringLiteral("jpg"));

@@ -27,7 +27,7 @@ class ExcelCommands : public DatabaseWindowsTest {
   void SetUp() override {
     DatabaseWindowsTest::SetUp();
     books = home->sub(QStringLiteral("xl%1").arg(serial));
-    PS.ExcelDir = books;
+    PS.settings.ExcelDir = books;
     cwd = QDir::currentPath();
   }
   void TearDown() override {
@@ -40,7 +40,7 @@ class ExcelCommands : public DatabaseWindowsTest {
   void OpenDatabase(const QString& name, const Tables& tables) {
     WriteDatabase(folder, name, tables);
     OpenDescriptor(folder + name + QStringLiteral(".kfo"));
-    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_TRUE(PS.database.DatabaseOpen);
     fake().messages.clear();
     fake().modals.clear();
     shell.beeps.clear();
@@ -100,7 +100,7 @@ TEST_F(ExcelCommands, ExportWritesTheWorkbookAndLeavesTheDataModuleAsItWas) {
   EXPECT_EQ(DM->PersonLookup().SQL().Text(), query1);
 
   // In French the count of persons is given.
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   AnswerOverwrite(true);
   fake().messageAnswers.push_back(0);
   Form1->ToolButton3Click();
@@ -152,12 +152,12 @@ TEST_F(ExcelCommands, ACancelledQuestionOrAnAbortKeepsTheEarlierFile) {
 
 TEST_F(ExcelCommands, TheExcelFolderWithoutAFinalSlashOrUnwritable) {
   OpenDatabase(QStringLiteral("bronte"), SampleTables());
-  PS.ExcelDir = books.chopped(1);
+  PS.settings.ExcelDir = books.chopped(1);
   fake().messageAnswers.push_back(0);
   Form1->ToolButton3Click();
   EXPECT_EQ(FilesIn(books), QStringList{"bronte.xlsx"});
 
-  PS.ExcelDir = books + QStringLiteral("missing/");
+  PS.settings.ExcelDir = books + QStringLiteral("missing/");
   fake().messageAnswers.push_back(0);
   Form1->ToolButton3Click();
   ASSERT_EQ(fake().messages.size(), 2);
@@ -184,7 +184,7 @@ TEST_F(ExcelCommands, ImportMakesADatabaseThatTheOpenCommandOpens) {
   EXPECT_EQ(fake().messages[0].text, "The database \n\n" + folder + "bronte.kfo\n\ncannot be created because a file with "
                                      "the same name\nalready exist in the same directory.\n\nDelete the pre-existing "
                                      "database, or rename your Excel file to be imported.");
-  EXPECT_TRUE(PS.DatabaseOpen);
+  EXPECT_TRUE(PS.database.DatabaseOpen);
 
   const QString path = books + QStringLiteral("North-West tree.xlsx");
   ASSERT_TRUE(QFile::copy(exported, path));
@@ -198,7 +198,7 @@ TEST_F(ExcelCommands, ImportMakesADatabaseThatTheOpenCommandOpens) {
   poll.start(0);
   Import(path);
   poll.stop();
-  EXPECT_FALSE(PS.DatabaseOpen);
+  EXPECT_FALSE(PS.database.DatabaseOpen);
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Information);
   EXPECT_EQ(fake().messages[0].text,
@@ -217,7 +217,7 @@ TEST_F(ExcelCommands, ImportMakesADatabaseThatTheOpenCommandOpens) {
   ExpectWindowBack();
 
   OpenDescriptor(folder + QStringLiteral("North_West_tree.kfo"));
-  ASSERT_TRUE(PS.DatabaseOpen);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
   EXPECT_EQ(p.DBGrid4->model()->rowCount(), 3);
 }
 
@@ -239,7 +239,7 @@ TEST_F(ExcelCommands, ANameThatDoesNotBeginWithALetterIsAskedFor) {
     return d.result();
   });
   Form1->ToolButton4Click();
-  EXPECT_TRUE(PS.DatabaseOpen);
+  EXPECT_TRUE(PS.database.DatabaseOpen);
   EXPECT_TRUE(fake().messages.isEmpty());
   EXPECT_EQ(FilesIn(folder).filter(QStringLiteral(".kfo")), QStringList{"base.kfo"});
 
@@ -264,7 +264,7 @@ TEST_F(ExcelCommands, BadWorkbooksAreRefusedWhileTheOpenDatabaseStaysOpen) {
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
   EXPECT_TRUE(fake().messages[0].text.startsWith("The Excel file :\n\n" + books + "text.xls\n\ncannot be read: not a workbook"))
       << fake().messages[0].text.toStdString();
-  EXPECT_TRUE(PS.DatabaseOpen);
+  EXPECT_TRUE(PS.database.DatabaseOpen);
 
   // A legacy workbook that makes its reader crash is this file's error; the program goes on.
   const QString crasher = books + QStringLiteral("crasher.xls");
@@ -274,7 +274,7 @@ TEST_F(ExcelCommands, BadWorkbooksAreRefusedWhileTheOpenDatabaseStaysOpen) {
   EXPECT_EQ(fake().messages[1].icon, MsgIcon::Error);
   EXPECT_EQ(fake().messages[1].text, "The Excel file :\n\n" + crasher +
                                          "\n\ncannot be read: the legacy workbook is damaged: its reader stopped on it");
-  EXPECT_TRUE(PS.DatabaseOpen);
+  EXPECT_TRUE(PS.database.DatabaseOpen);
   fake().messages.removeLast();
 
   if (HavePython("openpyxl")) {
@@ -291,7 +291,7 @@ TEST_F(ExcelCommands, BadWorkbooksAreRefusedWhileTheOpenDatabaseStaysOpen) {
     Import(five);
     ASSERT_EQ(fake().messages.size(), 2);
     EXPECT_EQ(fake().messages[1].text, "Sorry, this Excel file :\n\n" + five + "\n\ndoes not have the Kinfolio standard format");
-    EXPECT_TRUE(PS.DatabaseOpen);
+    EXPECT_TRUE(PS.database.DatabaseOpen);
   }
   EXPECT_EQ(FilesIn(folder), before);
   ExpectWindowBack();
@@ -311,7 +311,7 @@ TEST_F(ExcelCommands, AWorkbookOfMorePersonsThanADatabaseHoldsIsRefusedWhileTheO
   EXPECT_EQ(fake().messages[0].text,
             "3 persons: a database holds at most 2 (its table of persons is then full).\n\nNothing has been created.");
   EXPECT_EQ(FilesIn(folder), before);
-  EXPECT_TRUE(PS.DatabaseOpen);
+  EXPECT_TRUE(PS.database.DatabaseOpen);
   ExpectWindowBack();
 }
 

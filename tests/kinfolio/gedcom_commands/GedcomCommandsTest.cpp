@@ -39,7 +39,7 @@ class GedcomCommands : public DatabaseWindowsTest {
     DatabaseWindowsTest::SetUp();
     geds = home->sub(QStringLiteral("ged%1").arg(serial));
     sources = home->sub(QStringLiteral("src%1").arg(serial));
-    PS.GedcomDir = geds;
+    PS.settings.GedcomDir = geds;
     cwd = QDir::currentPath();
   }
   void TearDown() override {
@@ -73,7 +73,7 @@ class GedcomCommands : public DatabaseWindowsTest {
   void OpenBronte() {
     Import(GedcomFile(QStringLiteral("bronte.ged")));
     Open(folder + QStringLiteral("bronte.kfo"));
-    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_TRUE(PS.database.DatabaseOpen);
     fake().messages.clear();
     fake().modals.clear();
     fake().files.clear();
@@ -151,7 +151,7 @@ TEST_F(GedcomCommands, ImportCreatesTheDatabaseThatTheOpenCommandThenLists) {
   EXPECT_TRUE(summary.text.contains("You can now open the database  \"bronte.kfo\"")) << summary.text.toStdString();
   EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Exclamation});
   // No database is open afterwards, and the window is back in its normal state.
-  EXPECT_FALSE(PS.DatabaseOpen);
+  EXPECT_FALSE(PS.database.DatabaseOpen);
   PedigreeTab& p = *Form1->_pedigree;
   EXPECT_EQ(p.Edit9->text(), "14");
   EXPECT_TRUE(p.Label15->text().isEmpty());
@@ -161,7 +161,7 @@ TEST_F(GedcomCommands, ImportCreatesTheDatabaseThatTheOpenCommandThenLists) {
   EXPECT_FALSE(p.DBMemo1->isHidden());
 
   Open(folder + "bronte.kfo");
-  ASSERT_TRUE(PS.DatabaseOpen);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
   QStringList given;
   for (DM->PersonList().First(); !DM->PersonList().Eof(); DM->PersonList().Next()) given << DM->PersonList().FieldByName("Given").AsString().trimmed();
   EXPECT_EQ(given.size(), 14);
@@ -171,7 +171,7 @@ TEST_F(GedcomCommands, ImportCreatesTheDatabaseThatTheOpenCommandThenLists) {
   // The same file again: the open database is closed, then the import is refused.
   fake().messages.clear();
   Import(path);
-  EXPECT_FALSE(PS.DatabaseOpen);
+  EXPECT_FALSE(PS.database.DatabaseOpen);
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
   EXPECT_EQ(fake().messages[0].text, "The database \n\n" + folder + "bronte.kfo\n\ncannot be created because a database "
@@ -247,19 +247,19 @@ TEST_F(GedcomCommands, AFileWithoutGedcomRecordsGivesAMessageAndNoDatabase) {
   }
   // Templates missing from the program folder: the message names the template, nothing is created.
   fake().messages.clear();
-  PS.ProgramDir = home->sub(QStringLiteral("noprogram%1").arg(serial));
+  PS.settings.ProgramDir = home->sub(QStringLiteral("noprogram%1").arg(serial));
   Import(GedcomFile(QStringLiteral("bronte.ged")));
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
-  EXPECT_TRUE(fake().messages[0].text.contains(PS.ProgramDir)) << fake().messages[0].text.toStdString();
+  EXPECT_TRUE(fake().messages[0].text.contains(PS.settings.ProgramDir)) << fake().messages[0].text.toStdString();
   EXPECT_TRUE(DatabaseFiles().isEmpty());
   EXPECT_FALSE(Form1->_pedigree->DBGrid4->isHidden());
-  PS.ProgramDir = BuildProgramDir();
+  PS.settings.ProgramDir = BuildProgramDir();
 
   // A chosen file that cannot be read is named in the message, and the open database stays open.
   OpenBronte();
   Import(sources + "Missing.ged");
-  EXPECT_TRUE(PS.DatabaseOpen);
+  EXPECT_TRUE(PS.database.DatabaseOpen);
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_TRUE(fake().messages[0].text.contains(sources + "Missing.ged"));
 }
@@ -274,9 +274,9 @@ TEST_F(GedcomCommands, AFailedImportNamesTheTableInTheDatabasesFolder) {
   ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
   damaged.write("not a table");
   damaged.close();
-  PS.ProgramDir = program;
+  PS.settings.ProgramDir = program;
   Import(GedcomFile(QStringLiteral("dups2.ged")));
-  PS.ProgramDir = BuildProgramDir();
+  PS.settings.ProgramDir = BuildProgramDir();
   ASSERT_EQ(fake().messages.size(), 1);
   const QString text = fake().messages[0].text;
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
@@ -323,7 +323,7 @@ TEST_F(GedcomCommands, AHostileFileIsRefusedBeforeTheOpenDatabaseCloses) {
     ASSERT_EQ(fake().messages.size(), 1);
     EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
     EXPECT_EQ(fake().messages[0].text, c.message);
-    EXPECT_TRUE(PS.DatabaseOpen);
+    EXPECT_TRUE(PS.database.DatabaseOpen);
     EXPECT_EQ(DatabaseFiles(), before);
   }
 }
@@ -343,7 +343,7 @@ TEST_F(GedcomCommands, AFileOfMorePersonsThanADatabaseHoldsIsRefusedBeforeAnythi
   EXPECT_EQ(fake().messages[0].text,
             "14 persons: a database holds at most 13 (its table of persons is then full).\n\nNothing has been created.");
   EXPECT_EQ(DatabaseFiles(), before);
-  EXPECT_TRUE(PS.DatabaseOpen);  // the open database was not closed for it
+  EXPECT_TRUE(PS.database.DatabaseOpen);  // the open database was not closed for it
 
   // At the limit the file is imported.
   fake().messages.clear();
@@ -456,13 +456,13 @@ TEST_F(GedcomCommands, AnExistingFileIsKeptUnlessTheExportCompletes) {
 
 TEST_F(GedcomCommands, AFolderThatCannotHoldTheFileGivesTheErrorAndRestoresTheWindow) {
   OpenBronte();
-  PS.GedcomDir = geds + "missing/";
+  PS.settings.GedcomDir = geds + "missing/";
   AnswerSubmitter(true);
   fake().messageAnswers.push_back(0);
   Form1->ToolButton5Click();
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
-  EXPECT_EQ(fake().messages[0].text, "The file " + PS.GedcomDir + "bronte.ged\ncannot be created.");
+  EXPECT_EQ(fake().messages[0].text, "The file " + PS.settings.GedcomDir + "bronte.ged\ncannot be created.");
   EXPECT_TRUE(shell.beeps.isEmpty());
   EXPECT_TRUE(Form1->_pedigree->ProgressBar1->isHidden());
   EXPECT_TRUE(Form1->_pedigree->DBGrid4->isEnabled());

@@ -32,7 +32,7 @@ class LongCommandWindow : public DatabaseWindowsTest {
     DatabaseWindowsTest::SetUp();
     program = home->sub(QStringLiteral("prog%1").arg(serial));
     ASSERT_TRUE(QFile::copy(BuildProgramDir() + "Logo_Pdf.jpg", program + "Logo_Pdf.jpg"));
-    PS.ExcelDir = folder;
+    PS.settings.ExcelDir = folder;
     // The window as the user has it: shown (its first show reads the settings) and in front.
     UseSettingsFile(SettingsBytes('E'));
     Form1->show();
@@ -44,16 +44,16 @@ class LongCommandWindow : public DatabaseWindowsTest {
   }
   // A database of `count` persons named after the letters A to E in turn, open in the window.
   void OpenPersons(int count, const QString& name) {
-    const QString prog = PS.ProgramDir;
-    PS.ProgramDir = BuildProgramDir();
+    const QString prog = PS.settings.ProgramDir;
+    PS.settings.ProgramDir = BuildProgramDir();
     const QString descriptor = CreateDatabase(name);
     QVector<db::Row> rows;
     for (int i = 1; i <= count; ++i)
       rows << PersonRow(i, QString(QChar(u'A' + (i % 5))) + QStringLiteral("name%1").arg(i), QStringLiteral("G"));
     AddRows(name, LogicalTable::Persons, rows);
     OpenDescriptor(descriptor);
-    PS.ProgramDir = prog;
-    ASSERT_TRUE(PS.DatabaseOpen);
+    PS.settings.ProgramDir = prog;
+    ASSERT_TRUE(PS.database.DatabaseOpen);
     fake().messages.clear();
     shell.beeps.clear();
   }
@@ -87,7 +87,7 @@ class LongCommandWindow : public DatabaseWindowsTest {
     return {
         {"pdf",
          [](LongCommandWindow& t) {
-           PS.ProgramDir = t.program;
+           PS.settings.ProgramDir = t.program;
            Form1->ToolButton23Click();
          },
          [](LongCommandWindow& t) {
@@ -99,7 +99,7 @@ class LongCommandWindow : public DatabaseWindowsTest {
          [](LongCommandWindow& t) { return QDir(t.folder).entryList({"*.xlsx", "*.xlsx.*"}, QDir::Files | QDir::Hidden); }},
         {"web site",
          [](LongCommandWindow&) {
-           PS.ProgramDir = BuildProgramDir();
+           PS.settings.ProgramDir = BuildProgramDir();
            Form1->ToolButton16Click();
          },
          [](LongCommandWindow& t) {
@@ -131,7 +131,7 @@ TEST_F(LongCommandWindow, ACloseDuringACommandStopsItAndClosesTheWindowAfter) {
     EXPECT_TRUE(Form1->isVisible());  // the close comes after the command has returned
     QCoreApplication::processEvents();
     EXPECT_FALSE(Form1->isVisible());
-    EXPECT_FALSE(PS.DatabaseOpen);
+    EXPECT_FALSE(PS.database.DatabaseOpen);
     EXPECT_TRUE(fake().messages.isEmpty());
   }
 }

@@ -35,7 +35,7 @@ class PedigreePage : public DatabaseWindowsTest {
  protected:
   void SetUp() override {
     DatabaseWindowsTest::SetUp();
-    PS.LocateCaseInsensitive = true;
+    PS.navigation.LocateCaseInsensitive = true;
     Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
     tab = Form1->_pedigree;
   }
@@ -48,7 +48,7 @@ class PedigreePage : public DatabaseWindowsTest {
         CreateDatabase(name, {{T::Persons, persons}, {T::Families, families}, {T::Events, events}, {T::Sources, sources}});
     AddRows(name, T::Multimedia, media);
     OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_TRUE(PS.database.DatabaseOpen);
   }
   void Select(int id) {
     ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), id, false));
@@ -97,12 +97,12 @@ TEST_F(PedigreePage, RedrawShowsThePersonRelativesEventsAndChildren) {
   EXPECT_EQ(tab->Label40->text(), "Marie   Blanc");
   EXPECT_EQ(tab->Label43->cursor().shape(), Qt::WhatsThisCursor);
   // The maternal grandfather's id names nobody: placeholder and default cursor.
-  EXPECT_EQ(PS.PedigreeMaternalGrandfatherId, 77);
+  EXPECT_EQ(PS.pedigree.PedigreeMaternalGrandfatherId, 77);
   EXPECT_EQ(tab->Label31->text(), "   ");
   EXPECT_EQ(tab->Label31->cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(tab->Label25->text(), "   ");
-  EXPECT_EQ(PS.CurrentPersonFamc, 10);
-  EXPECT_EQ(PS.PedigreeMotherFamc, 20);
+  EXPECT_EQ(PS.pedigree.CurrentPersonFamc, 10);
+  EXPECT_EQ(PS.pedigree.PedigreeMotherFamc, 20);
 
   ASSERT_EQ(tab->SG1->rowCount(), 3);
   EXPECT_EQ(tab->SG1->cell(0, 1), "Birth");
@@ -115,10 +115,10 @@ TEST_F(PedigreePage, RedrawShowsThePersonRelativesEventsAndChildren) {
   EXPECT_FALSE(tab->Image6->isHidden());
   EXPECT_FALSE(DM->Events().Filtered());
 
-  EXPECT_EQ(PS.ChildCount, 3);
+  EXPECT_EQ(PS.pedigree.ChildCount, 3);
   EXPECT_EQ(ChildGrid(), (QStringList{"Yves", "Zoe", "Xavier"}));
   EXPECT_FALSE(tab->Image3->isHidden());
-  EXPECT_EQ(PS.PersonEventsFilter, "Person_id='1' OR Spouse='1'");
+  EXPECT_EQ(PS.pedigree.PersonEventsFilter, "Person_id='1' OR Spouse='1'");
   EXPECT_EQ(Form1->_events->Label155->text(), "0");
 
   // Anne's children come through Mother_id.
@@ -200,7 +200,7 @@ TEST_F(PedigreePage, UnreadablePictureBeepsAndShowsNone) {
   Open("Pic", {{{"Person_id", 1}, {"Given", "A"}, {"File_objet", bad}}});
   EXPECT_EQ(shell.beeps.count(BeepKind::Default), 1);
   EXPECT_TRUE(tab->Image1->pixmap().isNull());
-  EXPECT_EQ(PS.CurrentPictureExtension, "jpg");
+  EXPECT_EQ(PS.pedigree.CurrentPictureExtension, "jpg");
 }
 
 TEST_F(PedigreePage, ThePersonListScrollsToThePersonAMoveReaches) {
@@ -225,16 +225,16 @@ TEST_F(PedigreePage, ThePersonListScrollsToThePersonAMoveReaches) {
     families << MakeRow(TableLayout(T::Families), {{"Family_id", f + 1}, {"Husband_id", fathers[f][1]}});
   AddRows("Long", T::Families, families);
   OpenDescriptor(path);
-  ASSERT_TRUE(PS.DatabaseOpen);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
   Form1->PageControl1->setCurrentWidget(tab);
   Select(1);
   QCoreApplication::processEvents();
   ASSERT_TRUE(tab->DBGrid4->isVisible());
   for (const auto& link : fathers) {
-    ASSERT_EQ(PS.CurrentPersonId, link[0]);
+    ASSERT_EQ(PS.pedigree.CurrentPersonId, link[0]);
     tab->Label37Click();
     QCoreApplication::processEvents();
-    ASSERT_EQ(PS.CurrentPersonId, link[1]);
+    ASSERT_EQ(PS.pedigree.CurrentPersonId, link[1]);
     const QModelIndex current = tab->DBGrid4->currentIndex();
     ASSERT_TRUE(current.isValid());
     EXPECT_EQ(current.row() + 1, link[1]);
@@ -251,10 +251,10 @@ TEST_F(PedigreePage, RelativeLinksJumpOrWarnInTheUsersLanguage) {
        {{{"Family_id", 1}, {"Husband_id", 2}, {"Wife_id", 9}}, {{"Family_id", 2}}});
   Select(1);
   tab->Label37Click();
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
   EXPECT_EQ(tab->Label43->text(), "Jean   Roux");
   tab->Label37Click();  // Jean has no father: nothing at all
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
   EXPECT_TRUE(fake().messages.isEmpty());
 
   Select(1);
@@ -263,9 +263,9 @@ TEST_F(PedigreePage, RelativeLinksJumpOrWarnInTheUsersLanguage) {
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].text, "Person id  N°  9 not found anymore in the database");
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Warning);
-  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
 
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   tab->Label43->setText("sentinel");
   Form1->JumpToPerson(42, true, JumpLocate::Options, kChildNotFound, JumpForm::FoundOnly);
   ASSERT_EQ(fake().messages.size(), 2);
@@ -285,17 +285,17 @@ TEST_F(PedigreePage, ChildAndSpouseCellsMoveToThatPerson) {
   ASSERT_EQ(ChildGrid().size(), 2);
   const int kid = ChildGrid().indexOf("Kid");
   tab->DBGrid14MouseUp(Qt::LeftButton, CellCentre(tab->DBGrid14, kid, 1));  // the Sex cell
-  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
   tab->DBGrid14MouseUp(Qt::LeftButton, CellCentre(tab->DBGrid14, 1 - kid, 0));  // nameless child
-  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
   tab->DBGrid14MouseUp(Qt::LeftButton, CellCentre(tab->DBGrid14, kid, 0));
-  EXPECT_EQ(PS.CurrentPersonId, 3);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 3);
 
   Select(1);
   tab->SG1MouseUp(Qt::LeftButton, CellCentre(tab->SG1, 0, 1));  // title row: "SpouseID" is no id
-  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
   tab->SG1MouseUp(Qt::LeftButton, CellCentre(tab->SG1, 1, 1));
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
   EXPECT_TRUE(fake().messages.isEmpty());
 }
 
@@ -311,7 +311,7 @@ TEST_F(PedigreePage, LetterButtonsFilterTheListAndTheRemoveButtonKeepsThePerson)
   EXPECT_TRUE(tab->BitBtn72->isEnabled());
   EXPECT_EQ(DM->PersonList().RecordCount(), 2);
   EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QColor(128, 0, 0));
-  EXPECT_EQ(PS.CurrentPersonId, 1);  // Émond is not listed: the page follows the list to Adam
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);  // Émond is not listed: the page follows the list to Adam
 
   tab->LetterClick(1);  // another letter replaces the filter
   EXPECT_EQ(Letters(false), "B");
@@ -321,7 +321,7 @@ TEST_F(PedigreePage, LetterButtonsFilterTheListAndTheRemoveButtonKeepsThePerson)
   tab->BitBtn72Click();
   EXPECT_FALSE(DM->PersonList().Filtered());
   EXPECT_EQ(DM->PersonList().RecordCount(), 4);
-  EXPECT_EQ(PS.CurrentPersonId, 3);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 3);
   EXPECT_EQ(Letters(false), "");
   EXPECT_FALSE(tab->BitBtn72->isEnabled());
   EXPECT_EQ(Letters(true), "AB");  // visibility untouched
@@ -391,8 +391,8 @@ TEST_F(PedigreePage, HoldingAnEventShowsItsDetailsAndSpouseAndSourceWindows) {
   EXPECT_FALSE(Form5->isVisible());
   EXPECT_FALSE(DM->Sources().Filtered());
 
-  PS.CurrentPictureTitle.clear();
-  PS.CurrentPicturePath = "/p/x.jpg";
+  PS.pedigree.CurrentPictureTitle.clear();
+  PS.pedigree.CurrentPicturePath = "/p/x.jpg";
   tab->Image1DblClick();
   EXPECT_TRUE(Form14->isVisible());
   EXPECT_EQ(Form14->windowTitle(), "/p/x.jpg");
@@ -407,14 +407,14 @@ TEST_F(PedigreePage, TitleReleaseSortsTheListAndDrawsItsFirstPerson) {
   QHeaderView* header = tab->DBGrid4->horizontalHeader();
   const QPoint given(header->sectionViewportPosition(1) + 3, 5);
   tab->DBGrid4TitleMouseUp(Qt::LeftButton, given);
-  EXPECT_EQ(PS.CurrentPersonId, 3);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 3);
   EXPECT_EQ(tab->Label160->text(), "3");
   EXPECT_EQ(tab->DBGrid4->columnTitleColor(1), QColor(0, 255, 0));
   tab->DBGrid4TitleMouseUp(Qt::RightButton, given);
-  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
   const QPoint surname(header->sectionViewportPosition(2) + 3, 5);
   tab->DBGrid4TitleMouseUp(Qt::LeftButton, surname);
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
   EXPECT_EQ(tab->DBGrid4->columnTitleColor(2), QColor(0, 255, 0));
 }
 
@@ -443,15 +443,15 @@ TEST_F(PedigreePage, HoldingTheNameShowsTheSheetWithTheFirstTenPictures) {
   EXPECT_EQ(Form4->windowTitle(), "  Paul   Roux");
   EXPECT_EQ(DM->PersonMedia().RecordCount(), 12);
   EXPECT_EQ(BoundSource(Form4->DBGrid1), &DM->DataSource9);
-  EXPECT_EQ(PS.SheetPictureFile[0], "/m/1");
-  EXPECT_EQ(PS.SheetPictureTitle[9], "t10");
+  EXPECT_EQ(PS.pedigree.SheetPictureFile[0], "/m/1");
+  EXPECT_EQ(PS.pedigree.SheetPictureTitle[9], "t10");
   tab->Label43MouseUp();
   EXPECT_FALSE(Form4->isVisible());
 
   Select(2);  // no multimedia rows: every slot empty
   tab->Label43MouseDown();
   tab->Label43MouseUp();
-  for (int k = 0; k < 10; ++k) EXPECT_TRUE(PS.SheetPictureFile[k].isEmpty()) << k;
+  for (int k = 0; k < 10; ++k) EXPECT_TRUE(PS.pedigree.SheetPictureFile[k].isEmpty()) << k;
 }
 
 // Every label under a window that holds one of these texts, with whether it shows it as written.
@@ -541,16 +541,16 @@ TEST_F(PedigreePage, BookmarksStoreRecallAndClearASlot) {
                  {{"Person_id", 2}, {"Surname", "Bern"}, {"Given", "Bob"}}});
   Select(2);
   tab->BookmarkStore(1);
-  EXPECT_EQ(PS.BookmarkId1, 2);
+  EXPECT_EQ(PS.navigation.BookmarkId1, 2);
   EXPECT_FALSE(tab->BitBtn79->isEnabled());
   EXPECT_TRUE(tab->BitBtn82->isEnabled());
   EXPECT_TRUE(tab->BitBtn85->isEnabled());
   EXPECT_EQ(tab->BitBtn82->toolTip(), "Bob  Bern");
   Select(1);
   tab->BookmarkRecall(1);
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
   tab->BookmarkClear(1);
-  EXPECT_EQ(PS.BookmarkId1, 0);
+  EXPECT_EQ(PS.navigation.BookmarkId1, 0);
   EXPECT_TRUE(tab->BitBtn79->isEnabled());
   EXPECT_FALSE(tab->BitBtn82->isEnabled());
 }
@@ -591,12 +591,12 @@ TEST_F(PedigreePage, LeavingFastFindKeepsThePersonOrDrawsTheWholeListsRowWhenNon
   Select(1);
   tab->Edit21->setText("bern");
   tab->BitBtn75Click();
-  EXPECT_EQ(PS.CurrentPersonId, 2);  // the page follows the list to its first listed person
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);  // the page follows the list to its first listed person
   ASSERT_TRUE(DM->PersonList().Locate("Person_id", 3, false));
   tab->BitBtn72Click();
   EXPECT_EQ(DM->PersonList().RecordCount(), 3);
   EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 3);
-  EXPECT_EQ(PS.CurrentPersonId, 3);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 3);
   EXPECT_EQ(tab->Label43->text(), "Cid   Bern");
   EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QApplication::palette(tab->DBGrid4).color(QPalette::Base));
 
@@ -606,16 +606,16 @@ TEST_F(PedigreePage, LeavingFastFindKeepsThePersonOrDrawsTheWholeListsRowWhenNon
   tab->BitBtn72Click();
   EXPECT_TRUE(fake().messages.isEmpty());
   EXPECT_EQ(DM->PersonList().RecordCount(), 3);
-  EXPECT_GT(PS.CurrentPersonId, 0);
-  EXPECT_EQ(PS.CurrentPersonId, DM->PersonList().FieldByName("Person_id").AsInteger());
+  EXPECT_GT(PS.pedigree.CurrentPersonId, 0);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, DM->PersonList().FieldByName("Person_id").AsInteger());
   EXPECT_FALSE(tab->BitBtn72->isEnabled());
 
   // Without a database nothing happens, even with the button on.
   tab->BitBtn72->setEnabled(true);
-  PS.DatabaseOpen = false;
+  PS.database.DatabaseOpen = false;
   tab->LeaveFastFindMode();
   EXPECT_TRUE(tab->BitBtn72->isEnabled());
-  PS.DatabaseOpen = true;
+  PS.database.DatabaseOpen = true;
   tab->BitBtn72->setEnabled(false);
 }
 
@@ -651,13 +651,13 @@ TEST_F(PedigreePage, AFastFindOrALetterThatListsNobodyLeavesThePersonAndThePageA
     find();
     ASSERT_EQ(DM->PersonList().RecordCount(), 0);
     EXPECT_TRUE(tab->BitBtn72->isEnabled());
-    EXPECT_EQ(PS.CurrentPersonId, 1);
+    EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
     EXPECT_TRUE(page() == before) << page().id.toStdString() << " " << page().name.toStdString();
     // Leaving the find keeps that person too.
     tab->BitBtn72Click();
     EXPECT_EQ(DM->PersonList().RecordCount(), 3);
     EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 1);
-    EXPECT_EQ(PS.CurrentPersonId, 1);
+    EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
     EXPECT_TRUE(page() == before);
     EXPECT_TRUE(fake().messages.isEmpty());
   }
@@ -673,14 +673,14 @@ TEST_F(PedigreePage, ALanguageSwitchRedrawsTheEventsGridsAtOnce) {
     const char* death;
   } languages[] = {{'F', "Naissance", "Décés"}, {'E', "Birth", "Death"}};
   for (const auto& l : languages) {
-    PS.LanguageCode = l.code;
+    PS.settings.LanguageCode = l.code;
     Form1->ApplyLanguage();
     for (StringGrid* grid : {tab->SG1, tab->SG3}) {
       EXPECT_EQ(grid->cell(0, 1), QString::fromUtf8(l.birth)) << l.code;
       EXPECT_EQ(grid->cell(0, 2), QString::fromUtf8(l.death)) << l.code;
     }
     EXPECT_EQ(tab->Label129->text(), "1");
-    EXPECT_EQ(PS.CurrentPersonId, 1);
+    EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
   }
 }
 
@@ -737,7 +737,7 @@ TEST_F(PedigreePage, BookmarksKeepOnlyPersonsAndWarnForOneDeletedSince) {
   tab->LetterClick(25);  // Z: nobody
   ASSERT_EQ(DM->PersonList().RecordCount(), 0);
   tab->BookmarkStore(2);
-  EXPECT_EQ(PS.BookmarkId2, 0);
+  EXPECT_EQ(PS.navigation.BookmarkId2, 0);
   EXPECT_TRUE(tab->BitBtn80->isEnabled());
   EXPECT_FALSE(tab->BitBtn83->isEnabled());
   tab->BitBtn72Click();
@@ -747,14 +747,14 @@ TEST_F(PedigreePage, BookmarksKeepOnlyPersonsAndWarnForOneDeletedSince) {
   tab->Edit21->setText("Bern");
   tab->BitBtn75Click();
   tab->BookmarkStore(2);
-  EXPECT_EQ(PS.BookmarkId2, 2);
+  EXPECT_EQ(PS.navigation.BookmarkId2, 2);
   tab->BitBtn72Click();
   Select(1);
   tab->Edit21->setText("Adam");
   tab->BitBtn75Click();
   tab->BookmarkRecall(2);
   EXPECT_FALSE(DM->PersonList().Filtered());
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
 
   ASSERT_TRUE(DM->PersonList().Locate("Person_id", 2, false));
   DM->PersonList().Delete();
@@ -763,8 +763,8 @@ TEST_F(PedigreePage, BookmarksKeepOnlyPersonsAndWarnForOneDeletedSince) {
   tab->BookmarkRecall(2);
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].text, "Person id  N°  2 not found anymore in the database");
-  EXPECT_EQ(PS.BookmarkId2, 2);  // the slot keeps its id
-  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(PS.navigation.BookmarkId2, 2);  // the slot keeps its id
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
   EXPECT_TRUE(tab->BitBtn86->isEnabled());
 }
 
@@ -793,7 +793,7 @@ TEST_F(PedigreePage, FiltersKeepBoxNoteAndEventsOnOnePerson) {
     Select(1);
     s.filter();
     const QString given = s.shown == 1 ? "Ann" : s.shown == 2 ? "Bob" : "Cid";
-    EXPECT_EQ(PS.CurrentPersonId, s.shown) << s.what;
+    EXPECT_EQ(PS.pedigree.CurrentPersonId, s.shown) << s.what;
     EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), s.shown) << s.what;
     EXPECT_TRUE(tab->Label43->text().startsWith(given)) << s.what;
     EXPECT_EQ(Form1->_pedigree->DBMemo1->toPlainText(), "note of " + given) << s.what;
@@ -823,9 +823,9 @@ TEST_F(PedigreePage, EveryResetEmptiesTheBookmarks) {
   for (Kind kind : {Kind::Common, Kind::Open, Kind::Destroy, Kind::Close}) {
     Open(QString("Marks%1").arg(int(kind)), {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}}});
     tab->BookmarkStore(2);
-    ASSERT_EQ(PS.BookmarkId2, 1);
+    ASSERT_EQ(PS.navigation.BookmarkId2, 1);
     Form1->ResetToNoDatabase(kind);
-    EXPECT_EQ(PS.BookmarkId2, 0) << int(kind);
+    EXPECT_EQ(PS.navigation.BookmarkId2, 0) << int(kind);
     for (QPushButton* b : {tab->BitBtn79, tab->BitBtn80, tab->BitBtn81, tab->BitBtn82, tab->BitBtn83, tab->BitBtn84,
                            tab->BitBtn85, tab->BitBtn86, tab->BitBtn87})
       EXPECT_FALSE(b->isEnabled()) << int(kind) << " " << b->objectName().toStdString();

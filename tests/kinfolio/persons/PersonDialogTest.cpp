@@ -33,7 +33,7 @@ class PersonDialog : public PersonsDatabaseTest {
   }
   // As the Create button opens it: the new row is inserted with the next id and written at once.
   int StartCreate() {
-    const int id = ++PS.LastPersonId;
+    const int id = ++PS.ids.LastPersonId;
     DM->PersonList().Insert();
     DM->PersonList().FieldByName("Person_id").SetAsInteger(id);
     Form3->SetEditMode(EditMode::Create);
@@ -85,7 +85,7 @@ TEST_F(PersonDialog, ShowsTheRowItsParentsAndTheirFamilies) {
   Form3->BitBtn2Click();
   EXPECT_FALSE(Form3->isVisible());
 
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   StartModify(2);
   EXPECT_EQ(Form3->BitBtn1->text(), "Valider");
   EXPECT_EQ(Form3->BitBtn2->text(), "Annuler");
@@ -194,7 +194,7 @@ TEST_F(PersonDialog, TheDroppedDownListDrawsWhatABoxFilledItemByItemDraws) {
                  {{"Person_id", 9}, {"Given", "Anne"}, {"Surname", "Vert"}, {"Sex", "F"}},
                  {{"Person_id", 10}, {"Given", "Max"}, {"Surname", "Zola"}, {"Sex", "M"}}});
   for (const char language : {'E', 'F'}) {
-    PS.LanguageCode = language;
+    PS.settings.LanguageCode = language;
     // The pointer away from both lists: no row is drawn as hovered.
     QCursor::setPos(QPoint(5000, 5000));
     StartModify(1);
@@ -248,7 +248,7 @@ TEST_F(PersonDialog, TheListFollowsTheLanguageAndTheChangedPersons) {
   Form3->ComboBox3DropDown();
   EXPECT_EQ(Items(Form3->ComboBox3), (QStringList{"BEE   bob       (Person id = 2)", "ZED   kid       (Person id = 1)",
                                                   "*** Father unknown ***    (Person id = 0)"}));
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   Form3->ComboBox3DropDown();
   EXPECT_EQ(Items(Form3->ComboBox3),
             (QStringList{"BEE   bob       (Id personne = 2)", "ZED   kid       (Id personne = 1)",
@@ -291,7 +291,7 @@ TEST_F(PersonDialog, TheListsAfterEachEditShowWhatAFreshReadingShows) {
     SCOPED_TRACE(after);
     StartModify(1);
     for (char language : {'E', 'F'}) {
-      PS.LanguageCode = language;
+      PS.settings.LanguageCode = language;
       Form3->ComboBox3DropDown();
       Form3->ComboBox4DropDown();
       QStringList fathers = Items(Form3->ComboBox3), mothers = Items(Form3->ComboBox4);
@@ -371,7 +371,7 @@ TEST_F(PersonDialog, ValidationFindsOrCreatesTheFamilyOfTheParents) {
        {{{"Family_id", 0}, {"Husband_id", 0}, {"Wife_id", 0}},  // as the quick-entry tool writes it
         {{"Family_id", 4}, {"Husband_id", 1}, {"Wife_id", 2}},
         {{"Family_id", 6}, {"Husband_id", 1}, {"Wife_id", 2}}});
-  ASSERT_EQ(PS.LastFamilyId, 6);
+  ASSERT_EQ(PS.ids.LastFamilyId, 6);
 
   // No parents: a 0/0 family with id 0 is not reused; a new one is made, then reused.
   const int first = StartCreate();
@@ -386,9 +386,9 @@ TEST_F(PersonDialog, ValidationFindsOrCreatesTheFamilyOfTheParents) {
   Form3->BitBtn1Click();
   EXPECT_EQ(Stored(second, "Famc").toInt(), 7);
   EXPECT_EQ(Count("FAMILIES"), 4);
-  EXPECT_EQ(PS.LastFamilyId, 7);
+  EXPECT_EQ(PS.ids.LastFamilyId, 7);
   EXPECT_EQ(Form1->_pedigree->Label160->text(), "5");
-  EXPECT_EQ(PS.CurrentPersonId, second);  // the saved person is drawn
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, second);  // the saved person is drawn
 
   // Both parents of an existing family: its first row is used.
   StartModify(3);
@@ -455,7 +455,7 @@ TEST_F(PersonDialog, CancelOfACreationRemovesOnlyTheNewPersonAndGivesItsIdBack) 
   EXPECT_EQ(Count("PERSONS"), 2);
   EXPECT_EQ(Count("PERSONS", "where Person_id in (1, 2)"), 2);
   EXPECT_EQ(DM->PersonList().RecordCount(), 2);
-  EXPECT_EQ(PS.LastPersonId, 2);
+  EXPECT_EQ(PS.ids.LastPersonId, 2);
   EXPECT_EQ(Form3->CurrentEditMode(), EditMode::Delete);
   EXPECT_EQ(DM->PersonListWriteMode(), EditMode::Delete);
   EXPECT_EQ(Form1->_pedigree->Label160->text(), "2");
@@ -494,7 +494,7 @@ TEST_F(PersonDialog, AFailedWriteKeepsTheDialogOpenWithTheTypedValues) {
   DM->UpdateSQL1.ModifySQL().Clear();
   DM->UpdateSQL1.ModifySQL().Add("update PERSONS set No_such_field = 1 where Person_id = :OLD_Person_id");
   fake().messageAnswers = {0};
-  const int lastFamily = PS.LastFamilyId;
+  const int lastFamily = PS.ids.LastFamilyId;
   Form3->BitBtn1Click();
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].text, "Post Error, update person");
@@ -503,7 +503,7 @@ TEST_F(PersonDialog, AFailedWriteKeepsTheDialogOpenWithTheTypedValues) {
   EXPECT_EQ(Stored(1, "Surname").toString(), "Adam");
   // The family made for the person was written with it, so it went with the failed write.
   EXPECT_EQ(Count("FAMILIES"), 0);
-  EXPECT_EQ(PS.LastFamilyId, lastFamily);
+  EXPECT_EQ(PS.ids.LastFamilyId, lastFamily);
 
   SetPersonListUpdateStatements(DM->UpdateSQL1, "PERSONS");
   Form3->BitBtn1Click();  // tried again: written, one family made
@@ -527,7 +527,7 @@ TEST_F(PersonDialog, ATextTheTablesCannotHoldIsNamedAndTheDialogKeepsTheTypedVal
       {'E', [] { return static_cast<QLineEdit*>(Form3->DBEdit1); }, "Ann 😀", "Given", "😀"},
   };
   for (const Case& c : cases) {
-    PS.LanguageCode = c.language;
+    PS.settings.LanguageCode = c.language;
     StartModify(1);
     QLineEdit* edit = c.edit();
     const QString typed = QString::fromUtf8(c.typed);
@@ -569,7 +569,7 @@ TEST_F(PersonDialog, PicturePathLongerThanItsFieldIsRefused) {
   EXPECT_EQ(Form3->Edit1->text(), sixty);
   ASSERT_EQ(fake().files.size(), 1);
   EXPECT_EQ(fake().files[0].title, "Choose the picture file");
-  EXPECT_EQ(fake().files[0].initialDir, PS.DatabasesDir);
+  EXPECT_EQ(fake().files[0].initialDir, PS.settings.DatabasesDir);
   EXPECT_TRUE(fake().messages.isEmpty());
   Form3->BitBtn4Click();  // 61 characters: message, the path before it stays
   ASSERT_EQ(fake().messages.size(), 1);

@@ -16,7 +16,7 @@ class PersonsDatabaseTest : public DatabaseWindowsTest {
 
   void SetUp() override {
     DatabaseWindowsTest::SetUp();
-    PS.LocateCaseInsensitive = true;
+    PS.navigation.LocateCaseInsensitive = true;
   }
 
   // Makes and opens a database with these rows; the list then stands on its first person.
@@ -26,7 +26,7 @@ class PersonsDatabaseTest : public DatabaseWindowsTest {
         name, {{LogicalTable::Persons, persons}, {LogicalTable::Families, families}, {LogicalTable::Sources, sources}});
     AddRows(name, LogicalTable::Multimedia, media);
     OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_TRUE(PS.database.DatabaseOpen);
   }
 
   void Select(int id) {

@@ -64,7 +64,7 @@ TEST_F(PersonsPage, TitleClicksSortTheOneListAndLightTheirTitle) {
   const QColor face = tab->palette().color(QPalette::Button);
   tab->DBGrid7TitleMouseUp(Qt::LeftButton, Title(tab->DBGrid7, 7));
   EXPECT_EQ(OrderLine(), "order by 8, 2, 3");
-  EXPECT_EQ(PS.CurrentPersonId, 2);  // the first person of the new order
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);  // the first person of the new order
   EXPECT_EQ(Form1->_pedigree->Label160->text(), "3");
   EXPECT_EQ(tab->DBGrid7->columnTitleColor(7), kLime);
   EXPECT_EQ(tab->DBGrid7->columnTitleColor(2), face);
@@ -72,14 +72,14 @@ TEST_F(PersonsPage, TitleClicksSortTheOneListAndLightTheirTitle) {
 
   tab->DBGrid7TitleMouseUp(Qt::RightButton, Title(tab->DBGrid7, 1));
   EXPECT_EQ(OrderLine(), "order by 3 DESC, 2");
-  EXPECT_EQ(PS.CurrentPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
   EXPECT_EQ(tab->DBGrid7->columnTitleColor(1), kLime);
   EXPECT_EQ(Form1->_pedigree->DBGrid4->columnTitleColor(1), kLime);
   EXPECT_EQ(tab->DBGrid7->columnTitleColor(7), face);
 
   tab->DBGrid8TitleMouseUp(Qt::MiddleButton, Title(tab->DBGrid8, 0));
   EXPECT_EQ(OrderLine(), "order by 14 DESC");
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
   EXPECT_EQ(tab->DBGrid8->columnTitleColor(0), kLime);
   EXPECT_EQ(tab->DBGrid7->columnTitleColor(1), face);
   EXPECT_EQ(Form1->_pedigree->DBGrid4->columnTitleColor(1), face);
@@ -105,16 +105,16 @@ TEST_F(PersonsPage, ASortKeepsALetterFilterAndAReleaseOnARowDrawsItsPerson) {
   Form1->_pedigree->BitBtn72Click();
   ASSERT_TRUE(DM->PersonList().Locate("Person_id", 3, false));
   tab->DBGrid7MouseUp(Qt::LeftButton, QPoint(5, 5));
-  EXPECT_EQ(PS.CurrentPersonId, 3);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 3);
   EXPECT_EQ(Form14->windowTitle(), "Abe's picture");
 
   // Without persons nothing happens, not even a beep.
-  PS.DatabaseOpen = false;
+  PS.database.DatabaseOpen = false;
   const int beeps = shell.beeps.size();
   tab->DBGrid7TitleMouseUp(Qt::LeftButton, Title(tab->DBGrid7, 2));
   EXPECT_EQ(shell.beeps.size(), beeps);
   EXPECT_EQ(OrderLine(), "order by 18, 2, 3");
-  PS.DatabaseOpen = true;
+  PS.database.DatabaseOpen = true;
 }
 
 TEST_F(PersonsPage, BothGridsScrollToAndSelectTheCurrentPersonWhenTheTabShows) {
@@ -125,7 +125,7 @@ TEST_F(PersonsPage, BothGridsScrollToAndSelectTheCurrentPersonWhenTheTabShows) {
   for (int id = 1; id <= 90; ++id) rows << PersonRow(id, QStringLiteral("S%1").arg(id, 3, 10, QChar('0')), "G");
   AddRows(name, LogicalTable::Persons, rows);
   OpenDescriptor(path);
-  ASSERT_TRUE(PS.DatabaseOpen);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
   Form1->show();
   // The person is chosen on the pedigree page, then the PERSONS tab is shown; then once more with the tab
   // hidden since its first showing.
@@ -175,7 +175,7 @@ TEST_F(PersonsPage, CreateCancelAndCreateAgainTakeTheSameId) {
   tab->BitBtn3Click();
   ASSERT_TRUE(Form3->isVisible());
   EXPECT_EQ(Form3->windowTitle(), "Insert a new person in the database");
-  EXPECT_EQ(PS.LastPersonId, 4);
+  EXPECT_EQ(PS.ids.LastPersonId, 4);
   EXPECT_EQ(Form3->CurrentEditMode(), EditMode::Create);
   EXPECT_EQ(DM->PersonListWriteMode(), EditMode::Create);
   EXPECT_EQ(CurrentId(), 4);
@@ -185,7 +185,7 @@ TEST_F(PersonsPage, CreateCancelAndCreateAgainTakeTheSameId) {
   EXPECT_FALSE(ButtonsEnabled());
   Form3->BitBtn2Click();
   EXPECT_EQ(Count("PERSONS"), 3);
-  EXPECT_EQ(PS.LastPersonId, 3);
+  EXPECT_EQ(PS.ids.LastPersonId, 3);
   EXPECT_TRUE(ButtonsEnabled());
 
   tab->BitBtn3Click();
@@ -199,13 +199,13 @@ TEST_F(PersonsPage, CreateCancelAndCreateAgainTakeTheSameId) {
 
 TEST_F(PersonsPage, AFailedInsertOpensNoDialogAndGivesTheIdBack) {
   OpenFamily();
-  PS.LastPersonId = 0;  // the next id is one that is taken
+  PS.ids.LastPersonId = 0;  // the next id is one that is taken
   fake().messageAnswers = {0};
   tab->BitBtn3Click();
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].text, "Post Error, insert person");
   EXPECT_FALSE(Form3->isVisible());
-  EXPECT_EQ(PS.LastPersonId, 0);
+  EXPECT_EQ(PS.ids.LastPersonId, 0);
   EXPECT_EQ(DM->PersonList().RecordCount(), 3);
   EXPECT_EQ(Count("PERSONS"), 3);
   EXPECT_EQ(Count("PERSONS", "where Person_id = 1 and Given = 'Zoe'"), 1);

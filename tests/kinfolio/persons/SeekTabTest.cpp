@@ -74,7 +74,7 @@ TEST_F(SeekPage, PrintAndPreviewShowDisabledWhateverTheSearchFound) {
   EXPECT_EQ(Search({{2, "abc%"}}).size(), 4);
   check("found");
   for (const char language : {'F', 'E'}) {
-    PS.LanguageCode = language;
+    PS.settings.LanguageCode = language;
     Form1->ApplyLanguage();
     check("language");
   }
@@ -126,7 +126,7 @@ TEST_F(SeekPage, NothingToNarrowBeepsFourTimesAndFindsEveryone) {
 
 TEST_F(SeekPage, TheColumnStandingThirdOrdersTheSearchInEitherLanguage) {
   OpenPeople();
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   Form1->ApplyLanguage();
   QHeaderView* header = tab->DBGrid1->horizontalHeader();
   header->moveSection(header->visualIndex(16), 2);  // Famc
@@ -160,8 +160,8 @@ TEST_F(SeekPage, APickMovesTheListAndNamesThePersonOnlyWhenTheListHoldsIt) {
   Search({{2, "abc%"}});
   DM->PersonSearch().SetRecNo(2);  // Bob Abc
   tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
-  EXPECT_EQ(PS.SearchPickedPersonId, 2);
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.navigation.SearchPickedPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
   EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 2);
   EXPECT_EQ(tab->Label51->text(), "Abc");
   EXPECT_EQ(tab->Label90->text(), "2");
@@ -169,17 +169,17 @@ TEST_F(SeekPage, APickMovesTheListAndNamesThePersonOnlyWhenTheListHoldsIt) {
 
   // With the list filtered to O, Ann ABC is not in it: warning, the current person stays.
   Form1->_pedigree->LetterClick(14);
-  const int before = PS.CurrentPersonId;
+  const int before = PS.pedigree.CurrentPersonId;
   Search({{2, "abc%"}});
   DM->PersonSearch().SetRecNo(1);
   fake().messageAnswers = {0};
   tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].text, "Person id  N°  1 not found anymore in the database");
-  EXPECT_EQ(PS.SearchPickedPersonId, 1);
-  EXPECT_EQ(PS.CurrentPersonId, before);
+  EXPECT_EQ(PS.navigation.SearchPickedPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, before);
   tab->_seekHide();  // leaving the tab draws the list's own current row
-  EXPECT_EQ(PS.CurrentPersonId, 7);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 7);
 }
 
 TEST_F(SeekPage, ShowingTheTabOrClearingDropsTheResultAndClicksDoNothingUntilTheNextSearch) {
@@ -193,9 +193,9 @@ TEST_F(SeekPage, ShowingTheTabOrClearingDropsTheResultAndClicksDoNothingUntilThe
   EXPECT_EQ(tab->DBGrid1->model() ? tab->DBGrid1->model()->rowCount() : 0, 0);
   EXPECT_EQ(tab->Label50->text(), "");
   EXPECT_EQ(tab->Edit_2->text(), "abc%");  // the criteria stay
-  PS.SearchPickedPersonId = 0;
+  PS.navigation.SearchPickedPersonId = 0;
   tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
-  EXPECT_EQ(PS.SearchPickedPersonId, 0);
+  EXPECT_EQ(PS.navigation.SearchPickedPersonId, 0);
   tab->BitBtn6Click();
   EXPECT_EQ(tab->Edit_2->text(), "");
   EXPECT_EQ(tab->Edit_0_b->text(), "999999");
@@ -251,7 +251,7 @@ TEST_F(SeekPage, ALookUpOfOnePersonLeavesTheSearchResultTheGridShows) {
   q.SetRecNo(1);
   const int first = q.FieldByName("Person_id").AsInteger();
   tab->DBGrid1MouseUp(Qt::LeftButton, QPoint(5, 5));
-  EXPECT_EQ(PS.SearchPickedPersonId, first);
+  EXPECT_EQ(PS.navigation.SearchPickedPersonId, first);
 }
 
 }  // namespace

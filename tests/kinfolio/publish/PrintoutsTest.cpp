@@ -219,7 +219,7 @@ class PrintoutsTest : public DatabaseWindowsTest {
         {{T::Persons, persons}, {T::Events, events}, {T::Multimedia, media}, {T::Sources, sources}}));
     ASSERT_TRUE(DM->PersonList().Locate("Person_id", 1, false));
     Form1->ShowPedigree();
-    ASSERT_EQ(PS.CurrentPersonId, 1);
+    ASSERT_EQ(PS.pedigree.CurrentPersonId, 1);
   }
 };
 
@@ -227,7 +227,7 @@ TEST_F(PrintoutsTest, TheSheetPrintsThePedigreesPersonWhateverTheListCursor) {
   // The list cursor moves without a redraw; the grids' queries hold results of their own.
   ASSERT_TRUE(DM->PersonList().Locate("Person_id", 2, false));
   const QString query1 = DM->PersonSearch().SQL().Text(), query6 = DM->PersonMedia().SQL().Text();
-  const PersonSheetData d = ReadPersonSheet(PS.CurrentPersonId);
+  const PersonSheetData d = ReadPersonSheet(PS.pedigree.CurrentPersonId);
   EXPECT_EQ(d.identity.value(0), "1");
   EXPECT_EQ(d.identity.value(1), "Martin");
   EXPECT_EQ(d.identity.value(16), "0");

@@ -83,15 +83,15 @@ class PublishCommands : public DatabaseWindowsTest {
   void OpenWith(const QVector<db::Row>& persons, const QString& name = QStringLiteral("Family"),
                 const QVector<db::Row>& families = {}, const QVector<db::Row>& events = {}) {
     // The database comes from the templates of the build's program folder.
-    const QString program = PS.ProgramDir;
-    PS.ProgramDir = BuildProgramDir();
+    const QString program = PS.settings.ProgramDir;
+    PS.settings.ProgramDir = BuildProgramDir();
     const QString descriptor = CreateDatabase(name);
-    PS.ProgramDir = program;
+    PS.settings.ProgramDir = program;
     if (!persons.isEmpty()) AddRows(name, LogicalTable::Persons, persons);
     if (!families.isEmpty()) AddRows(name, LogicalTable::Families, families);
     if (!events.isEmpty()) AddRows(name, LogicalTable::Events, events);
     OpenDescriptor(descriptor);
-    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_TRUE(PS.database.DatabaseOpen);
     fake().messages.clear();
     fake().modals.clear();
     shell.beeps.clear();
@@ -256,7 +256,7 @@ TEST_F(PublishCommands, OldPagesAreDeletedOnlyAfterTheQuestionAndPicturesStay) {
   EXPECT_EQ(Form18->Label_05->text(), "Do you want to delete the html files existing in this directory?");
   EXPECT_EQ(Form18->BitBtn_01->text(), "Delete html files");
   EXPECT_TRUE(fake().messages.isEmpty());
-  EXPECT_TRUE(PS.WebSiteCancelled);
+  EXPECT_TRUE(PS.cancel.WebSiteCancelled);
   EXPECT_EQ(Snapshot(html), before);
   EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Hand});
 
@@ -273,17 +273,17 @@ TEST_F(PublishCommands, OldPagesAreDeletedOnlyAfterTheQuestionAndPicturesStay) {
   EXPECT_EQ(after.value("mine.html"), "kept");
   EXPECT_EQ(after.value("sub.htm"), "dir");
   EXPECT_EQ(after.value("_www1.gif"), "old picture");
-  EXPECT_EQ(after.value("index.htm"), Read(PS.ProgramDir + "index.htm"));
+  EXPECT_EQ(after.value("index.htm"), Read(PS.settings.ProgramDir + "index.htm"));
   EXPECT_TRUE(LastMessage().startsWith("Html files written with success"));
 }
 
 TEST_F(PublishCommands, FrenchRunCopiesTheFrenchTemplatesAndWritesFrenchPages) {
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   OpenWith({P(1, "Martin")});
   WebSite();
-  EXPECT_EQ(Read(html + "tesk97.htm"), Read(PS.ProgramDir + "tesk97F.htm"));
-  EXPECT_EQ(Read(html + "About.htm"), Read(PS.ProgramDir + "AboutF.htm"));
-  EXPECT_NE(Read(html + "About.htm"), Read(PS.ProgramDir + "About.htm"));
+  EXPECT_EQ(Read(html + "tesk97.htm"), Read(PS.settings.ProgramDir + "tesk97F.htm"));
+  EXPECT_EQ(Read(html + "About.htm"), Read(PS.settings.ProgramDir + "AboutF.htm"));
+  EXPECT_NE(Read(html + "About.htm"), Read(PS.settings.ProgramDir + "About.htm"));
   EXPECT_TRUE(Read(html + "Letterm.htm").contains("CHOISISSEZ UN NOM"));
   EXPECT_TRUE(Read(html + "tesk98.htm").contains("<font size='5' color='#FFFFFF'>FAMILY</font>"));
   EXPECT_TRUE(LastMessage().startsWith(QString::fromUtf8("Fichiers html écrits avec succès dans le repertoire\n")));
@@ -587,7 +587,7 @@ class PdfCommand : public PublishCommands {
     PublishCommands::SetUp();
     program = home->sub(QStringLiteral("prog%1").arg(serial));
     ASSERT_TRUE(QFile::copy(BuildProgramDir() + "Logo_Pdf.jpg", program + "Logo_Pdf.jpg"));
-    PS.ProgramDir = program;
+    PS.settings.ProgramDir = program;
     // A data folder of the case's own: the export is written there, never in the program folder.
     data.emplace("XDG_DATA_HOME", home->path() + QStringLiteral("data%1").arg(serial));
     pdf = home->path() + QStringLiteral("data%1/Kinfolio/Family.pdf").arg(serial);
@@ -755,7 +755,7 @@ TEST_F(PdfCommand, EachTextStaysInItsColumnAndTheTitleNamesTheDatabase) {
   OpenWith(persons, QStringLiteral("Family"), {{qint64(1), qint64(1), qint64(2), QVariant()}},
            {MakeRow(TableLayout(LogicalTable::Events), {{"Person_id", 1}, {"Event", "MARR"}, {"Date_ev", date},
                                                         {"Place", place.left(70)}, {"Spouse", 2}})});
-  PS.DatabaseDisplayName = QString::fromUtf8("Famille Dupr\xC3\xA9");
+  PS.database.DatabaseDisplayName = QString::fromUtf8("Famille Dupr\xC3\xA9");
   Export();
   ASSERT_EQ(fake().messages.size(), 1);
   ASSERT_EQ(fake().messages[0].icon, MsgIcon::Information) << LastMessage().toStdString();
@@ -808,7 +808,7 @@ TEST_F(PdfCommand, EachTextStaysInItsColumnAndTheTitleNamesTheDatabase) {
 }
 
 TEST_F(PdfCommand, FrenchClosingTextCountsTheEntries) {
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   OpenWith({P(1, "A"), P(2, "B"), P(3, "C")});
   Export();
   EXPECT_EQ(LastMessage(), QString::fromUtf8("Fichier  ") + pdf + QString::fromUtf8(" créè\n\nIl contient 3 entrées"));

@@ -52,13 +52,13 @@ class ReportWindowsTest : public WindowsTest {
  protected:
   void SetUp() override {
     WindowsTest::SetUp();
-    language_ = PS.LanguageCode;
+    language_ = PS.settings.LanguageCode;
   }
   void TearDown() override {
-    PS.LanguageCode = language_;
+    PS.settings.LanguageCode = language_;
     WindowsTest::TearDown();
   }
-  decltype(PS.LanguageCode) language_{};
+  decltype(PS.settings.LanguageCode) language_{};
 };
 
 TEST_F(ReportWindowsTest, EventRowsShowTheTagsLabelAndTheSpouseOnlyWhenThereIsOne) {
@@ -87,7 +87,7 @@ TEST_F(ReportWindowsTest, EventRowsShowTheTagsLabelAndTheSpouseOnlyWhenThereIsOn
   RowsOf data({"Person_id", "Event", "Date_ev", "Place", "Source", "Spouse", "Libelle"}, rows);
   for (char language : {'F', 'E', '?'}) {
     SCOPED_TRACE(language);
-    PS.LanguageCode = language;
+    PS.settings.LanguageCode = language;
     const report::ReportPages pages = Form_Print_2->LayOutReport(data);
     ASSERT_EQ(pages.PageCount(), 1);
     QStringList labels, spouses;
@@ -129,7 +129,7 @@ TEST_F(ReportWindowsTest, HeadsFollowTheLanguageOnEveryPage) {
   RowsOf eventRows({"Person_id", "Event", "Spouse"}, events);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    PS.LanguageCode = c.language;
+    PS.settings.LanguageCode = c.language;
     const report::ReportPages p1 = Form_Print_1->LayOutReport(personRows);
     const report::ReportPages p2 = Form_Print_2->LayOutReport(eventRows);
     ASSERT_EQ(p1.PageCount(), 2);
@@ -223,14 +223,14 @@ class ReportPreviewTest : public DatabaseWindowsTest {
     }
     AddRows(name, T::Events, events);
     OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
-    language_ = PS.LanguageCode;
+    ASSERT_TRUE(PS.database.DatabaseOpen);
+    language_ = PS.settings.LanguageCode;
   }
   void TearDown() override {
-    PS.LanguageCode = language_;
+    PS.settings.LanguageCode = language_;
     DatabaseWindowsTest::TearDown();
   }
-  decltype(PS.LanguageCode) language_{};
+  decltype(PS.settings.LanguageCode) language_{};
 };
 
 TEST_F(ReportPreviewTest, TheEventsPreviewShowsTheLaidOutPagesAndPrintsThemToAPdf) {
@@ -279,7 +279,7 @@ TEST_F(ReportPreviewTest, TheEventsPreviewShowsTheLaidOutPagesAndPrintsThemToAPd
 
 TEST_F(ReportPreviewTest, ThePersonsPreviewInFrenchShowsTheSearchResult) {
   if (!HaveCommand("pdftotext") || !HaveCommand("pdfinfo")) GTEST_SKIP() << "poppler-utils";
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   SeekTab* tab = Form1->_seek;
   Form1->PageControl1->setCurrentWidget(tab);
   tab->BitBtn5Click();

@@ -31,8 +31,8 @@ class EventsTabTest : public DatabaseWindowsTest {
  protected:
   void SetUp() override {
     DatabaseWindowsTest::SetUp();
-    PS.LocateCaseInsensitive = true;
-    PS.EventTypeBoxesAllTicked = true;
+    PS.navigation.LocateCaseInsensitive = true;
+    PS.settings.EventTypeBoxesAllTicked = true;
     tab = Form1->_events;
     Form1->ApplyLanguage();
     for (QCheckBox* b : tab->TypeBoxes()) {
@@ -182,7 +182,7 @@ TEST_F(EventsTabTest, EveryCombinationOfBoxesShowsTheRowsOfItsTickedTags) {
   AddRows(name, T::Persons, persons);
   AddRows(name, T::Events, events);
   OpenDescriptor(path);
-  ASSERT_TRUE(PS.DatabaseOpen);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
   ShowFor(1);
   AllEventsView();
 
@@ -234,7 +234,7 @@ TEST_F(EventsTabTest, AMarriageEnteredFromEitherPartnerMakesOneFamilyWithTheHusb
   tab->BitBtn25Click();
   EXPECT_EQ(TableRows("select Person_id, Event, Spouse from EVENTS"), QStringList({"1|MARR|2", "1|MARR|2"}));
   EXPECT_EQ(TableRows("select * from FAMILIES"), QStringList({"1|1|2|"}));
-  EXPECT_EQ(PS.LastFamilyId, 1);
+  EXPECT_EQ(PS.ids.LastFamilyId, 1);
   EXPECT_TRUE(tab->BitBtn10->isEnabled());
   EXPECT_TRUE(tab->BitBtn25->isHidden());
 }
@@ -459,7 +459,7 @@ TEST_F(EventsTabTest, ATextTheTablesCannotHoldIsNamedAndTheEditorKeepsTheTypedVa
   EXPECT_EQ(TableRows("select Event, Place, Libelle from EVENTS"), QStringList({"BIRT|Lyon|", "DEAT|Lodz|Half"}));
 
   // The bound edits of an event being modified, in French.
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   tab->_eventsHide();
   ShowFor(1);
   SelectEvent("BIRT");
@@ -568,7 +568,7 @@ TEST_F(EventsTabTest, TheWarningBoxWritesByte954AndCreatesAMissingSettingsFile) 
                         {"a full file", SettingsBytes('F', 'Y', 'Y', 'Y')}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(PS.ConfigFilePath);
+    QFile::remove(PS.settings.ConfigFilePath);
     if (!c.start.isEmpty()) {
       ASSERT_TRUE(home->writeSettings(c.start));
     }
@@ -582,13 +582,13 @@ TEST_F(EventsTabTest, TheWarningBoxWritesByte954AndCreatesAMissingSettingsFile) 
     EXPECT_EQ(bytes.left(954), before);
   }
   // A settings file that cannot be written: the error box, and the box keeps its state.
-  PS.ConfigFilePath = home->sub(QStringLiteral("not-a-file"));
+  PS.settings.ConfigFilePath = home->sub(QStringLiteral("not-a-file"));
   fake().messageAnswers.push_back(0);
   const bool before = tab->CheckBox30->isChecked();
   tab->CheckBox30->click();
   EXPECT_NE(tab->CheckBox30->isChecked(), before);
   ASSERT_EQ(fake().messages.size(), 1);
-  EXPECT_EQ(fake().messages[0].text, "The file \n\n" + PS.ConfigFilePath + "\n\ncannot be rewrited");
+  EXPECT_EQ(fake().messages[0].text, "The file \n\n" + PS.settings.ConfigFilePath + "\n\ncannot be rewrited");
 }
 
 }  // namespace

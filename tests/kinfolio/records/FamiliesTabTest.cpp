@@ -256,7 +256,7 @@ TEST_F(FamiliesTabTest, CleaningWithNothingOrEverythingUnusedSaysSo) {
   EXPECT_EQ(LastMessage(), "Cleaning completed\n\n2 families kept.\n\n0 families removed.");
   Form1->ResetToNoDatabase();
 
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   Open("NoneUsed", {.persons = {{{"Person_id", 1}}},
                     .families = {{{"Family_id", 1}, {"Husband_id", 1}}, {{"Family_id", 2}}, {{"Family_id", 3}}}});
   Clean();
@@ -364,7 +364,7 @@ TEST_F(FamiliesTabTest, TheCouplesListNamesEveryFamilyAndIsBlankedBeforeTheNextF
   EXPECT_FALSE(Form7->isVisible());
 
   Form1->ResetToNoDatabase();
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   Open("NoCouple", {.persons = {{{"Person_id", 1}}}});
   tab->BitBtn36Click();
   EXPECT_EQ(g->rowCount(), 2);
@@ -417,7 +417,7 @@ TEST_F(FamiliesTabTest, PrintingTheListGivesTheHeaderBandOnceAndTheNameAfterTheL
   StringGrid* g = Form7->SG1;
   g->setRowCount(62);
   for (int r = 1; r <= 61; ++r) g->setRowCommaText(r, QStringLiteral("%1,H,W").arg(r));
-  PS.DatabaseDisplayName = QStringLiteral("My base");
+  PS.database.DatabaseDisplayName = QStringLiteral("My base");
   Form7->BitBtn1->click();
   ASSERT_EQ(printer.target.Printed().size(), 1);
   const QVector<QImage> pages = printer.target.Printed().first().pages;

@@ -86,7 +86,7 @@ TEST_F(MultimediaTabTest, ANewRowBelongsToThePersonTheHeaderNamesWhateverTheName
   ASSERT_EQ(tab->HeaderOwnerId(), 2);
   EXPECT_EQ(tab->Label111->text(), "BLANC)=X   ann=e       (Person id = 2)");
   // The current person of the program changed meanwhile: the row is still the header's person's.
-  PS.CurrentPersonId = 1;
+  PS.pedigree.CurrentPersonId = 1;
   Create("New");
   EXPECT_EQ(tab->CurrentEditMode(), EditMode::Modify);
   tab->RadioGroup2->setItemIndex(1);
@@ -138,7 +138,7 @@ TEST_F(MultimediaTabTest, AChosenFileOfAHundredCharactersAtMostIsTakenAndWritten
   fake().messageAnswers.push_back(0);
   tab->BitBtn29Click();
   EXPECT_EQ(fake().files.last().title, "Choose the multimedia file");
-  EXPECT_EQ(fake().files.last().initialDir, PS.DatabasesDir);
+  EXPECT_EQ(fake().files.last().initialDir, PS.settings.DatabasesDir);
   EXPECT_EQ(LastMessage(), QStringLiteral("The file name \n%1\nis more than 100 characters in length.\n\nPlease use a "
                                           "shorter name.")
                                .arg(longer));
@@ -171,7 +171,7 @@ TEST_F(MultimediaTabTest, ALetterTheTablesCannotHoldGetsTheEditorsMessageAndNoth
   tab->BitBtn28Click();
 
   // A row modified through its bound edits, in French.
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   ASSERT_TRUE(DM->Multimedia().Locate(QStringLiteral("Title"), QStringLiteral("A"), false));
   tab->BitBtn13Click();
   tab->DBEdit3->setText("A " + letter);
@@ -197,7 +197,7 @@ TEST_F(MultimediaTabTest, ALetterTheTablesCannotHoldGetsTheEditorsMessageAndNoth
   DM->Multimedia().SetFiltered(false);
   EXPECT_TRUE(Values_(DM->Multimedia(), "Title").contains("A2"));
   EXPECT_TRUE(Values_(DM->Multimedia(), "File_name").contains("/nowhere/a.jpg"));
-  PS.LanguageCode = 'E';
+  PS.settings.LanguageCode = 'E';
 }
 
 TEST_F(MultimediaTabTest, DeletionAsksFirstAndOnlyYesRemovesTheRow) {
@@ -222,10 +222,10 @@ TEST_F(MultimediaTabTest, AClickOnARowMakesItsOwnerCurrentExceptForAnOwnerOfNone
   tab->RadioGroup2Click();
   ASSERT_TRUE(DM->Multimedia().Locate(QStringLiteral("Title"), QStringLiteral("B"), false));
   tab->DBGrid3MouseUp();
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
   ASSERT_TRUE(DM->Multimedia().Locate(QStringLiteral("Title"), QStringLiteral("Nobody's"), false));
   tab->DBGrid3MouseUp();
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
   EXPECT_EQ(tab->Label111->text(), "BLANC)=X   ann=e       (Person id = 2)");
 }
 
@@ -304,7 +304,7 @@ TEST_F(MultimediaOpeningTest, DocumentsGoToTheDesktopAndProgramsAreRefused) {
   }
 
   const QString cwd = QDir::currentPath();
-  PS.OpenDatabaseDir = dir;
+  PS.database.OpenDatabaseDir = dir;
   OpenMultimediaFile(photo);
   EXPECT_EQ(shell.opened, QStringList{photo});
   OpenMultimediaFile(QString());
@@ -350,14 +350,14 @@ TEST_F(MultimediaOpeningTest, DocumentsGoToTheDesktopAndProgramsAreRefused) {
   };
   for (const auto& u : unopened) {
     SCOPED_TRACE(u.language);
-    PS.LanguageCode = u.language;
+    PS.settings.LanguageCode = u.language;
     fake().messageAnswers.push_back(0);
     OpenMultimediaFile("note.txt");
     EXPECT_EQ(shell.opened.last(), note);
     EXPECT_EQ(LastMessage(), u.message.arg(note));
     EXPECT_FALSE(LastMessage().contains(QStringLiteral("Windows")));
   }
-  PS.LanguageCode = 'E';
+  PS.settings.LanguageCode = 'E';
   EXPECT_EQ(QDir::currentPath(), cwd);
 }
 

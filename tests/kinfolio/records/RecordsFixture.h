@@ -18,7 +18,7 @@ class RecordsTest : public DatabaseWindowsTest {
  protected:
   void SetUp() override {
     DatabaseWindowsTest::SetUp();
-    PS.LocateCaseInsensitive = true;
+    PS.navigation.LocateCaseInsensitive = true;
   }
 
   struct Tables {

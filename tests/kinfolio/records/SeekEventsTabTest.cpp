@@ -21,7 +21,7 @@ class SeekEventsTabTest : public DatabaseWindowsTest {
  protected:
   void SetUp() override {
     DatabaseWindowsTest::SetUp();
-    PS.LocateCaseInsensitive = true;
+    PS.navigation.LocateCaseInsensitive = true;
     tab = Form1->_seek_events;
     Form1->ApplyLanguage();
     tab->BitBtn43Click();
@@ -106,8 +106,8 @@ TEST_F(SeekEventsTabTest, PatternsFindTheRightRowsWhateverTheyHold) {
     EXPECT_EQ(tab->Label147->text(), QString::number(c.rows.size()));
     EXPECT_TRUE(tab->BitBtn42->isEnabled());
   }
-  EXPECT_EQ(PS.SearchIdFrom, 2);
-  EXPECT_EQ(PS.SearchIdTo, 999999);
+  EXPECT_EQ(PS.navigation.SearchIdFrom, 2);
+  EXPECT_EQ(PS.navigation.SearchIdTo, 999999);
 
   // A type chosen by its label; a typed tag is no label and sets no type.
   tab->BitBtn43Click();
@@ -155,8 +155,8 @@ TEST_F(SeekEventsTabTest, APickShowsTheEventAndMovesToAPersonThatExists) {
   EXPECT_EQ(tab->Label144->text(), "77");
   EXPECT_TRUE(tab->Label159->text().isEmpty());
   EXPECT_EQ(tab->Label149->text(), "MARTIN  jean");
-  EXPECT_EQ(PS.CurrentPersonId, 1);
-  EXPECT_EQ(PS.SearchPickedPersonId, 1);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 1);
+  EXPECT_EQ(PS.navigation.SearchPickedPersonId, 1);
 
   Pick("MARR");
   EXPECT_EQ(tab->Label159->text(), "MARTIN   jean");
@@ -167,8 +167,8 @@ TEST_F(SeekEventsTabTest, APickShowsTheEventAndMovesToAPersonThatExists) {
   Pick("EVEN");
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].text, "Person id  N°  5 not found anymore in the database");
-  EXPECT_EQ(PS.SearchPickedPersonId, 5);
-  EXPECT_EQ(PS.CurrentPersonId, 2);
+  EXPECT_EQ(PS.navigation.SearchPickedPersonId, 5);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
   EXPECT_EQ(tab->Label149->text(), "ROUX  marie");
 }
 

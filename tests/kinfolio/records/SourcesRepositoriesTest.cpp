@@ -18,7 +18,7 @@ struct RecordTab {
   void (*show)();
   db::Table& (*table)();
   const char* key;
-  int ProgramState::*lastId;
+  int ProgramState::Ids::*lastId;
   QPushButton* (*create)();
   QPushButton* (*modify)();
   QPushButton* (*write)();
@@ -36,7 +36,7 @@ const RecordTab kSources{
     [] { Form1->_sources->_sourcesShow(); },
     []() -> db::Table& { return DM->Sources(); },
     "Source_id",
-    &ProgramState::LastSourceId,
+    &ProgramState::Ids::LastSourceId,
     [] { return Form1->_sources->BitBtn18; },
     [] { return Form1->_sources->BitBtn16; },
     [] { return Form1->_sources->BitBtn30; },
@@ -53,7 +53,7 @@ const RecordTab kRepositories{
     [] { Form1->_repositories->_repositoriesShow(); },
     []() -> db::Table& { return DM->Repositories(); },
     "Repository_id",
-    &ProgramState::LastRepositoryId,
+    &ProgramState::Ids::LastRepositoryId,
     [] { return Form1->_repositories->BitBtn21; },
     [] { return Form1->_repositories->BitBtn19; },
     [] { return Form1->_repositories->BitBtn32; },
@@ -92,7 +92,7 @@ TEST_P(RecordTabsTest, CreationTakesTheNextIdAndACancelledOneConsumesIt) {
   const RecordTab& t = *GetParam();
   OpenWith({{{"Source_id", 3}, {"Author", "Old"}}}, {{{"Repository_id", 3}, {"Name", "Old"}}});
   ShowTab(t);
-  EXPECT_EQ(PS.*t.lastId, 3);
+  EXPECT_EQ(PS.ids.*t.lastId, 3);
   EXPECT_EQ(t.count()->text(), "1");
 
   t.create()->click();
@@ -161,7 +161,7 @@ TEST_P(RecordTabsTest, ATextTheTablesCannotHoldIsNamedAndNothingIsWritten) {
        "enregistré : remplacez ce caractère."},
   };
   for (const Case& c : cases) {
-    PS.LanguageCode = c.french ? 'F' : 'E';
+    PS.settings.LanguageCode = c.french ? 'F' : 'E';
     for (QPushButton* start : {t.modify(), t.create()}) {
       const int rows = t.table().RecordCount();
       start->click();

@@ -27,7 +27,7 @@ class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
-    PS.ProgramDir = home.sub("prog");
+    PS.settings.ProgramDir = home.sub("prog");
     existing = home.sub("dbs");
     home.sub("config/Kinfolio");
   }
@@ -54,13 +54,13 @@ class SettingsFile : public ::testing::Test {
 TEST_F(SettingsFile, AMissingFileIsMadeWithTheFirstSettings) {
   ReadConfigFile();
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
-  EXPECT_EQ(PS.ConfigFilePath, conf());
+  EXPECT_EQ(PS.settings.ConfigFilePath, conf());
   // The language is asked at the first show; the three folders are the user's data folder.
-  EXPECT_EQ(PS.LanguageCode, '?');
+  EXPECT_EQ(PS.settings.LanguageCode, '?');
   EXPECT_TRUE(QFileInfo(data()).isDir());
-  EXPECT_EQ(PS.DatabasesDir, data());
-  EXPECT_EQ(PS.GedcomDir, data());
-  EXPECT_EQ(PS.ExcelDir, data());
+  EXPECT_EQ(PS.settings.DatabasesDir, data());
+  EXPECT_EQ(PS.settings.GedcomDir, data());
+  EXPECT_EQ(PS.settings.ExcelDir, data());
   const QByteArray bytes = read();
   ASSERT_EQ(bytes.size(), 955);
   EXPECT_EQ(bytes[40], '?');
@@ -69,7 +69,7 @@ TEST_F(SettingsFile, AMissingFileIsMadeWithTheFirstSettings) {
   EXPECT_EQ(bytes[947], 'N');
   EXPECT_EQ(bytes[954], 'Y');
   // Nothing is written into the program folder.
-  EXPECT_EQ(QDir(PS.ProgramDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  EXPECT_EQ(QDir(PS.settings.ProgramDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 TEST_F(SettingsFile, AnUnreadableFileGivesTheErrorBoxAndTheDataFolder) {
@@ -79,17 +79,17 @@ TEST_F(SettingsFile, AnUnreadableFileGivesTheErrorBoxAndTheDataFolder) {
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
   EXPECT_EQ(dialogs.fake.messages[0].text, "Cannot open file \"Kinfolio.conf\" for reading");
-  EXPECT_EQ(PS.ConfigFilePath, conf());
-  EXPECT_EQ(PS.LanguageCode, 0);
+  EXPECT_EQ(PS.settings.ConfigFilePath, conf());
+  EXPECT_EQ(PS.settings.LanguageCode, 0);
   // The folders name the user's data folder, never an empty path that would become "/", nor the
   // program folder.
-  EXPECT_EQ(PS.DatabasesDir, data());
-  EXPECT_EQ(PS.GedcomDir, data());
-  EXPECT_EQ(PS.ExcelDir, data());
+  EXPECT_EQ(PS.settings.DatabasesDir, data());
+  EXPECT_EQ(PS.settings.GedcomDir, data());
+  EXPECT_EQ(PS.settings.ExcelDir, data());
   EXPECT_TRUE(QFileInfo(data()).isDir());
-  EXPECT_EQ(PS.Config.DatabasesDirSlot, QByteArray(256, '\0'));
+  EXPECT_EQ(PS.settings.Config.DatabasesDirSlot, QByteArray(256, '\0'));
   EXPECT_TRUE(QFileInfo(conf()).isDir());
-  EXPECT_EQ(QDir(PS.ProgramDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  EXPECT_EQ(QDir(PS.settings.ProgramDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 TEST_F(SettingsFile, ShortFilesReadOnlyTheFieldsThatExist) {
@@ -123,13 +123,13 @@ TEST_F(SettingsFile, ShortFilesReadOnlyTheFieldsThatExist) {
     ReadConfigFile();
     SCOPED_TRACE(c.length);
     EXPECT_TRUE(dialogs.fake.messages.isEmpty());
-    EXPECT_EQ(PS.LanguageCode, c.language);
-    EXPECT_EQ(PS.DatabasesDir, c.databasesFromFile ? existing : data());
-    EXPECT_EQ(PS.ExcelDir, data());
-    EXPECT_EQ(PS.GedcomDir, data());
-    EXPECT_EQ(PS.Config.SkinActiveByte, c.skin);
-    EXPECT_EQ(PS.Config.AutoSaveByte, c.autoSave);
-    EXPECT_EQ(PS.Config.DateFormatWarningByte, c.dateWarning);
+    EXPECT_EQ(PS.settings.LanguageCode, c.language);
+    EXPECT_EQ(PS.settings.DatabasesDir, c.databasesFromFile ? existing : data());
+    EXPECT_EQ(PS.settings.ExcelDir, data());
+    EXPECT_EQ(PS.settings.GedcomDir, data());
+    EXPECT_EQ(PS.settings.Config.SkinActiveByte, c.skin);
+    EXPECT_EQ(PS.settings.Config.AutoSaveByte, c.autoSave);
+    EXPECT_EQ(PS.settings.Config.DateFormatWarningByte, c.dateWarning);
     // Empty or cut folder fields are replaced in memory only, since the data folder exists.
     EXPECT_EQ(read(), file);
   }
@@ -143,7 +143,7 @@ TEST_F(SettingsFile, AVanishedFolderIsRepairedInPlaceKeepingTheOldTail) {
   write(file);
 
   ReadConfigFile();
-  EXPECT_EQ(PS.ExcelDir, data());
+  EXPECT_EQ(PS.settings.ExcelDir, data());
   QByteArray expected = file;
   const QByteArray prog = data().toUtf8();
   // The slot at 45 ("xxx...") names no folder either: both are repaired, each keeping its tail.
@@ -152,9 +152,9 @@ TEST_F(SettingsFile, AVanishedFolderIsRepairedInPlaceKeepingTheOldTail) {
   Put(expected, 645, prog + '\0');
   EXPECT_EQ(read(), expected);
   EXPECT_EQ(read().mid(345 + prog.size() + 1, gone.size() - prog.size() - 1), gone.mid(prog.size() + 1));
-  EXPECT_EQ(PS.Config.ExcelDirSlot.left(255), expected.mid(345, 255));
-  EXPECT_EQ(PS.Config.ExcelDirSlot[255], '\0');
-  EXPECT_EQ(QDir(PS.ProgramDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  EXPECT_EQ(PS.settings.Config.ExcelDirSlot.left(255), expected.mid(345, 255));
+  EXPECT_EQ(PS.settings.Config.ExcelDirSlot[255], '\0');
+  EXPECT_EQ(QDir(PS.settings.ProgramDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 TEST_F(SettingsFile, AFullSlotReadsAs255Characters) {
@@ -177,20 +177,20 @@ TEST_F(SettingsFile, AReadOnlyFileIsReadAndLeftAlone) {
   ASSERT_TRUE(QFile::link("/proc/version", conf()));
   ReadConfigFile();
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
-  EXPECT_EQ(PS.LanguageCode, content[40]);
-  EXPECT_EQ(PS.DatabasesDir, data());
-  EXPECT_EQ(PS.ExcelDir, data());
+  EXPECT_EQ(PS.settings.LanguageCode, content[40]);
+  EXPECT_EQ(PS.settings.DatabasesDir, data());
+  EXPECT_EQ(PS.settings.ExcelDir, data());
 }
 
 TEST_F(SettingsFile, WritingFieldsCreatesOrPatchesTheFile) {
   // The configuration dialog's six fields in one opening of a new file.
-  PS.LanguageCode = 'E';
-  ASSERT_TRUE(SetFolderSlot(PS.Config.DatabasesDirSlot, existing));
-  ASSERT_TRUE(SetFolderSlot(PS.Config.ExcelDirSlot, existing));
-  ASSERT_TRUE(SetFolderSlot(PS.Config.GedcomDirSlot, existing));
-  PS.Config.SkinActiveByte = 'N';
-  PS.Config.AutoSaveByte = 'Y';
-  PS.ConfigFilePath = conf();
+  PS.settings.LanguageCode = 'E';
+  ASSERT_TRUE(SetFolderSlot(PS.settings.Config.DatabasesDirSlot, existing));
+  ASSERT_TRUE(SetFolderSlot(PS.settings.Config.ExcelDirSlot, existing));
+  ASSERT_TRUE(SetFolderSlot(PS.settings.Config.GedcomDirSlot, existing));
+  PS.settings.Config.SkinActiveByte = 'N';
+  PS.settings.Config.AutoSaveByte = 'Y';
+  PS.settings.ConfigFilePath = conf();
   EXPECT_FALSE(WriteConfigField({ConfigField::LanguageCode}, false));
   EXPECT_FALSE(QFile::exists(conf()));
   ASSERT_TRUE(WriteConfigField({ConfigField::LanguageCode, ConfigField::DatabasesDir, ConfigField::ExcelDir,
@@ -207,7 +207,7 @@ TEST_F(SettingsFile, WritingFieldsCreatesOrPatchesTheFile) {
 
   // Byte 954 alone on a missing file gives a 955-byte file.
   QFile::remove(conf());
-  PS.Config.DateFormatWarningByte = 'N';
+  PS.settings.Config.DateFormatWarningByte = 'N';
   ASSERT_TRUE(WriteConfigField({ConfigField::DateFormatWarning}, true));
   f = read();
   ASSERT_EQ(f.size(), 955);
@@ -217,10 +217,10 @@ TEST_F(SettingsFile, WritingFieldsCreatesOrPatchesTheFile) {
   // Patching an existing file touches only the field's bytes; a folder keeps the tail after its zero.
   QByteArray old = Filled(1000);
   write(old);
-  ASSERT_TRUE(SetFolderSlot(PS.Config.GedcomDirSlot, "/g/"));
+  ASSERT_TRUE(SetFolderSlot(PS.settings.Config.GedcomDirSlot, "/g/"));
   ASSERT_TRUE(WriteConfigField({ConfigField::GedcomDir}, false));
   QByteArray expected = old;
-  expected.replace(645, 255, PS.Config.GedcomDirSlot.left(255));
+  expected.replace(645, 255, PS.settings.Config.GedcomDirSlot.left(255));
   EXPECT_EQ(read(), expected);
 }
 
@@ -229,7 +229,7 @@ TEST(Registry, MissingKeyWarnsAndFallsBackToTheDefaultFolder) {
   ResetProgramState();
   ScopedFakeDialogs dialogs;
   ReadRegistryProgramDir();
-  EXPECT_EQ(PS.ProgramDir, "/opt/Kinfolio_V2.7/");
+  EXPECT_EQ(PS.settings.ProgramDir, "/opt/Kinfolio_V2.7/");
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Warning);
   EXPECT_EQ(dialogs.fake.messages[0].buttons, QStringList{"Yes"});
@@ -244,7 +244,7 @@ TEST(Registry, MissingKeyWarnsAndFallsBackToTheDefaultFolder) {
   f.write(QByteArray("[") + kRegistrySection + "]\n");
   f.close();
   ReadRegistryProgramDir();
-  EXPECT_EQ(PS.ProgramDir, "");
+  EXPECT_EQ(PS.settings.ProgramDir, "");
   EXPECT_EQ(dialogs.fake.messages.size(), 1);
 }
 
@@ -264,16 +264,16 @@ TEST(MainWindow, StartsFromTheRegisteredProgramFolder) {
   CreateAllForms();
   ASSERT_NE(Form1, nullptr);
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
-  EXPECT_EQ(PS.ProgramDir, prog);
+  EXPECT_EQ(PS.settings.ProgramDir, prog);
   EXPECT_EQ(QDir::currentPath() + "/", prog);
-  EXPECT_EQ(PS.LanguageCode, 'F');
-  EXPECT_EQ(PS.DatabasesDir, dbs);
-  EXPECT_EQ(PS.ConfigFilePath, home.settingsPath());
+  EXPECT_EQ(PS.settings.LanguageCode, 'F');
+  EXPECT_EQ(PS.settings.DatabasesDir, dbs);
+  EXPECT_EQ(PS.settings.ConfigFilePath, home.settingsPath());
   // An empty folder field is the user's data folder.
-  EXPECT_EQ(PS.GedcomDir, home.dataDir());
+  EXPECT_EQ(PS.settings.GedcomDir, home.dataDir());
   EXPECT_EQ(QDir(prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-  EXPECT_FALSE(PS.StartDate.isEmpty());
-  EXPECT_FALSE(PS.StartTime.isEmpty());
+  EXPECT_FALSE(PS.settings.StartDate.isEmpty());
+  EXPECT_FALSE(PS.settings.StartTime.isEmpty());
   QDir::setCurrent(before);
   DestroyAllForms();
 }

@@ -163,7 +163,7 @@ TEST_F(DatabaseLocks, AnotherProgramsDatabaseIsNotOpenedAndItsRowsStayWhole) {
   const QString jones = CreateDatabase(QStringLiteral("Jones"));
   AddRows(QStringLiteral("Jones"), LogicalTable::Persons, {PersonRow(7, QStringLiteral("Jones"), QStringLiteral("Cy"))});
   OpenDescriptor(jones);
-  ASSERT_TRUE(PS.DatabaseOpen);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
 
   Child other({QStringLiteral("hold"), smith});
   ASSERT_EQ(other.line(), QStringLiteral("held"));
@@ -179,16 +179,16 @@ TEST_F(DatabaseLocks, AnotherProgramsDatabaseIsNotOpenedAndItsRowsStayWhole) {
                 .arg(smith)
                 .arg(other.pid())
                 .arg(QSysInfo::machineHostName()));
-  EXPECT_TRUE(PS.DatabaseOpen);
-  EXPECT_EQ(PS.OpenDatabasePath, jones);
+  EXPECT_TRUE(PS.database.DatabaseOpen);
+  EXPECT_EQ(PS.database.OpenDatabasePath, jones);
   EXPECT_EQ(DM->Persons().RecordCount(), 1);
   EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Jones"));
 
   ASSERT_EQ(other.ask(QStringLiteral("write %1 13 2").arg(folder + QStringLiteral("Smith_P.db"))), QStringLiteral("done"));
   EXPECT_EQ(other.finish(), 0);
   OpenDescriptor(smith);
-  ASSERT_TRUE(PS.DatabaseOpen);
-  EXPECT_EQ(PS.OpenDatabasePath, smith);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
+  EXPECT_EQ(PS.database.OpenDatabasePath, smith);
   EXPECT_EQ(DM->Persons().RecordCount(), 7);
   EXPECT_EQ(PersonIds(QStringLiteral("Smith")), (QVector<qint64>{1, 2, 10, 11, 12, 13, 14}));
 
@@ -213,7 +213,7 @@ TEST_F(DatabaseLocks, AnotherProgramsDatabaseIsNotOpenedAndItsRowsStayWhole) {
 TEST_F(DatabaseLocks, ThePersonListAndThePersonsTableShareTheirTableFile) {
   const QString smith = MakeSmith();
   OpenDescriptor(smith);
-  ASSERT_TRUE(PS.DatabaseOpen);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
   for (int round = 0; round < 3; ++round) {
     Form1->_persons->BitBtn3Click();
     ASSERT_TRUE(Form3->isVisible());
@@ -534,7 +534,7 @@ TEST_F(DatabaseLocks, ARestoreKilledAtAnyStepLeavesNoHiddenFileAfterTheNextStart
     ASSERT_FALSE(HiddenEntries(folder).isEmpty()) << k.mode << " " << k.step << ": the kill left nothing to clear";
     if (k.throughTheOpen) {
       OpenDescriptor(smith);
-      EXPECT_TRUE(PS.DatabaseOpen) << k.mode << " " << k.step;
+      EXPECT_TRUE(PS.database.DatabaseOpen) << k.mode << " " << k.step;
       Form1->ResetToNoDatabase();
     } else {
       FinishInterruptedWork(folder);  // what the start runs in the databases folder
@@ -562,7 +562,7 @@ TEST_F(DatabaseLocks, ABlankPersonOfAKilledCreateGoesAndOneSavedEmptyStays) {
   };
   // The create of this window records its row and forgets it on Cancel and on OK.
   OpenDescriptor(smith);
-  ASSERT_TRUE(PS.DatabaseOpen);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
   Form1->_persons->BitBtn3Click();
   ASSERT_TRUE(Form3->isVisible());
   EXPECT_TRUE(lockText().endsWith("creating 3\n")) << lockText().toStdString();
@@ -600,7 +600,7 @@ TEST_F(DatabaseLocks, ABlankPersonOfAKilledCreateGoesAndOneSavedEmptyStays) {
     FinishInterruptedWork(folder);
     ASSERT_TRUE(lockText().contains("creating 3")) << c.what;
     OpenDescriptor(smith);
-    ASSERT_TRUE(PS.DatabaseOpen) << c.what;
+    ASSERT_TRUE(PS.database.DatabaseOpen) << c.what;
     EXPECT_EQ(DM->Persons().RecordCount(), c.stays ? 3 : 2) << c.what;
     EXPECT_FALSE(lockText().contains("creating")) << c.what;
     Form1->ResetToNoDatabase();

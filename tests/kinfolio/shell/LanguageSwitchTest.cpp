@@ -131,7 +131,7 @@ TEST_F(LanguageTableTest, EveryRowReachesAComponentOfItsKind) {
 
 TEST_F(LanguageTableTest, FrenchEnglishFrenchShowsEveryRow) {
   for (const char code : {'F', 'E', 'F'}) {
-    PS.LanguageCode = code;
+    PS.settings.LanguageCode = code;
     Form1->ApplyLanguage();
     const bool french = code == 'F';
     int wrong = 0;
@@ -161,7 +161,7 @@ TEST_F(LanguageTableTest, FrenchEnglishFrenchShowsEveryRow) {
 }
 
 TEST_F(LanguageTableTest, SpecialTextsKeepTheirBlanksAndLines) {
-  PS.LanguageCode = 'E';
+  PS.settings.LanguageCode = 'E';
   Form1->ApplyLanguage();
   EXPECT_EQ(Form1->_pedigree->DBGrid4->columnTitle(3), QStringLiteral("Prefix "));
   EXPECT_EQ(Form1->_seek->DBGrid1->columnTitle(3), QStringLiteral("Prefix"));
@@ -174,17 +174,17 @@ TEST_F(LanguageTableTest, SpecialTextsKeepTheirBlanksAndLines) {
 
 // While a database is open, the status line and the record counts keep what their handlers wrote.
 TEST_F(LanguageTableTest, OpenDatabaseKeepsStatusAndCounts) {
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   Form1->ApplyLanguage();
-  PS.DatabaseOpen = true;
+  PS.database.DatabaseOpen = true;
   Form1->_seek->Label72->setText(QStringLiteral("12"));
   Form1->_pedigree->Label15->setText(QStringLiteral("Export..."));
-  PS.LanguageCode = 'E';
+  PS.settings.LanguageCode = 'E';
   Form1->ApplyLanguage();
   EXPECT_EQ(Form1->_seek->Label72->text(), QStringLiteral("12"));
   EXPECT_EQ(Form1->_pedigree->Label15->text(), QStringLiteral("Export..."));
   EXPECT_EQ(Form1->_seek->Label73->text(), QStringLiteral("JOKERS :    %   = any number of characters (at least 1)"));
-  PS.DatabaseOpen = false;
+  PS.database.DatabaseOpen = false;
   Form1->ApplyLanguage();
   EXPECT_EQ(Form1->_seek->Label72->text(), QStringLiteral("No database opened"));
 }
@@ -201,7 +201,7 @@ int NeededWidth(QWidget* w) {
 TEST_F(LanguageTableTest, CaptionsFitWhereTheyStand) {
   const int pageWidth = Form1->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->width() - 4;
   for (const char code : {'F', 'E'}) {
-    PS.LanguageCode = code;
+    PS.settings.LanguageCode = code;
     Form1->ApplyLanguage();
     for (const LanguageTextRow& row : LanguageTextTable()) {
       auto* w = qobject_cast<QWidget*>(Target(row));
@@ -286,7 +286,7 @@ TEST_F(LanguageTableTest, RunTimeCaptionsFitWhereTheyStand) {
                            QStringLiteral("/home/ann/a/very/deep/folder/of/family/trees/and/their/backups/of/"
                                           "many/years/North_West_tree_backup_2026.zip")};
   for (const int french : {1, 0}) {
-    PS.LanguageCode = french ? 'F' : 'E';
+    PS.settings.LanguageCode = french ? 'F' : 'E';
     for (const Confirmation& c : confirmations)
       for (const QString& path : paths) {
         QStringList bad{QStringLiteral("not shown")};

@@ -44,10 +44,10 @@ TEST_F(ChooserTest, StoresTheChoiceAtByte40) {
   const Case cases[] = {{{1}, 'F'}, {{0}, 'E'}, {{1, 0}, 'E'}};
   for (const Case& c : cases) {
     UseSettingsFile(SettingsBytes('?'));
-    PS.LanguageCode = '?';
+    PS.settings.LanguageCode = '?';
     fake().modalAnswers.push_back(Choose(c.picks));
     EXPECT_EQ(Dialogs().ExecModal(*Form17), 1);
-    EXPECT_EQ(PS.LanguageCode, c.code);
+    EXPECT_EQ(PS.settings.LanguageCode, c.code);
     const QByteArray bytes = home->readFile(QStringLiteral("config/Kinfolio/Kinfolio.conf"));
     ASSERT_EQ(bytes.size(), 955);
     EXPECT_EQ(bytes.at(40), c.code);
@@ -59,15 +59,15 @@ TEST_F(ChooserTest, StoresTheChoiceAtByte40) {
 
 TEST_F(ChooserTest, MissingSettingsFileKeepsTheQuestionMark) {
   UseSettingsFile(SettingsBytes('?'));
-  QFile::remove(PS.ConfigFilePath);
-  PS.LanguageCode = '?';
+  QFile::remove(PS.settings.ConfigFilePath);
+  PS.settings.LanguageCode = '?';
   fake().modalAnswers.push_back(Choose({1}));
   fake().messageAnswers.push_back(0);
   Dialogs().ExecModal(*Form17);
-  EXPECT_EQ(PS.LanguageCode, '?');
+  EXPECT_EQ(PS.settings.LanguageCode, '?');
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].text, QStringLiteral("Cannot open file \"Kinfolio.conf\" for reading"));
-  EXPECT_FALSE(QFile::exists(PS.ConfigFilePath));  // never created here
+  EXPECT_FALSE(QFile::exists(PS.settings.ConfigFilePath));  // never created here
 }
 
 TEST_F(ChooserTest, EscapeDoesNotLeaveTheChooser) {
@@ -98,7 +98,7 @@ TEST_F(ConfirmTest, ShowsOnlyTheConfirmAndTheOperationsCancelButton) {
                {ConfirmOperation::Backup, "BitBtn_04", 240},          {ConfirmOperation::Restore, "BitBtn_05", 248},
                {ConfirmOperation::WebSite, "BitBtn_06", 256},         {ConfirmOperation::ExcelOverwrite, "BitBtn_07", 264},
                {ConfirmOperation::PdfOverwrite, "BitBtn_08", 273}};
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   for (const auto& c : cases) {
     const bool confirmed = Ask(c.op, [&](QDialog& d) {
       QStringList visible;
@@ -145,14 +145,14 @@ TEST_F(ConfirmTest, AnythingButTheConfirmButtonCancels) {
   };
   for (const auto& way : ways) {
     EXPECT_FALSE(Ask(ConfirmOperation::Backup, way));
-    EXPECT_TRUE(PS.BackupCancelled);
+    EXPECT_TRUE(PS.cancel.BackupCancelled);
   }
   // A confirmation after a cancelled one leaves the flag at 0.
   EXPECT_TRUE(Ask(ConfirmOperation::Backup, [](QDialog& d) {
     d.findChild<QPushButton*>("BitBtn_01")->click();
     return d.result();
   }));
-  EXPECT_FALSE(PS.BackupCancelled);
+  EXPECT_FALSE(PS.cancel.BackupCancelled);
 }
 
 using NamePromptTest = WindowsTest;
@@ -190,7 +190,7 @@ using LocalizedBoxTest = WindowsTest;
 
 TEST_F(LocalizedBoxTest, ButtonsFollowTheLanguage) {
   for (const char code : {'F', 'E'}) {
-    PS.LanguageCode = code;
+    PS.settings.LanguageCode = code;
     fake().messageAnswers = {0, 1, -1};
     EXPECT_TRUE(ConfirmDeletion(QStringLiteral("Delete ?")));
     EXPECT_EQ(ShowLocalizedMessageBox(QStringLiteral("x"), QStringLiteral("t")), kIdCancel);
@@ -206,7 +206,7 @@ TEST_F(LocalizedBoxTest, ButtonsFollowTheLanguage) {
 }
 
 TEST_F(LocalizedBoxTest, EnterOnTheRealDeletionBoxCancels) {
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   DialogService* previous = SetDialogs(nullptr);  // the real box
   QString defaultText;
   bool pressed = false;

@@ -70,19 +70,19 @@ TEST_F(OpenDatabase, OpensMyFamilyWithItsNamesIdsAndStates) {
                                                   {7, QString::fromUtf8("Émile"), "Paul"}, {9, "Martin", "Luc"}},
                                     {2, 5});
   Open(path);
-  ASSERT_TRUE(PS.DatabaseOpen);
-  EXPECT_TRUE(PS.CommandLineDatabase.isEmpty());
-  EXPECT_EQ(PS.OpenDatabaseDir, folder);
-  EXPECT_EQ(PS.OpenDatabaseFileName, "My_Family.kfo");
-  EXPECT_EQ(PS.OpenDatabaseBaseName, "My_Family");
-  EXPECT_EQ(PS.PersonsTableName, "My_Family_P");
-  EXPECT_EQ(PS.RepositoriesTableName, "My_Family_R");
-  EXPECT_EQ(PS.DatabaseDisplayName, "My Family");
+  ASSERT_TRUE(PS.database.DatabaseOpen);
+  EXPECT_TRUE(PS.settings.CommandLineDatabase.isEmpty());
+  EXPECT_EQ(PS.database.OpenDatabaseDir, folder);
+  EXPECT_EQ(PS.database.OpenDatabaseFileName, "My_Family.kfo");
+  EXPECT_EQ(PS.database.OpenDatabaseBaseName, "My_Family");
+  EXPECT_EQ(PS.database.PersonsTableName, "My_Family_P");
+  EXPECT_EQ(PS.database.RepositoriesTableName, "My_Family_R");
+  EXPECT_EQ(PS.database.DatabaseDisplayName, "My Family");
   EXPECT_EQ(Form1->windowTitle(), "My Family");
-  EXPECT_EQ(PS.LastPersonId, 12);
-  EXPECT_EQ(PS.LastFamilyId, 5);
-  EXPECT_EQ(PS.LastSourceId, 0);
-  EXPECT_EQ(PS.LastRepositoryId, 0);
+  EXPECT_EQ(PS.ids.LastPersonId, 12);
+  EXPECT_EQ(PS.ids.LastFamilyId, 5);
+  EXPECT_EQ(PS.ids.LastSourceId, 0);
+  EXPECT_EQ(PS.ids.LastRepositoryId, 0);
   EXPECT_EQ(Form1->_pedigree->Label15->text(), "DATABASE LOADED   (4 persons)");
   EXPECT_EQ(Form1->_pedigree->Label160->text(), "4");
   EXPECT_EQ(Form1->_seek->Label72->text(), "Records found : ");
@@ -126,14 +126,14 @@ TextColours DrawnColours(QLabel* label) {
 TEST_F(OpenDatabase, TheStatusLineIsDrawnRedWhileLoadingAndGreenOnceLoaded) {
   QLabel* status = Form1->_pedigree->Label15;
   for (const char language : {'E', 'F'}) {
-    PS.LanguageCode = language;
+    PS.settings.LanguageCode = language;
     Form1->ResetToNoDatabase(TForm1::ResetKind::Open);
     ASSERT_FALSE(status->text().isEmpty());
     TextColours drawn = DrawnColours(status);
     EXPECT_GT(drawn.red, 20) << language;
     EXPECT_EQ(drawn.green, 0) << language;
     Open(MakeDatabase(QStringLiteral("Green%1").arg(language), {{1, "Roux", "Paul"}}));
-    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_TRUE(PS.database.DatabaseOpen);
     ASSERT_FALSE(status->text().isEmpty());
     drawn = DrawnColours(status);
     EXPECT_GT(drawn.green, 20) << language;
@@ -142,31 +142,31 @@ TEST_F(OpenDatabase, TheStatusLineIsDrawnRedWhileLoadingAndGreenOnceLoaded) {
 }
 
 TEST_F(OpenDatabase, FrenchStatusAndAnEmptyDatabase) {
-  PS.LanguageCode = 'F';
+  PS.settings.LanguageCode = 'F';
   Open(MakeDatabase("Vide", {}));
-  ASSERT_TRUE(PS.DatabaseOpen);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
   EXPECT_EQ(Form1->_pedigree->Label15->text(), QString::fromUtf8("BASE CHARGÉE    (0 personnes)"));
   EXPECT_EQ(Form1->_seek->Label72->text(), "Enregistrements : ");
-  EXPECT_EQ(PS.CurrentPersonId, 0);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 0);
   for (QPushButton* b : Form1->LetterButtons()) EXPECT_TRUE(b->isHidden());
 }
 
 TEST_F(OpenDatabase, CancelledOrMissingFileChangesNothing) {
   const QString path = MakeDatabase("Kept", {{1, "Abel", "Ann"}});
   Open(path);
-  ASSERT_TRUE(PS.DatabaseOpen);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
   fake().fileAnswers.push_back(std::nullopt);
   Form1->ToolButton2Click();
-  EXPECT_TRUE(PS.DatabaseOpen);
-  EXPECT_EQ(PS.OpenDatabasePath, path);
+  EXPECT_TRUE(PS.database.DatabaseOpen);
+  EXPECT_EQ(PS.database.OpenDatabasePath, path);
   Open(folder + "Nothing.kfo");
-  EXPECT_TRUE(PS.DatabaseOpen);
+  EXPECT_TRUE(PS.database.DatabaseOpen);
   EXPECT_EQ(Form1->windowTitle(), "Kept");
   // Opening the same database again reads it afresh.
   fake().fileAnswers.push_back(path);
   Form1->ToolButton2Click();
-  EXPECT_TRUE(PS.DatabaseOpen);
-  EXPECT_EQ(PS.LastPersonId, 1);
+  EXPECT_TRUE(PS.database.DatabaseOpen);
+  EXPECT_EQ(PS.ids.LastPersonId, 1);
   ASSERT_EQ(fake().files.size(), 2);
   EXPECT_EQ(fake().files[0].title, "Choose the Kinfolio database to be loaded");
   EXPECT_EQ(fake().files[0].initialDir, folder);
@@ -177,7 +177,7 @@ TEST_F(OpenDatabase, AMissingTableLeavesNoHalfOpenDatabase) {
   ASSERT_TRUE(QFile::remove(folder + "Broken_M.db"));
   fake().messageAnswers.push_back(0);
   Open(path);
-  EXPECT_FALSE(PS.DatabaseOpen);
+  EXPECT_FALSE(PS.database.DatabaseOpen);
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
   EXPECT_TRUE(fake().messages[0].text.contains("Broken_M")) << fake().messages[0].text.toStdString();
@@ -192,13 +192,13 @@ TEST_F(OpenDatabase, AMissingTableLeavesNoHalfOpenDatabase) {
 
 TEST_F(OpenDatabase, ResetReturnsToTheNoDatabaseState) {
   Open(MakeDatabase("Reset_Me", {{4, "Zola", "Emile"}}));
-  ASSERT_TRUE(PS.DatabaseOpen);
-  PS.EventGridRows = 3;
+  ASSERT_TRUE(PS.database.DatabaseOpen);
+  PS.pedigree.EventGridRows = 3;
   Form1->_pedigree->SG1->setRowCount(4);
   Form1->_pedigree->SG1->setCell(2, 3, "1850");
   Form1->ResetToNoDatabase(TForm1::ResetKind::Close);
-  EXPECT_FALSE(PS.DatabaseOpen);
-  EXPECT_EQ(PS.CurrentPersonId, 0);
+  EXPECT_FALSE(PS.database.DatabaseOpen);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 0);
   EXPECT_EQ(Form1->windowTitle(), MainCaption());
   EXPECT_EQ(Form1->_seek->Label72->text(), "No database opened");
   EXPECT_EQ(Form1->_pedigree->SG1->rowCount(), 2);

@@ -106,7 +106,7 @@ TEST_F(StartupTest, RecordTabsHoldTheirEditButtonsAlongTheBottom) {
 
 TEST_F(StartupTest, FirstShowWithUnchosenLanguageAsksFirstAndShowsOnlyThePedigree) {
   UseSettingsFile(SettingsBytes('?'));
-  PS.LanguageCode = '?';
+  PS.settings.LanguageCode = '?';
   fake().modalAnswers.push_back([](QDialog& d) {
     auto& chooser = static_cast<TForm17&>(d);
     // The invitations are set before the chooser is shown.
@@ -119,7 +119,7 @@ TEST_F(StartupTest, FirstShowWithUnchosenLanguageAsksFirstAndShowsOnlyThePedigre
   });
   Form1->FormShow();
   EXPECT_EQ(fake().modals, QStringList{"Form17"});
-  EXPECT_EQ(PS.LanguageCode, 'F');
+  EXPECT_EQ(PS.settings.LanguageCode, 'F');
   EXPECT_EQ(Form1->PageControl1->tabText(1), QStringLiteral("PERSONNES"));
   EXPECT_EQ(Form1->PageControl1->currentIndex(), 0);
   for (int i = 0; i < Form1->PageControl1->count(); ++i)
@@ -129,17 +129,17 @@ TEST_F(StartupTest, FirstShowWithUnchosenLanguageAsksFirstAndShowsOnlyThePedigre
   EXPECT_EQ(Form1->_pedigree->SG1->gridColumnWidth(1), 230);
   EXPECT_EQ(Form1->_pedigree->SG1->gridColumnWidth(4), -1);
   EXPECT_EQ(Form12->SG2->gridColumnWidth(4), 145);
-  EXPECT_TRUE(PS.LocateCaseInsensitive);
+  EXPECT_TRUE(PS.navigation.LocateCaseInsensitive);
 }
 
 TEST_F(StartupTest, FirstShowWithAChosenLanguageDoesNotAsk) {
   UseSettingsFile(SettingsBytes('E'));
-  PS.LanguageCode = 'E';
-  PS.Config.AutoSaveByte = 'Y';
+  PS.settings.LanguageCode = 'E';
+  PS.settings.Config.AutoSaveByte = 'Y';
   Form1->FormShow();
   EXPECT_TRUE(fake().modals.isEmpty());
   EXPECT_EQ(Form1->PageControl1->tabText(1), QStringLiteral("PERSONS"));
-  EXPECT_TRUE(PS.AutoSaveEnabled);
+  EXPECT_TRUE(PS.settings.AutoSaveEnabled);
   EXPECT_TRUE(Form9->CheckBox2->isChecked());
 }
 
@@ -172,11 +172,11 @@ TEST_F(StartupTest, AStartWithoutTheDateWarningStoresItAndAMissingSettingsFileIs
     SCOPED_TRACE(c.name);
     UseSettingsFile(SettingsBytes('E', 'N', 'N', c.byte954));
     if (!c.fileExists) {
-      ASSERT_TRUE(QFile::remove(PS.ConfigFilePath));
+      ASSERT_TRUE(QFile::remove(PS.settings.ConfigFilePath));
     }
     ReadConfigFile();
-    EXPECT_EQ(PS.ConfigFilePath, home->settingsPath());
-    PS.LanguageCode = 'E';
+    EXPECT_EQ(PS.settings.ConfigFilePath, home->settingsPath());
+    PS.settings.LanguageCode = 'E';
     {
       // The box is ticked in the window's design.
       const QSignalBlocker quiet(Form1->_events->CheckBox30);
@@ -191,7 +191,7 @@ TEST_F(StartupTest, AStartWithoutTheDateWarningStoresItAndAMissingSettingsFileIs
     if (!c.fileExists) {
       EXPECT_EQ(bytes[40], '?');
       EXPECT_EQ(FolderSlotText(bytes.mid(45, 256)), home->dataDir());
-      EXPECT_EQ(PS.DatabasesDir, home->dataDir());
+      EXPECT_EQ(PS.settings.DatabasesDir, home->dataDir());
     }
     EXPECT_TRUE(fake().messages.isEmpty());
   }
@@ -232,9 +232,9 @@ TEST(SkinRuleTest, ScreenMustExceed1022By753) {
 TEST_F(StartupTest, ScreenshotOfTheMainWindow) {
   const QString path = qEnvironmentVariable("KF_SCREENSHOT_PNG");
   if (path.isEmpty()) GTEST_SKIP() << "KF_SCREENSHOT_PNG not set";
-  PS.LanguageCode = qEnvironmentVariable("KF_SCREENSHOT_LANG", QStringLiteral("E")).at(0).toLatin1();
-  UseSettingsFile(SettingsBytes(PS.LanguageCode));
-  PS.Config.DateFormatWarningByte = 'Y';
+  PS.settings.LanguageCode = qEnvironmentVariable("KF_SCREENSHOT_LANG", QStringLiteral("E")).at(0).toLatin1();
+  UseSettingsFile(SettingsBytes(PS.settings.LanguageCode));
+  PS.settings.Config.DateFormatWarningByte = 'Y';
   Form1->show();
   Form1->FormShow();
   QTest::qWait(300);

@@ -29,7 +29,7 @@ class WindowReach : public DatabaseWindowsTest {
     const QString path = CreateDatabase(QStringLiteral("Reach"));
     AddRows(QStringLiteral("Reach"), LogicalTable::Persons, {PersonRow(1, "Dupont", "Jean"), PersonRow(2, "Martin", "Luc")});
     OpenDescriptor(path);
-    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_TRUE(PS.database.DatabaseOpen);
   }
   // The add, modify and delete buttons of the events, multimedia, sources and repositories tabs.
   static QVector<QPushButton*> RecordButtons() {

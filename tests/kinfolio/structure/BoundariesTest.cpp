@@ -29,10 +29,10 @@ class Boundaries : public WindowsTest {
     ++serial;
     dbs = home->sub(QStringLiteral("sdbs%1").arg(serial));
     geds = home->sub(QStringLiteral("sged%1").arg(serial));
-    PS.ProgramDir = BuildProgramDir();
-    PS.DatabasesDir = dbs;
-    PS.GedcomDir = geds;
-    PS.LanguageCode = 'E';
+    PS.settings.ProgramDir = BuildProgramDir();
+    PS.settings.DatabasesDir = dbs;
+    PS.settings.GedcomDir = geds;
+    PS.settings.LanguageCode = 'E';
     Form1->ResetToNoDatabase();
   }
   void TearDown() override {
@@ -48,9 +48,9 @@ class Boundaries : public WindowsTest {
     fake().messageAnswers.push_back(0);
     Form1->ToolButton1Click();
     QFile::remove(source);
-    PS.CommandLineDatabase = dbs + QStringLiteral("bronte.kfo");
+    PS.settings.CommandLineDatabase = dbs + QStringLiteral("bronte.kfo");
     Form1->ToolButton2Click();
-    ASSERT_TRUE(PS.DatabaseOpen);
+    ASSERT_TRUE(PS.database.DatabaseOpen);
     fake().messages.clear();
     fake().modals.clear();
     fake().files.clear();
@@ -121,7 +121,7 @@ TEST_F(Boundaries, TheExportLeavesTheWindowAsItWasWhateverTheOutcome) {
   enum Outcome { Success, Abort, Error };
   for (Outcome outcome : {Success, Abort, Error}) {
     SCOPED_TRACE(int(outcome));
-    PS.GedcomDir = outcome == Error ? geds + QStringLiteral("missing/") : geds;
+    PS.settings.GedcomDir = outcome == Error ? geds + QStringLiteral("missing/") : geds;
     QFile::remove(geds + QStringLiteral("bronte.ged"));
     const QStringList before = WindowState();
     QStringList during;

@@ -58,24 +58,24 @@ void WindowsTest::TearDown() {
 
 void WindowsTest::UseSettingsFile(const QByteArray& bytes) {
   ASSERT_TRUE(home->writeSettings(bytes));
-  PS.ProgramDir = home->path();
-  PS.ConfigFilePath = home->settingsPath();
+  PS.settings.ProgramDir = home->path();
+  PS.settings.ConfigFilePath = home->settingsPath();
 }
 
 void WindowsTest::ShowMainWindow() {
-  const QString programDir = PS.ProgramDir;
+  const QString programDir = PS.settings.ProgramDir;
   UseSettingsFile(SettingsBytes('E'));
-  PS.Config.DateFormatWarningByte = 'Y';
+  PS.settings.Config.DateFormatWarningByte = 'Y';
   Form1->show();
-  PS.ProgramDir = programDir;
+  PS.settings.ProgramDir = programDir;
 }
 
 void DatabaseWindowsTest::SetUp() {
   WindowsTest::SetUp();
   folder = home->sub(QStringLiteral("dbs%1").arg(++serial));
-  PS.ProgramDir = BuildProgramDir();
-  PS.DatabasesDir = folder;
-  PS.LanguageCode = 'E';
+  PS.settings.ProgramDir = BuildProgramDir();
+  PS.settings.DatabasesDir = folder;
+  PS.settings.LanguageCode = 'E';
   Form1->ResetToNoDatabase();
 }
 
@@ -86,7 +86,7 @@ void DatabaseWindowsTest::TearDown() {
 
 QString DatabaseWindowsTest::CreateDatabase(const QString& name) {
   DatabaseFileSet files;
-  const CreateResult r = CreateDatabaseFiles(PS.ProgramDir, folder, name, files);
+  const CreateResult r = CreateDatabaseFiles(PS.settings.ProgramDir, folder, name, files);
   EXPECT_TRUE(r.ok()) << r.file.toStdString();
   return folder + name + QStringLiteral(".kfo");
 }
@@ -99,7 +99,7 @@ QString DatabaseWindowsTest::CreateDatabase(const QString& name, std::initialize
 
 void DatabaseWindowsTest::OpenDatabaseWith(const QString& name, std::initializer_list<TableRows> tables) {
   OpenDescriptor(CreateDatabase(name, tables));
-  ASSERT_TRUE(PS.DatabaseOpen) << name.toStdString();
+  ASSERT_TRUE(PS.database.DatabaseOpen) << name.toStdString();
 }
 
 void DatabaseWindowsTest::AddRows(const QString& name, LogicalTable table, const QVector<db::Row>& rows) {
@@ -116,7 +116,7 @@ db::Row DatabaseWindowsTest::PersonRow(int id, const QString& surname, const QSt
 }
 
 void DatabaseWindowsTest::OpenDescriptor(const QString& path) {
-  PS.CommandLineDatabase = path;
+  PS.settings.CommandLineDatabase = path;
   Form1->ToolButton2Click();
 }
 
