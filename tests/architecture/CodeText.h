@@ -1,7 +1,15 @@
-// The code of a source file without its comments and literals, for the rules that look for calls.
+// The source files the rules read, and their code without comments and literals, for the rules that
+// look for calls.
 #pragma once
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
 
 namespace kf::test {
 
@@ -27,6 +35,27 @@ inline QString CodeOnly(const QString& text) {
     at = hit.capturedEnd();
   }
   return out + text.mid(at);
+}
+
+// Calls visit(path relative to `root`, text) for every file matching `patterns` under the folders
+// `tops` of `root`; a file that cannot be read goes into `findings` as "path: unreadable", so that a
+// rule never passes over it in silence.
+inline void ForEachSource(const QString& root, std::initializer_list<const char*> tops, QStringList& findings,
+                          const std::function<void(const QString& path, const QString& text)>& visit,
+                          const QStringList& patterns = {QStringLiteral("*.h"), QStringLiteral("*.cpp")}) {
+  for (const char* top : tops) {
+    QDirIterator it(root + "/" + top, patterns, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString file = it.next();
+      const QString path = QDir(root).relativeFilePath(file);
+      QFile f(file);
+      if (!f.open(QIODevice::ReadOnly)) {
+        findings << path + QStringLiteral(": unreadable");
+        continue;
+      }
+      visit(path, QString::fromUtf8(f.readAll()));
+    }
+  }
 }
 
 }  // namespace kf::test

@@ -2,35 +2,15 @@
 // error boundary: a bare connect() of Qt lets a slot's exception cross the signal emission, which
 // skips the other slots of the signal. The one file that defines kf::Connect calls Qt's connect.
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "CodeText.h"
 #include "PlantedFile.h"
 
 namespace {
-
-// The text of a source file with its comments and string literals blanked (newlines kept), so that a
-// word in a comment or a message is not taken for a call.
-QString CodeOnly(const QString& text) {
-  static const QRegularExpression noise(
-      R"re(R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*'|//[^\n]*|/\*.*?\*/)re",
-      QRegularExpression::DotMatchesEverythingOption);
-  QString out;
-  qsizetype at = 0;
-  for (auto m = noise.globalMatch(text); m.hasNext();) {
-    const QRegularExpressionMatch hit = m.next();
-    out += text.mid(at, hit.capturedStart() - at);
-    QString blank = hit.captured(0);
-    for (QChar& c : blank)
-      if (c != QLatin1Char('\n')) c = QLatin1Char(' ');
-    out += blank;
-    at = hit.capturedEnd();
-  }
-  return out + text.mid(at);
-}
 
 // The file that defines kf::Connect on Qt's connect().
 constexpr const char* kBoundary = "platform/system/Connect.h";
@@ -40,23 +20,15 @@ constexpr const char* kBoundary = "platform/system/Connect.h";
 QStringList BareConnects(const QString& root) {
   static const QRegularExpression call(R"re(\bconnect\s*\()re");
   QStringList out;
-  for (const char* top : {"platform", "kinfolio", "kinquick", "jotbook"}) {
-    QDirIterator it(root + "/" + top, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString file = it.next();
-      if (QDir(root).relativeFilePath(file) == QLatin1String(kBoundary)) continue;
-      QFile f(file);
-      if (!f.open(QIODevice::ReadOnly)) {
-        out << QDir(root).relativeFilePath(file) + ": unreadable";
-        continue;
-      }
-      const QString code = CodeOnly(QString::fromUtf8(f.readAll()));
-      for (auto m = call.globalMatch(code); m.hasNext();) {
-        const qsizetype at = m.next().capturedStart();
-        out << QStringLiteral("%1:%2").arg(QDir(root).relativeFilePath(file)).arg(code.left(at).count('\n') + 1);
-      }
-    }
-  }
+  kf::test::ForEachSource(root, {"platform", "kinfolio", "kinquick", "jotbook"}, out,
+                          [&](const QString& path, const QString& text) {
+                            if (path == QLatin1String(kBoundary)) return;
+                            const QString code = kf::test::CodeOnly(text);
+                            for (auto m = call.globalMatch(code); m.hasNext();) {
+                              const qsizetype at = m.next().capturedStart();
+                              out << QStringLiteral("%1:%2").arg(path).arg(code.left(at).count('\n') + 1);
+                            }
+                          });
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "CodeText.h"
 #include "PlantedFile.h"
 
 namespace {
@@ -45,23 +46,13 @@ bool MayInclude(const QString& from, const QString& to) {
 QStringList LayerViolations(const QString& root) {
   static const QRegularExpression include(R"re(^\s*#\s*include\s+"([^"]+)")re", QRegularExpression::MultilineOption);
   QStringList out;
-  for (const char* top : {"platform", "kinfolio", "kinquick", "jotbook"}) {
-    QDirIterator it(root + "/" + top, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString file = it.next();
-      const QString rel = QDir(root).relativeFilePath(file);
-      QFile f(file);
-      if (!f.open(QIODevice::ReadOnly)) {
-        out << rel + " -> (unreadable)";
-        continue;
-      }
-      const QString text = QString::fromUtf8(f.readAll());
-      for (auto m = include.globalMatch(text); m.hasNext();) {
-        const QString header = m.next().captured(1);
-        if (!MayInclude(LayerOf(rel), LayerOf(header))) out << rel + " -> " + header;
-      }
-    }
-  }
+  kf::test::ForEachSource(root, {"platform", "kinfolio", "kinquick", "jotbook"}, out,
+                          [&](const QString& rel, const QString& text) {
+                            for (auto m = include.globalMatch(text); m.hasNext();) {
+                              const QString header = m.next().captured(1);
+                              if (!MayInclude(LayerOf(rel), LayerOf(header))) out << rel + " -> " + header;
+                            }
+                          });
   return out;
 }
 

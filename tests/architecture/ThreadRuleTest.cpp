@@ -2,13 +2,13 @@
 // (platform/system/Threads.h): no other file asks the hardware for its number of threads, so that the
 // counts the programs use are decided in one place.
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "CodeText.h"
 #include "PlantedFile.h"
 
 namespace {
@@ -23,23 +23,16 @@ constexpr const char* kPolicy[] = {"platform/system/Threads.h", "platform/system
 // the platform, the tests and the benchmarks; comments count too.
 QStringList HardwareThreadCounts(const QString& root) {
   QStringList out;
-  for (const char* top : {"kinfolio", "kinquick", "jotbook", "platform", "tests", "bench"}) {
-    QDirIterator it(root + "/" + top, {"*.h", "*.hpp", "*.cpp", "*.cc", "*.cxx", "*.inc"}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString file = QDir(root).relativeFilePath(it.next());
-      if (std::any_of(std::begin(kPolicy), std::end(kPolicy), [&file](const char* p) { return file == QLatin1String(p); }))
-        continue;
-      QFile f(root + "/" + file);
-      if (!f.open(QIODevice::ReadOnly)) {
-        out << file + ": unreadable";
-        continue;
-      }
-      const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-      for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines[i].contains(kWord)) out << QStringLiteral("%1:%2").arg(file).arg(i + 1);
-    }
-  }
+  kf::test::ForEachSource(
+      root, {"kinfolio", "kinquick", "jotbook", "platform", "tests", "bench"}, out,
+      [&](const QString& file, const QString& text) {
+        if (std::any_of(std::begin(kPolicy), std::end(kPolicy), [&file](const char* p) { return file == QLatin1String(p); }))
+          return;
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i)
+          if (lines[i].contains(kWord)) out << QStringLiteral("%1:%2").arg(file).arg(i + 1);
+      },
+      {"*.h", "*.hpp", "*.cpp", "*.cc", "*.cxx", "*.inc"});
   return out;
 }
 

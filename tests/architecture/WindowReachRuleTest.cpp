@@ -13,7 +13,6 @@
 // platform/ is not read: the language-text applier (platform/forms/LanguageText.cpp) puts the language
 // table's rows on one window's components by their names, which is what those rows are keyed by.
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -68,44 +67,33 @@ QStringList NameLookups(const QString& root) {
       R"re((?:[=!]=\s*(?:[\w:]+\s*(?:\(\s*\))?\s*(?:->|\.)\s*)*objectName\s*\(\s*\)))re"
       R"re(|(?:\bobjectName\s*\(\s*\)\s*[=!]=))re");
   QStringList out;
-  for (const char* top : {"kinfolio", "kinquick", "jotbook"}) {
-    QDirIterator it(root + "/" + top, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString file = it.next();
-      const QString rel = QDir(root).relativeFilePath(file);
-      QFile f(file);
-      if (!f.open(QIODevice::ReadOnly)) {
-        out << rel + ": unreadable";
-        continue;
-      }
-      const QString text = QString::fromUtf8(f.readAll());
-      const QString code = CodeOnly(text);
-      std::map<qsizetype, QString> lines;  // the file's findings by line, in order
-      const auto report = [&](qsizetype at) {
-        const qsizetype line = code.left(at).count('\n') + 1;
-        lines[line] = text.section('\n', int(line - 1), int(line - 1)).trimmed();
-      };
-      for (auto m = compared.globalMatch(code); m.hasNext();) report(m.next().capturedStart());
-      for (auto m = call.globalMatch(code); m.hasNext();) {
-        const QRegularExpressionMatch hit = m.next();
-        qsizetype at = hit.capturedEnd();
-        // The template argument, angle brackets balanced: findChild<QPointer<X>*>.
-        if (at < code.size() && code[at] == u'<') {
-          int depth = 0;
-          for (; at < code.size(); ++at) {
-            if (code[at] == u'<') ++depth;
-            if (code[at] == u'>' && --depth == 0) break;
-          }
-          ++at;
-          while (at < code.size() && code[at].isSpace()) ++at;
+  kf::test::ForEachSource(root, {"kinfolio", "kinquick", "jotbook"}, out, [&](const QString& rel, const QString& text) {
+    const QString code = CodeOnly(text);
+    std::map<qsizetype, QString> lines;  // the file's findings by line, in order
+    const auto report = [&](qsizetype at) {
+      const qsizetype line = code.left(at).count('\n') + 1;
+      lines[line] = text.section('\n', int(line - 1), int(line - 1)).trimmed();
+    };
+    for (auto m = compared.globalMatch(code); m.hasNext();) report(m.next().capturedStart());
+    for (auto m = call.globalMatch(code); m.hasNext();) {
+      const QRegularExpressionMatch hit = m.next();
+      qsizetype at = hit.capturedEnd();
+      // The template argument, angle brackets balanced: findChild<QPointer<X>*>.
+      if (at < code.size() && code[at] == u'<') {
+        int depth = 0;
+        for (; at < code.size(); ++at) {
+          if (code[at] == u'<') ++depth;
+          if (code[at] == u'>' && --depth == 0) break;
         }
-        if (at >= code.size() || code[at] != u'(') continue;  // a declaration or a mention, not a call
-        if (IsNullName(FirstArgument(ArgumentsAt(code, at)))) continue;
-        report(hit.capturedStart());
+        ++at;
+        while (at < code.size() && code[at].isSpace()) ++at;
       }
-      for (const auto& [line, shown] : lines) out << QStringLiteral("%1:%2: %3").arg(rel).arg(line).arg(shown);
+      if (at >= code.size() || code[at] != u'(') continue;  // a declaration or a mention, not a call
+      if (IsNullName(FirstArgument(ArgumentsAt(code, at)))) continue;
+      report(hit.capturedStart());
     }
-  }
+    for (const auto& [line, shown] : lines) out << QStringLiteral("%1:%2: %3").arg(rel).arg(line).arg(shown);
+  });
   return out;
 }
 
