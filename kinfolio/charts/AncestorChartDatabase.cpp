@@ -5,12 +5,8 @@
 
 namespace kf {
 
-namespace {
-
-QString Text(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsString(); }
-int Integer(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsInteger(); }
-
-}  // namespace
+using db::FieldInteger;
+using db::FieldText;
 
 AncestorChartDatabase::AncestorChartDatabase(db::Query& personLookup, db::Query& familyLookup)
     : person_(personLookup), family_(familyLookup) {}
@@ -19,7 +15,7 @@ std::pair<int, int> AncestorChartDatabase::Family(int familyId) {
   family_.Reopen({QStringLiteral("select * from FAMILIES"), QStringLiteral("where Family_id=:param1")}, familyId);
   if (family_.IsEmpty()) return {0, 0};
   family_.First();
-  return {Integer(family_, "Husband_id"), Integer(family_, "Wife_id")};
+  return {FieldInteger(family_, "Husband_id"), FieldInteger(family_, "Wife_id")};
 }
 
 AncestorPersonRecord AncestorChartDatabase::Person(int personId) {
@@ -27,15 +23,15 @@ AncestorPersonRecord AncestorChartDatabase::Person(int personId) {
   if (person_.IsEmpty()) return {};
   person_.First();
   AncestorPersonRecord r;
-  r.Surname = Text(person_, "Surname");
-  r.Given = Text(person_, "Given");
-  r.Birth_date = Text(person_, "Birth_date");
-  r.Birth_place = Text(person_, "Birth_place");
-  r.Death_date = Text(person_, "Death_date");
-  r.Death_place = Text(person_, "Death_place");
-  r.Famc = Integer(person_, "Famc");
-  r.File_objet = Text(person_, "File_objet");
-  r.Person_id = Integer(person_, "Person_id");
+  r.Surname = FieldText(person_, "Surname");
+  r.Given = FieldText(person_, "Given");
+  r.Birth_date = FieldText(person_, "Birth_date");
+  r.Birth_place = FieldText(person_, "Birth_place");
+  r.Death_date = FieldText(person_, "Death_date");
+  r.Death_place = FieldText(person_, "Death_place");
+  r.Famc = FieldInteger(person_, "Famc");
+  r.File_objet = FieldText(person_, "File_objet");
+  r.Person_id = FieldInteger(person_, "Person_id");
   return r;
 }
 
@@ -43,15 +39,15 @@ AncestorChartFrame ReadChartFrame(db::DataSet& personList, db::DataSet& children
   AncestorChartFrame f;
   f.rootSex = rootSex;
   if (personList.Active() && !personList.IsEmpty()) {
-    f.rootSurname = Text(personList, "Surname");
-    f.rootGiven = Text(personList, "Given");
-    f.rootBirthDate = Text(personList, "Birth_date");
+    f.rootSurname = FieldText(personList, "Surname");
+    f.rootGiven = FieldText(personList, "Given");
+    f.rootBirthDate = FieldText(personList, "Birth_date");
   }
   if (!children.Active()) return f;
   children.First();
   for (int i = 0; i < count && !children.Eof(); ++i) {
-    f.children.push_back({Text(children, "Given"), Text(children, "Sex"), Text(children, "Birth_date"),
-                          Integer(children, "Person_id")});
+    f.children.push_back({FieldText(children, "Given"), FieldText(children, "Sex"), FieldText(children, "Birth_date"),
+                          FieldInteger(children, "Person_id")});
     children.Next();
   }
   return f;

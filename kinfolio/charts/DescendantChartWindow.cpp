@@ -6,6 +6,7 @@
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/charts/DescendantChartDatabase.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/print/Print.h"
 
@@ -13,35 +14,8 @@ namespace kf {
 
 TForm21* Form21 = nullptr;
 
-namespace {
-QString Text(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsString(); }
-int Integer(db::DataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsInteger(); }
-}  // namespace
-
-DescendantDatabase::DescendantDatabase(db::Query& personLookup, db::Query& general)
-    : person_(personLookup), general_(general) {}
-
-std::pair<QString, QString> DescendantDatabase::PersonName(int personId) {
-  person_.Reopen({QStringLiteral("select * from PERSONS"), QStringLiteral("where Person_id=:param1")}, personId);
-  if (person_.IsEmpty()) return {};
-  person_.First();
-  return {Text(person_, "Surname"), Text(person_, "Given")};
-}
-
-QVector<GrandchildRecord> DescendantDatabase::Grandchildren(int childId, int limit, int* total) {
-  general_.Reopen({QStringLiteral("select * from PERSONS"), QStringLiteral("where Father_id=:param1 or Mother_id=:param1"),
-                   QStringLiteral("order by Person_id")},
-                  childId);
-  QVector<GrandchildRecord> out;
-  if (total) *total = general_.RecordCount();
-  general_.First();
-  for (int i = 0; i < limit && !general_.Eof(); ++i) {
-    out.push_back({Text(general_, "Given"), Text(general_, "Birth_date"), Text(general_, "Birth_place"),
-                   Text(general_, "Sex"), Integer(general_, "Person_id")});
-    general_.Next();
-  }
-  return out;
-}
+using db::FieldInteger;
+using db::FieldText;
 
 TForm21::TForm21(QWidget* parent)
     : PrintableChartWindow(parent, {"Form21", "BitBtn_PrintDesc", {990, 742}, {934, 73}, {915, 3}}),
@@ -56,29 +30,29 @@ void TForm21::BuildModel() {
   db::Query& list = DM->PersonList();
   if (!list.Active() || list.IsEmpty()) return;
   DescendantRoot root;
-  root.surname = Text(list, "Surname");
-  root.given = Text(list, "Given");
-  root.birthDate = Text(list, "Birth_date");
-  root.birthPlace = Text(list, "Birth_place");
-  root.deathDate = Text(list, "Death_date");
-  root.deathPlace = Text(list, "Death_place");
-  root.idText = Text(list, "Person_id");
+  root.surname = FieldText(list, "Surname");
+  root.given = FieldText(list, "Given");
+  root.birthDate = FieldText(list, "Birth_date");
+  root.birthPlace = FieldText(list, "Birth_place");
+  root.deathDate = FieldText(list, "Death_date");
+  root.deathPlace = FieldText(list, "Death_place");
+  root.idText = FieldText(list, "Person_id");
   root.sex = PS.pedigree.CurrentPersonSex;
-  root.fatherId = Integer(list, "Father_id");
-  root.motherId = Integer(list, "Mother_id");
+  root.fatherId = FieldInteger(list, "Father_id");
+  root.motherId = FieldInteger(list, "Mother_id");
   QVector<DescendantChildRow> children;
   db::Query& q5 = DM->Children();
   if (q5.Active()) {
     q5.First();
     // One row more than the boxes tells whether there are more than ten.
     for (int i = 0; i < PS.pedigree.ChildCount && i <= kDescendantChildBoxes && !q5.Eof(); ++i) {
-      children.push_back({Text(q5, "Given"), Text(q5, "Sex"), Text(q5, "Birth_date"), Integer(q5, "Person_id"),
-                          Integer(q5, "Father_id"), Integer(q5, "Mother_id")});
+      children.push_back({FieldText(q5, "Given"), FieldText(q5, "Sex"), FieldText(q5, "Birth_date"), FieldInteger(q5, "Person_id"),
+                          FieldInteger(q5, "Father_id"), FieldInteger(q5, "Mother_id")});
       q5.Next();
     }
   }
   DescendantDatabase lookups(DM->PersonLookup(), DM->GeneralQuery());
-  model = BuildDescendantModel(root, Integer(list, "Person_id"), children, PS.French(), lookups);
+  model = BuildDescendantModel(root, FieldInteger(list, "Person_id"), children, PS.French(), lookups);
 }
 
 void TForm21::FormShow() {

@@ -472,4 +472,7 @@ void DataSource::SetDataSet(DataSet* dataSet) {
   emit dataSetChanged();
 }
 
+QString FieldText(DataSet& ds, const char* name) { return ds.FieldByName(QLatin1String(name)).AsString(); }
+int FieldInteger(DataSet& ds, const char* name) { return ds.FieldByName(QLatin1String(name)).AsInteger(); }
+
 }  // namespace kf::db

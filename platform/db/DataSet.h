@@ -187,4 +187,8 @@ class DataSource : public QObject {
   DataSet* ds_ = nullptr;
 };
 
+// Field `name` of the current row as text, and as a whole number; the field must exist.
+QString FieldText(DataSet& ds, const char* name);
+int FieldInteger(DataSet& ds, const char* name);
+
 }  // namespace kf::db
