@@ -57,6 +57,8 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   enum class ResetKind { Common, Open, Destroy, Close };
   // Back to the state without an open database.
   void ResetToNoDatabase(ResetKind kind = ResetKind::Common);
+  // Closes the six tables, gives up the database's lock and leaves the toolbar as without a database.
+  void CloseDatabaseTables();
   // Open an existing database (from the dialog, or the command-line path once).
   void ToolButton2Click();
   // Quit.

@@ -146,14 +146,18 @@ void TForm1::PointDatasetsAt(const QString& folder) {
     t->SetDatabaseName(folder);
 }
 
-void TForm1::ResetToNoDatabase(ResetKind kind) {
-  const bool openLike = kind == ResetKind::Open || kind == ResetKind::Destroy;
+void TForm1::CloseDatabaseTables() {
   if (DM)
     for (db::Table* t : {&DM->Multimedia(), &DM->Families(), &DM->Events(), &DM->Persons(), &DM->Sources(), &DM->Repositories()})
       if (t->Active()) t->Close();
   OpenDatabaseLock().Release();
   PS.database.DatabaseOpen = false;
   SetNoDatabaseToolbar();
+}
+
+void TForm1::ResetToNoDatabase(ResetKind kind) {
+  const bool openLike = kind == ResetKind::Open || kind == ResetKind::Destroy;
+  CloseDatabaseTables();
   for (QLabel* img : {_pedigree->Image2, _pedigree->Image3, _pedigree->Image5, _pedigree->Image6}) img->hide();
   setWindowTitle(MainCaption());
   const QString noDb = Tr("Aucune base de données ouverte", "No database opened");
@@ -382,12 +386,7 @@ void TForm1::FormClose() {
   if (PS.database.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() > 0 && Form9 &&
       Form9->CheckBox2->isChecked())
     AutoSaveDatabase();
-  if (DM)
-    for (db::Table* t : {&DM->Multimedia(), &DM->Families(), &DM->Events(), &DM->Persons(), &DM->Sources(), &DM->Repositories()})
-      if (t->Active()) t->Close();
-  OpenDatabaseLock().Release();
-  PS.database.DatabaseOpen = false;
-  SetNoDatabaseToolbar();
+  CloseDatabaseTables();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
