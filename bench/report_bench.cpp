@@ -121,10 +121,8 @@ void SearchEvents(int lastId) {
   tab->BitBtn41Click();
 }
 
-void BM_EventsReportPreview(benchmark::State& state) {
-  OpenInMainWindow(Descriptor(10000));
-  SearchEvents(int(state.range(0)));
-  PreviewRun run;
+// Times the search tab's preview button, the preview shown through `run`, and counts its rows and pages.
+void ClickEventsPreview(benchmark::State& state, PreviewRun& run) {
   for (auto _ : state) {
     ScopedFakeDialogs dialogs;
     dialogs.fake.modalAnswers.push_back(ShowPreview(&run));
@@ -134,6 +132,13 @@ void BM_EventsReportPreview(benchmark::State& state) {
   state.counters["pages"] = run.pages;
 }
 
+void BM_EventsReportPreview(benchmark::State& state) {
+  OpenInMainWindow(Descriptor(10000));
+  SearchEvents(int(state.range(0)));
+  PreviewRun run;
+  ClickEventsPreview(state, run);
+}
+
 // The same preview, printed from it to a PDF file before it is closed.
 void BM_EventsReportPreviewAndPdf(benchmark::State& state) {
   OpenInMainWindow(Descriptor(10000));
@@ -141,13 +146,7 @@ void BM_EventsReportPreviewAndPdf(benchmark::State& state) {
   QTemporaryDir out;
   PreviewRun run;
   run.pdf = out.filePath(QStringLiteral("events.pdf"));
-  for (auto _ : state) {
-    ScopedFakeDialogs dialogs;
-    dialogs.fake.modalAnswers.push_back(ShowPreview(&run));
-    Form1->_seek_events->BitBtn42->click();
-  }
-  state.counters["rows"] = DM->EventSearch().RecordCount();
-  state.counters["pages"] = run.pages;
+  ClickEventsPreview(state, run);
   state.counters["pdf_kB"] = double(QFile(run.pdf).size()) / 1024;
 }
 
