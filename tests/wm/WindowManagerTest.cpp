@@ -349,10 +349,7 @@ TEST_F(UnderWindowManager, LanguageListDropsDownUnderItsBox) {
   QWidget* popup = Form17->ComboBox1->view()->window();
   ASSERT_TRUE(WaitUntil([popup] { return popup->isVisible(); })) << "the list drops down";
   WaitUntil([] { return false; }, 300);
-  const QString info = kf::wm::Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(popup->winId())});
-  const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")),
-      y(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)"));
-  const QPoint listAt(x.match(info).captured(1).toInt(), y.match(info).captured(1).toInt());
+  const QPoint listAt = ServerPlace(popup);
   const QRect box(Form17->ComboBox1->mapToGlobal(QPoint(0, 0)), Form17->ComboBox1->size());
   EXPECT_LE(std::abs(listAt.x() - box.x()), 4) << "the list starts at its box's left edge";
   EXPECT_GE(listAt.y(), box.top() - 4);

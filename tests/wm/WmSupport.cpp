@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -86,11 +87,23 @@ bool Managed(QWidget* window) {
   return state.contains(QStringLiteral("IsViewable"));
 }
 
+QPoint ServerPlace(QWidget* window) {
+  const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(Id(window))});
+  static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")),
+      y(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)"));
+  const QRegularExpressionMatch mx = x.match(info), my = y.match(info);
+  if (!mx.hasMatch() || !my.hasMatch()) return QPoint(INT_MIN, INT_MIN);
+  return QPoint(mx.captured(1).toInt(), my.captured(1).toInt());
+}
+
 bool WaitShown(QWidget* window, int timeoutMs) {
   const bool shown = WaitUntil(
       [window] {
         return window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed() &&
-               Managed(window);
+               Managed(window) &&
+               // The window manager moves a window after it maps it: a click aimed by the toolkit's
+               // place before that move reaches the toolkit lands beside its target.
+               ServerPlace(window) == window->mapToGlobal(QPoint(0, 0));
       },
       timeoutMs);
   // The first paint after the expose.

@@ -33,7 +33,10 @@ QVector<quint64> Stacking();
 int StackIndex(QWidget* window);
 // Whether the window manager shows the window (it is in the stacking list and mapped).
 bool Managed(QWidget* window);
-// Waits until the window is shown by the window manager and Qt has painted it.
+// The upper-left corner of the window's client area as the X server has it (INT_MIN, INT_MIN when
+// xwininfo does not say).
+QPoint ServerPlace(QWidget* window);
+// Waits until the window is shown by the window manager, at the place Qt knows, and Qt has painted it.
 bool WaitShown(QWidget* window, int timeoutMs = 20000);
 // The screen's pixels over the window's client area (what the user sees there).
 QImage ScreenPixels(QWidget* window);
