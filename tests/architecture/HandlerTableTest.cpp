@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "CodeText.h"
 #include "PlantedFile.h"
 
 namespace {
@@ -22,21 +23,6 @@ QString ReadText(const QString& path, bool* ok = nullptr) {
   const bool opened = f.open(QIODevice::ReadOnly);
   if (ok) *ok = opened;
   return opened ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// The text with its comments and string literals blanked (newlines kept), so that a name in a comment
-// or a message is not taken for a definition.
-QString CodeOnly(const QString& text) {
-  static const QRegularExpression noise(
-      R"re(R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*'|//[^\n]*|/\*.*?\*/)re",
-      QRegularExpression::DotMatchesEverythingOption);
-  QString out = text;
-  for (auto m = noise.globalMatch(text); m.hasNext();) {
-    const QRegularExpressionMatch hit = m.next();
-    for (qsizetype i = hit.capturedStart(); i < hit.capturedEnd(); ++i)
-      if (out[i] != QLatin1Char('\n')) out[i] = QLatin1Char(' ');
-  }
-  return out;
 }
 
 // True when `code` defines `name` (written as in the file, qualified or not) on a line of its own that
@@ -129,7 +115,7 @@ QStringList StaleNames(const QString& root) {
             bool read = false;
             const QString text = ReadText(root + "/" + file, &read);
             if (!read) out << where + ": no file " + file;
-            code.insert(file, read ? CodeOnly(text) : QString());
+            code.insert(file, read ? kf::test::CodeOnly(text) : QString());
           }
         } else if (!functionName.match(token).hasMatch()) {
           out << where + ": `" + token + "` is neither a file nor a function";
