@@ -290,8 +290,13 @@ WebSiteRun WriteWebSite(const QString& folder, bool french, CommandUser& user) {
       rows = QByteArray();
       open = false;
     };
+    // The persons without a surname have a page of their own, linked from the Others page.
+    QByteArray noSurname;
     data.PersonsBySurname([&](int index, int count, const SurnamePerson& person) {
-      if (!person.surname.isEmpty()) {
+      if (person.surname.isEmpty()) {
+        if (noSurname.isEmpty()) noSurname = head;
+        AppendSurnameRow(noSurname, person);
+      } else {
         if (!open || person.surname != current) {
           finish();
           current = person.surname;
@@ -315,6 +320,11 @@ WebSiteRun WriteWebSite(const QString& folder, bool french, CommandUser& user) {
       return run;
     }
     finish();
+    if (letters.noSurnameEntry) {
+      if (noSurname.isEmpty()) noSurname = head;
+      noSurname.append(end);
+      queue.Write(QString::fromLatin1(kNoSurnameFileName), std::move(noSurname));
+    }
     queue.Drain();
   } catch (const db::DbError& e) {
     run.outcome = WebSiteRun::Failed;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/system/AsciiCase.h"
@@ -64,7 +65,8 @@ QString SurnameFileName(const QString& surname) {
 const QStringList& SurnameFileNames::ReservedNames() {
   static const QStringList names = [] {
     QStringList n = {"index.htm", "index2.htm", "index3.htm", "index4.htm", "index5.htm", "tesk97.htm",
-                     "tesk97F.htm", "About.htm", "AboutF.htm", "tesk98.htm", "tesk99.htm"};
+                     "tesk97F.htm", "About.htm", "AboutF.htm", "tesk98.htm", "tesk99.htm",
+                     QString::fromLatin1(kNoSurnameFileName)};
     for (int p = 0; p < kLetterPageCount; ++p) n << LetterPageFileName(p);
     return n;
   }();
@@ -177,10 +179,17 @@ QByteArray LetterRow(const QString& surname, const QString& fileName, bool other
   return row;
 }
 
+QString NoSurnameEntry(bool french) {
+  return french ? QStringLiteral("(sans nom de famille)") : QStringLiteral("(no surname)");
+}
+
 LetterPages LetterPage(const QStringList& surnames, SurnameFileNames& names, const WebStamp& stamp) {
   LetterPages out;
   const QByteArray head = LetterPageHead(stamp);
   for (QByteArray& p : out.page) p = head;
+  out.noSurnameEntry = std::any_of(surnames.begin(), surnames.end(), [](const QString& s) { return s.isEmpty(); });
+  if (out.noSurnameEntry)
+    out.page[kOthersPage] += LetterRow(NoSurnameEntry(stamp.french), QString::fromLatin1(kNoSurnameFileName), false);
   QSet<QString> listed;
   for (const QString& s : surnames) {
     if (s.isEmpty() || listed.contains(s)) continue;

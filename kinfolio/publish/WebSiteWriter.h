@@ -78,11 +78,18 @@ QByteArray LetterPageHead(const WebStamp& stamp);
 QByteArray LetterRow(const QString& surname, const QString& fileName, bool othersPage);
 inline constexpr char kLetterPageEnd[] = "</TABLE></CENTER></BODY></HTML>";
 
+// The page that lists the persons without a surname, and the entry that links to it from the top of the
+// Others page ("(no surname)", "(sans nom de famille)"): no person of a site is left on no page.
+inline constexpr char kNoSurnameFileName[] = "NoSurname.htm";
+QString NoSurnameEntry(bool french);
+
 // The 27 letter pages of a run from the surnames in the order of the persons query: every distinct
-// surname (exact equality, over the whole list) gets one row on its page; empty surnames get none.
+// surname (exact equality, over the whole list) gets one row on its page; when any surname is empty,
+// the Others page opens with the entry of the persons without a surname, which no count includes.
 struct LetterPages {
   std::array<QByteArray, kLetterPageCount> page;
   SurnameLetterCounts counts;
+  bool noSurnameEntry = false;  // the Others page links to kNoSurnameFileName
 };
 LetterPages LetterPage(const QStringList& surnames, SurnameFileNames& names, const WebStamp& stamp);
 

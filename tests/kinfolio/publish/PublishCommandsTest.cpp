@@ -372,6 +372,57 @@ TEST_F(PublishCommands, EveryPageIsWellFormed) {
   }
 }
 
+// Every person of a site is on a page reached from its index (persons without a surname through the
+// entry of their own on the Others page), and the home page counts the persons the pages hold.
+TEST_F(PublishCommands, EveryPersonIsOnAPageReachedFromTheIndex) {
+  for (const bool french : {false, true}) {
+    SCOPED_TRACE(french ? "French" : "English");
+    PS.settings.LanguageCode = french ? 'F' : 'E';
+    const char* const surnames[] = {"", "Martin", "", "d'Albret", "NoSurname", "\xC3\x89mile", "", "Zabc", "Martin", ""};
+    QVector<db::Row> persons;
+    int id = 0;
+    for (const char* s : surnames) {
+      ++id;
+      persons << P(id, QString::fromUtf8(s), QStringLiteral("G%1").arg(id));
+    }
+    OpenWith(persons, french ? QStringLiteral("Famille") : QStringLiteral("Family"));
+    if (QDir(html).exists()) Answer(ConfirmOperation::WebSite, true);  // the first language's pages
+    WebSite();
+    ASSERT_TRUE(LastMessage().startsWith(french ? QString::fromUtf8("Fichiers html") : QStringLiteral("Html files")));
+
+    // The pages reached from index.htm through frames and links (file names ignore letter case, as
+    // the site's own "about.htm" link does).
+    QMap<QString, QString> byLowerName;
+    for (const QString& f : QDir(html).entryList(QDir::Files)) byLowerName[f.toLower()] = f;
+    QStringList queue{QStringLiteral("index.htm")};
+    QSet<QString> reached;
+    static const QRegularExpression link(QStringLiteral("(?:HREF|SRC)=['\"]([^'\"#?]+\\.htm)['\"]"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    while (!queue.isEmpty()) {
+      const QString name = byLowerName.value(queue.takeFirst().toLower());
+      if (name.isEmpty() || reached.contains(name)) continue;
+      reached.insert(name);
+      for (auto it = link.globalMatch(QString::fromLatin1(Read(html + name))); it.hasNext();)
+        queue << QString::fromUtf8(QByteArray::fromPercentEncoding(it.next().captured(1).toLatin1()));
+    }
+    EXPECT_TRUE(reached.contains(QStringLiteral("NoSurname.htm")));
+    EXPECT_TRUE(Read(html + "Others.htm").contains(french ? "(sans nom de famille)" : "(no surname)"));
+    int rows = 0;
+    QByteArray shown;
+    for (const QString& page : reached) {
+      const QByteArray bytes = Read(html + page);
+      rows += int(bytes.count("<TR><TD><H5><FONT COLOR='#CC9933'>"));
+      shown += bytes;
+    }
+    for (int p = 1; p <= id; ++p)
+      EXPECT_TRUE(shown.contains(QStringLiteral("'#804040'>G%1 ").arg(p).toLatin1())) << "person " << p;
+    EXPECT_EQ(rows, id);
+    EXPECT_TRUE(Read(html + "tesk99.htm").contains(QByteArray(french ? "Individus  " : "Individuals") +
+                                                   "</FONT></TH><TH><FONT SIZE='2' COLOR='#0000F0'>" +
+                                                   QByteArray::number(rows) + "</FONT>"));
+  }
+}
+
 TEST_F(PublishCommands, LinksArePercentEncodedUtf8NamesOfTheFilesOnDisk) {
   OpenWith({P(1, QString::fromUtf8("\xC3\x89mile")), P(2, QString::fromUtf8("Dupr\xC3\xA9 & fils")), P(3, "Abc")});
   WebSite();

@@ -111,9 +111,36 @@ TEST(WebSiteLetterPages, EveryDistinctSurnameGetsOneRowOnItsPage) {
   EXPECT_EQ(a.count("HREF='Abc_2.htm'"), 1);
   EXPECT_EQ(a.count("HREF='AbcDef.htm'"), 1);
   EXPECT_EQ(a.count("HREF='AbcDef_2.htm'"), 1);
-  EXPECT_EQ(pages.page[kLetterPageCount - 1].mid(head.size()).left(40),
+  EXPECT_EQ(pages.page[kLetterPageCount - 1].mid(head.size() + 104).left(40),
             QByteArray("<TR><TD><B><A HREF='Zabc.htm'>          "));
   EXPECT_EQ(pages.page[1], head + kLetterPageEnd);  // B: no row
+  // The persons without a surname: an entry of their own at the top of the Others page, in no count.
+  EXPECT_TRUE(pages.noSurnameEntry);
+  EXPECT_EQ(pages.page[kOthersPage].mid(head.size()).left(104),
+            QByteArray("<TR><TD><B><A HREF='NoSurname.htm'>") + QByteArray(21, ' ') +
+                "(no surname)                  </A></B></TD></TR>");
+}
+
+TEST(WebSiteLetterPages, TheNoSurnameEntryIsInTheRunsLanguageAndOnlyWhereNeeded) {
+  for (const bool french : {false, true}) {
+    SurnameFileNames names;
+    const WebStamp stamp{french, QStringLiteral("1/2/26"), {}};
+    const QByteArray head = LetterPageHead(stamp);
+    const LetterPages with = LetterPage({"", "NoSurname", "Zabc"}, names, stamp);
+    const QByteArray others = with.page[kOthersPage].mid(head.size());
+    EXPECT_TRUE(others.startsWith(QByteArray("<TR><TD><B><A HREF='NoSurname.htm'>") + QByteArray(21, ' ') +
+                                  (french ? "(sans nom de famille)" : "(no surname)")))
+        << others.constData();
+    EXPECT_TRUE(others.contains("HREF='Zabc.htm'"));
+    // A surname spelt like the page's name gets a page of its own.
+    EXPECT_TRUE(with.page[13].contains("HREF='NoSurname_2.htm'"));
+    EXPECT_EQ(with.counts.page[kOthersPage], 1);
+    EXPECT_EQ(with.counts.total, 2);
+    SurnameFileNames fresh;
+    const LetterPages without = LetterPage({"Zabc"}, fresh, stamp);
+    EXPECT_FALSE(without.noSurnameEntry);
+    EXPECT_FALSE(without.page[kOthersPage].contains("NoSurname"));
+  }
 }
 
 TEST(WebSiteFileNames, NineCharactersAndControlBytesAreLeftOutAndClashesNumbered) {
@@ -148,7 +175,7 @@ TEST(WebSiteFileNames, NineCharactersAndControlBytesAreLeftOutAndClashesNumbered
   for (const auto& r : runs) EXPECT_EQ(names.FileNameOf(QString::fromUtf8(r.surname)), r.file) << r.surname;
   for (const QString& reserved : SurnameFileNames::ReservedNames())
     EXPECT_TRUE(reserved.endsWith(QStringLiteral(".htm"))) << reserved.toStdString();
-  EXPECT_EQ(SurnameFileNames::ReservedNames().size(), 11 + 27);
+  EXPECT_EQ(SurnameFileNames::ReservedNames().size(), 11 + 27 + 1);  // templates, letter pages, NoSurname.htm
 }
 
 TEST(WebSiteCaptionPage, NameInCapitalsBetweenTheFixedTexts) {
