@@ -1,4 +1,6 @@
 #include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/CellText.h"
+#include "platform/workbook/LegacyWorkbook.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -23,7 +25,6 @@
 #include <string_view>
 #include <vector>
 
-#include <freexl.h>
 #include <isa-l/igzip_lib.h>
 #include <zip.h>
 
@@ -53,14 +54,14 @@ QString DateCellText(int year, int month, int day) {
   return QStringLiteral("%1 %2 %3").arg(day).arg(QLatin1String(kMonths[month - 1])).arg(year, 4, 10, QLatin1Char('0'));
 }
 
-namespace {
-
 // A number as the reader shows it: whole numbers as their digits, others in their shortest form.
 QString NumberText(double v) {
   if (!std::isfinite(v)) return QString::number(v);
   if (v == std::floor(v) && std::fabs(v) < 9007199254740992.0) return QString::number(qint64(v));
   return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
+
+namespace {
 
 // "0", or up to 15 digits without a leading zero after an optional minus: a number whose text
 // NumberText gives back unchanged.
@@ -74,6 +75,8 @@ bool IsPlainWholeNumber(QStringView s) {
   return true;
 }
 
+}  // namespace
+
 // A serial day number of the workbook's calendar as a date text.
 QString SerialDateText(double serial, bool base1904) {
   if (!std::isfinite(serial) || serial < 0 || serial > 2958465) return NumberText(serial);
@@ -84,6 +87,8 @@ QString SerialDateText(double serial, bool base1904) {
   else d = days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
   return DateCellText(d.year(), d.month(), d.day());
 }
+
+namespace {
 
 bool IsHexDigit(QChar c) {
   const char16_t u = c.unicode();
@@ -862,6 +867,8 @@ QString ResolveTarget(const QString& folder, const QString& target) {
   return out.join(u'/');
 }
 
+}  // namespace
+
 bool IsDateFormatCode(QString code) {
   // Quoted texts, bracketed parts (colours, conditions, elapsed times) and escaped characters say
   // nothing of the kind of number.
@@ -886,6 +893,8 @@ bool IsDateFormatCode(QString code) {
 bool IsBuiltinDateFormat(int id) {
   return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
 }
+
+namespace {
 
 class XlsxReader final : public WorkbookReader {
  public:
@@ -1665,9 +1674,9 @@ QString& LegacyReaderProgramPath() {
   return path;
 }
 
-// Legacy .xls (BIFF) workbooks. FreeXL, which reads them, is not safe on damaged files: it runs in
-// a child process of its own (WriteLegacyWorkbookCells in kf_xlsreader) under limits of memory and
-// time, and its cells come back as data. A crash or a limit is this file's error, never the
+// Legacy .xls (BIFF) workbooks are read in a child process of their own (WriteLegacyWorkbookCells
+// in kf_xlsreader) under limits of memory and time, and their cells come back as data: a file that
+// would take more than its share, or any fault of the reading, is this file's error, never the
 // program's end.
 class XlsReader final : public WorkbookReader {
  public:
@@ -1885,72 +1894,22 @@ int WriteLegacyWorkbookCells(const QString& path, QIODevice& out) {
     stream << qint32(1) << why;
     return 1;
   };
-  const void* handle = nullptr;
-  const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
-  if (rc != FREEXL_OK || !handle) {
-    if (handle) freexl_close(handle);
-    return fail(QStringLiteral("not a workbook: the legacy file cannot be read (code %1)").arg(rc));
-  }
-  struct Closer {
-    const void* h;
-    ~Closer() { freexl_close(h); }
-  } closer{handle};
-  unsigned int count = 0;
-  if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-    return fail(QStringLiteral("not a workbook: its sheets cannot be listed"));
-  QStringList names;
-  for (unsigned int i = 0; i < count; ++i) {
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(handle, (unsigned short)i, &name) != FREEXL_OK)
-      return fail(QStringLiteral("not a workbook: sheet %1 has no name").arg(i + 1));
-    names << QString::fromUtf8(name ? name : "");
-  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("the file cannot be read: %1").arg(file.errorString()));
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    return fail(QStringLiteral("the file cannot be read: %1").arg(file.errorString()));
+  file.close();
   // Every sheet's cells are gathered before the first byte goes out, so that a failure midway gives
   // its message rather than half a workbook.
-  std::vector<std::vector<std::pair<qint32, QStringList>>> sheets(count);
-  std::vector<qint32> declared(count);
-  for (unsigned int s = 0; s < count; ++s) {
-    if (freexl_select_active_worksheet(handle, (unsigned short)s) != FREEXL_OK)
-      return fail(QStringLiteral("the workbook has no sheet %1").arg(s + 1));
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
-      return fail(QStringLiteral("sheet \"%1\" cannot be read").arg(names[int(s)]));
-    declared[s] = qint32(qMin<unsigned int>(rows, 0x7FFFFFFF));
-    const int columns = qMin(int(cols), kLegacyColumns);
-    for (unsigned int r = 0; r < rows; ++r) {
-      QStringList cells;
-      bool any = false;
-      for (int c = 0; c < columns; ++c) {
-        FreeXL_CellValue v;
-        if (freexl_get_cell_value(handle, r, (unsigned short)c, &v) != FREEXL_OK)
-          return fail(QStringLiteral("sheet \"%1\", cell %2%3 cannot be read").arg(names[int(s)], ColumnLetters(c)).arg(r + 1));
-        QString text;
-        switch (v.type) {
-          case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-          case FREEXL_CELL_DOUBLE: text = NumberText(v.value.double_value); break;
-          case FREEXL_CELL_TEXT:
-          case FREEXL_CELL_SST_TEXT: text = QString::fromUtf8(v.value.text_value ? v.value.text_value : ""); break;
-          case FREEXL_CELL_DATE:
-          case FREEXL_CELL_DATETIME: {
-            const QDate d = QDate::fromString(QString::fromLatin1(v.value.text_value).left(10), Qt::ISODate);
-            text = d.isValid() ? DateCellText(d.year(), d.month(), d.day()) : QString::fromUtf8(v.value.text_value);
-            break;
-          }
-          case FREEXL_CELL_TIME: text = QString::fromUtf8(v.value.text_value ? v.value.text_value : ""); break;
-          default: break;
-        }
-        any = any || v.type != FREEXL_CELL_NULL;
-        cells << text;
-      }
-      while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
-      if (any) sheets[s].emplace_back(qint32(r + 1), cells);
-    }
-  }
-  stream << qint32(0) << qint32(count);
-  for (unsigned int s = 0; s < count; ++s) {
-    stream << names[int(s)] << declared[s] << qint32(sheets[s].size());
-    for (const auto& [row, cells] : sheets[s]) stream << row << cells;
+  std::vector<LegacySheet> sheets;
+  QString why;
+  if (!ReadLegacyWorkbook(bytes, sheets, &why, kLegacyColumns)) return fail(QStringLiteral("not a workbook: ") + why);
+  const qint32 count = qint32(sheets.size());
+  stream << qint32(0) << count;
+  for (const LegacySheet& sheet : sheets) {
+    stream << sheet.name << qint32(sheet.declaredRows) << qint32(sheet.rows.size());
+    for (const auto& [row, cells] : sheet.rows) stream << qint32(row) << cells;
   }
   return stream.status() == QDataStream::Ok ? 0 : 1;
 }

@@ -266,14 +266,16 @@ TEST_F(ExcelCommands, BadWorkbooksAreRefusedWhileTheOpenDatabaseStaysOpen) {
       << fake().messages[0].text.toStdString();
   EXPECT_TRUE(PS.database.DatabaseOpen);
 
-  // A legacy workbook that makes its reader crash is this file's error; the program goes on.
+  // A damaged legacy workbook is this file's error, said in words; the program goes on.
   const QString crasher = books + QStringLiteral("crasher.xls");
   ASSERT_TRUE(QFile::copy(QStringLiteral(KF_SOURCE_DIR "/tests/platform/workbook/fixtures/legacy-crashes-freexl.xls"), crasher));
   Import(crasher);
   ASSERT_EQ(fake().messages.size(), 2);
   EXPECT_EQ(fake().messages[1].icon, MsgIcon::Error);
-  EXPECT_EQ(fake().messages[1].text, "The Excel file :\n\n" + crasher +
-                                         "\n\ncannot be read: the legacy workbook is damaged: its reader stopped on it");
+  EXPECT_EQ(fake().messages[1].text.toStdString(),
+            ("The Excel file :\n\n" + crasher +
+             "\n\ncannot be read: not a workbook: the legacy file is damaged: the sheet \"Persons\" is cut short")
+                .toStdString());
   EXPECT_TRUE(PS.database.DatabaseOpen);
   fake().messages.removeLast();
 

@@ -391,6 +391,10 @@ TEST(ExchangeTexts, TheReadersDetailsAreInTheProgramsLanguage) {
       {"the legacy workbook is damaged: its reader stopped on it",
        "l'ancien classeur est endommagé : son lecteur s'est arrêté dessus"},
       {"the workbook has no sheet 4", "le classeur n'a pas de feuille 4"},
+      {"not a workbook: the legacy file is damaged: the sheet \"Persons\" is cut short",
+       "pas un classeur : l'ancien fichier est endommagé : la feuille \"Persons\" est tronquée"},
+      {"not a workbook: the legacy file is damaged: the sheet \"Notes\" names shared string 12, which is missing",
+       "pas un classeur : l'ancien fichier est endommagé : la feuille \"Notes\" nomme le texte partagé 12, qui manque"},
       {"sheet \"Families\", line 2: Entity 'nbsp' not declared.",
        "feuille \"Families\", ligne 2 : Entité 'nbsp' non déclarée."},
   };
@@ -878,7 +882,7 @@ TEST_F(ExchangeFiles, ALongRunOfBlanksShowsProgressAndTakesTheAbort) {
   }
 }
 
-TEST_F(ExchangeFiles, ALegacyWorkbookImportsThroughFreexl) {
+TEST_F(ExchangeFiles, ALegacyWorkbookThatXlwtWritesImports) {
   if (!HavePython("xlwt")) GTEST_SKIP() << "python3-xlwt is not installed";
   const QString path = books + QStringLiteral("1850 census.xls");
   QProcess p;
@@ -901,6 +905,53 @@ TEST_F(ExchangeFiles, ALegacyWorkbookImportsThroughFreexl) {
   EXPECT_EQ(t[int(L::Persons)][0][1].toString(), "Brontë");
   EXPECT_EQ(t[int(L::Persons)][0][27].toLongLong(), 2);
   EXPECT_EQ(t[int(L::Persons)][1][0].toLongLong(), 2);
+}
+
+// Our workbook of many persons with long notes, saved as .xls by LibreOffice Calc, imports to the same
+// persons: notes longer than a record of the format, letters stored two bytes each and hundreds of
+// shared strings.
+TEST_F(ExchangeFiles, OurWorkbookSavedAsXlsByLibreOfficeImportsWhole) {
+  if (!HaveCommand(QStringLiteral("soffice"))) GTEST_SKIP() << "soffice is not installed";
+  Tables tables = SampleTables();
+  QVector<db::Row>& persons = tables[int(L::Persons)];
+  const QString phrase = QString::fromUtf8("Hélène de Besançon, François à Zürich, œuvre à 5 € ");
+  for (int id = 10; id < 700; ++id) {
+    db::Row p = RowOf(L::Persons, {qint64(id), QStringLiteral("Sur%1").arg(id % 211), QStringLiteral("Given %1").arg(id)});
+    if (id % 25 == 0) {
+      const int n = 9000 + (id * 7919) % 22000;
+      p[22] = phrase.repeated(n / phrase.size() + 1).left(n) + QStringLiteral(" #%1").arg(id);
+    } else if (id % 3 == 0) {
+      p[22] = QStringLiteral("Note of %1").arg(id);
+    }
+    persons << p;
+  }
+  WriteDatabase(folder, QStringLiteral("royal"), tables);
+  const QString xlsx = books + QStringLiteral("royal.xlsx");
+  ASSERT_TRUE(ExportWorkbook(xlsx, TablePaths(folder, QStringLiteral("royal"))).ok());
+  const QString profile = QStringLiteral("-env:UserInstallation=file://") + home.path() + QStringLiteral("profile");
+  QProcess office;
+  office.start(QStringLiteral("soffice"), {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                           QStringLiteral("xls"), QStringLiteral("--outdir"), books, xlsx});
+  ASSERT_TRUE(office.waitForFinished(300000)) << "soffice did not finish";
+  const QString xls = books + QStringLiteral("royal.xls");
+  ASSERT_TRUE(QFile::exists(xls)) << office.readAllStandardError().toStdString();
+
+  const ImportResult imported = Import(xls, QStringLiteral("royal_xls"));
+  ASSERT_EQ(imported.outcome, ImportResult::Outcome::Imported) << imported.failure.detail.toStdString();
+  const QVector<db::Row> back = ReadDatabase(folder, QStringLiteral("royal_xls"))[int(L::Persons)];
+  const QVector<db::Row> want = ReadDatabase(folder, QStringLiteral("royal"))[int(L::Persons)];
+  ASSERT_EQ(back.size(), want.size());
+  int longNotes = 0;
+  for (int r = 0; r < want.size(); ++r) {
+    for (int f : {0, 1, 2, 22}) {
+      // Calc keeps a line break of a cell as a line feed alone when it saves an .xls.
+      const QString stored = want[r][f].toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      ASSERT_EQ(back[r][f].toString().toStdString(), stored.toStdString())
+          << "person " << want[r][0].toLongLong() << " field " << f;
+    }
+    longNotes += want[r][22].toString().size() > 8224;
+  }
+  EXPECT_EQ(longNotes, 27);
 }
 
 TEST_F(ExchangeFiles, TheExportRefusesAFolderThatTakesNoFile) {
