@@ -276,6 +276,17 @@ class Pieces {
   int off_ = 0;
 };
 
+// Visits each record in `r` up to the end record of its part of the stream; false when the stream
+// ends first.
+template <typename Visit>
+bool UntilEof(Records& records, Record& r, Visit visit) {
+  while (records.Next(r)) {
+    if (r.type == kEof) return true;
+    visit();
+  }
+  return false;
+}
+
 // A record with the CONTINUE records after it.
 Pieces Continued(Records& records, const Record& first) {
   Pieces p;
@@ -323,12 +334,8 @@ Globals ReadGlobals(const QByteArray& stream) {
     throw Failure{QStringLiteral("a workbook of Excel 5 or older, which is not read: save it as an .xlsx workbook")};
   QHash<int, bool> customDate;
   std::vector<int> formats;
-  bool ended = false;
-  while (!ended && records.Next(r)) {
+  const bool ended = UntilEof(records, r, [&] {
     switch (r.type) {
-      case kEof:
-        ended = true;
-        break;
       case kBoundSheet: {
         if (r.size < 8) Damaged(QStringLiteral("a sheet's entry is cut short"));
         const quint8 kind = quint8(r.data[5]);
@@ -365,7 +372,7 @@ Globals ReadGlobals(const QByteArray& stream) {
       default:
         break;
     }
-  }
+  });
   if (!ended) Damaged(QStringLiteral("its workbook stream is cut short"));
   for (int f : formats) g.dateStyle.push_back(customDate.contains(f) ? customDate.value(f) : IsBuiltinDateFormat(f));
   return g;
@@ -393,12 +400,8 @@ LegacySheet ReadSheet(const QByteArray& stream, const Globals& g, const Globals:
   const auto need = [&](int size) {
     if (r.size < size) Damaged(QStringLiteral("a cell of the sheet \"%1\" is cut short").arg(sheet.name));
   };
-  bool ended = false;
-  while (!ended && records.Next(r)) {
+  const bool ended = UntilEof(records, r, [&] {
     switch (r.type) {
-      case kEof:
-        ended = true;
-        break;
       case kDimensions:
         if (r.size >= 8) dimensionRows = int(qMin<quint32>(U32(r.data + 4), 0x7FFFFFFF));
         break;
@@ -462,7 +465,7 @@ LegacySheet ReadSheet(const QByteArray& stream, const Globals& g, const Globals:
       default:
         break;
     }
-  }
+  });
   if (!ended) Damaged(QStringLiteral("the sheet \"%1\" is cut short").arg(sheet.name));
   int last = 0;
   for (auto& [row, line] : cells) {
