@@ -129,9 +129,10 @@ PersonDateFields PersonDateFieldsOf(const QString& tag) {
 }
 
 CopyResult CopyEventToPerson(TDM& dm, int ownerId, const QString& tag, const QString& date,
-                             const QString& place) {
+                             const QString& place, CopyValues values) {
   const PersonDateFields fields = PersonDateFieldsOf(tag);
-  if (fields.empty() || (date.isEmpty() && place.isEmpty())) return CopyResult::NothingToCopy;
+  const bool all = values == CopyValues::All;
+  if (fields.empty() || (!all && date.isEmpty() && place.isEmpty())) return CopyResult::NothingToCopy;
   db::Query& personList = dm.PersonList();
   if (!personList.Active() || ownerId <= 0) return CopyResult::PersonNotFound;
   const QString key = QStringLiteral("Person_id");
@@ -153,8 +154,8 @@ CopyResult CopyEventToPerson(TDM& dm, int ownerId, const QString& tag, const QSt
   }
   try {
     personList.Edit();
-    if (!date.isEmpty()) personList.FieldByName(fields.date).SetAsString(date);
-    if (!place.isEmpty()) personList.FieldByName(fields.place).SetAsString(place);
+    if (all || !date.isEmpty()) personList.FieldByName(fields.date).SetAsString(date);
+    if (all || !place.isEmpty()) personList.FieldByName(fields.place).SetAsString(place);
     dm.PostPersonList(EditMode::Modify);
   } catch (...) {
     if (personList.State() == db::DataSetState::Edit) personList.Cancel();

@@ -70,10 +70,13 @@ struct PersonDateFields {
 PersonDateFields PersonDateFieldsOf(const QString& tag);
 
 enum class CopyResult { NothingToCopy, Copied, PersonNotFound };
+// Which values of the event the person takes: those that are not empty (a new event), or all of
+// them, empty ones included (the modify of an event: the user has said what that event holds).
+enum class CopyValues { NonEmpty, All };
 // Writes the date and place of a birth, death or burial into the person row of `ownerId` through the
-// person list of `dm` (its modify statement), only the values that are not empty. The list keeps its
+// person list of `dm` (its modify statement), the values that `values` names. The list keeps its
 // filter and its current row.
 CopyResult CopyEventToPerson(TDM& dm, int ownerId, const QString& tag, const QString& date,
-                             const QString& place);
+                             const QString& place, CopyValues values = CopyValues::NonEmpty);
 
 }  // namespace kf

@@ -491,7 +491,9 @@ void EventsTab::BitBtn25Click() {
 
   bool personWritten = true;
   try {
-    CopyEventToPerson(*DM, owner, copyTag, copyDate, copyPlace);
+    // A new event fills the person's fields with what it holds; the modify of an event is the
+    // user's word on it, so the person takes its values, empty ones too.
+    CopyEventToPerson(*DM, owner, copyTag, copyDate, copyPlace, creating ? CopyValues::NonEmpty : CopyValues::All);
   } catch (const db::DbError&) {
     personWritten = false;
     Dialogs().Plain(QStringLiteral("Post Error 2, update person"));

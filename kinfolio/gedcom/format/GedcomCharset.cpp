@@ -47,11 +47,14 @@ char16_t PlainStandIn(char16_t c) {
   }
 }
 
-// The text of the header's "1 CHAR" line, upper case, or empty.
-QByteArray DeclaredCharset(const QByteArray& bytes) {
+// The text of the header's "1 CHAR" line, upper case, or empty; with `version`, the text of the
+// "2 VERS" line below it (upper case, or empty).
+QByteArray DeclaredCharset(const QByteArray& bytes, QByteArray* version = nullptr) {
   const int limit = int(qMin<qsizetype>(bytes.size(), 64 * 1024));
   int pos = 0;
   bool inHead = false;
+  QByteArray declared;
+  bool inChar = false;  // reading the lines below "1 CHAR"
   while (pos < limit) {
     int end = pos;
     while (end < limit && bytes[end] != '\n' && bytes[end] != '\r') ++end;
@@ -65,9 +68,62 @@ QByteArray DeclaredCharset(const QByteArray& bytes) {
       continue;
     }
     const QList<QByteArray> parts = line.simplified().split(' ');
-    if (parts.size() >= 3 && parts[0] == "1" && parts[1].toUpper() == "CHAR") return parts[2].toUpper();
+    if (inChar) {
+      if (parts[0] == "1") break;
+      if (parts.size() >= 3 && parts[0] == "2" && parts[1].toUpper() == "VERS") {
+        *version = parts.mid(2).join(' ').toUpper();
+        break;
+      }
+      continue;
+    }
+    if (parts.size() >= 3 && parts[0] == "1" && parts[1].toUpper() == "CHAR") {
+      declared = parts.mid(2).join(' ').toUpper();
+      if (!version) break;
+      inChar = true;
+    }
   }
+  return declared;
+}
+
+// The digits of a code page's number ("1250", "CP1250", "WINDOWS-1250", "IBM 850"), or empty.
+QByteArray CodePageNumber(const QByteArray& text) {
+  QByteArray digits;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+    else if (!digits.isEmpty()) break;
+  }
+  return digits;
+}
+
+// A Windows code page's name for its number (874, 1250 to 1258), an IBM PC one's (437, 850 and the
+// others of three digits), or empty.
+QByteArray NumberedCodePage(const QByteArray& digits) {
+  const int n = digits.toInt();
+  if (n == 874 || (n >= 1250 && n <= 1258)) return "windows-" + digits;
+  if (digits.size() == 3 && n >= 437) return "IBM" + digits;
   return {};
+}
+
+// The code page that the header's CHAR and VERS texts name, before Qt is asked whether it knows it.
+QByteArray NamedCodePage(const QByteArray& declared, const QByteArray& version) {
+  QByteArray plain = declared;
+  plain.replace(' ', "").replace('-', "").replace('_', "");
+  const QByteArray versionNumber = CodePageNumber(version);
+  // The Windows sets: "ANSI" with its code page in VERS, or the code page in the CHAR line itself.
+  if (plain == "ANSI" || plain == "WINDOWS" || plain == "IBMWINDOWS" || plain == "MSWINDOWS")
+    return NumberedCodePage(versionNumber);
+  // The IBM PC sets: code page 437 unless VERS names another.
+  if (plain == "IBMPC" || plain == "PC" || plain == "DOS" || plain == "MSDOS" || plain == "IBMDOS" || plain == "OEM" ||
+      plain == "PC8") {
+    const QByteArray named = NumberedCodePage(versionNumber);
+    return named.startsWith("IBM") ? named : QByteArray("IBM437");
+  }
+  if (plain == "MACINTOSH" || plain == "MAC" || plain == "MACROMAN" || plain == "APPLE") return "macintosh";
+  if (plain.startsWith("CP") || plain.startsWith("WINDOWS") || plain.startsWith("WIN") || plain.startsWith("IBM") ||
+      plain.startsWith("MS"))
+    return NumberedCodePage(CodePageNumber(plain));
+  // Any other name (ISO-8859-2, KOI8-R...) as Qt knows it.
+  return declared;
 }
 
 bool IsValidUtf8(const QByteArray& bytes) {
@@ -97,8 +153,29 @@ bool StatedCharset(const QByteArray& bytes, Charset* c) {
   if (declared.isEmpty()) return false;
   if (declared == "UTF-8" || declared == "UTF8" || declared == "UNICODE") *c = Charset::Utf8;
   else if (declared == "ANSEL") *c = Charset::Ansel;
-  else *c = Charset::Cp1252;
+  else *c = CodePageName(bytes).isEmpty() ? Charset::Cp1252 : Charset::CodePage;
   return true;
+}
+
+QByteArray CodePageName(const QByteArray& bytes) {
+  QByteArray version;
+  const QByteArray declared = DeclaredCharset(bytes, &version);
+  if (declared.isEmpty()) return {};
+  const QByteArray name = NamedCodePage(declared, version);
+  if (name.isEmpty()) return {};
+  QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
+  if (!decoder.isValid()) return {};
+  // Windows-1252 reads the ASCII and Latin-1 files as they mean (their letters are its letters);
+  // a set that does not write the lines' ASCII as ASCII (UTF-16, EBCDIC) is no set that a header of
+  // these bytes can name.
+  QByteArray plain = name.toUpper();
+  plain.replace(' ', "").replace('-', "").replace('_', "");
+  for (const char* same : {"ASCII", "USASCII", "ANSI", "ISO88591", "LATIN1", "L1", "WINDOWS1252", "CP1252", "UTF8", "UNICODE",
+                           "ANSEL"})
+    if (plain == same) return {};
+  static const char kAscii[] = "0 HEAD 1 CHAR 2 VERS @I1@ INDI /Smith/ abcxyz";
+  if (QString(decoder.decode(QByteArrayView(kAscii))) != QLatin1String(kAscii)) return {};
+  return name;
 }
 
 Charset DetectCharset(const QByteArray& bytes) {
@@ -159,6 +236,12 @@ QByteArray GedcomUtf8(const QByteArray& bytes, Charset c) {
     }
     case Charset::Ansel: return DecodeAnsel(bytes).toUtf8();
     case Charset::Cp1252: return DecodeCp1252(bytes).toUtf8();
+    case Charset::CodePage: {
+      const QByteArray name = CodePageName(bytes);
+      if (name.isEmpty()) return DecodeCp1252(bytes).toUtf8();
+      QStringDecoder dec(name.constData(), QStringDecoder::Flag::Stateless);
+      return QString(dec.decode(bytes)).toUtf8();
+    }
   }
   return {};
 }

@@ -6,15 +6,23 @@
 
 namespace kf::gedcom {
 
-enum class Charset { Utf8, Utf16LE, Utf16BE, Ansel, Cp1252 };
+// CodePage: another code page that the header names (Windows-1250, IBM PC, Macintosh...), decoded by
+// its name (CodePageName).
+enum class Charset { Utf8, Utf16LE, Utf16BE, Ansel, Cp1252, CodePage };
 
 // The character set of a file: a byte order mark wins; else the header's "1 CHAR" line (UTF-8,
-// UNICODE, ANSEL; anything else is read as Windows-1252); a file without that line is UTF-8 when
-// its bytes are valid UTF-8, Windows-1252 otherwise.
+// UNICODE, ANSEL, a code page with the "2 VERS" line below it; anything else is read as
+// Windows-1252); a file without that line is UTF-8 when its bytes are valid UTF-8, Windows-1252
+// otherwise.
 Charset DetectCharset(const QByteArray& bytes);
 // The character set that a file's first bytes state (a byte order mark, or the header's "1 CHAR"
 // line); false when they state none.
 bool StatedCharset(const QByteArray& head, Charset* c);
+
+// The name of the code page other than Windows-1252 that the header's "1 CHAR" line names, with its
+// "2 VERS" line ("ANSI" and "1250" give "windows-1250", "IBMPC" gives "IBM437", "MACINTOSH" gives
+// "macintosh"), when Qt can decode it and it writes ASCII as ASCII; empty otherwise.
+QByteArray CodePageName(const QByteArray& bytes);
 
 // The file as UTF-8 bytes: a UTF-8 file as it stands (shared when it has no byte order mark, which is
 // dropped), any other character set decoded once.

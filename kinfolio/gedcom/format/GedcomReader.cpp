@@ -79,6 +79,22 @@ bool IsIndividualEvent(quint32 code) {
   return false;
 }
 
+// Events and facts of GEDCOM that the tables have no type for: in a person's record (education,
+// caste, nationality, number of children or of marriages, identity number, a fact, and the couple's
+// events that belong to a family record), and in a family's record (annulment, the number of
+// children, a fact; and every person's event, such as a family's census or residence).
+bool IsEventNotHeld(quint32 code, bool family) {
+  static constexpr quint32 kBoth[] = {Tag(u"ANUL"), Tag(u"NCHI"), Tag(u"FACT")};
+  static constexpr quint32 kPerson[] = {Tag(u"CAST"), Tag(u"EDUC"), Tag(u"IDNO"), Tag(u"NATI"),
+                                        Tag(u"NMR"),  Tag(u"MARR"), Tag(u"DIV"),  Tag(u"DIVF")};
+  for (quint32 t : kBoth)
+    if (t == code) return true;
+  if (family) return IsIndividualEvent(code);
+  for (quint32 t : kPerson)
+    if (t == code) return true;
+  return false;
+}
+
 int FamilyEventKind(const GedcomLine& line) {
   for (size_t i = 0; i < kFamilyEventCodes.size(); ++i)
     if (kFamilyEventCodes[i] == line.code) return int(i);
@@ -193,6 +209,7 @@ struct SharedState {
   std::array<XrefTable, RecordTypeCount> ids;  // keys: cross-references in the file
   XrefTable noteRecords, objectRecords;          // cross-reference -> record line
   QHash<int, std::pair<qint64, qint64>> parents;  // family id -> husband, wife
+  QSet<int> eventlessFamilies;  // families without spouses, or whose spouses a family of a lower id has
   std::vector<std::pair<int, int>> childFamilies;  // (child id, family id) of the CHIL lines, by child
   std::vector<std::pair<int, int>> familyObjects;  // (person id, family line): families whose objects
                                                    // the person holds, by person
@@ -294,6 +311,21 @@ class Importer {
       });
       sh_.parents.insert(rec.id, {husband, wife});
     }
+    // The export writes a couple's events under the family of the lowest id with those spouses.
+    QHash<std::pair<qint64, qint64>, int> lowest;
+    for (auto it = sh_.parents.constBegin(); it != sh_.parents.constEnd(); ++it) {
+      if (it.value() == std::pair<qint64, qint64>{0, 0}) {
+        sh_.eventlessFamilies.insert(it.key());
+        continue;
+      }
+      auto found = lowest.find(it.value());
+      if (found == lowest.end()) {
+        lowest.insert(it.value(), it.key());
+      } else {
+        sh_.eventlessFamilies.insert(qMax(found.value(), it.key()));
+        found.value() = qMin(found.value(), it.key());
+      }
+    }
   }
 
   // What the passes need from other records than the one they read: the children that families name
@@ -387,6 +419,18 @@ class Importer {
     return store(table, field, FitCp1252(s, &rep_.charsReplaced));
   }
 
+  // A part of a name fitted to its field: a part cut to the field's width ends without a blank, as
+  // every part of a name does.
+  QVariant fitNamePart(int field, const QString& s) {
+    QString v = FitCp1252(s, &rep_.charsReplaced);
+    const qsizetype max = TableLayout(LogicalTable::Persons).fields[field].size;
+    if (v.size() > max) {
+      v.truncate(max);
+      ++rep_.textsCut;
+    }
+    return store(LogicalTable::Persons, field, v.trimmed());
+  }
+
   // A one-line value with its continuation lines joined by blanks.
   QString oneLine(int line) const { return doc_.joined(line, false, kOneLineMax); }
 
@@ -439,8 +483,8 @@ class Importer {
     }
     Row empty = newRow(ff::Count, {ff::Family_id, ff::Husband_id, ff::Wife_id});
     give(LogicalTable::Families, std::move(empty));
-    rep_.families = rowsOf(LogicalTable::Families);
-    report(ImportPass::Families, rep_.families);
+    rep_.families = rowsOf(LogicalTable::Families) - 1;  // the file's families, without the empty one
+    report(ImportPass::Families, rowsOf(LogicalTable::Families));
   }
 
   // ----- persons and their multimedia objects -----
@@ -497,26 +541,39 @@ class Importer {
     return o;
   }
 
+  // Whether a file path fits its field: a path cut to the field would name a file that does not
+  // exist, so a path that does not fit is not stored.
+  bool pathFits(LogicalTable table, int field, const QString& path) const {
+    int replaced = 0;
+    return FitCp1252(path, &replaced).size() <= TableLayout(table).fields[field].size;
+  }
+
   void addObject(const ObjectTexts& o, qint64 personId) {
     constexpr LogicalTable M = LogicalTable::Multimedia;
+    const bool fileKept = pathFits(M, mf::File_name, o.file);
+    if (!fileKept) {
+      ++rep_.pathsNotKept;
+      // An object left with nothing but its person gives no row.
+      if (o.form.isEmpty() && o.title.isEmpty() && o.note.isEmpty()) return;
+    }
     Row row = newRow(mf::Count, {mf::Person_id});
     row[mf::Person_id] = personId;
     row[mf::Form] = fit(M, mf::Form, o.form);
-    row[mf::File_name] = fit(M, mf::File_name, o.file);
+    if (fileKept) row[mf::File_name] = fit(M, mf::File_name, o.file);
     row[mf::Title] = fit(M, mf::Title, o.title);
     row[mf::Note] = store(M, mf::Note, o.note);
     give(LogicalTable::Multimedia, std::move(row));
   }
 
   // Given name, surname and suffix of a NAME line: the given name up to the first "/", the surname
-  // up to the next, and what follows it (a suffix such as "Jr"), trimmed.
+  // up to the next, and what follows it (a suffix such as "Jr"), each without the blanks around it.
   void splitName(const QString& name, QString v[]) {
     const int s1 = int(name.indexOf(QLatin1Char('/')));
-    v[pf::Given] = s1 < 0 ? name : name.left(s1);
+    v[pf::Given] = (s1 < 0 ? name : name.left(s1)).trimmed();
     v[pf::Surname].clear();
     if (s1 < 0) return;
     const int s2 = int(name.indexOf(QLatin1Char('/'), s1 + 1));
-    v[pf::Surname] = s2 < 0 ? name.mid(s1 + 1) : name.mid(s1 + 1, s2 - s1 - 1);
+    v[pf::Surname] = (s2 < 0 ? name.mid(s1 + 1) : name.mid(s1 + 1, s2 - s1 - 1)).trimmed();
     if (s2 >= 0 && v[pf::Suffix].isEmpty()) v[pf::Suffix] = name.mid(s2 + 1).trimmed();
   }
 
@@ -558,6 +615,7 @@ class Importer {
           }
           doc_.forEachChild(c, [&](int d) {
             if (doc_.code(d) == Tag(u"NOTE")) AppendNote(notes, noteText(d));
+            else if (doc_.code(d) == Tag(u"SOUR")) ++rep_.citationsNotKept;  // no field holds a name's source
           });
         } else if (tag == Tag(u"SEX")) {
           v[pf::Sex] = oneLine(c);
@@ -589,7 +647,7 @@ class Importer {
         } else if (tag == Tag(u"REFN")) {
           v[pf::Reference] = oneLine(c);
         } else if (tag == Tag(u"SOUR")) {
-          keep(pf::Source, citation(c));
+          keepCitation(c, v[pf::Source]);
         } else if (tag == Tag(u"FAMC")) {
           // A family of birth when its PEDI is birth or absent.
           const int pedi = doc_.child(c, Tag(u"PEDI"));
@@ -617,14 +675,20 @@ class Importer {
       if (name >= 0) {
         doc_.forEachChild(name, [&](int d) {
           const quint32 t = doc_.code(d);
-          if (t == Tag(u"NPFX")) v[pf::Prefix] = oneLine(d);
-          else if (t == Tag(u"NSFX")) v[pf::Suffix] = oneLine(d);
-          else if (t == Tag(u"NICK")) v[pf::Nickname] = oneLine(d);
+          if (t == Tag(u"NPFX")) v[pf::Prefix] = oneLine(d).trimmed();
+          else if (t == Tag(u"NSFX")) v[pf::Suffix] = oneLine(d).trimmed();
+          else if (t == Tag(u"NICK")) v[pf::Nickname] = oneLine(d).trimmed();
         });
         splitName(oneLine(name), v);
       }
       // An unknown sex is "?"; the field holds one character.
       if (v[pf::Sex].isEmpty() || v[pf::Sex] == u"U") v[pf::Sex] = QStringLiteral("?");
+      // A picture whose path its field cannot hold is not the person's picture; it is counted here
+      // when its object row keeps the path, else with that row.
+      if (picture && !pathFits(P, pf::File_objet, picture->texts.file)) {
+        if (pathFits(LogicalTable::Multimedia, mf::File_name, picture->texts.file)) ++rep_.pathsNotKept;
+        picture = nullptr;
+      }
       if (picture) {
         v[pf::Form_objet] = picture->texts.form;
         v[pf::File_objet] = picture->texts.file;
@@ -633,7 +697,7 @@ class Importer {
 
       Row row = newRow(pf::Count, {pf::Person_id, pf::Famc, pf::Father_id, pf::Mother_id});
       for (int f = 0; f < pf::Count; ++f)
-        if (!v[f].isEmpty()) row[f] = fit(P, f, v[f]);
+        if (!v[f].isEmpty()) row[f] = f >= pf::Surname && f <= pf::Nickname ? fitNamePart(f, v[f]) : fit(P, f, v[f]);
       row[pf::Note] = store(P, pf::Note, notes);
       row[pf::Person_id] = qint64(rec.id);
       row[pf::Famc] = famc;
@@ -707,6 +771,26 @@ class Importer {
     return oneLine(line);
   }
 
+  // The source of an event or a person: its first citation that names something (a pointer to a
+  // missing source is counted with the missing pointers). The field holds one source: a later
+  // citation is counted, and so is the kept one when it has details that no field holds (PAGE,
+  // QUAY, DATA, NOTE...; its objects go to the person, its CONC and CONT lines are its text).
+  void keepCitation(int line, QString& source) {
+    const QString s = citation(line);
+    if (s.isEmpty()) return;
+    if (!source.isEmpty()) {
+      ++rep_.citationsNotKept;
+      return;
+    }
+    source = s;
+    bool details = false;
+    doc_.forEachChild(line, [&](int d) {
+      const quint32 t = doc_.code(d);
+      details |= t != Tag(u"CONC") && t != Tag(u"CONT") && t != Tag(u"OBJE");
+    });
+    if (details) ++rep_.citationDetailsNotKept;
+  }
+
   // ----- events -----
 
   struct EventValues {
@@ -721,8 +805,7 @@ class Importer {
       else if (tag == Tag(u"PLAC")) e.place = oneLine(c);
       else if (tag == Tag(u"NOTE")) AppendNote(e.note, noteText(c));
       else if (tag == Tag(u"SOUR")) {
-        const QString s = citation(c);
-        if (!s.isEmpty()) e.source = s;
+        keepCitation(c, e.source);
       } else if ((tag == Tag(u"TYPE") || tag == Tag(u"_LABL")) && type && type->isEmpty()) {
         // _LABL: the label of an ordinance, which has no TYPE in GEDCOM 5.5.
         *type = oneLine(c);
@@ -756,7 +839,10 @@ class Importer {
       if (rec.type == Indi) {
         doc_.forEachChild(rec.line, [&](int c) {
           const quint32 tag = doc_.code(c);
-          if (!IsIndividualEvent(tag)) return;
+          if (!IsIndividualEvent(tag)) {
+            if (IsEventNotHeld(tag, false)) ++rep_.eventsNotKept;
+            return;
+          }
           EventValues e;
           QString type;
           readEventDetails(c, e, &type);
@@ -767,11 +853,24 @@ class Importer {
           addEvent(rec.id, QString::fromUtf8(doc_.at(c).tag), e, 0);
         });
       } else if (rec.type == Fam) {
-        // One row per family event line, for the husband with the wife as spouse.
+        // One row per family event line, for the husband with the wife as spouse. A row names the
+        // family by its spouses only: the events of a family without spouses, or of one whose
+        // spouses an earlier family has, would belong to no family or to that other one, and are
+        // counted instead.
         const auto par = parents_.value(rec.id, {0, 0});
+        const bool eventsKept = !sh_.eventlessFamilies.contains(rec.id);
         doc_.forEachChild(rec.line, [&](int c) {
           const int kind = FamilyEventKind(doc_.at(c));
-          if (kind < 0) return;
+          if (kind < 0) {
+            const quint32 tag = doc_.code(c);
+            if (IsEventNotHeld(tag, true)) ++rep_.eventsNotKept;
+            else if (tag == Tag(u"SOUR")) ++rep_.citationsNotKept;  // no field holds a family's source
+            return;
+          }
+          if (!eventsKept) {
+            ++rep_.familyEventsNotKept;
+            return;
+          }
           EventValues e;
           readEventDetails(c, e, &e.libelle);
           addEvent(par.first, kFamilyEventTags[kind].toString(), e, par.second);
@@ -872,6 +971,11 @@ class Importer {
       rep_.charsReplaced += b.counts.charsReplaced;
       rep_.missingPointers += b.counts.missingPointers;
       rep_.otherParentFamilies += b.counts.otherParentFamilies;
+      rep_.citationsNotKept += b.counts.citationsNotKept;
+      rep_.citationDetailsNotKept += b.counts.citationDetailsNotKept;
+      rep_.eventsNotKept += b.counts.eventsNotKept;
+      rep_.familyEventsNotKept += b.counts.familyEventsNotKept;
+      rep_.pathsNotKept += b.counts.pathsNotKept;
     };
     const int count = int(list.size());
     const auto make = [this, &list, &read](Batch& b, int from, int to) {
@@ -1342,6 +1446,11 @@ void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, cons
     rep.recordsRenumbered += r.recordsRenumbered;
     rep.missingPointers += r.missingPointers;
     rep.otherParentFamilies += r.otherParentFamilies;
+    rep.citationsNotKept += r.citationsNotKept;
+    rep.citationDetailsNotKept += r.citationDetailsNotKept;
+    rep.eventsNotKept += r.eventsNotKept;
+    rep.familyEventsNotKept += r.familyEventsNotKept;
+    rep.pathsNotKept += r.pathsNotKept;
     rep.persons += r.persons;
     rep.families += r.families;
     rep.events += r.events;
@@ -1596,6 +1705,36 @@ QString ImportSummaryText(const ImportReport& r, const QString& chosenPath, cons
        "spouses) were not kept."},
       {r.notesNotKept, " note que rien ne cite n'a pas été reprise.", " notes que rien ne cite n'ont pas été reprises.",
        " note record that nothing points to was not kept.", " note records that nothing points to were not kept."},
+      {r.citationsNotKept,
+       " citation de source n'a pas été reprise (un événement ou une personne garde sa première source, un nom ou "
+       "une famille aucune).",
+       " citations de source n'ont pas été reprises (un événement ou une personne garde sa première source, un nom "
+       "ou une famille aucune).",
+       " source citation was not kept (an event or a person keeps its first source, a name or a family none).",
+       " source citations were not kept (an event or a person keeps its first source, a name or a family none)."},
+      {r.citationDetailsNotKept,
+       " citation de source a été reprise sans ses détails (page, qualité, texte, note).",
+       " citations de source ont été reprises sans leurs détails (page, qualité, texte, note).",
+       " source citation was kept without its details (page, quality, text, note).",
+       " source citations were kept without their details (page, quality, text, note)."},
+      {r.eventsNotKept,
+       " événement d'un type que la base ne connaît pas (études, annulation, recensement ou résidence d'une "
+       "famille...) n'a pas été repris.",
+       " événements d'un type que la base ne connaît pas (études, annulation, recensement ou résidence d'une "
+       "famille...) n'ont pas été repris.",
+       " event of a type the database does not hold (education, annulment, a family's census or residence...) "
+       "was not kept.",
+       " events of a type the database does not hold (education, annulment, a family's census or residence...) "
+       "were not kept."},
+      {r.familyEventsNotKept,
+       " événement d'une famille sans conjoints, ou aux conjoints d'une famille précédente, n'a pas été repris.",
+       " événements de familles sans conjoints, ou aux conjoints d'une famille précédente, n'ont pas été repris.",
+       " event of a family without spouses, or with the spouses of an earlier family, was not kept.",
+       " events of families without spouses, or with the spouses of an earlier family, were not kept."},
+      {r.pathsNotKept,
+       " chemin de fichier plus long que son champ n'a pas été repris.",
+       " chemins de fichier plus longs que leur champ n'ont pas été repris.",
+       " file path longer than its field was not kept.", " file paths longer than their field were not kept."},
   };
   QString notes;
   for (const Remark& m : remarks)

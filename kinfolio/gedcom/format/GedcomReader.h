@@ -23,7 +23,7 @@ struct ImportReport {
   Charset charset = Charset::Utf8;
   bool trailerSeen = false;    // the file ends with its "0 TRLR" line
 
-  // Rows written per table (families include the empty family).
+  // Rows written per table; families: the file's families (the empty family row is not one of them).
   int persons = 0, families = 0, events = 0, multimedia = 0, sources = 0, repositories = 0;
 
   // What could not be stored as it stands; the summary lists each count that is not 0.
@@ -35,6 +35,11 @@ struct ImportReport {
   int otherParentFamilies = 0; // families of a child besides its birth family (adoption, foster), not kept
   int objectsNotKept = 0;      // objects used where no person holds them (a source, the submitter)
   int notesNotKept = 0;        // note records that nothing points to
+  int citationsNotKept = 0;    // source citations beyond the first of an event or a person, or of a name or a family
+  int citationDetailsNotKept = 0;  // citations kept without their details (PAGE, QUAY, DATA, NOTE...)
+  int eventsNotKept = 0;       // events of kinds the tables have no type for (EDUC, NMR, ANUL, a family's CENS...)
+  int familyEventsNotKept = 0; // events of a family without spouses, or whose spouses an earlier family has
+  int pathsNotKept = 0;        // file paths longer than their field, not stored
 };
 
 // The most text characters that one import stores in all its rows; a file whose rows would hold more

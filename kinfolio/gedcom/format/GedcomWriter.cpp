@@ -785,19 +785,22 @@ class Writer {
   // The person's events, then what of the person's birth, death, burial and residence fields the
   // events do not carry: the import fills those fields from the last event of each kind that holds a
   // date, a place or a label, so the person's own spelling goes on that event when it differs only
-  // in what the event field cannot hold (capitals of a date, the end of a longer place), and a
-  // further event of that kind carries the fields that no event holds.
+  // in what the event field cannot hold (capitals of a date, the end of a longer place). A person
+  // has one birth, death and burial: the person's fields go out as that event only when the person
+  // has no such event. A further residence carries the residence fields that no event holds.
   void personEvents(int p, int slot, qint64 famc) {
     const auto events = personEvents_.of(slot);
     struct Spelling {
       int dateRow = -1, placeRow = -1, labelRow = -1;  // last event row holding each
       bool dateCarried = false, placeCarried = false, labelCarried = false;
+      bool present = false;  // an event of the kind is written
     };
     Spelling sp[4];
     for (int e : events) {
       const Bytes tag = e_.text(e, ef::Event);
       for (int k = 0; k < 4; ++k) {
         if (tag != kPersonEventFields[k].tag) continue;
+        sp[k].present = true;
         if (!e_.text(e, ef::Date_ev).empty()) sp[k].dateRow = e;
         if (!e_.text(e, ef::Place).empty()) sp[k].placeRow = e;
         if (!e_.text(e, ef::Libelle).empty()) sp[k].labelRow = e;
@@ -824,6 +827,7 @@ class Writer {
     }
     for (int k = 0; k < 4; ++k) {
       const PersonEventFields& f = kPersonEventFields[k];
+      if (f.label < 0 && sp[k].present) continue;  // the birth, death or burial is written
       const Bytes d = p_.text(p, f.date), place = p_.text(p, f.place);
       const Bytes label = f.label >= 0 ? p_.text(p, f.label) : Bytes();
       if ((d.empty() || sp[k].dateCarried) && (place.empty() || sp[k].placeCarried) &&

@@ -85,7 +85,7 @@ TEST(GedcomCharsets, AccentedNamesComeOutRight) {
     const ImportResult r = Import(c.file);
     ASSERT_TRUE(r.report.ok);
     EXPECT_EQ(r.report.charset, c.charset);
-    EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("Émile "));
+    EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("Émile"));
     EXPECT_EQ(PersonText(r, 1, pf::Surname), QStringLiteral("Lefèvre"));
     EXPECT_EQ(r.report.charsReplaced, 0);
   }
@@ -105,11 +105,11 @@ TEST(GedcomCharsets, AccentedNamesComeOutRight) {
 TEST(GedcomCharsets, CharactersOutsideWindows1252AreReplacedAndCounted) {
   // ANSEL grave on y, Polish L, Greek and Chinese letters: none is in Windows-1252.
   const ImportResult ansel = Import("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xE1y /\xA1" "odz/\n0 TRLR\n");
-  EXPECT_EQ(PersonText(ansel, 1, pf::Given), QStringLiteral("y "));
+  EXPECT_EQ(PersonText(ansel, 1, pf::Given), QStringLiteral("y"));
   EXPECT_EQ(PersonText(ansel, 1, pf::Surname), QStringLiteral("Lodz"));
   EXPECT_EQ(ansel.report.charsReplaced, 2);
   const ImportResult utf8 = Import(Ged({"0 @I1@ INDI", "1 NAME Ōta Ω /中村/", "1 NOTE €"}));
-  EXPECT_EQ(PersonText(utf8, 1, pf::Given), QStringLiteral("Ota ? "));
+  EXPECT_EQ(PersonText(utf8, 1, pf::Given), QStringLiteral("Ota ?"));
   EXPECT_EQ(PersonText(utf8, 1, pf::Surname), QStringLiteral("??"));
   EXPECT_EQ(PersonText(utf8, 1, pf::Note), QStringLiteral("€"));
   EXPECT_EQ(utf8.report.charsReplaced, 4);
@@ -124,7 +124,7 @@ TEST(GedcomCharsets, MarksWithoutAComposedLetterAreDroppedAlone) {
   QByteArray utf16("\xFF\xFE");
   for (QChar ch : decomposed) utf16.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
   const ImportResult u16 = Import(utf16);
-  EXPECT_EQ(PersonText(u16, 1, pf::Given), QStringLiteral("Amélie "));
+  EXPECT_EQ(PersonText(u16, 1, pf::Given), QStringLiteral("Amélie"));
   EXPECT_EQ(PersonText(u16, 1, pf::Surname), QStringLiteral("Lefèvre"));
   EXPECT_EQ(u16.report.charsReplaced, 0);
 
@@ -138,7 +138,7 @@ TEST(GedcomCharsets, MarksWithoutAComposedLetterAreDroppedAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const ImportResult r = Import(c.file);
-    EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("q "));
+    EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("q"));
     EXPECT_EQ(r.report.charsReplaced, 1);
   }
 }
@@ -149,10 +149,10 @@ TEST(GedcomFidelity, TheFirstNameWithATextIsThePersons) {
     QStringList lines;
     const char *given, *surname, *suffix, *nickname;
   } cases[] = {
-      {{"1 NAME Gerald Rudolph /Ford/ Jr", "1 NAME Gerald R /Jr/", "2 TYPE aka"}, "Gerald Rudolph ", "Ford", "Jr", ""},
-      {{QStringLiteral("1 NAME Agnès ou Havoïse /de CORNOUAILLES/"), "1 NAME"}, "Agnès ou Havoïse ", "de CORNOUAILLES", "", ""},
-      {{"1 NAME", "1 NAME //", "1 NAME Ann /Roe/", "2 NICK Annie", "1 NAME Nan", "2 NICK Nan"}, "Ann ", "Roe", "", "Annie"},
-      {{"1 NAME John /Smith/ Jr", "2 NSFX III"}, "John ", "Smith", "III", ""},
+      {{"1 NAME Gerald Rudolph /Ford/ Jr", "1 NAME Gerald R /Jr/", "2 TYPE aka"}, "Gerald Rudolph", "Ford", "Jr", ""},
+      {{QStringLiteral("1 NAME Agnès ou Havoïse /de CORNOUAILLES/"), "1 NAME"}, "Agnès ou Havoïse", "de CORNOUAILLES", "", ""},
+      {{"1 NAME", "1 NAME //", "1 NAME Ann /Roe/", "2 NICK Annie", "1 NAME Nan", "2 NICK Nan"}, "Ann", "Roe", "", "Annie"},
+      {{"1 NAME John /Smith/ Jr", "2 NSFX III"}, "John", "Smith", "III", ""},
       {{"1 NAME //", "2 NICK Only"}, "", "", "", "Only"},
   };
   for (const auto& c : cases) {
@@ -341,7 +341,7 @@ TEST(GedcomPersons, NamesSexParentsAndObjects) {
   });
   const ImportResult r = Import(file);
   ASSERT_TRUE(r.report.ok);
-  EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("John "));
+  EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("John"));
   EXPECT_EQ(PersonText(r, 1, pf::Surname), QStringLiteral("Smith"));
   EXPECT_EQ(PersonText(r, 2, pf::Given), QStringLiteral("John"));
   EXPECT_EQ(PersonText(r, 2, pf::Surname), QString());
@@ -372,7 +372,7 @@ TEST(GedcomPersons, NamesSexParentsAndObjects) {
   ASSERT_EQ(given.tables.families.size(), 2);
   EXPECT_EQ(RowNumber(given.tables.families.last(), ff::Family_id), 0);
   EXPECT_EQ(r.tables.families.size(), 2);
-  EXPECT_EQ(r.report.families, 2);
+  EXPECT_EQ(r.report.families, 1);  // the file's family; the empty one is no family of the file
 }
 
 TEST(GedcomIds, CrossReferencesWithoutNumberOrRepeatedGetNewIdsAndLinksFollow) {
@@ -384,9 +384,9 @@ TEST(GedcomIds, CrossReferencesWithoutNumberOrRepeatedGetNewIdsAndLinksFollow) {
   }));
   ASSERT_TRUE(r.report.ok);
   ASSERT_EQ(r.tables.persons.size(), 3);
-  EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("First "));
-  EXPECT_EQ(PersonText(r, 2, pf::Given), QStringLiteral("Second "));
-  EXPECT_EQ(PersonText(r, 3, pf::Given), QStringLiteral("Third "));
+  EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("First"));
+  EXPECT_EQ(PersonText(r, 2, pf::Given), QStringLiteral("Second"));
+  EXPECT_EQ(PersonText(r, 3, pf::Given), QStringLiteral("Third"));
   EXPECT_EQ(r.report.recordsRenumbered, 2);
   const db::Row& child = *FindRow(r.tables.persons, 1);
   EXPECT_EQ(RowNumber(child, pf::Father_id), 2);
@@ -474,7 +474,7 @@ TEST(GedcomReader, ProgressAndSummary) {
   EXPECT_EQ(user.polls(), 5);
   EXPECT_EQ(ImportSummaryText(r.report, QStringLiteral("/home/a/My tree-2006.ged"), QStringLiteral("My tree-2006"), false),
             QStringLiteral("The Gedcom file\n\"/home/a/My tree-2006.ged\" \nhas been imported.\n\nIt made reference to : \n- "
-                           "2 persons,\n- 1 family,\n- 0 events,\n- 1 source,\n- 1 repository. \n\n"
+                           "2 persons,\n- 0 families,\n- 0 events,\n- 1 source,\n- 1 repository. \n\n"
                            "You can now open the database  \"My tree-2006.kfo\""));
   EXPECT_EQ(ImportPassStatusText(ImportPass::Families, false, QStringLiteral("Tree")),
             QStringLiteral("Importing families from \"Tree.ged\""));

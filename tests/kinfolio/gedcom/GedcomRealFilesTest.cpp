@@ -484,7 +484,7 @@ TEST(GedcomRealFiles, ManyPersonsGiveTheRowsCountsAndProgressOfEachOne) {
     ASSERT_EQ(RowText(r.tables.events[2 * i + 1], ef::Event), QStringLiteral("OCCU"));
     const db::Row& p = *FindRow(r.tables.persons, i + 1);
     ASSERT_EQ(RowText(p, pf::Surname), QStringLiteral("N%1").arg(i + 1));
-    ASSERT_EQ(RowText(p, pf::Given), QStringLiteral("Jura "));
+    ASSERT_EQ(RowText(p, pf::Given), QStringLiteral("Jura"));
     ASSERT_EQ(RowText(p, pf::File_objet), QStringLiteral("p%1.jpg").arg(i + 1));
   }
 }

@@ -33,7 +33,7 @@ GedcomTables FixtureRows() {
   const QString memo = QStringLiteral("Première ligne\r\nSeconde @ ligne\r\n\r\n") + Repeat(QStringLiteral("mot "), 300) + u'x';
   // Person 1: every field, with events that agree with the person's own fields.
   t.persons.append(db::Row{
-      N(1), T(QStringLiteral("Lefèvre")), T(QStringLiteral("Émile ")), T("Dr"), T("Jr"), T("Mimile"), T("M"),
+      N(1), T(QStringLiteral("Lefèvre")), T(QStringLiteral("Émile")), T("Dr"), T("Jr"), T("Mimile"), T("M"),
       T("12 Jan 1850"), T(place80), T("3 MAR 1920"), T("Paris"), T("5 MAR 1920"), T(QStringLiteral("Père-Lachaise")),
       T("AFN-1"), T("123-45-6789"), T("REF@1"), N(1), T("5 MAR 2006"), T("Grand, yeux bleus"), T("Ferme"),
       T("1900"), T("Lyon"), T(memo), T("1"), T("jpg"), T("photos/emile.jpg"), T(QStringLiteral("Émile à 20 ans")),
@@ -41,7 +41,7 @@ GedcomTables FixtureRows() {
   // Person 2: birth, death, burial and residence held by no event row; a source and a picture that
   // no record holds.
   t.persons.append(db::Row{
-      N(2), T("Roe"), T("Ann "), T("Mrs"), T("III"), T("Annie"), T("F"), T("1 FEB 1852"), T("Lyon"),
+      N(2), T("Roe"), T("Ann"), T("Mrs"), T("III"), T("Annie"), T("F"), T("1 FEB 1852"), T("Lyon"),
       T("ABT 1930"), T("Nice"), T("1930"), T("Nice"), T("AFN-2"), T("987"), T("R2"), N(0), T("6 MAR 2006"),
       T("Petite"), T("Maison"), T("1910"), T(QStringLiteral("Vénissieux")), T("Note @ Ann"),
       T("Parish book p. 12"), T("png"), T("photos/ann.png"), T("Ann"), N(0), N(0)});

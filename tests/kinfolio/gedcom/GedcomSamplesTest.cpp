@@ -73,7 +73,8 @@ void ExpectSameRows(LogicalTable t, const QVector<db::Row>& got, const QVector<d
 }
 
 // The errors of a gramps import report, less those that come from gramps itself: it reads
-// "1 CHAR ANSI" as Latin-1 and flags every Windows-1252 letter from 80 to 9F (curly quotes, dashes).
+// "1 CHAR ANSI" as Latin-1 and flags every Windows-1252 letter from 80 to 9F (curly quotes, dashes),
+// and it flags every object whose file is not on this machine ("Could not import" its path).
 int GrampsErrors(const QString& err, QString* rest) {
   const QRegularExpression count(QStringLiteral("GEDCOM import report: (\\d+) errors detected"));
   const auto m = count.match(err);
@@ -81,8 +82,9 @@ int GrampsErrors(const QString& err, QString* rest) {
   if (!m.hasMatch()) return -1;
   const int all = m.captured(1).toInt();
   const int c1 = int(err.count(QLatin1String("DEL or C1 control chars in line did you mean CHAR cp1252")));
+  const int missingFiles = int(err.count(QLatin1String("Could not import ")));
   *rest = err.mid(m.capturedStart());
-  return all - c1;
+  return all - c1 - missingFiles;
 }
 
 // A gramps run (import a file, export what it read) started in the background.
@@ -125,7 +127,7 @@ TEST(GedcomSamples, ImportExportRoundTripAndPeers) {
     ASSERT_TRUE(first.report.ok) << first.report.errorEn.toStdString();
     const int persons = CountRecords(original, "INDI"), families = CountRecords(original, "FAM");
     EXPECT_EQ(first.report.persons, persons);
-    EXPECT_EQ(first.report.families, families + 1);  // with the empty family
+    EXPECT_EQ(first.report.families, families);  // the file's families, not the empty family
     EXPECT_TRUE(first.report.trailerSeen);
 
     const ExportResult exported = WriteGedcom(first.tables, test::TestExportOptions());

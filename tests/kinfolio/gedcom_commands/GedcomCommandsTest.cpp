@@ -16,6 +16,7 @@
 #include "kinfolio/gedcom/SubmitterDialog.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
+#include "kinfolio/records/EventsTab.h"
 #include "kinfolio/records/SourcesTab.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/shell/MainWindow.h"
@@ -403,6 +404,51 @@ TEST_F(GedcomCommands, ExportWritesAValidFileAndKeepsTheCurrentPersonsFilters) {
   EXPECT_EQ(DM->Events().Filtered(), eventsFiltered);
   EXPECT_EQ(DM->Events().RecordCount(), eventsShown);
   EXPECT_EQ(DM->Multimedia().Active() ? DM->Multimedia().RecordCount() : -1, objectsShown);
+}
+
+// A birth whose place the events tab set, then cleared, goes out as one birth without a place: the
+// person's own fields follow the modify and are no second birth.
+TEST_F(GedcomCommands, ABirthPlaceClearedInTheEventsTabIsExportedAsOneBirth) {
+  OpenBronte();
+  EventsTab& tab = *Form1->_events;
+  const auto modifyBirthPlace = [&](const QString& place) {
+    ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), 1, false));
+    Form1->ShowPedigree();
+    tab._eventsShow();
+    db::Table& ev = DM->Events();
+    for (ev.First(); !ev.Eof() && ev.FieldByName("Event").AsString() != "BIRT";) ev.Next();
+    ASSERT_FALSE(ev.Eof());
+    tab.DBGrid9KeyUp();
+    tab.BitBtn10Click();
+    tab.DBEdit7->setText(place);
+    emit tab.DBEdit7->textEdited(place);
+    tab.BitBtn25Click();
+    tab._eventsHide();
+  };
+  const auto exportedRecord = [&]() {
+    AnswerSubmitter(true);
+    fake().messageAnswers.push_back(0);
+    Form1->ToolButton5Click();
+    const QByteArray bytes = Read(geds + "bronte.ged");
+    QFile::remove(geds + "bronte.ged");
+    const qsizetype from = bytes.indexOf("0 @I1@ INDI\r\n");
+    return bytes.mid(from, bytes.indexOf("\r\n0 ", from) - from);
+  };
+  modifyBirthPlace(QStringLiteral("Oslo"));
+  EXPECT_EQ(DM->PersonList().FieldByName("Birth_place").AsString(), "Oslo");
+  QByteArray record = exportedRecord();
+  EXPECT_EQ(record.count("1 BIRT"), 1) << record.toStdString();
+  EXPECT_TRUE(record.contains("1 BIRT\r\n2 DATE 17 MAR 1777\r\n2 PLAC Oslo\r\n")) << record.toStdString();
+
+  modifyBirthPlace(QString());
+  ASSERT_TRUE(DM->PersonList().Locate(QStringLiteral("Person_id"), 1, false));
+  EXPECT_EQ(DM->PersonList().FieldByName("Birth_date").AsString(), "17 MAR 1777");
+  EXPECT_EQ(DM->PersonList().FieldByName("Birth_place").AsString(), "");
+  record = exportedRecord();
+  EXPECT_EQ(record.count("1 BIRT"), 1) << record.toStdString();
+  EXPECT_TRUE(record.contains("1 BIRT\r\n2 DATE 17 MAR 1777\r\n1 ")) << record.toStdString();
+  EXPECT_FALSE(record.contains("Oslo")) << record.toStdString();
+  EXPECT_EQ(record.count("1 DEAT"), 1) << record.toStdString();
 }
 
 // A letter of the submitter that Windows-1252 lacks is written "?" and counted with the others.

@@ -284,6 +284,47 @@ TEST_F(EventsTabTest, EditingABirthUpdatesTheOwnersBirthAndNobodyElses) {
   EXPECT_EQ(TableRows("select Birth_date, Birth_place from PERSONS where Person_id = 1"), QStringList({"1850|Paris"}));
 }
 
+// The modify of a birth, death or burial is the user's word on it: the person takes its values, an
+// emptied place or date too; a new event only fills what it holds.
+TEST_F(EventsTabTest, ModifyingABirthOrDeathGivesThePersonItsValuesEmptyOnesToo) {
+  Open(kCouple, {{{"Person_id", 2}, {"Event", "BIRT"}, {"Date_ev", "1852"}, {"Place", "Lyon"}},
+                 {{"Person_id", 2}, {"Event", "DEAT"}, {"Date_ev", "1900"}}});
+  const auto modify = [&](const char* tag, QLineEdit* edit, const QString& text) {
+    ShowFor(2);
+    SelectEvent(tag);
+    tab->BitBtn10Click();
+    edit->setText(text);
+    emit edit->textEdited(text);
+    tab->BitBtn25Click();
+    tab->_eventsHide();
+  };
+  const QString person = "select Birth_date, Birth_place, Death_date, Death_place from PERSONS where Person_id = 2";
+  modify("BIRT", tab->DBEdit7, "Oslo");
+  EXPECT_EQ(TableRows(person), QStringList({"1852|Oslo||"}));
+  modify("BIRT", tab->DBEdit7, "");
+  EXPECT_EQ(TableRows(person), QStringList({"1852|||"}));
+  EXPECT_EQ(TableRows("select Event, Date_ev, Place from EVENTS where Event = 'BIRT'"), QStringList({"BIRT|1852|"}));
+  // The person list, which the pedigree page shows, holds the emptied place too.
+  ASSERT_TRUE(DM->PersonList().Locate("Person_id", 2, false));
+  EXPECT_EQ(DM->PersonList().FieldByName("Birth_place").AsString(), "");
+  modify("BIRT", tab->DBEdit6, "");
+  EXPECT_EQ(TableRows(person), QStringList({"|||"}));
+  // A modified death gives the person its date and place (the person held neither).
+  modify("DEAT", tab->DBEdit7, "Paris");
+  EXPECT_EQ(TableRows(person), QStringList({"||1900|Paris"}));
+
+  // A new burial without a place leaves the person's burial place as it is.
+  DM->PersonList().Edit();
+  DM->PersonList().FieldByName("Burial_place").SetAsString("Lyon");
+  DM->PostPersonList(EditMode::Modify);
+  ShowFor(2);
+  tab->BitBtn12Click();
+  PickCivil("Burial");
+  tab->Edit3->setText("1901");
+  tab->BitBtn25Click();
+  EXPECT_EQ(TableRows("select Burial_date, Burial_place from PERSONS where Person_id = 2"), QStringList({"1901|Lyon"}));
+}
+
 // The event and the owner's date fields are one write: when the person cannot be written, the
 // event is not either.
 TEST_F(EventsTabTest, ABirthWhoseOwnerCannotBeWrittenLeavesNoEvent) {
