@@ -120,7 +120,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   BindGrid(DBGrid1, DataSource1);
   // Every row that becomes current shows in the whole form, before anything can be typed into it.
   kf::Connect(DataSource1, &db::DataSource::currentChanged, this, &TForm1::ShowCurrentRow);
-  kf::Connect(DataSource1, &db::DataSource::dataChanged, this, &TForm1::ShowCurrentRow);
   WatchGridMoves();
 
   Form2 = new TForm2;
@@ -487,22 +486,23 @@ void TForm1::DBComboBox1Change() {
   if (HasWrittenRows()) PostCurrentRow();
 }
 
+void TForm1::ShowSexOfRow() {
+  // The sex box shows the row's sex, or nothing for a row without one.
+  const QSignalBlocker quiet(DBComboBox1);
+  QString sex;
+  if (baseOpen_ && Table1->Active() && (Table1->RecordCount() > 0 || Table1->State() == db::DataSetState::Insert))
+    sex = Table1->FieldByName(QStringLiteral("Sexe")).AsString();
+  DBComboBox1->setCurrentIndex(DBComboBox1->findText(sex));
+}
+
 void TForm1::RefreshCurrentRow() {
-  ShowCurrentRow();
+  ShowSexOfRow();
   DBComboBox1Change();
   ShowRecordLinks();
 }
 
 void TForm1::ShowCurrentRow() {
-  // The sex box shows the row's sex, or nothing for a row without one.
-  {
-    const QSignalBlocker quiet(DBComboBox1);
-    QString sex;
-    if (baseOpen_ && Table1->Active() &&
-        (Table1->RecordCount() > 0 || Table1->State() == db::DataSetState::Insert))
-      sex = Table1->FieldByName(QStringLiteral("Sexe")).AsString();
-    DBComboBox1->setCurrentIndex(DBComboBox1->findText(sex));
-  }
+  ShowSexOfRow();
   ShowSexColour();
   ShowRecordLinks();
 }

@@ -136,6 +136,7 @@ class TForm1 : public QMainWindow {
   void DeleteCurrentRow();
   PickerBox* PickerOf(Picker picker);
   void ShowSexColour();
+  void ShowSexOfRow();
   // Watches the presses and keys that can make another row of the grid current: the row being
   // edited is written first, and a row that cannot be written keeps the grid where it is.
   void WatchGridMoves();
