@@ -88,6 +88,22 @@ QFont EditorFont() {
   return f;
 }
 
+// "100000 paragraphs" and the like: the limit a page passed.
+QString PageExcessText(const rtf::PageExcess& e, bool french) {
+  const char* fr = "";
+  const char* en = "";
+  switch (e.measure) {
+    case rtf::PageMeasure::Paragraphs: fr = "%1 paragraphes", en = "%1 paragraphs"; break;
+    case rtf::PageMeasure::Characters: fr = "%1 caractères", en = "%1 characters"; break;
+    case rtf::PageMeasure::ParagraphCharacters:
+      fr = "%1 caractères dans un paragraphe", en = "%1 characters in one paragraph";
+      break;
+    case rtf::PageMeasure::Formats: fr = "%1 changements de format", en = "%1 changes of format"; break;
+    case rtf::PageMeasure::Cells: fr = "%1 cellules de tableau", en = "%1 table cells"; break;
+  }
+  return TrIn(french, fr, en, e.limit);
+}
+
 QPushButton* StripButton(QWidget* parent, int number, int x, int width, const QString& text) {
   auto* b = MakeButton(parent, QByteArray("Button" + QByteArray::number(number)).constData(), x, 0, width, 21, text);
   b->setFocusPolicy(Qt::NoFocus);  // the editor keeps the focus and its selection
@@ -316,37 +332,58 @@ void TForm1::Show_FP() {
 void TForm1::LoadPage(int tab) {
   Page& p = pages[size_t(tab)];
   const QString& path = PagePaths[size_t(tab)];
-  QByteArray bytes;
-  if (!FileExists(path)) {
-    Dialogs().Plain(QStringLiteral("Cannot load %1 file").arg(path));
-    return;
-  }
-  // What no page can hold is refused by its size, before it is read or copied to the backup.
+  SetPageAvailable(tab, true);
+  SetSaveCancel(tab, false);
+  PageModified[size_t(tab)] = 0;
+  // A page never saved has no file yet: it opens empty.
+  if (!PathExists(path)) return;
+  // What the notepad cannot hold is refused by its size, before it is read or copied to the backup;
+  // the page then stays closed, so that no save can replace the file.
   if (const qint64 size = QFileInfo(path).size(); size > rtf::kMaxPageFileBytes) {
-    Dialogs().Plain(TrIn(french(), "La page %1 est trop grande pour être ouverte : %2 octets, une page en contient au plus %3.",
-                         "The page %1 is too large to open: %2 bytes, a page holds at most %3.", path, size,
+    SetPageAvailable(tab, false);
+    Dialogs().Plain(TrIn(french(), "La page %1 est trop grande pour le bloc-notes : %2 octets, une page en contient au plus %3.",
+                         "The page %1 is too large for the notepad: %2 bytes, a page holds at most %3.", path, size,
                          rtf::kMaxPageFileBytes));
     return;
   }
-  if (!ReadWholeFile(path, bytes)) {
+  QByteArray bytes;
+  if (!FileExists(path) || !ReadWholeFile(path, bytes)) {
+    SetPageAvailable(tab, false);
     Dialogs().Plain(QStringLiteral("Cannot load %1 file").arg(path));
     return;
   }
-  // The page's bytes go to its backup before anything reads them, so that a page the editor reads
+  // A page past what the notepad shows within seconds is refused as soon as the reader meets it.
+  const rtf::RtfReadResult read = rtf::ReadRtf(bytes, rtf::kNotepadLimits);
+  if (read.tooLarge) {
+    SetPageAvailable(tab, false);
+    Dialogs().Plain(TrIn(french(), "La page %1 est trop grande pour le bloc-notes : elle contient plus de %2.",
+                         "The page %1 is too large for the notepad: it holds more than %2.", path,
+                         PageExcessText(*read.tooLarge, french())));
+    return;
+  }
+  // The page's bytes go to its backup before the editor shows them, so that a page the editor reads
   // badly never replaces the good copy.
   QString error;
   const bool backedUp = WriteFileAtomic(BackupPaths[size_t(tab)], bytes, &error);
   {
     const QSignalBlocker quiet(p.editor);
-    rtf::LoadRtf(*p.editor->document(), bytes, EditorFont());
+    rtf::FillDocument(*p.editor->document(), read.document, EditorFont());
   }
-  if (!backedUp) {
+  if (!backedUp)
     Dialogs().Plain(TrIn(french(), "Impossible d'écrire la copie de sauvegarde %1\n%2",
                          "Cannot write the backup file %1\n%2", BackupPaths[size_t(tab)], error));
-    return;
+}
+
+void TForm1::SetPageAvailable(int tab, bool available) {
+  Page& p = pages[size_t(tab)];
+  PageAvailable[size_t(tab)] = available;
+  p.editor->setReadOnly(!available);
+  for (QPushButton* b : {p.date, p.normal, p.bold, p.red, p.blue, p.underline, p.erase}) b->setEnabled(available);
+  if (!available) {
+    const QSignalBlocker quiet(p.editor);
+    p.editor->document()->clear();
+    SetSaveCancel(tab, false);
   }
-  SetSaveCancel(tab, false);
-  PageModified[size_t(tab)] = 0;
 }
 
 void TForm1::SetSaveCancel(int tab, bool enabled) {
@@ -369,6 +406,7 @@ void TForm1::click_reduce() {
 }
 
 void TForm1::changed_memo(int tab) {
+  if (!PageAvailable[size_t(tab)]) return;
   SetSaveCancel(tab, true);
   PageModified[size_t(tab)] = 1;
 }
@@ -431,6 +469,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::click_date(int tab) {
+  if (!PageAvailable[size_t(tab)]) return;
   QTextEdit* e = pages[size_t(tab)].editor;
   QApplication::processEvents();  // a clock tick that is due runs first
   const QDateTime now = QDateTime::currentDateTime();
@@ -481,6 +520,8 @@ void TForm1::click_print(int tab) {
 }
 
 void TForm1::click_save(int tab) {
+  // A page that could not be read is never written over.
+  if (!PageAvailable[size_t(tab)]) return;
   const QString& path = PagePaths[size_t(tab)];
   // The page file is replaced only once the new one is complete on disk.
   QSaveFile f(path);

@@ -96,6 +96,9 @@ class TForm1 : public QWidget {
   QString DataDir;  // the user's data folder: the pages and their backups
   std::array<QString, kPageCount> PagePaths, BackupPaths;
   std::array<int, kPageCount> PageModified{};
+  // False for a page whose file exists but could not be read or is too large: it shows empty and
+  // read-only, and nothing writes its file.
+  std::array<bool, kPageCount> PageAvailable{true, true, true, true, true, true};
   QDateTime LastClockTick;
 
   // The date and time texts of a moment, as the clock labels show them.
@@ -111,6 +114,7 @@ class TForm1 : public QWidget {
   void ApplyCaptions();
   void LoadPage(int tab);
   void SetSaveCancel(int tab, bool enabled);
+  void SetPageAvailable(int tab, bool available);
   // Asks about each modified page; true when none is left modified.
   bool AskAboutUnsavedPages();
   bool french() const { return LanguageCode == 'F'; }

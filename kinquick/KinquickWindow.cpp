@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <cmath>
@@ -38,7 +39,7 @@ void PickerBox::showPopup() {
 void PickerBox::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
   // Opening the box's own list is not leaving it.
-  if (event->reason() != Qt::PopupFocusReason) emit exited();
+  if (event->reason() != Qt::PopupFocusReason) emit exited(event->reason());
 }
 
 namespace {
@@ -117,6 +118,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   for (size_t i = 1; i < DBEdits.size(); ++i) DBEdits[i]->installEventFilter(this);
   BindAll(central, [this](const QString& name) { return name == QLatin1String("DataSource1") ? DataSource1 : nullptr; });
   BindGrid(DBGrid1, DataSource1);
+  // Every row that becomes current shows in the whole form, before anything can be typed into it.
+  kf::Connect(DataSource1, &db::DataSource::currentChanged, this, &TForm1::ShowCurrentRow);
+  WatchGridMoves();
 
   Form2 = new TForm2;
   Form2->Ecrit_baseClick = [this] { Ecrit_baseClick(); };
@@ -223,7 +227,15 @@ void TForm1::BuildPickers() {
   ComboBox3->lineEdit()->setMaxLength(30);
   ComboBox3->setToolTip(QStringLiteral("30 max"));
   kf::Connect(ComboBox3, &PickerBox::dropDown, this, &TForm1::ComboBox3DropDown);
-  kf::Connect(ComboBox3, &PickerBox::exited, this, &TForm1::ComboBox3Exit);
+  kf::Connect(ComboBox3, &PickerBox::exited, this, [this](Qt::FocusReason reason) {
+    // A click into the grid writes the row before the grid moves (once, with the grid's own check);
+    // here the surname only goes into the row.
+    QWidget* to = QApplication::focusWidget();
+    if (reason == Qt::MouseFocusReason && to && (to == DBGrid1 || DBGrid1->isAncestorOf(to)))
+      StoreSurname();
+    else
+      ComboBox3Exit();
+  });
   struct PickerSpec {
     PickerBox** box;
     const char* name;
@@ -458,12 +470,14 @@ bool TForm1::PostPendingRow() {
 
 void TForm1::ShowSexColour() {
   const QString sex = DBComboBox1->currentIndex() < 0 ? QString() : DBComboBox1->currentText();
+  QString sheet;  // a row without a sex has the box's own colour
   if (sex == QLatin1String("M"))
-    DBComboBox1->setStyleSheet(QStringLiteral("background-color: rgb(192, 255, 255);"));
+    sheet = QStringLiteral("background-color: rgb(192, 255, 255);");
   else if (sex == QLatin1String("F"))
-    DBComboBox1->setStyleSheet(QStringLiteral("background-color: rgb(240, 156, 156);"));
+    sheet = QStringLiteral("background-color: rgb(240, 156, 156);");
   else if (sex == QLatin1String("?"))
-    DBComboBox1->setStyleSheet(QStringLiteral("background-color: rgb(160, 240, 160);"));
+    sheet = QStringLiteral("background-color: rgb(160, 240, 160);");
+  if (DBComboBox1->styleSheet() != sheet) DBComboBox1->setStyleSheet(sheet);
 }
 
 void TForm1::DBComboBox1Change() {
@@ -472,18 +486,40 @@ void TForm1::DBComboBox1Change() {
   if (HasWrittenRows()) PostCurrentRow();
 }
 
-void TForm1::RefreshCurrentRow() {
+void TForm1::ShowSexOfRow() {
   // The sex box shows the row's sex, or nothing for a row without one.
-  {
-    const QSignalBlocker quiet(DBComboBox1);
-    QString sex;
-    if (baseOpen_ && Table1->Active() &&
-        (Table1->RecordCount() > 0 || Table1->State() == db::DataSetState::Insert))
-      sex = Table1->FieldByName(QStringLiteral("Sexe")).AsString();
-    DBComboBox1->setCurrentIndex(DBComboBox1->findText(sex));
-  }
+  const QSignalBlocker quiet(DBComboBox1);
+  QString sex;
+  if (baseOpen_ && Table1->Active() && (Table1->RecordCount() > 0 || Table1->State() == db::DataSetState::Insert))
+    sex = Table1->FieldByName(QStringLiteral("Sexe")).AsString();
+  DBComboBox1->setCurrentIndex(DBComboBox1->findText(sex));
+}
+
+void TForm1::RefreshCurrentRow() {
+  ShowSexOfRow();
   DBComboBox1Change();
   ShowRecordLinks();
+}
+
+void TForm1::ShowCurrentRow() {
+  ShowSexOfRow();
+  ShowSexColour();
+  ShowRecordLinks();
+}
+
+void TForm1::WatchGridMoves() {
+  // The grid itself (keys) and every part of it a press can make another row current through: its
+  // cells, its row and column titles, its scroll bars.
+  for (QWidget* w : std::initializer_list<QWidget*>{DBGrid1, DBGrid1->viewport(), DBGrid1->verticalHeader()->viewport(),
+                                                    DBGrid1->horizontalHeader()->viewport(),
+                                                    DBGrid1->verticalScrollBar(), DBGrid1->horizontalScrollBar()})
+    w->installEventFilter(this);
+}
+
+bool TForm1::GridMoveAllowed() {
+  // The row being edited is written before the grid leaves it; when it cannot be (the user was told
+  // why), the grid and the form stay on it with the typed values.
+  return PostPendingRow();
 }
 
 void TForm1::ShowRecordLinks() {
@@ -637,7 +673,7 @@ void TForm1::ComboBox3DropDown() {
   ComboBox3->setEditText(shown);
 }
 
-void TForm1::ComboBox3Exit() {
+void TForm1::StoreSurname() {
   if (!baseOpen_ || !Table1->Active()) return;
   // On an empty base this makes the first row.
   if (Table1->State() == db::DataSetState::Browse) {
@@ -647,6 +683,11 @@ void TForm1::ComboBox3Exit() {
       Table1->Edit();
   }
   Table1->FieldByName(QStringLiteral("Nom")).SetAsString(ComboBox3->currentText().left(30));
+}
+
+void TForm1::ComboBox3Exit() {
+  if (!baseOpen_ || !Table1->Active()) return;
+  StoreSurname();
   PostCurrentRow();
   UpdateCount();
 }
@@ -713,12 +754,17 @@ void TForm1::Ecrit_baseClick() {
   Form2->hide();
   Shell().Beep(BeepKind::Exclamation);
   Dialogs().Information(TrIn(french(),
-                             "La base \n\"%1.kfo \"\na été créèe avec succés.\n\nVous pouvez à présent l'ouvrir dans Kinfolio",
-                             "The database \n\"%1.kfo \"\nhas successfully been created.\n\nYou now can open it with Kinfolio",
+                             "La base \n\"%1.kfo\"\na été créèe avec succés.\n\nVous pouvez à présent l'ouvrir dans Kinfolio",
+                             "The database \n\"%1.kfo\"\nhas successfully been created.\n\nYou now can open it with Kinfolio",
                              r.basePath));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && (w == DBGrid1 || DBGrid1->isAncestorOf(w)) && !GridMoveAllowed()) return true;
+  }
   if (event->type() == QEvent::FocusIn && baseOpen_ && Table1->Active() &&
       Table1->State() == db::DataSetState::Browse && Table1->RecordCount() > 0)
     Table1->Edit();

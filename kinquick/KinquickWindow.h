@@ -39,7 +39,7 @@ class PickerBox : public QComboBox {
 
  signals:
   void dropDown();
-  void exited();
+  void exited(Qt::FocusReason reason);
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;
@@ -64,12 +64,19 @@ class TForm1 : public QMainWindow {
   void DBComboBox1Change();
   void ShowRecordLinks();
   void RefreshCurrentRow();  // DBComboBox1Change, then ShowRecordLinks
+  // Shows the current row in the controls that are not bound to its fields: the sex box's colour,
+  // the surname box and the pickers. It runs whenever another row becomes current, however it was
+  // reached, and writes nothing.
+  void ShowCurrentRow();
   void DBNavigator1Click(DBNavigator::Button button);
   void DBGrid1MouseUp();
   void PickerDropDown(Picker picker);
   void PickerSelect(Picker picker, int index);
   void ComboBox3DropDown();
   void ComboBox3Exit();
+  // The surname box's text into the current row's Nom, the row put into edit (on an empty base the
+  // first row made); nothing is written yet.
+  void StoreSurname();
   // Writes the current row when it holds a change (a row without id takes the next one) and drops
   // a new row that holds none. False when a typed text cannot be stored: the user was told, nothing
   // was written and the row stays in edit.
@@ -129,6 +136,11 @@ class TForm1 : public QMainWindow {
   void DeleteCurrentRow();
   PickerBox* PickerOf(Picker picker);
   void ShowSexColour();
+  void ShowSexOfRow();
+  // Watches the presses and keys that can make another row of the grid current: the row being
+  // edited is written first, and a row that cannot be written keeps the grid where it is.
+  void WatchGridMoves();
+  bool GridMoveAllowed();
 
   BaseLock lock_;
   bool baseOpen_ = false;

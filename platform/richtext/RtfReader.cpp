@@ -2,6 +2,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/richtext/RtfDocument.h"
@@ -16,9 +17,18 @@ QString Paragraph::text() const {
 }
 
 QString RtfPage::plainText() const {
-  QStringList lines;
-  for (const Paragraph& p : paragraphs) lines << p.text();
-  return lines.join(QLatin1Char('\n'));
+  QString out;
+  for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+    const Paragraph& p = paragraphs[i];
+    if (i > 0) {
+      const CellPlace& before = paragraphs[i - 1].cell;
+      const bool nextCell = before.table >= 0 && before.table == p.cell.table && before.row == p.cell.row &&
+                            before.column != p.cell.column;
+      out += QLatin1Char(nextCell ? '\t' : '\n');
+    }
+    out += p.text();
+  }
+  return out;
 }
 
 namespace {
@@ -32,6 +42,7 @@ struct GroupState {
   int halfPoints = 24;
   bool bold = false, italic = false, underline = false, strike = false;
   int unicodeSkip = 1;  // \ucN
+  bool inTable = false;  // \intbl: the paragraph belongs to a table's cell (until \pard)
 };
 
 struct FontEntry {
@@ -63,7 +74,7 @@ bool IsSkippedDestination(const QByteArray& word) {
 
 class Reader {
  public:
-  explicit Reader(const QByteArray& bytes) : in_(bytes) {
+  Reader(const QByteArray& bytes, const PageLimits& limits) : in_(bytes), limits_(limits) {
     page_.paragraphs.resize(1);
     stack_.reserve(64);
   }
@@ -75,7 +86,7 @@ class Reader {
     const char* p = in_.constData();
     qsizetype i = 0;
     bool ended = false;
-    while (i < n && !ended) {
+    while (i < n && !ended && !tooLarge_) {
       const char c = p[i];
       if (c == '{') {
         stack_.push_back(state_);
@@ -103,6 +114,7 @@ class Reader {
     }
     FlushText();
     result.complete = ended && !damaged_;
+    result.tooLarge = tooLarge_;
     result.document = std::move(page_);
     return result;
   }
@@ -212,8 +224,25 @@ class Reader {
     }
     // Page text.
     if (w == "par") {
+      EndParagraph();
+    } else if (w == "cell") {
+      EndCell();
+    } else if (w == "row") {
+      EndRow();
+    } else if (w == "sect" || w == "page") {
+      // A break between sections or pages ends the paragraph it stands in, if that holds text.
       FlushText();
-      page_.paragraphs.push_back({});
+      if (!page_.paragraphs.back().runs.isEmpty()) EndParagraph();
+    } else if (w == "pard") {
+      state_.inTable = false;
+    } else if (w == "intbl") {
+      state_.inTable = true;
+    } else if (w == "trowd") {
+      rowEdges_.clear();
+    } else if (w == "cellx") {
+      if (rowEdges_.size() < kMaxColumns) rowEdges_.push_back(int(Clamp(0, param, 1 << 20)));
+    } else if (w == "nestcell") {
+      Character(QChar(u'\t'));  // a cell of a table inside a cell
     } else if (w == "line") {
       Character(QChar(u'\u2028'));
     } else if (w == "tab") {
@@ -301,6 +330,8 @@ class Reader {
       formatDirty_ = false;
     }
     text_ += ch;
+    Count(++characters_, limits_.characters, PageMeasure::Characters);
+    Count(++paragraphCharacters_, limits_.paragraphCharacters, PageMeasure::ParagraphCharacters);
   }
 
   CharFormat Effective() const {
@@ -323,11 +354,80 @@ class Reader {
   void FlushText() {
     if (text_.isEmpty()) return;
     QVector<kf::rtf::Run>& runs = page_.paragraphs.back().runs;
-    if (!runs.isEmpty() && runs.back().format == format_)
+    if (!runs.isEmpty() && runs.back().format == format_) {
       runs.back().text += text_;
-    else
+    } else {
       runs.push_back({text_, format_});
+      Count(++runs_, limits_.formats, PageMeasure::Formats);
+    }
     text_.clear();
+  }
+
+  // \par: the paragraph ends; inside a table it is one more paragraph of the same cell.
+  void EndParagraph() {
+    FlushText();
+    if (state_.inTable)
+      Place(page_.paragraphs.back(), column_);
+    else
+      CloseTable();
+    NewParagraph();
+  }
+
+  // \cell: the paragraph ends its cell; the next one begins the next cell of the row.
+  void EndCell() {
+    FlushText();
+    Place(page_.paragraphs.back(), column_);
+    if (column_ + 1 < kMaxColumns) ++column_;
+    Count(++cells_, limits_.cells, PageMeasure::Cells);
+    NewParagraph();
+  }
+
+  // \row: the row ends; text after its last \cell is one cell more.
+  void EndRow() {
+    FlushText();
+    if (!page_.paragraphs.back().runs.isEmpty()) EndCell();
+    if (!tableOpen_ || !rowHasCell_) return;
+    // The widest row gives the table's columns.
+    if (page_.tables.size() <= table_) page_.tables.resize(table_ + 1);
+    TableLayout& layout = page_.tables[table_];
+    if (rowEdges_.size() > layout.columnTwips.size()) {
+      layout.columnTwips.clear();
+      int left = 0;
+      for (int edge : rowEdges_) {
+        layout.columnTwips.push_back(std::max(1, edge - left));
+        left = std::max(left, edge);
+      }
+    }
+    ++row_;
+    column_ = 0;
+    rowHasCell_ = false;
+  }
+
+  void NewParagraph() {
+    page_.paragraphs.push_back({});
+    paragraphCharacters_ = 0;
+    Count(page_.paragraphs.size(), limits_.paragraphs, PageMeasure::Paragraphs);
+  }
+
+  void Count(qsizetype count, qsizetype limit, PageMeasure measure) {
+    if (count > limit && !tooLarge_) tooLarge_ = PageExcess{measure, limit};
+  }
+
+  void Place(Paragraph& p, int column) {
+    if (!tableOpen_) {
+      tableOpen_ = true;
+      row_ = 0;
+    }
+    p.cell = {table_, row_, column};
+    rowHasCell_ = true;
+  }
+
+  // A paragraph outside the table ends it: the next table is another one.
+  void CloseTable() {
+    if (!tableOpen_) return;
+    tableOpen_ = rowHasCell_ = false;
+    ++table_;
+    row_ = column_ = 0;
   }
 
   void FinishFontName() {
@@ -339,6 +439,9 @@ class Reader {
   }
 
   const QByteArray& in_;
+  const PageLimits limits_;
+  std::optional<PageExcess> tooLarge_;
+  qsizetype characters_ = 0, paragraphCharacters_ = 0, runs_ = 0, cells_ = 0;
   RtfPage page_;
   GroupState state_;
   std::vector<GroupState> stack_;
@@ -352,6 +455,11 @@ class Reader {
   int pendingSkip_ = 0;
   bool formatDirty_ = true;
   bool damaged_ = false;
+  // The table being read: its number, the row and the column of the next cell, the row's \cellx.
+  static constexpr int kMaxColumns = 1000;
+  bool tableOpen_ = false, rowHasCell_ = false;
+  int table_ = 0, row_ = 0, column_ = 0;
+  QVector<int> rowEdges_;
   QString text_;
   CharFormat format_;
 };
@@ -362,7 +470,7 @@ bool StartsAsRtf(const QByteArray& bytes) {
   return bytes.mid(i, 5) == "{\\rtf";
 }
 
-RtfReadResult ReadPlainText(const QByteArray& bytes) {
+RtfReadResult ReadPlainText(const QByteArray& bytes, const PageLimits& limits) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(bytes);
   if (utf8.hasError()) text = DecodeCp1252(bytes);
@@ -372,22 +480,31 @@ RtfReadResult ReadPlainText(const QByteArray& bytes) {
   text.replace(QChar(u'\0'), QChar(u'\uFFFD'));
   RtfReadResult r;
   r.wasRtf = false;
-  for (const QString& line : text.split(QLatin1Char('\n'))) {
+  if (text.size() > limits.characters) r.tooLarge = PageExcess{PageMeasure::Characters, limits.characters};
+  for (qsizetype from = 0; !r.tooLarge;) {
+    qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+    if (end < 0) end = text.size();
     Paragraph p;
-    if (!line.isEmpty()) p.runs.push_back({line, CharFormat{}});
+    if (end > from) p.runs.push_back({text.mid(from, end - from), CharFormat{}});
     r.document.paragraphs.push_back(std::move(p));
+    if (end - from > limits.paragraphCharacters)
+      r.tooLarge = PageExcess{PageMeasure::ParagraphCharacters, limits.paragraphCharacters};
+    else if (r.document.paragraphs.size() > limits.paragraphs)
+      r.tooLarge = PageExcess{PageMeasure::Paragraphs, limits.paragraphs};
+    if (end == text.size()) break;
+    from = end + 1;
   }
   return r;
 }
 
 }  // namespace
 
-RtfReadResult ReadRtf(const QByteArray& bytes) {
-  if (!StartsAsRtf(bytes)) return ReadPlainText(bytes);
+RtfReadResult ReadRtf(const QByteArray& bytes, const PageLimits& limits) {
+  if (!StartsAsRtf(bytes)) return ReadPlainText(bytes, limits);
   // The reader starts after the opening brace, inside the outer group.
   const qsizetype open = bytes.indexOf('{');
   const QByteArray body = bytes.mid(open + 1);
-  Reader reader(body);
+  Reader reader(body, limits);
   return reader.Parse();
 }
 

@@ -1,5 +1,6 @@
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/richtext/RtfDocument.h"
@@ -76,9 +77,8 @@ QByteArray WriteRtf(const RtfPage& page) {
   int font = 0, size = 24, colour = 0;
   bool bold = false, italic = false, underline = false, strike = false;
   out += "\\f0\\fs24 ";
-  for (qsizetype pi = 0; pi < page.paragraphs.size(); ++pi) {
-    if (pi > 0) out += "\\par\n";
-    for (const Run& r : page.paragraphs[pi].runs) {
+  auto writeRuns = [&](const Paragraph& p) {
+    for (const Run& r : p.runs) {
       if (r.text.isEmpty()) continue;
       const CharFormat& f = r.format;
       const int wantFont = f.font.isEmpty() ? 0 : IndexIn(fonts, f.font);
@@ -94,6 +94,61 @@ QByteArray WriteRtf(const RtfPage& page) {
       if (!words.isEmpty()) out += words + ' ';
       AppendEscaped(out, r.text);
     }
+  };
+  const qsizetype count = page.paragraphs.size();
+  for (qsizetype pi = 0; pi < count; ++pi) {
+    const Paragraph& p = page.paragraphs[pi];
+    const bool afterTable = pi > 0 && page.paragraphs[pi - 1].inTable();
+    if (!p.inTable()) {
+      // A \row ends the paragraph before; \pard leaves the table.
+      if (afterTable) out += "\\pard ";
+      else if (pi > 0) out += "\\par\n";
+      writeRuns(p);
+      continue;
+    }
+    // The paragraphs of one table, which follow each other, row by row and cell by cell. Each row
+    // has the cells it holds; a row without any is not written.
+    const int table = p.cell.table;
+    qsizetype end = pi;
+    while (end < count && page.paragraphs[end].cell.table == table) ++end;
+    std::vector<qsizetype> order;
+    for (qsizetype i = pi; i < end; ++i) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+      const CellPlace &x = page.paragraphs[a].cell, &y = page.paragraphs[b].cell;
+      return x.row != y.row ? x.row < y.row : x.column < y.column;
+    });
+    if (pi > 0 && !afterTable) out += "\\par\n";
+    const QVector<int> layout = table < page.tables.size() ? page.tables[table].columnTwips : QVector<int>();
+    for (size_t k = 0; k < order.size();) {
+      const int row = page.paragraphs[order[k]].cell.row;
+      size_t rowEnd = k;
+      while (rowEnd < order.size() && page.paragraphs[order[rowEnd]].cell.row == row) ++rowEnd;
+      const int columns = std::max(0, page.paragraphs[order[rowEnd - 1]].cell.column) + 1;
+      // The column edges: the table's own widths, or equal columns across the page.
+      const bool own = layout.size() >= columns;
+      out += "\\trowd\\trgaph108";
+      qint64 edge = 0;
+      for (int c = 0; c < columns; ++c) {
+        edge += own ? std::max(1, layout[c]) : std::max(1, kPageTextTwips / columns);
+        out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"
+               "\\cellx" + QByteArray::number(edge);
+      }
+      out += '\n';
+      size_t at = k;
+      for (int c = 0; c < columns; ++c) {
+        out += "\\pard\\intbl ";
+        bool first = true;
+        for (; at < rowEnd && page.paragraphs[order[at]].cell.column <= c; ++at) {
+          if (!first) out += "\\par\n\\pard\\intbl ";
+          first = false;
+          writeRuns(page.paragraphs[order[at]]);
+        }
+        out += "\\cell\n";
+      }
+      out += "\\row\n";
+      k = rowEnd;
+    }
+    pi = end - 1;
   }
   out += "\n}\n";
   return out;

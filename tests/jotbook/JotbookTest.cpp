@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QTest>
 #include <QLabel>
@@ -80,26 +81,49 @@ class JotbookTest : public ::testing::Test {
   std::unique_ptr<TForm1> form;
 };
 
-TEST_F(JotbookTest, FirstStartWithoutPagesSaysSoForEachTab) {
+TEST_F(JotbookTest, PagesNeverSavedOpenEmptyWithoutAWord) {
   Start();
-  QStringList expected;
-  for (int t = 0; t < kPageCount; ++t)
-    expected << QStringLiteral("Cannot load %1 file").arg(pagesDir + kPageFileNames[size_t(t)].page);
-  EXPECT_EQ(MessageTexts(), expected);
+  EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join('|').toStdString();
   for (int t = 0; t < kPageCount; ++t) {
     EXPECT_EQ(form->PageModified[size_t(t)], 0) << t;
-    EXPECT_TRUE(form->pages[size_t(t)].save->isEnabled()) << t;
-    EXPECT_TRUE(form->pages[size_t(t)].cancel->isEnabled()) << t;
+    EXPECT_FALSE(form->pages[size_t(t)].save->isEnabled()) << t;
+    EXPECT_FALSE(Editor(t)->isReadOnly()) << t;
     EXPECT_TRUE(Editor(t)->toPlainText().isEmpty());
   }
   EXPECT_TRUE(QDir(pagesDir).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
   // Save makes the page file.
   Type(3, QStringLiteral("families"));
+  EXPECT_TRUE(form->pages[3].save->isEnabled());
   form->click_save(3);
   EXPECT_TRUE(rtf::ReadRtf(ReadPageFile("Jotbook_F.rtf")).document.plainText() == QStringLiteral("families"));
   EXPECT_FALSE(form->pages[3].save->isEnabled());
   EXPECT_TRUE(form->pages[3].cancel->isEnabled());
   EXPECT_EQ(form->PageModified[3], 0);
+  // The next start reads the saved page and says nothing of the five others.
+  form.reset();
+  Start();
+  EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join('|').toStdString();
+  EXPECT_EQ(Editor(3)->toPlainText(), QStringLiteral("families"));
+}
+
+// A page whose file exists but cannot be read still says so, and nothing writes over that file.
+TEST_F(JotbookTest, APageThatCannotBeReadSaysSoAndIsNeverWrittenOver) {
+  WriteAllPages();
+  const QString page = pagesDir + kPageFileNames[2].page;
+  ASSERT_TRUE(QFile::remove(page));
+  ASSERT_TRUE(QDir().mkpath(page + "/inside"));  // a folder where the page file should be
+  Start();
+  EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Cannot load %1 file").arg(page)});
+  EXPECT_TRUE(Editor(2)->isReadOnly());
+  EXPECT_FALSE(form->pages[2].save->isEnabled());
+  EXPECT_FALSE(form->pages[2].date->isEnabled());
+  form->click_date(2);
+  form->click_save(2);
+  EXPECT_TRUE(QFileInfo(page + "/inside").isDir());
+  EXPECT_EQ(MessageTexts().size(), 1);
+  EXPECT_EQ(form->PageModified[2], 0);
+  EXPECT_EQ(Editor(1)->toPlainText(), QStringLiteral("page 2"));
+  EXPECT_FALSE(Editor(1)->isReadOnly());
 }
 
 TEST_F(JotbookTest, OpensInTheMiddleOfTheScreen) {
@@ -148,30 +172,97 @@ TEST_F(JotbookTest, EachPageIsCopiedToItsBackupBeforeItIsRead) {
   EXPECT_EQ(Editor(4)->toPlainText(), QStringLiteral("page 5"));
 }
 
-// A page file that no page can hold (a \bin of a gigabyte) is refused by its size: nothing of it is
-// read, its backup keeps the last good copy, and the other pages load.
-TEST_F(JotbookTest, APageLargerThanAnyPageIsRefusedUnread) {
+// A page file that the notepad cannot show within seconds is refused: by its size (a \bin of a
+// gigabyte) before any of it is read, or by what the reader meets (paragraphs, characters, cells). The message says so, the page stays empty and
+// read-only, its file and its backup keep their bytes, and the other pages load.
+TEST_F(JotbookTest, APageTooLargeForTheNotepadIsRefusedAndItsFileKept) {
   WriteAllPages();
   ASSERT_TRUE(home->writeFile(QStringLiteral("data/Kinfolio/Jotbook_E.rtf.bak"), "{\\rtf1 good copy}"));
   const QString huge = pagesDir + kPageFileNames[1].page;
-  for (const qint64 size : {rtf::kMaxPageFileBytes + 1, qint64(1) << 30}) {
+  // One of each limit passed: paragraphs, a paragraph's characters, table cells.
+  QByteArray manyParagraphs = "{\\rtf1\\ansi ", longParagraph = manyParagraphs, manyCells = manyParagraphs;
+  for (qsizetype i = 0; i < rtf::kNotepadLimits.paragraphs; ++i) manyParagraphs += "\\par ";
+  longParagraph += QByteArray(rtf::kNotepadLimits.paragraphCharacters + 1, 'x');
+  for (qsizetype i = 0; i <= rtf::kNotepadLimits.cells; ++i) manyCells += "\\intbl a\\cell ";
+  for (QByteArray* b : {&manyParagraphs, &longParagraph, &manyCells}) *b += "}";
+  struct Case {
+    qint64 sparseSize;  // 0: the bytes below
+    QByteArray bytes;
+    char language;
+    QString message;
+  } cases[] = {
+      {rtf::kMaxPageFileBytes + 1, {}, 'E',
+       QStringLiteral("The page %1 is too large for the notepad: %2 bytes, a page holds at most %3.")
+           .arg(huge).arg(rtf::kMaxPageFileBytes + 1).arg(rtf::kMaxPageFileBytes)},
+      {qint64(1) << 30, {}, 'F',
+       QString::fromUtf8("La page %1 est trop grande pour le bloc-notes : %2 octets, une page en contient au plus %3.")
+           .arg(huge).arg(qint64(1) << 30).arg(rtf::kMaxPageFileBytes)},
+      {0, manyParagraphs, 'E',
+       QStringLiteral("The page %1 is too large for the notepad: it holds more than 100000 paragraphs.").arg(huge)},
+      {0, longParagraph, 'F',
+       QString::fromUtf8("La page %1 est trop grande pour le bloc-notes : elle contient plus de 1000000 caractères "
+                         "dans un paragraphe.").arg(huge)},
+      {0, manyCells, 'E',
+       QStringLiteral("The page %1 is too large for the notepad: it holds more than 10000 table cells.").arg(huge)},
+  };
+  for (const Case& c : cases) {
     {
       QFile f(huge);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      f.write("{\\rtf1\\ansi \\bin1073741800 ");
-      ASSERT_TRUE(f.resize(size));  // sparse: the test does not write the gigabyte
+      if (c.sparseSize > 0) {
+        f.write("{\\rtf1\\ansi \\bin1073741800 ");
+        ASSERT_TRUE(f.resize(c.sparseSize));  // sparse: the test does not write the gigabyte
+      } else {
+        f.write(c.bytes);
+      }
     }
+    const QDateTime written = QFileInfo(huge).lastModified();
     form.reset();
     dialogs.fake.messages.clear();
+    WriteSettings(Settings(c.language));
     Start();
-    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("The page %1 is too large to open: %2 bytes, a page holds at most %3.")
-                                              .arg(huge)
-                                              .arg(size)
-                                              .arg(rtf::kMaxPageFileBytes)});
+    EXPECT_EQ(MessageTexts(), QStringList{c.message});
     EXPECT_TRUE(Editor(1)->toPlainText().isEmpty());
+    EXPECT_TRUE(Editor(1)->isReadOnly());
     EXPECT_EQ(ReadPageFile("Jotbook_E.rtf.bak"), QByteArray("{\\rtf1 good copy}"));
     EXPECT_EQ(Editor(0)->toPlainText(), QStringLiteral("page 1"));
+    // Nothing the page offers writes its file.
+    form->click_date(1);
+    Type(1, QStringLiteral("typed"));
+    form->click_save(1);
+    EXPECT_EQ(form->PageModified[1], 0);
+    EXPECT_EQ(QFileInfo(huge).size(), c.sparseSize > 0 ? c.sparseSize : c.bytes.size());
+    EXPECT_EQ(QFileInfo(huge).lastModified(), written);
+    if (c.sparseSize == 0) {
+      QFile f(huge);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), c.bytes);
+    }
   }
+}
+
+// A page written by LibreOffice with a table: the editor shows the table, and a save after a word
+// typed keeps the cells apart and the paragraph after the table.
+TEST_F(JotbookTest, ATableOfAPageWrittenElsewhereStaysATable) {
+  WriteAllPages();
+  QFile fixture(QStringLiteral(KF_SOURCE_DIR "/tests/data/richtext/libreoffice-table.rtf"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  WritePage(0, fixture.readAll());
+  Start();
+  EXPECT_TRUE(MessageTexts().isEmpty());
+  const QString shown = Editor(0)->toPlainText();
+  EXPECT_FALSE(shown.contains(QStringLiteral("NomLieu"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QString::fromUtf8("ZürichFin"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Fin de la page."))) << shown.toStdString();
+  Type(0, QStringLiteral("mot"));
+  form->click_save(0);
+  const rtf::RtfReadResult saved = rtf::ReadRtf(ReadPageFile("Jotbook_P.rtf"));
+  EXPECT_EQ(saved.document.plainText(),
+            QString::fromUtf8("Nom\tLieu\nHélène\tBesançon\nFrançois\tZürich\nFin de la page.\nmot"));
+  ASSERT_EQ(saved.document.tables.size(), 1);
+  int cells = 0;
+  for (const rtf::Paragraph& p : saved.document.paragraphs) cells += p.inTable() ? 1 : 0;
+  EXPECT_EQ(cells, 6);
 }
 
 TEST_F(JotbookTest, ClosingAsksAboutEachPageNotSaved) {

@@ -247,7 +247,7 @@ TEST_F(KinquickWindow, PendingChangesAreWrittenBeforeSwitchConvertAndClose) {
   form->Ecrit_baseClick();
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_EQ(dialogs.fake.messages[0].text,
-            QStringLiteral("The database \n\"%1Couple.kfo \"\nhas successfully been created.\n\nYou now can open it with Kinfolio")
+            QStringLiteral("The database \n\"%1Couple.kfo\"\nhas successfully been created.\n\nYou now can open it with Kinfolio")
                 .arg(databasesDir));
   EXPECT_EQ(FieldOnDisk(1, 1, Prenom).toString(), QStringLiteral("Jean"));
   auto persons = db::OpenParadoxTable(databasesDir + "Couple_P.db")->readAll();

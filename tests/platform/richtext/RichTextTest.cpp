@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
@@ -49,6 +51,7 @@ std::string Describe(const RtfPage& page) {
   std::string out;
   for (const Paragraph& p : page.paragraphs) {
     out += "{";
+    if (p.inTable()) out += QStringLiteral("<%1 %2 %3>").arg(p.cell.table).arg(p.cell.row).arg(p.cell.column).toStdString();
     for (const Run& r : p.runs) out += "\"" + r.text.toStdString() + "\"" + Describe(r.format);
     out += "}";
   }
@@ -129,6 +132,44 @@ TEST(RtfReader, DamagedInputGivesWhatWasRead) {
   EXPECT_TRUE(b.document.plainText().contains(QStringLiteral("ABC")));
 }
 
+TEST(RtfReader, ReadingStopsAtTheFirstLimitPassed) {
+  PageLimits small;
+  small.paragraphs = 3;
+  small.characters = 20;
+  small.paragraphCharacters = 10;
+  small.formats = 3;
+  small.cells = 2;
+  struct Case {
+    QByteArray bytes;
+    std::optional<PageMeasure> passed;
+  } cases[] = {
+      {"{\\rtf1 a\\par b\\par c}", std::nullopt},  // each limit reached, none passed
+      {"{\\rtf1 a\\par b\\par c\\par d}", PageMeasure::Paragraphs},
+      {"{\\rtf1 0123456789\\par 0123456789\\par x}", PageMeasure::Characters},
+      {"{\\rtf1 0123456789x}", PageMeasure::ParagraphCharacters},
+      {"{\\rtf1 a\\b b\\b0 c\\b d}", PageMeasure::Formats},
+      {"{\\rtf1 \\intbl a\\cell b\\cell\\row\\intbl c\\cell\\row}", PageMeasure::Cells},
+      {"a\nb\nc", std::nullopt},
+      {"a\nb\nc\nd", PageMeasure::Paragraphs},  // plain text
+      {"0123456789x", PageMeasure::ParagraphCharacters},
+      {"0123456789\n0123456789\nx", PageMeasure::Characters},
+  };
+  for (const Case& c : cases) {
+    const RtfReadResult r = ReadRtf(c.bytes, small);
+    ASSERT_EQ(r.tooLarge.has_value(), c.passed.has_value()) << c.bytes.constData();
+    if (c.passed) {
+      EXPECT_EQ(r.tooLarge->measure, *c.passed) << c.bytes.constData();
+    }
+    // Without limits the same bytes read whole.
+    EXPECT_FALSE(ReadRtf(c.bytes).tooLarge) << c.bytes.constData();
+  }
+  // The reader stops where the limit is passed: five million paragraphs cost what the first few do.
+  const QByteArray many = "{\\rtf1 " + QByteArray("\\par ").repeated(5000000) + "}";
+  const RtfReadResult r = ReadRtf(many, small);
+  ASSERT_TRUE(r.tooLarge);
+  EXPECT_LE(r.document.paragraphs.size(), 4);
+}
+
 RtfPage SamplePage() {
   RtfPage page;
   Paragraph p1;
@@ -149,8 +190,10 @@ RtfPage SamplePage() {
 }
 
 TEST(RtfWriter, PagesReadBackAsWritten) {
-  const RtfPage pages[] = {SamplePage(), RtfPage{{Paragraph{}}},
-                           RtfPage{{Paragraph{{{QStringLiteral("\\par {\\b not a control}"), Fmt("Verdana", 20)}}}}}};
+  RtfPage empty, escaped;
+  empty.paragraphs = {Paragraph{}};
+  escaped.paragraphs = {Paragraph{{{QStringLiteral("\\par {\\b not a control}"), Fmt("Verdana", 20)}}, {}}};
+  const RtfPage pages[] = {SamplePage(), empty, escaped};
   for (const RtfPage& page : pages) {
     const QByteArray bytes = WriteRtf(page);
     EXPECT_TRUE(bytes.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
@@ -290,6 +333,197 @@ TEST(RtfPeers, LibreOfficeReadsOurPageAndWritesOnesWeRead) {
   EXPECT_TRUE(big);
   EXPECT_TRUE(under);
   EXPECT_TRUE(red);
+}
+
+// ---- Tables ---------------------------------------------------------------------------------------
+
+QByteArray LibreOfficeTable() {
+  QFile f(QStringLiteral(KF_SOURCE_DIR "/tests/data/richtext/libreoffice-table.rtf"));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+const char kTableText[] = "Nom\tLieu\nH\xc3\xa9l\xc3\xa8ne\tBesan\xc3\xa7on\nFran\xc3\xa7ois\tZ\xc3\xbcrich\nFin de la page.\n";
+
+// The cells of a page, row by row ("a|b" for the cells of a row), each table after "#", and the
+// paragraphs outside tables on their own.
+QStringList Layout(const RtfPage& page) {
+  QStringList out;
+  int table = -1, row = -1;
+  for (const Paragraph& p : page.paragraphs) {
+    if (!p.inTable()) {
+      out << p.text();
+      table = -1;
+      continue;
+    }
+    if (p.cell.table != table) out << QStringLiteral("#");
+    if (p.cell.table != table || p.cell.row != row)
+      out << p.text();
+    else
+      out.back() += QStringLiteral("|") + p.text();
+    table = p.cell.table;
+    row = p.cell.row;
+  }
+  return out;
+}
+
+// A 2x3 table written by LibreOffice (Writer, Rich Text Format filter) from tests/data/richtext/
+// libreoffice-table.fodt, then a paragraph.
+TEST(RtfTables, ALibreOfficeTableKeepsItsCellsAndTheParagraphAfterIt) {
+  const QByteArray bytes = LibreOfficeTable();
+  ASSERT_FALSE(bytes.isEmpty());
+  const RtfReadResult r = ReadRtf(bytes);
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.document.plainText(), QString::fromUtf8(kTableText));
+  EXPECT_EQ(Layout(r.document), (QStringList{"#", "Nom|Lieu", QString::fromUtf8("Hélène|Besançon"),
+                                             QString::fromUtf8("François|Zürich"), "Fin de la page.", ""}));
+  ASSERT_EQ(r.document.tables.size(), 1);
+  EXPECT_EQ(r.document.tables[0].columnTwips, (QVector<int>{4819, 4819}));
+}
+
+TEST(RtfTables, TheReaderTellsCellsRowsAndTablesApart) {
+  struct Case {
+    const char* body;
+    QStringList layout;
+  } cases[] = {
+      // Two paragraphs in one cell, an empty cell, a row of its own width.
+      {"\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\par b\\cell\\pard\\intbl\\cell\\row"
+       "\\trowd\\cellx3000\\pard\\intbl c\\cell\\row\\pard after",
+       {"#", "a|b|", "c", "after"}},
+      // Text after the last \cell is a cell of its own; \row ends the paragraph.
+      {"\\trowd\\cellx1000\\intbl x\\cell y\\row z", {"#", "x|y", "z"}},
+      // Two tables apart: the paragraph between ends the first.
+      {"\\intbl 1\\cell\\row\\pard between\\par\\intbl 2\\cell\\row\\pard", {"#", "1", "between", "#", "2", ""}},
+      // A table inside a cell: its cells apart by tabs.
+      {"\\intbl in\\nestcell out\\cell\\row\\pard", {"#", "in\tout", ""}},
+      // Breaks of sections and pages end a paragraph that holds text.
+      {"one\\sect two\\page three\\par\\page four", {"one", "two", "three", "four"}},
+      // A row end with no cell before it starts no table.
+      {"\\row plain", {"plain"}},
+  };
+  for (const Case& c : cases) {
+    const RtfReadResult r = ReadRtf(QByteArray(kHeader) + c.body + "}");
+    EXPECT_TRUE(r.complete) << c.body;
+    EXPECT_EQ(Layout(r.document), c.layout) << c.body;
+  }
+  // Column widths come from the widest row's \cellx.
+  const RtfReadResult w = ReadRtf(QByteArray(kHeader) +
+                                  "\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\trowd\\cellx500\\cellx2500\\pard\\intbl b\\cell c\\cell\\row}");
+  ASSERT_EQ(w.document.tables.size(), 1);
+  EXPECT_EQ(w.document.tables[0].columnTwips, (QVector<int>{500, 2000}));
+}
+
+Paragraph Cell(const char* text, int table, int row, int column) {
+  Paragraph p;
+  if (*text) p.runs.push_back({QString::fromUtf8(text), Fmt("Verdana", 20)});
+  p.cell = {table, row, column};
+  return p;
+}
+Paragraph Para(const char* text) { return Cell(text, -1, 0, 0); }
+
+// Pages with tables first, last, side by side and with cells of several paragraphs.
+QVector<RtfPage> TablePages() {
+  RtfPage middle;
+  middle.paragraphs = {Para("before"), Cell("a", 0, 0, 0), Cell("b", 0, 0, 1), Cell("c", 0, 1, 0),
+                       Cell("d", 0, 1, 1), Cell("d2", 0, 1, 1), Para("after")};
+  middle.tables = {TableLayout{{2000, 7638}}};
+  RtfPage first;
+  first.paragraphs = {Cell("x", 0, 0, 0), Cell("", 0, 0, 1), Para(""), Cell("y", 1, 0, 0), Para("end")};
+  RtfPage last;
+  last.paragraphs = {Para("top"), Cell("\xc5\x81\xc3\xb3""d\xc5\xba {x} \\", 0, 0, 0), Para("")};
+  return {middle, first, last};
+}
+
+TEST(RtfTables, TablesReadBackAsWritten) {
+  for (const RtfPage& page : TablePages()) {
+    const QByteArray bytes = WriteRtf(page);
+    const RtfReadResult r = ReadRtf(bytes);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(Describe(r.document), Describe(page)) << bytes.constData();
+    if (!page.tables.isEmpty()) {
+      ASSERT_FALSE(r.document.tables.isEmpty());
+      EXPECT_EQ(r.document.tables[0], page.tables[0]);
+    }
+  }
+}
+
+TEST(RtfTables, ADocumentShowsATableAsATableAndSavesItAgain) {
+  const QFont times(QStringLiteral("Times New Roman"), 8);
+  QTextDocument doc;
+  doc.setDefaultFont(times);
+  LoadRtf(doc, LibreOfficeTable(), times);
+  // The editor holds a table of three rows of two cells, then the paragraph.
+  QTextTable* table = nullptr;
+  for (QTextFrame* f : doc.rootFrame()->childFrames())
+    if (auto* t = qobject_cast<QTextTable*>(f)) table = t;
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rows(), 3);
+  EXPECT_EQ(table->columns(), 2);
+  auto cellText = [&](int r, int c) {
+    QTextCursor from = table->cellAt(r, c).firstCursorPosition();
+    from.setPosition(table->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return from.selectedText();
+  };
+  EXPECT_EQ(cellText(0, 0), QStringLiteral("Nom"));
+  EXPECT_EQ(cellText(1, 1), QString::fromUtf8("Besançon"));
+  EXPECT_EQ(cellText(2, 1), QString::fromUtf8("Zürich"));
+  EXPECT_EQ(doc.lastBlock().previous().text(), QStringLiteral("Fin de la page."));
+  // Saved and read again, the cells are apart, and the page again the same.
+  const QByteArray saved = SaveRtf(doc);
+  EXPECT_FALSE(saved.contains("NomLieu"));
+  const RtfReadResult again = ReadRtf(saved);
+  const RtfReadResult read = ReadRtf(LibreOfficeTable());
+  EXPECT_EQ(Layout(again.document), Layout(read.document));
+  EXPECT_EQ(again.document.plainText(), QString::fromUtf8(kTableText));
+  ASSERT_EQ(again.document.tables.size(), 1);
+  EXPECT_EQ(again.document.tables[0], read.document.tables[0]);
+  // Every page of tables goes through a document unchanged.
+  for (const RtfPage& page : TablePages()) {
+    QTextDocument d;
+    d.setDefaultFont(times);
+    FillDocument(d, page, times);
+    EXPECT_EQ(Layout(PageFromDocument(d)), Layout(page)) << WriteRtf(page).constData();
+    EXPECT_EQ(Describe(ReadRtf(SaveRtf(d)).document), Describe(page));
+  }
+}
+
+TEST(RtfPeers, OurTablesAreTablesForUnrtfAndLibreOffice) {
+  const QFont times(QStringLiteral("Times New Roman"), 8);
+  QTextDocument doc;
+  doc.setDefaultFont(times);
+  LoadRtf(doc, LibreOfficeTable(), times);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("page.rtf"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(SaveRtf(doc));
+  }
+  if (test::HaveCommand(QStringLiteral("unrtf"))) {
+    // unrtf gives each row its line, the cells apart (its letters beyond ASCII are in the page's
+    // code page: any character matches them).
+    const QString text = RunPeer(QStringLiteral("unrtf"), {QStringLiteral("--text"), path}, dir.path());
+    for (const char* row : {"Nom\\s+Lieu", "H.l.ne\\s+Besan.on", "Fran.ois\\s+Z.rich", "Fin de la page\\."})
+      EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s*(\\n|$)").arg(QLatin1String(row)))))
+          << row << "\n" << text.toStdString();
+  }
+  if (!test::HaveCommand(QStringLiteral("soffice"))) GTEST_SKIP() << "soffice not installed";
+  RunPeer(QStringLiteral("soffice"),
+          {QStringLiteral("-env:UserInstallation=file://") + dir.path() + QStringLiteral("/profile"),
+           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("html"),
+           QStringLiteral("--outdir"), dir.path(), path},
+          dir.path());
+  QFile out(dir.filePath(QStringLiteral("page.html")));
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << "soffice wrote no HTML";
+  QTextDocument html;
+  html.setHtml(QString::fromUtf8(out.readAll()));
+  QTextTable* table = nullptr;
+  for (QTextFrame* f : html.rootFrame()->childFrames())
+    if (auto* t = qobject_cast<QTextTable*>(f)) table = t;
+  ASSERT_NE(table, nullptr) << "LibreOffice read no table";
+  EXPECT_EQ(table->rows(), 3);
+  EXPECT_EQ(table->columns(), 2);
+  EXPECT_TRUE(html.toPlainText().contains(QStringLiteral("Fin de la page.")));
 }
 
 }  // namespace
