@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/BigDatabase.h"
 #include "bench/support/PeakMemory.h"
 #include "kinfolio/app/ProgramState.h"
@@ -101,6 +102,7 @@ BENCHMARK(BM_TimelinePaint)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  kf::bench::UseOwnUserFolders();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   benchmark::Initialize(&argc, argv);
   GuardedApplication app(argc, argv);

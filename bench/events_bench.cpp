@@ -1,11 +1,12 @@
 // Benchmarks of the events tab and the event search in the real main window, offscreen, on generated
-// databases of 10,000 and 200,000 persons (about two events a person): from the user's action to the
+// databases of 10,000, 200,000 and 983,025 persons (the most a database holds) (about two events a person): from the user's action to the
 // grid drawn.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include "bench/support/BigDatabase.h"
+#include "bench/support/FirstUse.h"
 #include "bench/support/MainWindowBench.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
@@ -43,9 +44,12 @@ void BM_EventSearchByPlace(benchmark::State& state) {
   Form1->PageControl1->setCurrentWidget(tab);
   tab->BitBtn43Click();
   tab->Edit16->setText(QStringLiteral("%par%"));
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
+    first.Start();
     tab->BitBtn41Click();
     Draw(tab->DBGrid6);
+    first.Stop();
   }
   state.counters["rows"] = DM->EventSearch().RecordCount();
 }
@@ -57,9 +61,12 @@ void BM_EventSearchResortByDate(benchmark::State& state) {
   Form1->PageControl1->setCurrentWidget(tab);
   tab->BitBtn43Click();
   tab->BitBtn41Click();
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
+    first.Start();
     tab->DBGrid6MouseUp(Qt::RightButton, true, 2);
     Draw(tab->DBGrid6);
+    first.Stop();
   }
   state.counters["rows"] = DM->EventSearch().RecordCount();
 }
@@ -69,12 +76,15 @@ void BM_EventsTabAllEventsView(benchmark::State& state) {
   OpenInMainWindow(int(state.range(0)));
   EventsTab* tab = Form1->_events;
   Form1->PageControl1->setCurrentWidget(tab);
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
+    first.Start();
     tab->RadioGroup1->setItemIndex(1);
     tab->RadioGroup1Click();
     Draw(tab->DBGrid9);
     tab->RadioGroup1->setItemIndex(0);
     tab->RadioGroup1Click();
+    first.Stop();
   }
   state.counters["rows"] = DM->Events().RecordCount();
 }
@@ -86,9 +96,12 @@ void BM_EventsTabTypeBoxClick(benchmark::State& state) {
   Form1->PageControl1->setCurrentWidget(tab);
   tab->RadioGroup1->setItemIndex(1);
   tab->RadioGroup1Click();
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
+    first.Start();
     tab->CheckBox3->setChecked(!tab->CheckBox3->isChecked());
     Draw(tab->DBGrid9);
+    first.Stop();
   }
   tab->RadioGroup1->setItemIndex(0);
   tab->RadioGroup1Click();
@@ -100,17 +113,20 @@ void BM_EventsTabRowClick(benchmark::State& state) {
   EventsTab* tab = Form1->_events;
   Form1->PageControl1->setCurrentWidget(tab);
   tab->_eventsShow();
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
+    first.Start();
     tab->DBGrid9MouseUp();
     Draw(tab);
+    first.Stop();
   }
 }
 
-BENCHMARK(BM_EventSearchByPlace)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EventSearchResortByDate)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EventsTabAllEventsView)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EventsTabTypeBoxClick)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EventsTabRowClick)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventSearchByPlace)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventSearchResortByDate)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventsTabAllEventsView)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventsTabTypeBoxClick)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventsTabRowClick)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

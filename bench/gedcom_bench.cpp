@@ -13,6 +13,7 @@
 #include <atomic>
 #include <map>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/GedcomGenerator.h"
 #include "kinfolio/gedcom/format/GedcomImport.h"
 #include "kinfolio/gedcom/format/GedcomReader.h"
@@ -132,6 +133,7 @@ BENCHMARK(BM_GedcomParse)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::
 BENCHMARK(BM_GedcomHostileSharedNote)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
+  kf::bench::UseOwnUserFolders();
   if (const char* path = std::getenv("KF_WRITE_GEDCOM")) {
     QFile f(QString::fromLocal8Bit(path));
     if (f.open(QIODevice::WriteOnly)) f.write(File(50000));

@@ -1,4 +1,4 @@
-// Benchmarks of the person windows over a generated database of 10,000 or 200,000 persons, in the
+// Benchmarks of the person windows over a generated database of 10,000, 200,000 or 983,025 persons, in the
 // real main window (offscreen): a search from the click to the filled result grid, the father
 // picker's drop-down (its list filled, and from the click to the list drawn), a title click of the
 // persons tab that re-sorts the list and redraws the page, and a person saved from the dialog.
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 
 #include "bench/support/BenchMain.h"
 #include "bench/support/BigDatabase.h"
+#include "bench/support/FirstUse.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/persons/PedigreeTab.h"
@@ -32,24 +34,18 @@ namespace {
 
 using namespace kf;
 
-struct Opened {
-  std::unique_ptr<QTemporaryDir> dir;
-  bench::BigDatabase db;
-};
-
-// Opens the database of that size with the open command, making it once per run.
+// Opens a copy of the benchmarks' database of that size (the kept one of KF_BENCH_DIR, when set)
+// with the open command, copied once per run: the benchmarks write to it.
 void OpenBig(int persons) {
-  static std::map<int, Opened> cache;
+  static QTemporaryDir work;
+  static std::map<int, QString> copies;
   static int open = 0;
-  auto it = cache.find(persons);
-  if (it == cache.end()) {
-    Opened o{std::make_unique<QTemporaryDir>(), {}};
-    o.db = bench::MakeBigDatabase(o.dir->path() + u'/', QStringLiteral("Big%1").arg(persons), persons);
-    it = cache.emplace(persons, std::move(o)).first;
-  }
+  QString& copy = copies[persons];
+  if (copy.isEmpty())
+    copy = bench::FreshCopy(bench::SharedBigDatabase(persons), work.path() + QStringLiteral("/%1/").arg(persons));
   if (open == persons) return;
-  PS.settings.DatabasesDir = it->second.db.folder;
-  PS.settings.CommandLineDatabase = it->second.db.folder + it->second.db.name + QStringLiteral(".kfo");
+  PS.settings.DatabasesDir = QFileInfo(copy).absolutePath() + u'/';
+  PS.settings.CommandLineDatabase = copy;
   Form1->ToolButton2Click();
   open = persons;
 }
@@ -59,13 +55,16 @@ void BM_SearchClick(benchmark::State& state) {
   SeekTab* tab = Form1->_seek;
   tab->BitBtn6Click();
   tab->Edit_2->setText(QStringLiteral("mart%"));
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
+    first.Start();
     tab->BitBtn5Click();
     benchmark::DoNotOptimize(tab->DBGrid1->model()->rowCount());
+    first.Stop();
   }
   state.counters["found"] = DM->PersonSearch().RecordCount();
 }
-BENCHMARK(BM_SearchClick)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchClick)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
 
 // The person dialog opened as the user opens it, the user's pointer then moving to the father
 // picker (300 ms, not timed), and the drop-down: the first after the open takes the list the
@@ -86,7 +85,7 @@ void BM_FatherPickerDropDown(benchmark::State& state) {
   state.counters["first_ms"] = first;
   Form3->BitBtn2Click();
 }
-BENCHMARK(BM_FatherPickerDropDown)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FatherPickerDropDown)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same after each change of a person (not timed), written through the person list as the
 // person dialog writes it, as the first drop-down after a save: the changed persons are read again.
@@ -94,6 +93,7 @@ void BM_FatherPickerDropDownAfterAChange(benchmark::State& state) {
   OpenBig(int(state.range(0)));
   db::Query& persons = DM->PersonList();
   int n = 0;
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
     state.PauseTiming();
     persons.First();
@@ -101,12 +101,14 @@ void BM_FatherPickerDropDownAfterAChange(benchmark::State& state) {
     persons.FieldByName(QStringLiteral("Nickname")).SetAsString(QStringLiteral("c%1").arg(++n));
     persons.Post();
     state.ResumeTiming();
+    first.Start();
     Form3->ComboBox3DropDown();
     benchmark::DoNotOptimize(Form3->ComboBox3->count());
+    first.Stop();
   }
   state.counters["items"] = Form3->ComboBox3->count();
 }
-BENCHMARK(BM_FatherPickerDropDownAfterAChange)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FatherPickerDropDownAfterAChange)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The father picker clicked in the dialog the user opened (the pointer moving to it in 300 ms, not
 // timed): its list filled, the list dropped down and drawn; first_ms is the first click alone.
@@ -133,7 +135,7 @@ void BM_FatherPickerClickToDrawnList(benchmark::State& state) {
   state.counters["first_ms"] = first;
   Form3->BitBtn2Click();
 }
-BENCHMARK(BM_FatherPickerClickToDrawnList)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FatherPickerClickToDrawnList)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The button pressed on a title of the persons tab's upper grid, held for a click's 80 ms (neither
 // timed), then released: from the release to the grid drawn again.
@@ -187,7 +189,7 @@ void BM_PersonsTabTitleSort(benchmark::State& state) {
     state.SkipWithError("the clicks did not sort by the birth date");
   Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
 }
-BENCHMARK(BM_PersonsTabTitleSort)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_PersonsTabTitleSort)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The same title clicked after each person saved from the dialog (not timed): the first sort after
 // a change, which finds the list changed under it.
@@ -196,6 +198,7 @@ void BM_PersonsTabTitleSortAfterASave(benchmark::State& state) {
   const QPoint birthDate(tab->DBGrid7->columnViewportPosition(7) + 3, 5);
   bool left = true;
   int n = 0;
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
     state.PauseTiming();
     tab->BitBtn2Click();
@@ -207,26 +210,31 @@ void BM_PersonsTabTitleSortAfterASave(benchmark::State& state) {
     const Qt::MouseButton button = left ? Qt::LeftButton : Qt::RightButton;
     ClickTitle(tab, birthDate, button);
     state.ResumeTiming();
+    first.Start();
     ReleaseTitle(tab, birthDate, button);
+    first.Stop();
     left = !left;
   }
   Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
 }
-BENCHMARK(BM_PersonsTabTitleSortAfterASave)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_PersonsTabTitleSortAfterASave)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // Modify, a typed given name, Validation: the family look-up, the row written, the page redrawn.
 void BM_PersonDialogSave(benchmark::State& state) {
   OpenBig(int(state.range(0)));
   PersonsTab* tab = Form1->_persons;
   int n = 0;
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
+    first.Start();
     tab->BitBtn2Click();
     DM->PersonList().Edit();
     DM->PersonList().FieldByName(QStringLiteral("Nickname")).SetAsString(QStringLiteral("n%1").arg(++n));
     Form3->BitBtn1Click();
+    first.Stop();
   }
 }
-BENCHMARK(BM_PersonDialogSave)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PersonDialogSave)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -16,10 +16,12 @@
 
 #include "bench/support/BenchMain.h"
 #include "bench/support/BigDatabase.h"
+#include "bench/support/PeakMemory.h"
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/common/TableLayouts.h"
+#include "kinfolio/app/common/UserFiles.h"
 #include "kinfolio/publish/PublishCommands.h"
 #include "platform/db/Session.h"
 #include "platform/dialogs/Dialogs.h"
@@ -113,10 +115,12 @@ void BM_PdfExport(benchmark::State& state) {
   QTemporaryDir program;
   QFile::copy(QStringLiteral(KF_PROGRAM_DIR "/Logo_Pdf.jpg"), program.filePath(QStringLiteral("Logo_Pdf.jpg")));
   PS.settings.ProgramDir = program.path() + u'/';
-  const QString pdf = PS.settings.ProgramDir + Big(persons).name + QStringLiteral(".pdf");
+  // The export writes into the user's data folder, which is this run's own (UseOwnUserFolders).
+  const QString pdf = publish::PdfOutputPath(UserDataFolder(), PS.database.OpenDatabaseFileName);
   NoWindow window;
   ScopedFakeDialogs dialogs;
   ScopedFakeShell shell;
+  kf::bench::ResetPeakMemory();  // the export's own peak, the open tables included, a generator's not
   for (auto _ : state) {
     state.PauseTiming();
     QFile::remove(pdf);
@@ -132,7 +136,7 @@ void BM_PdfExport(benchmark::State& state) {
   state.counters["qpdf_check_s"] = SecondsOf(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
   state.counters["pdftotext_s"] = SecondsOf(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
 }
-BENCHMARK(BM_PdfExport)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PdfExport)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/BigDatabase.h"
 #include "bench/support/PeakMemory.h"
 #include "kinfolio/app/DataModule.h"
@@ -92,9 +93,8 @@ BENCHMARK(BM_CouplesList)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  kf::bench::UseOwnUserFolders();
   QApplication app(argc, argv);
-  QTemporaryDir home;
-  qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
   {
     ScopedFakeDialogs quiet;
     ScopedFakeShell shell;

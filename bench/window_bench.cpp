@@ -1,4 +1,4 @@
-// Benchmarks of the main window on generated databases of 10,000 and 200,000 persons, offscreen, from
+// Benchmarks of the main window on generated databases of 10,000, 200,000 and 983,025 persons, offscreen, from
 // the user's action to the window drawn: the open command (to the person list and the first pedigree
 // shown, with the resident memory after it and the peak), and the steps of the pedigree page that must
 // answer within a frame: a click on a relative, the events tab of the current person, a letter button,
@@ -13,6 +13,8 @@
 #include <map>
 
 #include "bench/support/BigDatabase.h"
+#include "bench/support/FirstUse.h"
+#include "bench/support/PeakMemory.h"
 #include "bench/support/MainWindowBench.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/PersonJump.h"
@@ -70,6 +72,12 @@ double StatusMegabytes(const char* key) {
 void BM_OpenDatabaseWindow(benchmark::State& state) {
   const int persons = int(state.range(0));
   Descriptor(persons);
+  // The peak of the open alone: not of a database generated or opened before it.
+  if (openPersons != 0) {
+    Form1->CloseDatabaseTables();
+    openPersons = 0;
+  }
+  kf::bench::ResetPeakMemory();
   for (auto _ : state) {
     Open(persons);
     Draw(Form1);
@@ -86,7 +94,9 @@ void BM_RelativeClick(benchmark::State& state) {
   OpenInMainWindow(persons);
   PedigreeTab* tab = Form1->_pedigree;
   int n = 0;
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
+    first.Start();
     if (PS.pedigree.PedigreeFatherId > 0)
       tab->Label37Click();
     else if (PS.pedigree.PedigreeMotherId > 0)
@@ -94,6 +104,7 @@ void BM_RelativeClick(benchmark::State& state) {
     else
       tab->JumpToPerson(1 + (++n * 7919) % persons, false, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
     Draw(tab);
+    first.Stop();
   }
 }
 
@@ -103,15 +114,18 @@ void BM_EventsTabOfPerson(benchmark::State& state) {
   OpenInMainWindow(persons);
   EventsTab* tab = Form1->_events;
   int n = 0;
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
     state.PauseTiming();
     Form1->PageControl1->setCurrentWidget(Form1->_pedigree);
     Form1->_pedigree->JumpToPerson(1 + (++n * 104729) % persons, false, JumpLocate::Options, kPersonNotFound,
                                    JumpForm::Plain);
     state.ResumeTiming();
+    first.Start();
     Form1->PageControl1->setCurrentWidget(tab);
     tab->_eventsShow();
     Draw(tab);
+    first.Stop();
   }
   state.counters["events"] = DM->Events().RecordCount();
 }
@@ -121,9 +135,12 @@ void BM_LetterButton(benchmark::State& state) {
   OpenInMainWindow(int(state.range(0)));
   PedigreeTab* tab = Form1->_pedigree;
   int n = 0;
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
+    first.Start();
     tab->LetterClick((n++ % 2) ? 1 : 12);  // B, M
     Draw(tab);
+    first.Stop();
   }
   state.counters["rows"] = DM->PersonList().RecordCount();
   tab->BitBtn72Click();
@@ -135,10 +152,13 @@ void BM_FastFind(benchmark::State& state) {
   PedigreeTab* tab = Form1->_pedigree;
   const QString texts[] = {QStringLiteral("M"), QStringLiteral("Ma"), QStringLiteral("Mar")};
   int n = 0;
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
+    first.Start();
     tab->Edit21->setText(texts[n++ % 3]);
     tab->BitBtn75Click();
     Draw(tab);
+    first.Stop();
   }
   state.counters["rows"] = DM->PersonList().RecordCount();
   tab->Edit21->clear();
@@ -150,10 +170,13 @@ void BM_TitleResort(benchmark::State& state) {
   OpenInMainWindow(int(state.range(0)));
   PedigreeTab* tab = Form1->_pedigree;
   int n = 0;
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
+    first.Start();
     const int column = (n++ % 2) ? 2 : 1;
     tab->DBGrid4TitleMouseUp(Qt::LeftButton, QPoint(tab->DBGrid4->columnViewportPosition(column) + 3, 5));
     Draw(tab);
+    first.Stop();
   }
 }
 
@@ -164,6 +187,7 @@ void BM_PersonDialogOK(benchmark::State& state) {
   OpenInMainWindow(persons);
   PedigreeTab* tab = Form1->_pedigree;
   int n = 0;
+  kf::bench::FirstUse first(state);
   for (auto _ : state) {
     state.PauseTiming();
     tab->JumpToPerson(1 + (++n * 7919) % persons, false, JumpLocate::Options, kPersonNotFound, JumpForm::Plain);
@@ -174,19 +198,21 @@ void BM_PersonDialogOK(benchmark::State& state) {
     // moves to the button.
     QCoreApplication::processEvents();
     state.ResumeTiming();
+    first.Start();
     Form3->BitBtn1Click();
     Draw(Form1);
+    first.Stop();
   }
   if (Form3->isVisible()) state.SkipWithError("the dialog stayed open");
 }
 
-BENCHMARK(BM_OpenDatabaseWindow)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RelativeClick)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EventsTabOfPerson)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LetterButton)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastFind)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TitleResort)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PersonDialogOK)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDatabaseWindow)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RelativeClick)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventsTabOfPerson)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LetterButton)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastFind)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleResort)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PersonDialogOK)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

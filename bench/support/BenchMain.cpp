@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -16,7 +17,19 @@
 
 namespace kf::bench {
 
+void UseOwnUserFolders() {
+  static QTemporaryDir home;
+  static const bool set = [] {
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    return true;
+  }();
+  Q_UNUSED(set);
+}
+
 int RunBenchmarks(int argc, char** argv, BenchApp kind) {
+  UseOwnUserFolders();
   std::unique_ptr<QCoreApplication> app;
   if (kind == BenchApp::Offscreen) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -31,6 +44,7 @@ int RunBenchmarks(int argc, char** argv, BenchApp kind) {
 }
 
 int RunWithAllWindows(int argc, char** argv, const std::function<void()>& ready, const std::function<void()>& done) {
+  UseOwnUserFolders();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

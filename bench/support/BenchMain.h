@@ -4,6 +4,12 @@
 
 namespace kf::bench {
 
+// Gives the process user folders of its own, in a temporary folder removed at its end: the home
+// folder, the settings (XDG_CONFIG_HOME) and the data folder (XDG_DATA_HOME, where the PDF export goes). A benchmark then
+// writes nothing into the folders of the user who runs it, and each run starts from the same state.
+// Called first by every main of the benchmarks (the mains below call it).
+void UseOwnUserFolders();
+
 enum class BenchApp { Core, Offscreen };
 
 // Runs the registered benchmarks under a QCoreApplication or an offscreen QApplication.

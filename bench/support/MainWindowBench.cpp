@@ -1,9 +1,10 @@
 #include "bench/support/MainWindowBench.h"
 
+#include "bench/support/BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/shell/Forms.h"
@@ -13,11 +14,9 @@
 namespace kf::bench {
 
 int RunWithMainWindow(int argc, char** argv, bool locateCaseInsensitive) {
+  UseOwnUserFolders();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
   ScopedFakeDialogs quiet;  // the registry warning and the like are answered, never shown
   UseDesignFont();
   CreateAllForms();

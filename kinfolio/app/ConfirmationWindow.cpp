@@ -3,6 +3,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <memory>
+
 #include "kinfolio/app/CardBackground.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
@@ -141,7 +143,11 @@ void TForm18::BitBtn_07Click() { PS.cancel.ExcelOverwriteCancelled = true; done(
 void TForm18::BitBtn_08Click() { PS.cancel.PdfOverwriteCancelled = true; done(2); }
 
 bool ConfirmWithForm18(ConfirmOperation op, const ConfirmTexts& texts) {
-  TForm18& f = *Form18;
+  // The question is asked in the program's window when it has been made; a command run before or
+  // without it (a tool, a benchmark) gets one of its own for this question.
+  std::unique_ptr<TForm18> own;
+  if (!Form18) own = std::make_unique<TForm18>();
+  TForm18& f = Form18 ? *Form18 : *own;
   QPushButton* cancel = f.CancelButton(op);
   f.Label_01->setText(texts.headline);
   f.Label_02->setProperty("kfWholeText", texts.object);

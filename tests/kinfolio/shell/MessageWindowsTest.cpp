@@ -155,6 +155,26 @@ TEST_F(ConfirmTest, AnythingButTheConfirmButtonCancels) {
   EXPECT_FALSE(PS.cancel.BackupCancelled);
 }
 
+TEST_F(ConfirmTest, AskedInAWindowOfItsOwnWhenTheProgramMadeNone) {
+  // A command run without the program's windows (a tool, a benchmark) still asks its question.
+  TForm18* const made = Form18;
+  Form18 = nullptr;
+  for (const bool confirm : {true, false}) {
+    QString shown;
+    const bool confirmed = Ask(ConfirmOperation::PdfOverwrite, [&](QDialog& d) {
+      EXPECT_NE(&d, made);
+      shown = d.findChild<QLabel*>("Label_02")->text();
+      d.findChild<QPushButton*>(confirm ? "BitBtn_01" : "BitBtn_08")->click();
+      return d.result();
+    });
+    EXPECT_EQ(confirmed, confirm);
+    EXPECT_EQ(PS.cancel.PdfOverwriteCancelled, !confirm);
+    EXPECT_EQ(shown, QStringLiteral("/tmp/x.zip"));
+  }
+  Form18 = made;
+  EXPECT_EQ(shell.beeps.size(), 2);
+}
+
 using NamePromptTest = WindowsTest;
 
 TEST_F(NamePromptTest, OkOnlyWhileTheNameBeginsWithALetter) {
