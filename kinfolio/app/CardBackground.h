@@ -1,5 +1,5 @@
-// The background of the frameless dialogs drawn as a card: a rounded panel with a coloured frame on
-// an otherwise see-through window.
+// The background of the frameless dialogs drawn as a card: a rounded panel with a coloured frame, the
+// window cut to its outline.
 #pragma once
 #include <QColor>
 #include <QLabel>
@@ -15,12 +15,12 @@ struct CardLook {
   QColor fill;
 };
 
-// Makes the window see-through and lays the card, drawn at the window's size, on a label named
-// `name` that fills the window; call it before creating the other components so that the card lies
-// under them. Returns the label.
+// Cuts the window to the card's outline (its corners show what lies beneath) and lays the card, drawn
+// at the window's size, on a label named `name` that fills the window; call it before creating the
+// other components so that the card lies under them. Returns the label.
 QLabel* MakeCardBackground(QWidget* window, const char* name, const CardLook& look);
-// Draws the card again on its label after the window took another size; the card keeps its margins
-// to the window's edges.
+// Draws the card again on its label, and cuts the window again, after the window took another size;
+// the card keeps its margins to the window's edges.
 void ResizeCardBackground(QLabel* label, QWidget* window, CardLook look, QSize designSize);
 
 }  // namespace kf

@@ -8,6 +8,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WindowHints.h"
 
 namespace kf {
 
@@ -21,6 +22,7 @@ bool StartsWithAsciiLetter(const QString& text) {
 
 TForm19::TForm19(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form19", QString(), 526, 193, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  UseDialogTitleBar(this);
   Edit1 = MakeEdit(this, "Edit1", 162, 99, 205, 24);
   Edit1->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 13px;"));
   Edit1->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "kinfolio/app/LanguageChooser.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 
 #include "kinfolio/app/CardBackground.h"
@@ -8,10 +9,32 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Settings.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WindowHints.h"
 
 namespace kf {
 
 TForm17* Form17 = nullptr;
+
+namespace {
+
+// The language box: its list drops down under the box as the screen shows it. The place Qt holds
+// for the frameless chooser can still be the one from before the window manager placed it (at the
+// first start, on a busy machine); the X server's place of the window is the true one, so the list
+// goes by that.
+class LanguageBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  void showPopup() override {
+    QComboBox::showPopup();
+    const std::optional<QPoint> server = ServerPosition(window());
+    QWidget* list = view() ? view()->window() : nullptr;
+    if (!server || !list || list == window()) return;
+    const QPoint off = *server - window()->mapToGlobal(QPoint(0, 0));
+    if (!off.isNull()) list->move(list->pos() + off);
+  }
+};
+
+}  // namespace
 
 TForm17::TForm17(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form17", QStringLiteral("Language"), 500, 300, Qt::Dialog | Qt::FramelessWindowHint);
@@ -21,7 +44,7 @@ TForm17::TForm17(QWidget* parent) : QDialog(parent) {
   const QString labelStyle = QStringLiteral("background-color: rgb(248, 249, 145); font-weight: bold; font-size: 16px;");
   Label_Langue = MakeLabel(this, "Label_Langue", 120, 69, QStringLiteral("Choose your language"));
   Label_Langue->setStyleSheet(labelStyle);
-  ComboBox1 = Place(new QComboBox(this), "ComboBox1", 192, 138, 112, 24);
+  ComboBox1 = Place(new LanguageBox(this), "ComboBox1", 192, 138, 112, 24);
   ComboBox1->addItems({QStringLiteral("English"), QString::fromUtf8("Français")});
   ComboBox1->setCurrentIndex(-1);
   ComboBox1->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));

@@ -14,6 +14,7 @@
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/FormBuilder.h"
+#include "platform/dialogs/WindowHints.h"
 #include "platform/image/Picture.h"
 #include "platform/print/Print.h"
 
@@ -64,6 +65,7 @@ bool FileThere(const QString& path) { return QFileInfo::exists(path); }
 
 TForm11::TForm11(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form11", QStringLiteral("Kinfolio"), 391, 335, Qt::Tool);
+  UseDialogTitleBar(this);
   setFixedSize(391, 335);
   auto group = [this](const char* name, int x, int y, int w, int h, int items, int index) {
     auto* g = Place(new RadioGroup(this), name, x, y, w, h);

@@ -4,6 +4,7 @@
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/app/ProgramState.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WindowHints.h"
 
 namespace kf {
 
@@ -13,6 +14,7 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent) {
   // A stay-on-top tool window without a close box: only its buttons answer it.
   SetupWindow(this, "Form8", QStringLiteral("Gedcom"), 652, 301,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  UseDialogTitleBar(this);
   Label6 = MakeLabel(this, "Label6", 10, 10);
   Label6->setStyleSheet(QStringLiteral("font-weight: bold;"));
   QLabel** labels[5] = {&Label1, &Label2, &Label3, &Label4, &Label5};

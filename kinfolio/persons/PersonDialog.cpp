@@ -20,6 +20,7 @@
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WindowHints.h"
 #include "platform/forms/FormBuilder.h"
 
 namespace kf {
@@ -192,9 +193,11 @@ void PersonPicker::SetLanguage(bool french, const QString& last) {
 }
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
-  // No close box: the only exits are the two buttons. While it is shown nothing else of the program
-  // takes input, so the row it edits stays the current row.
-  SetupWindow(this, "Form3", QString(), 909, 388, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // A dialog's title bar: its close box, Escape and Alt+F4 cancel as the Cancel button does. While it
+  // is shown nothing else of the program takes input, so the row it edits stays the current row.
+  SetupWindow(this, "Form3", QString(), 909, 388,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  UseDialogTitleBar(this);
   setWindowModality(Qt::ApplicationModal);
   setFixedSize(909, 388);
 
@@ -540,6 +543,16 @@ void TForm3::BitBtn1Click() {
     window->RefreshEventDetails();
     window->RefreshLetterButtonsAfterEdit(shownSurname_, savedSurname);
   }
+}
+
+void TForm3::reject() {
+  // Every way out but Validation (Escape, the close box, Alt+F4) is the Cancel button: a person added
+  // for the dialog goes at once.
+  if (saving_) return;
+  if (isVisible() && DM)
+    BitBtn2Click();
+  else
+    QDialog::reject();
 }
 
 void TForm3::BitBtn2Click() {

@@ -65,6 +65,11 @@ class TForm3 : public QDialog {
   void BitBtn1Click();  // Validation
   void BitBtn2Click();  // Cancel
 
+ public slots:
+  // Escape and the window manager's close box: the same as Cancel.
+  void reject() override;
+
+ public:
   // What the dialog does with the person list's row; the Modify and Create buttons set it before
   // showing the dialog.
   void SetEditMode(EditMode mode) { editMode_ = mode; }

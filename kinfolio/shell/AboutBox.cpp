@@ -7,6 +7,7 @@
 
 #include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
+#include "platform/dialogs/WindowHints.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/shell/ToolbarCommands.h"
@@ -18,6 +19,7 @@ TForm20* Form20 = nullptr;
 
 TForm20::TForm20(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form20", QStringLiteral("Kinfolio   Version 2.7b"), 642, 498, Qt::Tool);
+  UseDialogTitleBar(this);
   BitBtn1 = MakeButton(this, "BitBtn1", 557, 463, 75, 25, QStringLiteral("OK"));
   RichEdit1 = Place(new QTextEdit(this), "RichEdit1", 63, 4, 571, 373);
   RichEdit1->setFrameShape(QFrame::NoFrame);

@@ -21,9 +21,9 @@ TForm9* Form9 = nullptr;
 
 TForm9::TForm9(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form9", QStringLiteral("Configuration    Kinfolio "), 709, 282,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  // A title bar only: the window closes by its own two buttons.
-  UseTitleBarOnly(this);
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  // A dialog's title bar: its close box, Escape and Alt+F4 cancel as the Cancel button does.
+  UseDialogTitleBar(this);
   Label1 = MakeLabel(this, "Label1", 16, 20, QStringLiteral("Language"));
   ComboBox1 = Place(new QComboBox(this), "ComboBox1", 190, 16, 130, 22);
   ComboBox1->setEditable(true);
@@ -82,6 +82,8 @@ void TForm9::ComboBox1Change() {
 }
 
 void TForm9::BitBtn1Click() { hide(); }
+
+void TForm9::reject() { BitBtn1Click(); }
 
 namespace {
 

@@ -33,6 +33,10 @@ class TForm9 : public QDialog {
   void BitBtn4Click();
   void BitBtn5Click();
 
+ public slots:
+  // Escape and the window manager's close box: the same as Cancel.
+  void reject() override;
+
  protected:
   void showEvent(QShowEvent* event) override;
 };

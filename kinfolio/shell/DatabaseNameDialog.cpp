@@ -3,6 +3,7 @@
 #include "platform/dialogs/ErrorBoundary.h"
 
 #include "kinfolio/shell/DatabaseCommandFlows.h"
+#include "platform/dialogs/WindowHints.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/shell/OpenDatabase.h"
 
@@ -12,6 +13,8 @@ TForm6* Form6 = nullptr;
 
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form6", QStringLiteral("New database"), 417, 170);
+  // A dialog's title bar: its close box, Escape and Alt+F4 cancel as the cancel button does.
+  UseDialogTitleBar(this);
   Label1 = MakeLabel(this, "Label1", 16, 24, QStringLiteral("Name of the new database"));
   Edit1 = MakeEdit(this, "Edit1", 16, 48, 385, 24);
   Edit1->setToolTip(QStringLiteral("Type-in a name for this database"));
@@ -30,7 +33,18 @@ void TForm6::showEvent(QShowEvent* event) {
   FormShow();
 }
 
-void TForm6::FormShow() { TypedText.clear(); }
+void TForm6::FormShow() {
+  TypedText.clear();
+  // Each showing starts in the name, and Return runs the shown action button (create or rename),
+  // whichever button had the focus when the dialog was last left.
+  const bool renaming = BitBtn3->isVisibleTo(this);
+  BitBtn1->setDefault(!renaming);
+  BitBtn3->setDefault(renaming);
+  BitBtn2->setDefault(false);
+  Edit1->setFocus();
+}
+
+void TForm6::reject() { BitBtn2Click(); }
 
 void TForm6::BitBtn1Click() {
   TypedText = Edit1->text();

@@ -28,6 +28,10 @@ class TForm6 : public QDialog {
   void BitBtn2Click();  // cancel
   void BitBtn3Click();  // rename the chosen database to the name in Edit1
 
+ public slots:
+  // Escape and the window manager's close box: the same as the cancel button.
+  void reject() override;
+
  protected:
   void showEvent(QShowEvent* event) override;
 };

@@ -61,6 +61,8 @@ void ShowForm6(bool renameMode, const QString& caption, const QString& prompt, c
   d.BitBtn2->setText(cancel);
   d.BitBtn1->setVisible(!renameMode);
   d.BitBtn3->setVisible(renameMode);
+  // Shown again while open: the name takes the focus as at each showing.
+  if (d.isVisible()) d.FormShow();
   d.show();
   d.raise();
 }

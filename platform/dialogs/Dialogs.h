@@ -65,9 +65,15 @@ DialogService* SetDialogs(DialogService* service);
 // Parent window of the real dialogs when no window of the program is active (the main window); may
 // be null.
 void SetDialogParent(QWidget* parent);
-// The window a real dialog belongs to: the active modal window, else the active window, else the
-// parent set above. A box of a stay-on-top window so opens above it, never underneath.
+// The window a real dialog belongs to: the active modal window, else the shown window the user last
+// pressed a key or a mouse button in, else the active window, else the shown window that was active
+// last, else the parent set above. A box opens above that window and
+// above every stay-on-top window of the program, never underneath, and gives the focus back to it
+// when it closes.
 QWidget* DialogOwner();
+// Starts following which window of the program the user works in, for DialogOwner (GuardedApplication calls
+// it once the application exists).
+void FollowActiveWindows();
 
 // Scripted answers for tests. Requests are recorded; each answer is taken from the front of its queue.
 // A request with no scripted answer is recorded in `unexpected` and answered as cancelled

@@ -62,6 +62,7 @@ bool RunGuarded(const std::function<void()>& call) {
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
   SetDesktopBeep(&QApplication::beep);
   SetSlotExceptionReporter(&ShowCurrentException);
+  FollowActiveWindows();
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {

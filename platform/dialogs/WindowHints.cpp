@@ -1,8 +1,9 @@
 #include "platform/dialogs/WindowHints.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QTimer>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -32,6 +33,13 @@ void RaiseOwnedWindows(QWidget* owner) {
 
 namespace {
 
+xcb_connection_t* X11Connection() {
+  // Only on an X server: the offscreen platform answers the X11 interface without a connection.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   xcb_intern_atom_reply_t* reply =
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
@@ -41,46 +49,48 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   return atom;
 }
 
-// A window that can only be moved: the Motif hints ask for a border and a title and for no function
-// but the move. Window managers that keep their buttons whatever those hints say (openbox keeps
-// minimise and close) drop minimise and maximise for a window of the tool-bar type; what is left
-// of the close box is refused by the window itself (CloseRefused below).
-void WriteTitleBarOnlyHints(QWidget* window) {
-  // Only on an X server: the offscreen platform answers the X11 interface without a connection.
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->windowHandle()) return;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+// A dialog's title bar: the Motif hints ask for a border, a title and a window menu, and for no
+// function but the move and the close. Window managers that keep their buttons whatever those hints
+// say (openbox keeps minimise and maximise for a dialog) drop minimise and maximise for a window of
+// the tool-bar type, and keep its close box; the dialog type follows for those that know no other.
+void WriteDialogTitleBarHints(QWidget* window) {
+  // A frameless window (a drawn card) has no title bar to trim.
+  if (window->windowFlags() & Qt::FramelessWindowHint) return;
+  xcb_connection_t* c = window->windowHandle() ? X11Connection() : nullptr;
   if (!c) return;
   const auto id = xcb_window_t(window->winId());
   if (const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS"); motif != XCB_ATOM_NONE) {
-    enum : uint32_t { kFunctions = 1, kDecorations = 2, kFuncMove = 4, kDecorBorder = 2, kDecorTitle = 8 };
-    const uint32_t hints[5] = {kFunctions | kDecorations, kFuncMove, kDecorBorder | kDecorTitle, 0, 0};
+    enum : uint32_t { kFunctions = 1, kDecorations = 2, kFuncMove = 4, kFuncClose = 32 };
+    enum : uint32_t { kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16 };
+    const uint32_t hints[5] = {kFunctions | kDecorations, kFuncMove | kFuncClose,
+                               kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, 5, hints);
   }
   const xcb_atom_t type = Atom(c, "_NET_WM_WINDOW_TYPE");
-  const xcb_atom_t toolbar = Atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR");
-  if (type != XCB_ATOM_NONE && toolbar != XCB_ATOM_NONE)
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, 1, &toolbar);
+  const xcb_atom_t types[2] = {Atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"), Atom(c, "_NET_WM_WINDOW_TYPE_DIALOG")};
+  if (type != XCB_ATOM_NONE && types[0] != XCB_ATOM_NONE && types[1] != XCB_ATOM_NONE)
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, 2, types);
   xcb_flush(c);
 }
 
 // Writes the hints at each showing, before the window is mapped (Qt writes its own when it creates
-// the native window), and refuses the window manager's close requests.
-class TitleBarOnly : public QObject {
+// the native window or takes new flags), and once more when it is mapped, in case the platform
+// wrote its own meanwhile. A window manager gives no focus of its own to a window of the tool-bar
+// type that maps: the dialog asks for it, as a dialog shown is there to be answered.
+class DialogTitleBar : public QObject {
  public:
-  explicit TitleBarOnly(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+  explicit DialogTitleBar(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // The close box of a window manager that shows one anyway does nothing.
-    if (watched == window_ && event->type() == QEvent::Close && event->spontaneous()) {
-      event->ignore();
-      return true;
-    }
     if (watched == window_ && event->type() == QEvent::Show) {
-      WriteTitleBarOnlyHints(window_);
-      // Once more when the window is mapped, in case the platform wrote its own meanwhile.
-      QTimer::singleShot(0, this, [this] { WriteTitleBarOnlyHints(window_); });
+      WriteDialogTitleBarHints(window_);
+      QTimer::singleShot(0, this, [this] {
+        if (!window_->isVisible()) return;
+        WriteDialogTitleBarHints(window_);
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == window_) window_->activateWindow();
+      });
     }
     return false;
   }
@@ -91,10 +101,28 @@ class TitleBarOnly : public QObject {
 
 }  // namespace
 
-void UseTitleBarOnly(QWidget* window) {
-  if (!window || window->findChild<TitleBarOnly*>(QString(), Qt::FindDirectChildrenOnly)) return;
-  new TitleBarOnly(window);
-  if (window->isVisible()) WriteTitleBarOnlyHints(window);
+void UseDialogTitleBar(QWidget* window) {
+  if (!window || window->findChild<DialogTitleBar*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  new DialogTitleBar(window);
+  if (window->isVisible()) WriteDialogTitleBarHints(window);
+}
+
+void WriteDialogTitleBar(QWidget* window) {
+  if (window && window->windowHandle()) WriteDialogTitleBarHints(window);
+}
+
+std::optional<QPoint> ServerPosition(const QWidget* window) {
+  xcb_connection_t* c = window ? X11Connection() : nullptr;
+  if (!c || !window->window()->internalWinId()) return std::nullopt;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (!screen) return std::nullopt;
+  const auto id = xcb_window_t(window->window()->internalWinId());
+  xcb_translate_coordinates_reply_t* reply =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, screen->root, 0, 0), nullptr);
+  if (!reply) return std::nullopt;
+  const QPoint at(reply->dst_x, reply->dst_y);
+  std::free(reply);
+  return at;
 }
 
 }  // namespace kf

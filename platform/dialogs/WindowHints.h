@@ -1,6 +1,9 @@
-// What a window tells the window manager beyond the Qt window flags: whose window it is, and a title
-// bar without buttons.
+// What a window tells the window manager beyond the Qt window flags: whose window it is, a title bar
+// with the close box only, and where the X server has the window.
 #pragma once
+#include <QPoint>
+
+#include <optional>
 
 class QWidget;
 
@@ -15,9 +18,17 @@ void ShowOwnedBy(QWidget* window, QWidget* owner);
 // manager puts on top of them.
 void RaiseOwnedWindows(QWidget* owner);
 
-// Gives the window a title bar with no button at all (no close box, no minimise or maximise
-// button): it can be moved, and closed only by its own buttons (a close request of the window
-// manager is refused). Takes effect on every showing; nothing on a platform without a window manager.
-void UseTitleBarOnly(QWidget* window);
+// Gives a dialog or a box the title bar of a dialog: it can be moved and closed by its close box
+// (which the window handles as its Cancel), and has no minimise or maximise button. Takes effect on
+// every showing; nothing on a platform without a window manager.
+void UseDialogTitleBar(QWidget* window);
+// Writes those hints now: for a box whose own show handler sets the platform's hints again, called
+// at its end, before the window maps.
+void WriteDialogTitleBar(QWidget* window);
+
+// The upper-left corner of the window's client area as the X server has it now, in screen
+// coordinates; nothing off the xcb platform or before the window exists there. The place Qt holds
+// for a window can lag behind the server's for a moment after the window manager placed it.
+std::optional<QPoint> ServerPosition(const QWidget* window);
 
 }  // namespace kf

@@ -1,7 +1,7 @@
 // The program's windows under openbox, driven with real input: a window opened from a stay-on-top
 // window is above it, a box over each stay-on-top window shows its contents, every chart opens again
 // after each way of closing it, the language list drops down under its box and the configuration
-// window has a title bar without buttons.
+// window has a dialog's title bar whose close box closes it.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -358,22 +358,29 @@ TEST_F(UnderWindowManager, LanguageListDropsDownUnderItsBox) {
   Form17->hide();
 }
 
-TEST_F(UnderWindowManager, ConfigurationWindowHasATitleBarWithoutButtons) {
+TEST_F(UnderWindowManager, ConfigurationWindowHasADialogsTitleBarWhoseCloseBoxWorks) {
   KF_NEEDS_WINDOW_MANAGER();
-  Form1->ToolButton17Click();
-  ASSERT_TRUE(WaitShown(Form9));
-  const QString title = kf::wm::Run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(Form9->winId()),
-                                                      QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
-  EXPECT_TRUE(title.contains(QStringLiteral("_NET_WM_ACTION_MOVE"))) << title.toStdString();
-  for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_RESIZE"})
-    EXPECT_FALSE(title.contains(QLatin1String(action))) << action << " in " << title.toStdString();
-  EXPECT_GT(FrameExtents(Form9)[2], 10) << "it has a title bar";
-  // openbox keeps a close button on every title bar: a click on it, or Alt+F4, leaves the window open.
-  ClickCloseBox(Form9);
-  Key(QStringLiteral("alt+F4"));
-  WaitUntil([] { return !Form9->isVisible(); }, 500);
-  EXPECT_TRUE(Form9->isVisible()) << "only its own buttons close it";
-  Form9->hide();
+  for (const bool closeBox : {true, false}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Alt+F4");
+    Form1->ToolButton17Click();
+    ASSERT_TRUE(WaitShown(Form9));
+    const QString title = kf::wm::Run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(Form9->winId()),
+                                                        QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    EXPECT_TRUE(title.contains(QStringLiteral("_NET_WM_ACTION_MOVE"))) << title.toStdString();
+    EXPECT_TRUE(title.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << title.toStdString();
+    for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_RESIZE"})
+      EXPECT_FALSE(title.contains(QLatin1String(action))) << action << " in " << title.toStdString();
+    EXPECT_GT(FrameExtents(Form9)[2], 10) << "it has a title bar";
+    // The close box and Alt+F4 close it as its Cancel button does.
+    if (closeBox) {
+      ClickCloseBox(Form9);
+    } else {
+      Click(Form9, QPoint(Form9->width() / 2, 5));
+      Key(QStringLiteral("alt+F4"));
+    }
+    EXPECT_TRUE(WaitUntil([] { return !Form9->isVisible() && !Managed(Form9); }, 10000)) << "the window closes";
+    Form9->hide();
+  }
 }
 
 }  // namespace

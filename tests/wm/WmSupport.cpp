@@ -1,6 +1,9 @@
 #include "WmSupport.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -9,6 +12,8 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+
+#include "platform/dialogs/Connect.h"
 
 #include <climits>
 #include <cstdio>
@@ -160,6 +165,56 @@ void ClickCloseBox(QWidget* window) {
   const QRect frame = FrameRect(window);
   const QVector<int> e = FrameExtents(window);
   ClickScreen(QPoint(frame.right() - e[1] - 8, frame.top() + e[2] / 2));
+}
+
+quint64 ActiveWindowId() {
+  const QVector<quint64> n =
+      Numbers(Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}));
+  return n.isEmpty() ? 0 : n.first();
+}
+
+QString AllowedActions(QWidget* window) {
+  return Run(QStringLiteral("xprop"),
+             {QStringLiteral("-id"), QString::number(Id(window)), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+}
+
+int WithBoxes(const std::function<void()>& open, const std::vector<BoxStep>& steps) {
+  // A timer polls from inside each box's own event loop: nothing may wait below that loop.
+  int done = 0, shownTicks = 0;
+  bool busy = false;
+  QPointer<QWidget> last;
+  QTimer poll;
+  QElapsedTimer since;
+  since.start();
+  kf::Connect(&poll, &QTimer::timeout, &poll, [&] {
+    if (busy) return;
+    busy = true;
+    QWidget* box = QApplication::activeModalWidget();
+    const bool fresh = box && box != last && box->isVisible() && box->windowHandle() &&
+                       box->windowHandle()->isExposed() && Managed(box);
+    if (fresh && ++shownTicks > 3) {  // painted after its expose
+      shownTicks = 0;
+      last = box;
+      since.restart();
+      if (done < int(steps.size())) {
+        const BoxStep& step = steps[size_t(done++)];
+        if (step.look) step.look(box);
+        if (step.answer) step.answer(box);
+      } else {
+        ADD_FAILURE() << "a box no step answers: " << box->windowTitle().toStdString();
+        if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
+      }
+    } else if (!fresh && box && box != last && since.elapsed() > 20000) {
+      ADD_FAILURE() << "box " << done + 1 << " not shown by the window manager within 20 s";
+      since.restart();
+      if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
+    }
+    busy = false;
+  });
+  poll.start(50);
+  open();
+  poll.stop();
+  return done;
 }
 
 }  // namespace kf::wm

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,22 @@ void ClickScreen(QPoint at, int button = 1);
 void Key(const QString& keys);
 // A click on the close box of the window's title bar.
 void ClickCloseBox(QWidget* window);
+
+// The window the window manager has made active (_NET_ACTIVE_WINDOW), 0 when none.
+quint64 ActiveWindowId();
+// The window manager's allowed actions of the window (_NET_WM_ALLOWED_ACTIONS), as xprop names them.
+QString AllowedActions(QWidget* window);
+
+// One modal box of a sequence: what to check on it once the window manager shows it painted, and
+// the user's answer to it (keys or clicks).
+struct BoxStep {
+  std::function<void(QWidget*)> look;
+  std::function<void(QWidget*)> answer;
+};
+// Runs `open`, which shows modal boxes one after the other and waits for each (a box of a box
+// included); each box in turn gets its step. A box that no step answers is rejected and fails the
+// test, as one that does not show within 20 s. Returns how many boxes showed.
+int WithBoxes(const std::function<void()>& open, const std::vector<BoxStep>& steps);
 
 }  // namespace kf::wm
 

@@ -20,6 +20,7 @@ struct SeenBox {
   QString title;
   QString shownText;
   Qt::TextFormat format = Qt::AutoText;
+  bool staysOnTop = false;
   bool seen = false;
 };
 
@@ -33,6 +34,7 @@ SeenBox ShowBox(const QString& text, const QString& title = QString()) {
     seen.owner = box->parentWidget();
     seen.title = box->windowTitle();
     seen.format = box->textFormat();
+    seen.staysOnTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) seen.shownText = label->text();
     box->done(0);
   });
@@ -80,6 +82,36 @@ TEST_F(RealMessageBox, BelongsToTheActiveWindowElseToTheMainWindow) {
   QCoreApplication::processEvents();
   seen = ShowBox(QStringLiteral("x"));
   EXPECT_EQ(seen.owner.data(), &main_);
+}
+
+// A box opened as its opener hides (a dialog that closes and then asks for a file) belongs to the
+// window that was active before, and stays on top of the program's stay-on-top windows.
+TEST_F(RealMessageBox, BelongsToTheWindowActiveLastWhenItsOpenerWasJustHidden) {
+  QDialog chart, dialog(&main_);
+  chart.setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
+  chart.resize(400, 300);
+  dialog.resize(200, 100);
+  main_.show();
+  chart.show();
+  chart.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.hide();
+  SeenBox seen = ShowBox(QStringLiteral("The file has been created."));
+  ASSERT_TRUE(seen.seen);
+  EXPECT_EQ(seen.owner.data(), &chart) << "the window active before the hidden one";
+  EXPECT_TRUE(seen.staysOnTop) << "above the stay-on-top chart";
+
+  // With no stay-on-top window shown, a box of the main window does not stay on top.
+  chart.hide();
+  main_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main_));
+  seen = ShowBox(QStringLiteral("x"));
+  EXPECT_EQ(seen.owner.data(), &main_);
+  EXPECT_FALSE(seen.staysOnTop);
+  main_.hide();
 }
 
 TEST_F(RealMessageBox, CarriesTheProgramsNameAndShowsStoredTextAsItIs) {
