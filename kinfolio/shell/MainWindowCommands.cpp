@@ -112,7 +112,7 @@ void TForm1::ToolButton6Click() {
 
 void TForm1::ToolButton12Click() {
   const std::optional<QString> chosen = RunFileDialog(
-      DM->OpenDialog2, Tr("Chargement base de données à renommer", "Choose the Kinfolio database to be renamed"),
+      DescriptorDialog(), Tr("Chargement base de données à renommer", "Choose the Kinfolio database to be renamed"),
       QString());
   if (!chosen || !FileExists(*chosen)) return;
   if (!IsDescriptorPath(*chosen)) {
@@ -129,7 +129,7 @@ void TForm1::ToolButton12Click() {
 
 void TForm1::ToolButton9Click() {
   const std::optional<QString> chosen = RunFileDialog(
-      DM->OpenDialog2, Tr("Chargement base de données à détruire", "Choose the Kinfolio database to erase"), QString());
+      DescriptorDialog(), Tr("Chargement base de données à détruire", "Choose the Kinfolio database to erase"), QString());
   if (!chosen) return;
   MainCommandWindow window;
   if (DestroyDatabaseCommand(*chosen, window)) _pedigree->Label160->setText(QStringLiteral("0"));
