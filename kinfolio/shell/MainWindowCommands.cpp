@@ -169,7 +169,14 @@ void TForm1::ToolButton7Click() {
     b->setEnabled(true);
 }
 
-void TForm1::ToolButton8Click() { ToggleVisible(Form13); }
+void TForm1::ToolButton8Click() {
+  if (!Form13) return;
+  // Shown, the calendar leaves this button uncovered, so that a second click hides it.
+  if (Form13->isVisible())
+    Form13->hide();
+  else
+    Form13->ShowClearOf(ToolButton8);
+}
 void TForm1::ToolButton11Click() { OpenHelpFile(); }
 void TForm1::ToolButton15Click() { StartNotepad(); }
 void TForm1::ToolButton17Click() { ToggleVisible(Form9); }
