@@ -1,5 +1,7 @@
-// The strict check of a date text against the GEDCOM date forms the program accepts: an optional
-// calendar escape, an optional qualifier, then a year, a month and year, or a day, month and year.
+// The strict check of a date text against the GEDCOM 5.5 date grammar: a date (an optional calendar
+// escape, then a year, a month and year, or a day, month and year, the months of that calendar),
+// ABT/CAL/EST/BEF/AFT/TO before a date, BET..AND and FROM..TO between two, INT before a date and its
+// phrase, a phrase in parentheses, dual years ("1700/01") and "B.C."; years up to the highest one.
 // The check itself (ValidateGedcomDate) is the persons subsystem's; the event editor's date fields
 // reach it through one installed function, which the main window installs.
 #pragma once
@@ -10,14 +12,14 @@
 
 namespace kf {
 
-// The 39 month codes, in the order they are compared: JAN..DEC, the French republican months
-// VEND..COMP, the Hebrew months TSH..ELL, and AND.
+// The 39 codes: the Gregorian and Julian months JAN..DEC, the French republican months VEND..COMP,
+// the Hebrew months TSH..ELL, and AND (the keyword of a range, no month).
 const QStringList& GedcomMonthCodes();
 
-// What a date check returns: whether the text fits one of the forms, and the parts it cut.
+// What a date check returns: whether the text fits one of the forms, and the parts of its first date.
 struct GedcomDateVerdict {
   bool valid = false;
-  QString day, month, year;  // the parts cut by position (empty when the form has none)
+  QString day, month, year;  // as written (empty when the date has none, or the text is not valid)
 };
 
 // A check judges the text and returns its verdict.

@@ -50,6 +50,7 @@ constexpr RowLayout kRows[8] = {{0, 0, 0, 0},           {1, 5685, 0, 430},     {
 
 constexpr int kBoxWidth = 170, kBoxHeight = 40;
 constexpr int kChildLeft = 5636, kChildSplit = 5756, kChildRight = 5904, kChildTop = 476, kChildPitch = 14;
+constexpr int kChildGap = 4;  // the least room between a child's name and its date
 
 const QColor kFatherFill(223, 239, 253), kMotherFill(254, 204, 204), kOtherFill(160, 240, 160);
 const QColor kDaughterFill(253, 233, 233), kSonFill(236, 246, 254);
@@ -229,7 +230,9 @@ std::array<int, kChartChildSlots> DrawAncestorChart(QPainter& p, const AncestorC
     const ChartChildRow& c = frame.children[i];
     const int y = kChildTop + kChildPitch * i;
     const QColor fill = SexFill(c.Sex, kDaughterFill, kSonFill);
-    TextCell(p, QRect(QPoint(kChildLeft, y), QPoint(kChildSplit - 1, y + 12)), {kChildLeft + 1, y}, c.Given, fill);
+    // A name too long for its cell is cut with an ellipsis that ends a few pixels before the date.
+    const QString given = p.fontMetrics().elidedText(c.Given, Qt::ElideRight, kChildSplit - kChildLeft - 1 - kChildGap);
+    TextCell(p, QRect(QPoint(kChildLeft, y), QPoint(kChildSplit - 1, y + 12)), {kChildLeft + 1, y}, given, fill);
     TextCell(p, QRect(QPoint(kChildSplit, y), QPoint(kChildRight - 1, y + 12)), {kChildSplit + 1, y}, c.Birth_date,
              fill);
     if (i < kChartChildSlots) ids[i] = c.Person_id;

@@ -2,9 +2,12 @@
 
 #include <QDate>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "kinfolio/app/Texts.h"
@@ -143,6 +146,47 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent) {
   kf::Connect(BitBtn3, &QPushButton::clicked, this, &TForm13::BitBtn3Click);
   kf::Connect(BitBtn4, &QPushButton::clicked, this, &TForm13::BitBtn4Click);
   kf::Connect(BitBtn5, &QPushButton::clicked, this, &TForm13::BitBtn5Click);
+}
+
+QPoint PlaceClearOf(const QRect& area, const QSize& frame, const QRect& keepVisible, QPoint wanted) {
+  constexpr int kMargin = 6;
+  const QRect guard = keepVisible.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+  const auto onScreenX = [&](int x) { return std::max(area.left(), std::min(x, area.right() + 1 - frame.width())); };
+  const auto onScreenY = [&](int y) { return std::max(area.top(), std::min(y, area.bottom() + 1 - frame.height())); };
+  const auto fits = [&](QPoint at) { return area.contains(QRect(at, frame)) && !QRect(at, frame).intersects(guard); };
+  wanted = {onScreenX(wanted.x()), onScreenY(wanted.y())};
+  if (!QRect(wanted, frame).intersects(guard)) return wanted;
+  const QPoint below(wanted.x(), guard.bottom() + 1);
+  const QPoint right(guard.right() + 1, wanted.y());
+  const QPoint left(guard.left() - frame.width(), wanted.y());
+  for (const QPoint& at : {below, right, left})
+    if (fits(at)) return at;
+  return below;  // a screen too small for the window: the button stays seen, the window runs off
+}
+
+void TForm13::ShowClearOf(QWidget* button) {
+  const QRect keepVisible(button->mapToGlobal(QPoint(0, 0)), button->size());
+  QScreen* screen = QGuiApplication::screenAt(keepVisible.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect area = screen->availableGeometry();
+  // The frame the window manager draws around this window, as it last drew it; while that is not
+  // known (before the first showing, or after a move while hidden) the frame of the button's window
+  // stands in for it.
+  const auto marginsOf = [](const QWidget* w) {
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+  };
+  QMargins margins = marginsOf(this);
+  if (margins.isNull()) margins = marginsOf(button->window());
+  const QSize frame = size().grownBy(margins);
+  const QPoint wanted = shownBefore_ ? geometry().topLeft() - QPoint(margins.left(), margins.top())
+                                     : area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  const QPoint place = PlaceClearOf(area, frame, keepVisible, wanted);
+  // The client area is placed, which does not depend on what Qt knows of the frame.
+  setGeometry(QRect(place + QPoint(margins.left(), margins.top()), size()));
+  shownBefore_ = true;
+  show();
+  raise();
 }
 
 void TForm13::showEvent(QShowEvent* event) {

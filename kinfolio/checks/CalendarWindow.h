@@ -14,6 +14,12 @@ class QFrame;
 
 namespace kf {
 
+// Where a window whose frame (title bar and borders included) is `frame` in size goes on the screen's
+// available `area` so that `keepVisible` (the button that shows and hides it) stays uncovered, a few
+// pixels around it included: at `wanted` when that leaves the button clear, else below the button,
+// else beside it, each kept on the screen; below it when nothing else fits. The frame's top-left.
+QPoint PlaceClearOf(const QRect& area, const QSize& frame, const QRect& keepVisible, QPoint wanted);
+
 class TForm13 : public QDialog {
   Q_OBJECT
  public:
@@ -28,6 +34,9 @@ class TForm13 : public QDialog {
   StringGrid* SG1;
 
   void FormShow();
+  // Shows the window where it was (centred on the screen the first time), moved clear of `button`
+  // when it would cover it.
+  void ShowClearOf(QWidget* button);
   void BitBtn1Click();  // draw the month of Edit1 and ComboBox1
   void BitBtn2Click();  // previous month
   void BitBtn3Click();  // next month
@@ -41,6 +50,7 @@ class TForm13 : public QDialog {
 
  private:
   void StepMonth(int delta);
+  bool shownBefore_ = false;
 };
 
 extern TForm13* Form13;

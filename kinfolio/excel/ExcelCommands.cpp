@@ -13,6 +13,7 @@
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ConfirmationWindow.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
+#include "kinfolio/app/ImportChecks.h"
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"
@@ -133,6 +134,12 @@ void ImportExcelCommand(MainWindowPort& window) {
   // A workbook of more persons than a database holds is refused before the open database is closed.
   if (const qint64 persons = PersonRowsAboveCapacity(*check.reader)) {
     Dialogs().Error(PersonCapacityMessage(persons, PS.French()));
+    return;
+  }
+
+  if (!FolderTakesNewFiles(PS.settings.DatabasesDir)) {
+    Dialogs().Error(FolderNotWritableText(PS.French(), WithTrailingSlash(PS.settings.DatabasesDir) + newName,
+                                          PS.settings.DatabasesDir));
     return;
   }
 

@@ -15,6 +15,7 @@
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ConfirmationWindow.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
+#include "kinfolio/app/ImportChecks.h"
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"
@@ -48,8 +49,6 @@ void ImportGedcomCommand(MainWindowPort& window) {
   const std::optional<QString> chosen = Dialogs().ChooseFile(dlg);
   if (!chosen) return;
   const QString chosenPath = *chosen;
-  window.ShowPedigreePage();
-  window.ShowFamilyCount(0);
 
   // A file that cannot be read, or that a first look shows too large for a database (its texts, or a
   // line that no field holds), is refused before anything of the open database is touched, and
@@ -72,8 +71,7 @@ void ImportGedcomCommand(MainWindowPort& window) {
     return;
   }
 
-  window.ResetBeforeImport();
-
+  // The name, its lock and the folder are checked while the open database is still open too.
   const int slash = int(qMax(chosenPath.lastIndexOf(QLatin1Char('/')), chosenPath.lastIndexOf(QLatin1Char('\\'))));
   QString newDatabaseName = chosenPath.left(chosenPath.size() - 4).mid(slash + 1);
   if (!DatabaseNameStartsWithLetter(newDatabaseName)) {
@@ -103,7 +101,14 @@ void ImportGedcomCommand(MainWindowPort& window) {
                        files.descriptor));
     return;
   }
+  if (!FolderTakesNewFiles(PS.settings.DatabasesDir)) {
+    Dialogs().Error(FolderNotWritableText(PS.French(), PS.settings.DatabasesDir + fileName, PS.settings.DatabasesDir));
+    return;
+  }
 
+  window.ShowPedigreePage();
+  window.ShowFamilyCount(0);
+  window.ResetBeforeImport();
   command.ShowImportCounters(false);
   command.Poll();
 

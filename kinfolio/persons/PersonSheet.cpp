@@ -154,9 +154,12 @@ void TForm4::FormShow() {
               QStringLiteral("where Person_id=:param1")},
              id);
     if (q.IsEmpty() || q.Fields(0).IsNull()) return;
-    label->setText(PersonPickerText(q.FieldByName(QStringLiteral("Surname")).AsString(),
-                                  q.FieldByName(QStringLiteral("Given")).AsString(), q.Fields(0).AsInteger(),
-                                  PS.French()));
+    // A long name is cut so that the id stays whole inside the label.
+    label->ensurePolished();
+    label->setText(FittedPersonPickerText(label->fontMetrics(), label->contentsRect().width(),
+                                          q.FieldByName(QStringLiteral("Surname")).AsString(),
+                                          q.FieldByName(QStringLiteral("Given")).AsString(), q.Fields(0).AsInteger(),
+                                          PS.French()));
   };
   // The ids are read before the look-ups: the person look-up is not the list, but keep the reads together.
   const int father = DM->PersonList().FieldByName(QStringLiteral("Father_id")).AsInteger();

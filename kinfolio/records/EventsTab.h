@@ -31,6 +31,11 @@ class EventsTab : public TabSheet {
   void DBGrid9KeyUp();
   void BitBtn40MouseDown();
   void BitBtn40MouseUp();
+  // Shows the number of listed events, whole, with its caption before it (see PlaceEventCount).
+  void ShowEventCount(int count);
+  // The count ends at the grid's right edge and is as wide as its text; its caption stays at its
+  // place unless the count needs the room, and then ends just before it.
+  void PlaceEventCount();
 
   // Details of the selected event and the spouse list
   void ShowEventDetails();

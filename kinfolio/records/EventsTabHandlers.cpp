@@ -6,6 +6,8 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 
+#include <algorithm>
+
 #include "kinfolio/app/common/EventTypes.h"
 #include "kinfolio/app/GedcomDateCheck.h"
 #include "kinfolio/app/DataModule.h"
@@ -17,6 +19,8 @@
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/StorableText.h"
 #include "kinfolio/records/EventsTab.h"
+
+#include <algorithm>
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
@@ -140,7 +144,7 @@ void EventsTab::_eventsShow() {
     events.SetFiltered(true);
     if (events.Active()) {
       PS.pedigree.FilteredEventCount = events.RecordCount();
-      Label155->setText(QString::number(PS.pedigree.FilteredEventCount));
+      ShowEventCount(PS.pedigree.FilteredEventCount);
       events.First();
     }
     DBGrid9->setTitleColors(SexColour(PS.pedigree.CurrentPersonSex), Qt::black);
@@ -167,16 +171,32 @@ void EventsTab::RadioGroup1Click() {
     db::Table& events = DM->Events();
     events.SetFilter(person ? EventsOfPersonFilter(PS.pedigree.CurrentPersonId) : typeFilter_);
     events.SetFiltered(true);
-    if (events.Active()) Label155->setText(QString::number(events.RecordCount()));
+    if (events.Active()) ShowEventCount(events.RecordCount());
   }
   Label75->setVisible(person);
   for (QCheckBox* b : TypeBoxes()) b->setVisible(!person);
   BitBtn40->setVisible(!person);
   DBGrid9->resize(person ? 981 : 875, DBGrid9->height());
   DBGrid9->setGridColumnWidth(7, person ? 400 : 295);
-  Label155->move(person ? 952 : 846, Label155->y());
-  Label156->move(person ? 850 : 744, Label156->y());
+  PlaceEventCount();
   ShowEventDetails();
+}
+
+void EventsTab::ShowEventCount(int count) {
+  Label155->setText(QString::number(count));
+  PlaceEventCount();
+}
+
+void EventsTab::PlaceEventCount() {
+  // The caption stands 135 pixels left of the grid's edge (850 and 744 in the two views) unless the
+  // count's text needs that room; it then ends 6 pixels before the count.
+  const int right = DBGrid9->geometry().right() + 1;
+  Label155->ensurePolished();
+  const int width = std::max(33, Label155->sizeHint().width());
+  Label155->setGeometry(right - width, Label155->y(), width, Label155->height());
+  const int textLeft = right - Label155->fontMetrics().horizontalAdvance(Label155->text());
+  const int captionLeft = std::min(right - 135, textLeft - 6 - Label156->width());
+  Label156->move(captionLeft, Label156->y());
 }
 
 void EventsTab::DBGrid9MouseUp() {
@@ -377,7 +397,7 @@ void EventsTab::BitBtn11Click() {
   db::Table& events = DM->Events();
   events.Delete();
   editMode_ = EditMode::Delete;
-  Label155->setText(QString::number(events.RecordCount()));
+  ShowEventCount(events.RecordCount());
   ShowEventDetails();
 }
 
@@ -456,7 +476,7 @@ void EventsTab::BitBtn25Click() {
     events.FieldByName(kSpouse).SetAsInteger(couple ? pair.wife : 0);
     events.FieldByName(QStringLiteral("Libelle")).SetAsString(Edit1->text());
     events.Post();
-    Label155->setText(QString::number(events.RecordCount()));
+    ShowEventCount(events.RecordCount());
     ShowEventDetails();
     if (couple) EnsureCoupleFamily(DM->CoupleFamilies(), DM->Families(), pair, PS.ids.LastFamilyId);
     copyTag = code;

@@ -6,6 +6,8 @@
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/TypedCase.h"
 
+#include <QEvent>
+
 #include <functional>
 
 namespace kf {
@@ -13,6 +15,24 @@ namespace kf {
 void ConnectEventsHandlers(EventsTab* tab);
 
 namespace {
+
+// Runs `placed` after each resize of the watched widget (the count's caption, fitted to its text in
+// each language).
+class ResizeHook : public QObject {
+ public:
+  ResizeHook(QWidget* widget, std::function<void()> placed) : QObject(widget), placed_(std::move(placed)) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) placed_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> placed_;
+};
 
 // The spouse picker: its list is rebuilt each time it drops down.
 class SpouseComboBox : public QComboBox {
@@ -45,6 +65,7 @@ EventsTab::EventsTab(QWidget* parent) : TabSheet(parent) {
   Label155 = MakeLabel(this, "Label155", 952, 300, QStringLiteral("0"), 33, 15);
   Label155->setAlignment(Qt::AlignRight);
   Label155->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  new ResizeHook(Label156, [this] { PlaceEventCount(); });
   RadioGroup1 = Place(new RadioGroup(this), "RadioGroup1", 4, 298, 330, 58);
   RadioGroup1->setItems({QStringLiteral("Show events for the selected person"), QStringLiteral("Show all events")});
   RadioGroup1->setItemIndex(0);

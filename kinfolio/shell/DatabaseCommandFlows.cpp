@@ -31,10 +31,20 @@ void ShowRestoreFailure(const QString& zipPath) {
 
 QString MainCaption() { return QStringLiteral("Kinfolio  V2.7b"); }
 
+QString DatabaseCaption() {
+  return PS.database.DatabaseOpen ? PS.database.DatabaseDisplayName : MainCaption();
+}
+
 QString BackupBanner() {
   const QString stars(22, QLatin1Char('*'));
   return Tr("%1%2 COPIE DE SÉCURITÉ DE LA BASE EN COURS %2", "%1%2 BACKUP OF THE DATABASE IN PROGRESS %2",
             QString(36, QLatin1Char(' ')), stars);
+}
+
+FileRequest& DescriptorDialog() {
+  DM->OpenDialog2.filter = TDM::DialogFilter(
+      Tr("Bases de données Kinfolio|*.kfo|*.*|*.*", "Kinfolio databases|*.kfo|*.*|*.*"));
+  return DM->OpenDialog2;
 }
 
 std::optional<QString> RunFileDialog(FileRequest& dialog, const QString& title, const QString& fileName) {
@@ -225,7 +235,7 @@ void BackupDatabaseCommand(CommandWindow& window) {
       ShowBackupFailure();
     }
   }();
-  window.SetCaption(MainCaption());
+  window.SetCaption(DatabaseCaption());
 }
 
 // ---- Restore ------------------------------------------------------------------------------------
@@ -310,7 +320,7 @@ void AutoSaveDatabaseCommand(CommandWindow& window) {
     const BackupResult r = WriteBackupZip(AutoSaveZipPath(PS.settings.DatabasesDir, PS.database.OpenDatabaseBaseName),
                                           PS.database.OpenDatabaseDir, PS.database.OpenDatabaseBaseName, false);
     if (!r.ok()) ShowBackupFailure();
-    window.SetCaption(MainCaption());
+    window.SetCaption(DatabaseCaption());
   }
   ProcessMessages();
 }

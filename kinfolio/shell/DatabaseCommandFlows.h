@@ -42,7 +42,12 @@ class CommandWindow {
 
 // Captions of the main window.
 QString MainCaption();    // "Kinfolio  V2.7b"
+QString DatabaseCaption();  // the open database's name, or MainCaption() with none open
 QString BackupBanner();   // shown while a backup runs
+
+// The data module's dialog that chooses a database descriptor (open, rename, destroy), its filter in
+// the program's language.
+FileRequest& DescriptorDialog();
 
 // Runs one of the data module's file dialogs from the databases folder with the title and the
 // proposed file name (the dialog keeps them, as the commands leave it).

@@ -114,7 +114,7 @@ void TForm1::ToolButton6Click() {
 
 void TForm1::ToolButton12Click() {
   const std::optional<QString> chosen = RunFileDialog(
-      DM->OpenDialog2, Tr("Chargement base de données à renommer", "Choose the Kinfolio database to be renamed"),
+      DescriptorDialog(), Tr("Chargement base de données à renommer", "Choose the Kinfolio database to be renamed"),
       QString());
   if (!chosen || !FileExists(*chosen)) return;
   if (!IsDescriptorPath(*chosen)) {
@@ -131,7 +131,7 @@ void TForm1::ToolButton12Click() {
 
 void TForm1::ToolButton9Click() {
   const std::optional<QString> chosen = RunFileDialog(
-      DM->OpenDialog2, Tr("Chargement base de données à détruire", "Choose the Kinfolio database to erase"), QString());
+      DescriptorDialog(), Tr("Chargement base de données à détruire", "Choose the Kinfolio database to erase"), QString());
   if (!chosen) return;
   MainCommandWindow window;
   if (DestroyDatabaseCommand(*chosen, window)) _pedigree->Label160->setText(QStringLiteral("0"));
@@ -171,7 +171,14 @@ void TForm1::ToolButton7Click() {
     b->setEnabled(true);
 }
 
-void TForm1::ToolButton8Click() { ToggleVisible(Form13); }
+void TForm1::ToolButton8Click() {
+  if (!Form13) return;
+  // Shown, the calendar leaves this button uncovered, so that a second click hides it.
+  if (Form13->isVisible())
+    Form13->hide();
+  else
+    Form13->ShowClearOf(ToolButton8);
+}
 void TForm1::ToolButton11Click() { OpenHelpFile(); }
 void TForm1::ToolButton15Click() { StartNotepad(); }
 void TForm1::ToolButton17Click() { ToggleVisible(Form9); }

@@ -191,7 +191,7 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   _pedigree->Label129->clear();
   if (!openLike) {
     if (DM) DM->Events().SetFiltered(false);
-    _events->Label155->setText(QStringLiteral("0"));
+    _events->ShowEventCount(0);
   }
   // Open and destroy keep the events grid's row count, but no row of the old person stays on screen.
   ClearGridRows(_pedigree->SG1, PS.pedigree.EventGridRows, !openLike);
@@ -212,8 +212,11 @@ void TForm1::ResetToNoDatabase(ResetKind kind) {
   for (int slot = 1; slot <= 3; ++slot) _pedigree->BookmarkClear(slot);
   if (Charts()) Charts()->HideChartWindows();
   if (openLike) {
-    // Whatever fast-find or letter filter was on ends here.
+    // Whatever fast-find or letter filter was on ends here, and the fast find's texts with it: they
+    // named persons of the database left behind.
     if (DM) DM->PersonList().SetFiltered(false);
+    _pedigree->Edit21->clear();
+    _pedigree->Edit22->clear();
     for (QPushButton* b : LetterButtons()) b->setEnabled(true);
     _pedigree->BitBtn72->setEnabled(false);
     _pedigree->DBGrid4->setPalette(QApplication::palette(_pedigree->DBGrid4));
@@ -237,7 +240,7 @@ void TForm1::ToolButton2Click() {
   // The open turns the message loop while it reads: nothing else may start or take clicks meanwhile.
   LongCommand command(Panel().BarsOnly());
   if (!command.entered()) return;
-  FileRequest dlg = DM->OpenDialog2;
+  FileRequest dlg = DescriptorDialog();
   dlg.initialDir = PS.settings.DatabasesDir;
   dlg.fileName.clear();
   QString chosenPath;

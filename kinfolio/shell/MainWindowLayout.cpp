@@ -288,8 +288,7 @@ void TForm1::FormShow() {
   _events->DBGrid9->setGridColumnWidth(7, 400);
   const int dbGrid6Widths[8] = {64, 64, 108, 239, -1, 52, 52, 360};
   for (int c = 0; c < 8; ++c) _seek_events->DBGrid6->setGridColumnWidth(c, dbGrid6Widths[c]);
-  _events->Label155->move(952, _events->Label155->y());
-  _events->Label156->move(850, _events->Label156->y());
+  _events->PlaceEventCount();
   const int sg2Widths[11] = {30, 100, 100, 80, 145, 40, 100, 100, 80, 145, 40};
   for (int c = 0; c < 11; ++c) Form12->SG2->setGridColumnWidth(c, sg2Widths[c]);
 

@@ -52,7 +52,7 @@ QVector<QPushButton*> TForm1::LetterButtons() const { return _pedigree->LetterBu
 
 bool TForm1::EventsTabShown() const { return PageControl1->currentWidget() == _events; }
 
-void TForm1::SetEventCount(int count) { _events->Label155->setText(QString::number(count)); }
+void TForm1::SetEventCount(int count) { _events->ShowEventCount(count); }
 void TForm1::ReapplyEventsFilter() { _events->RadioGroup1Click(); }
 void TForm1::RefreshEventDetails() { _events->ShowEventDetails(); }
 void TForm1::RefreshMultimediaOwner() { _multimedia->FilterMultimediaList(); }

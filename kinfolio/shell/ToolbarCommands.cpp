@@ -4,6 +4,7 @@
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/ProjectInfo.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/FileOps.h"
 #include "platform/system/Shell.h"
 
 namespace kf {
@@ -14,11 +15,16 @@ QString HelpFilePath() {
 
 void OpenHelpFile() {
   const QString path = HelpFilePath();
-  // The box shows whenever the opener fails: at once, or after its wait when no browser came up.
-  const auto cannotOpen = [path] {
+  if (!FileExists(path)) {
     Dialogs().Error(Tr("Impossible d'ouvrir le fichier d'aide :\n\n%1", "Cannot open help file :\n\n%1", path));
+    return;
+  }
+  // The file is there: when the opener fails, at once or after its wait, no browser came up for it.
+  const auto noBrowser = [path] {
+    Dialogs().Error(Tr("Aucun navigateur n'a pu être lancé pour afficher le fichier d'aide :\n\n%1",
+                       "No browser could be started to show the help file :\n\n%1", path));
   };
-  if (!Shell().OpenUrl(path, cannotOpen)) cannotOpen();
+  if (!Shell().OpenUrl(path, noBrowser)) noBrowser();
 }
 
 QString NotepadProgramPath() { return PS.settings.ProgramDir + QStringLiteral("Jotbook"); }

@@ -200,6 +200,41 @@ TEST(DrawAncestorChart, RootAndChildFillsBySexAndTheFirstTwentyIds) {
   for (int i = 3; i < 20; ++i) EXPECT_EQ(ids[i], 0);
 }
 
+// A child's name too long for its cell is cut so that it ends a few pixels before its date: the
+// columns between the two hold the row's fill only. A short name is drawn whole as before.
+TEST(DrawAncestorChart, AChildsCutNameEndsBeforeItsDate) {
+  const AncestorChartState state = FilledState();
+  ChartPictureCache pictures;
+  const QColor fill(253, 233, 233);
+  const auto textColumns = [&](const QImage& image, int from, int to) {
+    QVector<int> columns;
+    for (int x = from; x <= to; ++x)
+      for (int y = 476; y <= 488; ++y)
+        if (At(image, x - 5000, y) != fill) {
+          columns << x;
+          break;
+        }
+    return columns;
+  };
+  for (const char* given : {"Mary Adelaide \"Fat Mary\" Louisa Wilhelmina", "Ann"}) {
+    SCOPED_TRACE(given);
+    AncestorChartFrame frame;
+    frame.children.push_back({QString::fromUtf8(given), "F", "1833", 40});
+    QImage image(1000, 900, QImage::Format_RGB32);
+    QPainter p(&image);
+    DrawAncestorChart(p, state, frame, 5000, image.rect(), true, pictures);
+    p.end();
+    const QVector<int> name = textColumns(image, 5636, 5755);
+    const QVector<int> date = textColumns(image, 5756, 5903);
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_FALSE(date.isEmpty());
+    EXPECT_GE(date.first() - name.last(), 4) << "name ends at " << name.last() << ", date starts at " << date.first();
+    if (QString::fromUtf8(given).size() > 10) {
+      EXPECT_GT(name.last(), 5755 - 24) << "the cut name fills its cell";
+    }
+  }
+}
+
 TEST(ChartPictureCache, OnlyReadableBmpFilesGivePhotos) {
   test::TempHome home;
   const QString dir = home.path();

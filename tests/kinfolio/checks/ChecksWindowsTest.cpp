@@ -392,6 +392,38 @@ TEST_F(ChecksWindows, TimelineGridHoldsTheScansRowsCellForCellAlsoAfterAStop) {
   }
 }
 
+// The calendar's place: where it is wanted unless it would cover the button that shows and hides it
+// (with a few pixels around it); then below the button, else beside it, always on the screen.
+TEST(CalendarPlace, KeepsTheButtonThatHidesItUncovered) {
+  const QRect screen(0, 0, 1280, 1024);
+  const QSize frame(510, 670);
+  const QRect button(620, 150, 24, 24);
+  const struct {
+    const char* name;
+    QRect area;
+    QRect button;
+    QPoint wanted, placed;
+  } cases[] = {
+      {"clear already", screen, button, {0, 300}, {0, 300}},
+      {"over the button: below it", screen, button, {385, 177}, {385, 180}},
+      {"wanted off the screen: pulled back", screen, QRect(10, 10, 24, 24), {900, 500}, {770, 354}},
+      {"no room below: beside it", screen, QRect(620, 500, 24, 24), {385, 177}, {650, 177}},
+      {"no room below or right: to the left", screen, QRect(1000, 500, 24, 24), {700, 177}, {484, 177}},
+      {"no room anywhere: below", QRect(0, 0, 800, 700), QRect(380, 300, 24, 24), {145, 15}, {145, 330}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint at = PlaceClearOf(c.area, frame, c.button, c.wanted);
+    EXPECT_EQ(at, c.placed);
+    if (QString::fromUtf8(c.name) != "no room anywhere: below") {
+      EXPECT_TRUE(c.area.contains(QRect(at, frame)));
+      EXPECT_FALSE(QRect(at, frame).intersects(c.button.adjusted(-5, -5, 5, 5)));
+    } else {
+      EXPECT_FALSE(QRect(at, frame).intersects(c.button));
+    }
+  }
+}
+
 TEST_F(ChecksWindows, CalendarAnswersBadInputWithAMessageAndRunsOn) {
   Form13->show();
   const QDate today = QDate::currentDate();

@@ -127,7 +127,8 @@ TEST_F(CommandFlows, BackupTakesTheOpenDatabasesFilesAndWritesBesideTheDatabases
   EXPECT_EQ(dialogs.fake.files[0].filter, "*.zip (*.zip);;*.* (*)");
   EXPECT_EQ(dialogs.fake.files[0].mode, FileRequest::Save);
   EXPECT_TRUE(window.asked.isEmpty());
-  EXPECT_EQ(window.captions, (QStringList{BackupBanner(), MainCaption()}));
+  // The caption names the open database again once the backup is over.
+  EXPECT_EQ(window.captions, (QStringList{BackupBanner(), "Le Roy"}));
   EXPECT_EQ(BackupBanner(), QString(36, ' ') + QString(22, '*') + " BACKUP OF THE DATABASE IN PROGRESS " + QString(22, '*'));
   EXPECT_EQ(shell.beeps, QVector<BeepKind>{BeepKind::Exclamation});
   EXPECT_EQ(texts(), QStringList{"The back-up of database\n\n\"Le Roy\" \n\nhas been successfully done."});
@@ -152,7 +153,7 @@ TEST_F(CommandFlows, BackupOverAnExistingZipAsksAndACancelKeepsIt) {
   EXPECT_EQ(window.asked[0].question, "Do you want to carry-on ?");
   EXPECT_EQ(ReadBytes(zip), "old archive");
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
-  EXPECT_EQ(window.captions.last(), MainCaption());
+  EXPECT_EQ(window.captions.last(), "Smith");
 }
 
 TEST_F(CommandFlows, BackupRefusesATargetThatIsOneOfTheDatabaseFiles) {
@@ -164,7 +165,7 @@ TEST_F(CommandFlows, BackupRefusesATargetThatIsOneOfTheDatabaseFiles) {
   ASSERT_EQ(dialogs.fake.messages.size(), 1);
   EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
   EXPECT_EQ(ReadBytes(PS.settings.DatabasesDir + "Smith_P.db"), "Smith_P.db");
-  EXPECT_EQ(window.captions.last(), MainCaption());
+  EXPECT_EQ(window.captions.last(), "Smith");
 }
 
 TEST_F(CommandFlows, FailedBackupGivesTheErrorBoxAndKeepsTheOldArchive) {
@@ -249,7 +250,7 @@ TEST_F(CommandFlows, AutoSaveWritesOnlyForADatabaseWithPersons) {
   EXPECT_TRUE(QFile::exists(zip));
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
   EXPECT_TRUE(shell.beeps.isEmpty());
-  EXPECT_EQ(window.captions, (QStringList{BackupBanner(), MainCaption()}));
+  EXPECT_EQ(window.captions, (QStringList{BackupBanner(), "Smith"}));
 
   // A failure reports and leaves the earlier automatic backup as it was.
   const QByteArray before = ReadBytes(zip);

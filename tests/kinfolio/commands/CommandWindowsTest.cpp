@@ -1,5 +1,6 @@
 // The toolbar commands driven through the real windows (offscreen), with scripted dialogs.
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextDocument>
 #include <QTextList>
 
@@ -116,7 +117,10 @@ TEST_F(CommandWindows, HelpAndNotepadFailuresGiveTheirBoxes) {
   Form1->ToolButton15->click();
   EXPECT_EQ(shell.opened, QStringList{PS.settings.ProgramDir + "Kinfolio.html"});
   EXPECT_EQ(shell.started, QStringList{PS.settings.ProgramDir + "Jotbook"});
-  EXPECT_EQ(texts(), (QStringList{"Cannot open help file :\n\n" + PS.settings.ProgramDir + "Kinfolio.html",
+  // The program folder holds the help page: it is no browser that could be started.
+  ASSERT_TRUE(QFile::exists(PS.settings.ProgramDir + "Kinfolio.html"));
+  EXPECT_EQ(texts(), (QStringList{"No browser could be started to show the help file :\n\n" + PS.settings.ProgramDir +
+                                      "Kinfolio.html",
                                   "Cannot open file :\n\n" + PS.settings.ProgramDir + "Jotbook"}));
 }
 
@@ -317,7 +321,9 @@ TEST_F(CommandWindows, BackupAndRestoreThroughTheToolbar) {
   AcceptBoxes(1);
   Form1->ToolButton13->click();
   EXPECT_EQ(texts(), QStringList{"The back-up of database\n\n\"Saved\" \n\nhas been successfully done."});
-  EXPECT_EQ(Form1->windowTitle(), MainCaption());
+  // The database stays open and the caption names it, as after its open.
+  EXPECT_TRUE(PS.database.DatabaseOpen);
+  EXPECT_EQ(Form1->windowTitle(), "Saved");
 
   // Again: the question, confirmed in the confirmation window.
   fake().fileAnswers.push_back(zip);

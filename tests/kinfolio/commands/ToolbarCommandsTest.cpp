@@ -25,34 +25,60 @@ class ToolbarCommands : public ::testing::Test {
 };
 
 TEST_F(ToolbarCommands, HelpOpensThePageOfTheLanguageAndReportsAFailure) {
+  TempHome home;
+  PS.settings.ProgramDir = home.sub("program");
+  ASSERT_TRUE(home.writeFile("program/KINFOLIO_FR.html", "<html></html>"));
+  ASSERT_TRUE(home.writeFile("program/Kinfolio.html", "<html></html>"));
   struct Case {
     char language;
     const char* page;
-    const char* failure;
+    const char* noBrowser;
   };
-  const Case cases[] = {{'F', "KINFOLIO_FR.html", "Impossible d'ouvrir le fichier d'aide :\n\n"},
-                        {'E', "Kinfolio.html", "Cannot open help file :\n\n"},
-                        {0, "Kinfolio.html", "Cannot open help file :\n\n"}};
+  const Case cases[] = {
+      {'F', "KINFOLIO_FR.html", "Aucun navigateur n'a pu être lancé pour afficher le fichier d'aide :\n\n"},
+      {'E', "Kinfolio.html", "No browser could be started to show the help file :\n\n"},
+      {0, "Kinfolio.html", "No browser could be started to show the help file :\n\n"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
     PS.settings.LanguageCode = c.language;
+    const QString page = PS.settings.ProgramDir + c.page;
     shell.opened.clear();
     dialogs.fake.messages.clear();
     shell.openResult = true;
     OpenHelpFile();
-    EXPECT_EQ(shell.opened, QStringList{PS.settings.ProgramDir + c.page});
+    EXPECT_EQ(shell.opened, QStringList{page});
     EXPECT_TRUE(dialogs.fake.messages.isEmpty());
-    // The opener was still at work after its wait, then failed: the same box.
+    // The opener was still at work after its wait, then failed: no browser came up for the file.
     ASSERT_TRUE(shell.lateFailure);
     shell.lateFailure();
     ASSERT_EQ(dialogs.fake.messages.size(), 1);
     EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(dialogs.fake.messages[0].text, QString::fromUtf8(c.failure) + PS.settings.ProgramDir + c.page);
+    EXPECT_EQ(dialogs.fake.messages[0].text, QString::fromUtf8(c.noBrowser) + page);
     dialogs.fake.messages.clear();
     shell.openResult = false;
     OpenHelpFile();
     ASSERT_EQ(dialogs.fake.messages.size(), 1);
     EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(dialogs.fake.messages[0].text, QString::fromUtf8(c.failure) + PS.settings.ProgramDir + c.page);
+    EXPECT_EQ(dialogs.fake.messages[0].text, QString::fromUtf8(c.noBrowser) + page);
+  }
+
+  // A page that is not there is named as missing, and no browser is started for it.
+  const struct {
+    char language;
+    const char* text;
+  } missing[] = {{'F', "Impossible d'ouvrir le fichier d'aide :\n\n/opt/none/KINFOLIO_FR.html"},
+                 {'E', "Cannot open help file :\n\n/opt/none/Kinfolio.html"}};
+  PS.settings.ProgramDir = "/opt/none/";
+  for (const auto& m : missing) {
+    PS.settings.LanguageCode = m.language;
+    shell.opened.clear();
+    dialogs.fake.messages.clear();
+    shell.openResult = true;
+    OpenHelpFile();
+    EXPECT_TRUE(shell.opened.isEmpty());
+    ASSERT_EQ(dialogs.fake.messages.size(), 1);
+    EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(dialogs.fake.messages[0].text, QString::fromUtf8(m.text));
   }
 }
 

@@ -1,8 +1,11 @@
 // The workbook export and import commands of the main window, driven with scripted dialogs.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
+#include <QSysInfo>
 #include <QTimer>
 
 #include "ExchangeTestSupport.h"
@@ -12,6 +15,7 @@
 #include "kinfolio/app/common/PersonCapacity.h"
 #include "kinfolio/excel/exchange/ExcelExport.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
+#include "kinfolio/app/OpenDatabaseLock.h"
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/PersonsTab.h"
 #include "kinfolio/records/EventsTab.h"
@@ -315,6 +319,65 @@ TEST_F(ExcelCommands, AWorkbookOfMorePersonsThanADatabaseHoldsIsRefusedWhileTheO
   EXPECT_EQ(FilesIn(folder), before);
   EXPECT_TRUE(PS.database.DatabaseOpen);
   ExpectWindowBack();
+}
+
+// A workbook import refused before it starts (the name is a database already, another holder has
+// the name, the databases folder cannot be written) says why, makes nothing and leaves the open
+// database open and shown as it was.
+TEST_F(ExcelCommands, AnImportRefusedBeforeItStartsLeavesTheOpenDatabaseOpen) {
+  OpenDatabase(QStringLiteral("base"), SampleTables());
+  const QString exported = books + QStringLiteral("base.xlsx");
+  ASSERT_TRUE(excel::ExportWorkbook(exported, TablePaths(folder, QStringLiteral("base"))).ok());
+  for (const char* copy : {"Held.xlsx", "Fresh.xlsx"}) ASSERT_TRUE(QFile::copy(exported, books + copy));
+  PedigreeTab& p = *Form1->_pedigree;
+  const auto windowShows = [&p] {
+    return QStringList{Form1->windowTitle(), p.Label160->text(), p.Label25->text(),
+                       QString::number(p.DBGrid4->model()->rowCount()), p.DBGrid4->isHidden() ? "hidden" : "shown"};
+  };
+  DatabaseLock elsewhere;
+  ASSERT_EQ(elsewhere.Take(folder + QStringLiteral("Held.kfo")), DatabaseLock::Outcome::Taken);
+  const LockHolder holder{QCoreApplication::applicationPid(), QSysInfo::machineHostName(), 0};
+  const QStringList shown = windowShows();
+  const QStringList before = FilesIn(folder);
+  const QString databases = PS.settings.DatabasesDir;
+  // A databases folder whose parent is a file: no user, not even root, can make anything in it.
+  ASSERT_TRUE(home->writeFile(QStringLiteral("plainfile%1").arg(serial), "a file, not a folder"));
+  const QString unwritable = home->path() + QStringLiteral("plainfile%1/dbs/").arg(serial);
+
+  const struct {
+    const char* file;
+    QString databasesDir;
+    char language;
+    QString message;  // empty: the message names the descriptor
+  } cases[] = {
+      {"base.xlsx", databases, 'E', QString()},
+      {"Held.xlsx", databases, 'E', OpenElsewhereText(false, folder + "Held.kfo", holder)},
+      {"Fresh.xlsx", unwritable, 'E',
+       "The database \"" + unwritable + "Fresh\" cannot be created:\nthe folder\n\n" + unwritable +
+           "\n\ncannot be written. No file has been created."},
+      {"Fresh.xlsx", unwritable, 'F',
+       QString::fromUtf8("La base \"") + unwritable + QString::fromUtf8("Fresh\" ne peut pas être créée :\nle dossier\n\n") +
+           unwritable + QString::fromUtf8("\n\nne peut pas être écrit. Aucun fichier n'a été créé.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    PS.settings.DatabasesDir = c.databasesDir;
+    PS.settings.LanguageCode = c.language;
+    fake().messages.clear();
+    Import(books + QString::fromLatin1(c.file));
+    PS.settings.DatabasesDir = databases;
+    PS.settings.LanguageCode = 'E';
+    ASSERT_EQ(fake().messages.size(), 1);
+    EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+    if (c.message.isEmpty())
+      EXPECT_TRUE(fake().messages[0].text.contains(folder + "base.kfo")) << fake().messages[0].text.toStdString();
+    else
+      EXPECT_EQ(fake().messages[0].text, c.message);
+    EXPECT_TRUE(PS.database.DatabaseOpen);
+    EXPECT_EQ(windowShows(), shown);
+    EXPECT_EQ(FilesIn(folder), before);
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
+  }
 }
 
 TEST_F(ExcelCommands, AnAbortOrAKeyErrorLeavesNoFiles) {

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
 #include <QStringEncoder>
+#include <QSysInfo>
 #include <QTimer>
 
 #include <optional>
@@ -26,6 +28,8 @@
 #include "kinfolio/gedcom/GedcomCommands.h"
 #include "kinfolio/gedcom/format/GedcomReader.h"
 #include "kinfolio/app/DatabaseNamePrompt.h"
+#include "kinfolio/app/OpenDatabaseLock.h"
+#include "kinfolio/records/FamiliesTab.h"
 #include "platform/system/Shell.h"
 
 namespace kf::test {
@@ -169,10 +173,10 @@ TEST_F(GedcomCommands, ImportCreatesTheDatabaseThatTheOpenCommandThenLists) {
   EXPECT_TRUE(given.contains("Patrick")) << given.join(',').toStdString();
   EXPECT_EQ(p.DBGrid4->model()->rowCount(), 14);
 
-  // The same file again: the open database is closed, then the import is refused.
+  // The same file again: the import is refused, and the open database stays open.
   fake().messages.clear();
   Import(path);
-  EXPECT_FALSE(PS.database.DatabaseOpen);
+  EXPECT_TRUE(PS.database.DatabaseOpen);
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
   EXPECT_EQ(fake().messages[0].text, "The database \n\n" + folder + "bronte.kfo\n\ncannot be created because a database "
@@ -355,6 +359,71 @@ TEST_F(GedcomCommands, AFileOfMorePersonsThanADatabaseHoldsIsRefusedBeforeAnythi
   ASSERT_EQ(fake().messages.size(), 1);
   EXPECT_EQ(fake().messages[0].icon, MsgIcon::Information);
   EXPECT_TRUE(DatabaseFiles().contains("Larger.kfo"));
+}
+
+// What the main window shows of its open database: caption, person count, the pedigree page's
+// names, the families count and the person list.
+QStringList WindowShows() {
+  PedigreeTab& p = *Form1->_pedigree;
+  QStringList shown{Form1->windowTitle(), p.Label160->text(),
+                    Form1->_families->Label126->text(), QString::number(p.DBGrid4->model()->rowCount()),
+                    p.DBGrid4->isHidden() ? "list hidden" : "list shown"};
+  for (QLabel* l : {p.Label25, p.Label26, p.Label27, p.Label28, p.Label29, p.Label30}) shown << l->text();
+  return shown;
+}
+
+// An import refused before it starts (the name is a database already, another holder has the name,
+// the databases folder cannot be written) says why, makes nothing and leaves the open database open
+// and shown as it was.
+TEST_F(GedcomCommands, AnImportRefusedBeforeItStartsLeavesTheOpenDatabaseOpen) {
+  OpenBronte();
+  const QStringList shown = WindowShows();
+  const QStringList before = DatabaseFiles();
+  const QString databases = PS.settings.DatabasesDir;
+  // A databases folder whose parent is a file: no user, not even root, can make anything in it.
+  ASSERT_TRUE(home->writeFile(QStringLiteral("plainfile%1").arg(serial), "a file, not a folder"));
+  const QString unwritable = home->path() + QStringLiteral("plainfile%1/dbs/").arg(serial);
+  DatabaseLock elsewhere;
+  ASSERT_EQ(elsewhere.Take(folder + QStringLiteral("Held.kfo")), DatabaseLock::Outcome::Taken);
+  const LockHolder holder{QCoreApplication::applicationPid(), QSysInfo::machineHostName(), 0};
+
+  const struct {
+    const char* file;
+    QString databasesDir;
+    char language;
+    QString message;  // empty: the message names the descriptor
+  } cases[] = {
+      {"bronte.ged", databases, 'E', QString()},
+      {"Held.ged", databases, 'E', OpenElsewhereText(false, folder + "Held.kfo", holder)},
+      {"Fresh.ged", unwritable, 'E',
+       "The database \"" + unwritable + "Fresh\" cannot be created:\nthe folder\n\n" + unwritable +
+           "\n\ncannot be written. No file has been created."},
+      {"Fresh.ged", unwritable, 'F',
+       QString::fromUtf8("La base \"") + unwritable + QString::fromUtf8("Fresh\" ne peut pas être créée :\nle dossier\n\n") +
+           unwritable + QString::fromUtf8("\n\nne peut pas être écrit. Aucun fichier n'a été créé.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    PS.settings.DatabasesDir = c.databasesDir;
+    PS.settings.LanguageCode = c.language;
+    fake().messages.clear();
+    Import(GedcomFile(QString::fromLatin1(c.file)));
+    PS.settings.DatabasesDir = databases;
+    PS.settings.LanguageCode = 'E';
+    ASSERT_EQ(fake().messages.size(), 1);
+    EXPECT_EQ(fake().messages[0].icon, MsgIcon::Error);
+    if (c.message.isEmpty())
+      EXPECT_TRUE(fake().messages[0].text.contains(folder + "bronte.kfo")) << fake().messages[0].text.toStdString();
+    else
+      EXPECT_EQ(fake().messages[0].text, c.message);
+    EXPECT_FALSE(fake().messages[0].text.contains("already used")) << fake().messages[0].text.toStdString();
+    EXPECT_TRUE(PS.database.DatabaseOpen);
+    EXPECT_EQ(WindowShows(), shown);
+    EXPECT_EQ(DatabaseFiles(), before);
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
+  }
+  // The database open all along is still the one read and written.
+  EXPECT_EQ(DM->PersonList().RecordCount(), 14);
 }
 
 TEST_F(GedcomCommands, ExportWritesAValidFileAndKeepsTheCurrentPersonsFilters) {

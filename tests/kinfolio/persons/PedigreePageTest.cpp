@@ -536,6 +536,26 @@ TEST_F(PedigreePage, FastFindTakesTheTypedTextLiterally) {
   EXPECT_EQ(DM->PersonList().RecordCount(), 3);
 }
 
+TEST_F(PedigreePage, TheNextDatabaseOpenedClearsTheFastFindsTexts) {
+  Open("FindFirst", {{{"Person_id", 1}, {"Surname", "Roux"}, {"Given", "Paul"}},
+                     {{"Person_id", 2}, {"Surname", "Rabe"}, {"Given", "Pia"}}});
+  tab->Edit21->setText("Ro");
+  tab->Edit22->setText("Pa");
+  tab->BitBtn75Click();
+  ASSERT_EQ(DM->PersonList().RecordCount(), 1);
+  Open("FindNext", {{{"Person_id", 1}, {"Surname", "Smith"}, {"Given", "Ann"}},
+                    {{"Person_id", 2}, {"Surname", "Jones"}, {"Given", "Bob"}}});
+  EXPECT_EQ(tab->Edit21->text(), "");
+  EXPECT_EQ(tab->Edit22->text(), "");
+  EXPECT_EQ(DM->PersonList().RecordCount(), 2);
+  EXPECT_FALSE(tab->BitBtn72->isEnabled());
+  // A find run at once on the new database looks for what is typed there, nothing left over.
+  tab->Edit21->setText("Jo");
+  tab->BitBtn75Click();
+  EXPECT_EQ(DM->PersonList().RecordCount(), 1);
+  EXPECT_EQ(DM->PersonList().FieldByName("Given").AsString(), "Bob");
+}
+
 TEST_F(PedigreePage, BookmarksStoreRecallAndClearASlot) {
   Open("Marks", {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}},
                  {{"Person_id", 2}, {"Surname", "Bern"}, {"Given", "Bob"}}});

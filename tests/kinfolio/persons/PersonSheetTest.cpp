@@ -130,5 +130,46 @@ TEST_F(PersonSheet, SourceNumberShowsTheSourcePopupWithTheTextAsAValue) {
   EXPECT_FALSE(Form5->isVisible());
 }
 
+// The last column of the label's text (a dark pixel on its light face) in its grab; -1 when none.
+int LastTextColumn(QLabel* label) {
+  const QImage image = label->grab().toImage();
+  for (int x = image.width() - 1; x >= 0; --x)
+    for (int y = 0; y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 140) return x;
+  return -1;
+}
+
+TEST_F(PersonSheet, ALongParentsNameGivesWayAndTheIdShowsWhole) {
+  Open("Long", {{{"Person_id", 1}, {"Given", "Paul"}, {"Surname", "Roux"}, {"Father_id", 2345}, {"Mother_id", 2346}},
+                {{"Person_id", 2345}, {"Given", "Maximilian Alexander Ferdinand"}, {"Surname", "Von Hohenzollern-Sigmaringen"}},
+                {{"Person_id", 2346}, {"Given", "Ann"}, {"Surname", "Short"}}});
+  const struct {
+    char language;
+    const char* father;  // how the cut text ends
+    const char* mother;
+  } cases[] = {{'E', "\u2026       (Person id = 2345)", "SHORT   ann       (Person id = 2346)"},
+               {'F', "\u2026       (Id personne = 2345)", "SHORT   ann       (Id personne = 2346)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    PS.settings.LanguageCode = c.language;
+    Select(1);
+    HoldName();
+    const QString father = Form4->Label32->text();
+    EXPECT_TRUE(father.startsWith("VON HOHENZOLLERN")) << father.toStdString();
+    EXPECT_TRUE(father.endsWith(QString::fromUtf8(c.father))) << father.toStdString();
+    EXPECT_EQ(Form4->Label33->text(), QString::fromUtf8(c.mother));
+    for (QLabel* label : {Form4->Label32, Form4->Label33}) {
+      // The text ends inside its label, and the label inside the sheet, with room to spare.
+      EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->contentsRect().width());
+      const int last = LastTextColumn(label);
+      ASSERT_GE(last, 0);
+      EXPECT_LT(last, label->width() - 2) << label->objectName().toStdString();
+      EXPECT_LT(label->geometry().right(), Form4->width() - 2);
+    }
+    Form1->_pedigree->Label43MouseUp();
+  }
+  PS.settings.LanguageCode = 'E';
+}
+
 }  // namespace
 }  // namespace kf::test

@@ -392,6 +392,63 @@ TEST_F(EventsTabTest, TypedDatesAreUpperCasedInTheEditTheEventAndThePersonsBirth
   }
 }
 
+// The first and the last column of the red text in a grab of the widget (-1, -1 when none).
+std::pair<int, int> RedColumns(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 160 && c.green() < 110 && c.blue() < 110) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  return {first, last};
+}
+
+TEST_F(EventsTabTest, TheEventCountShowsWholeBesideItsCaptionInBothViewsAndLanguages) {
+  ShowMainWindow();
+  Form1->PageControl1->setCurrentWidget(tab);
+  QCoreApplication::processEvents();
+  for (const char language : {'E', 'F'}) {
+    PS.settings.LanguageCode = language;
+    Form1->ApplyLanguage();
+    for (const int view : {0, 1}) {
+      tab->RadioGroup1->setItemIndex(view);
+      tab->RadioGroup1Click();
+      for (const int count : {7, 11612, 1234567}) {
+        SCOPED_TRACE(testing::Message() << language << " view " << view << " count " << count);
+        tab->ShowEventCount(count);
+        QCoreApplication::processEvents();
+        const QString digits = QString::number(count);
+        EXPECT_EQ(tab->Label155->text(), digits);
+        // The digits as a label of their own draws them, uncut.
+        QLabel whole(digits);
+        whole.setStyleSheet(tab->Label155->styleSheet());
+        whole.ensurePolished();
+        whole.adjustSize();
+        const auto [wholeFirst, wholeLast] = RedColumns(&whole);
+        const auto [first, last] = RedColumns(tab->Label155);
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(last - first, wholeLast - wholeFirst) << "every digit shows";
+        // The count ends at the grid's right edge; its caption ends before its first digit.
+        EXPECT_EQ(tab->Label155->geometry().right(), tab->DBGrid9->geometry().right());
+        EXPECT_EQ(tab->Label155->y(), tab->Label156->y());
+        EXPECT_LT(tab->Label156->geometry().right(), tab->Label155->x() + first - 2);
+        EXPECT_EQ(tab->Label156->width(), tab->Label156->sizeHint().width()) << "the caption shows whole";
+        // A count that fits leaves the caption at its own place.
+        if (count == 7) {
+          EXPECT_EQ(tab->Label156->x(), view == 0 ? 850 : 744);
+        }
+      }
+    }
+  }
+  PS.settings.LanguageCode = 'E';
+  Form1->ApplyLanguage();
+}
+
 TEST_F(EventsTabTest, LeavingTheTabWithATextTheTablesCannotHoldKeepsTheTabAndChangesNothing) {
   ShowMainWindow();
   Open(kCouple, {{{"Person_id", 1}, {"Event", "BIRT"}, {"Date_ev", "1850"}, {"Place", "Lyon"}},

@@ -172,6 +172,27 @@ TEST_F(OpenDatabase, CancelledOrMissingFileChangesNothing) {
   EXPECT_EQ(fake().files[0].initialDir, folder);
 }
 
+// The dialogs that choose a database (open, rename, destroy) name its files in the program's language.
+TEST_F(OpenDatabase, TheDatabaseDialogsFilterFollowsTheLanguage) {
+  const struct {
+    char language;
+    const char* filter;
+  } cases[] = {{'F', "Bases de données Kinfolio (*.kfo);;*.* (*)"}, {'E', "Kinfolio databases (*.kfo);;*.* (*)"},
+               {'F', "Bases de données Kinfolio (*.kfo);;*.* (*)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    PS.settings.LanguageCode = c.language;
+    fake().files.clear();
+    fake().fileAnswers = {std::nullopt, std::nullopt, std::nullopt};
+    Form1->ToolButton2Click();
+    Form1->ToolButton12Click();
+    Form1->ToolButton9Click();
+    ASSERT_EQ(fake().files.size(), 3);
+    for (const FileRequest& r : fake().files) EXPECT_EQ(r.filter, QString::fromUtf8(c.filter)) << r.title.toStdString();
+  }
+  PS.settings.LanguageCode = 'E';
+}
+
 TEST_F(OpenDatabase, AMissingTableLeavesNoHalfOpenDatabase) {
   const QString path = MakeDatabase("Broken", {{1, "Abel", "Ann"}});
   ASSERT_TRUE(QFile::remove(folder + "Broken_M.db"));
