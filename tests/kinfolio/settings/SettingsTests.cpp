@@ -270,7 +270,8 @@ TEST(MainWindow, StartsFromTheRegisteredProgramFolder) {
   EXPECT_EQ(PS.settings.ConfigFilePath, home.settingsPath());
   // An empty folder field is the user's data folder.
   EXPECT_EQ(PS.settings.GedcomDir, home.dataDir());
-  EXPECT_EQ(QDir(prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  // Nothing is written into the program folder, which holds only the template that marks it.
+  EXPECT_EQ(QDir(prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"KFO.ref"});
   EXPECT_FALSE(PS.settings.StartDate.isEmpty());
   EXPECT_FALSE(PS.settings.StartTime.isEmpty());
   QDir::setCurrent(before);
