@@ -60,6 +60,24 @@ TForm17::TForm17(QWidget* parent) : QDialog(parent) {
   for (QLabel* l : {Label_Langue, Label_Langue2, Label_Langue3}) FitLabel(l);
   kf::Connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &TForm17::ComboBox1Select);
   kf::Connect(BitBtn_Langue, &QPushButton::clicked, this, &TForm17::BitBtn_LangueClick);
+  PreselectSystemLanguage();
+}
+
+char SystemLanguageCode() {
+  // The variables in the order the C library reads them for messages; the first one set decides.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QString value = qEnvironmentVariable(name);
+    if (value.isEmpty()) continue;
+    const bool french = value.startsWith(QLatin1String("fr")) &&
+                        (value.size() == 2 || QStringLiteral("_.@").contains(value.at(2)));
+    return french ? 'F' : 'E';
+  }
+  return 'E';
+}
+
+void TForm17::PreselectSystemLanguage() {
+  ComboBox1->setCurrentIndex(SystemLanguageCode() == 'F' ? 1 : 0);
+  ComboBox1Select();
 }
 
 void TForm17::ComboBox1Select() { BitBtn_Langue->setEnabled(true); }

@@ -7,6 +7,10 @@
 
 namespace kf {
 
+// 'F' where the user's locale is French (the first of LC_ALL, LC_MESSAGES and LANG that is set
+// begins with "fr"), 'E' otherwise: the language the chooser offers first.
+char SystemLanguageCode();
+
 class TForm17 : public QDialog {
   Q_OBJECT
  public:
@@ -19,6 +23,8 @@ class TForm17 : public QDialog {
   QLabel* Label_Langue2;
   QLabel* Label_Langue3;
 
+  // Selects the language of the user's locale; the user still confirms it with OK.
+  void PreselectSystemLanguage();
   void ComboBox1Select();
   void BitBtn_LangueClick();
 

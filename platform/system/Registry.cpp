@@ -1,7 +1,9 @@
 #include "platform/system/Registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "platform/system/FileOps.h"
@@ -51,6 +53,22 @@ bool WriteRegistryPathValue(const QString& programDir) {
   QDir().mkpath(FolderOf(file));
   const QString text = QStringLiteral("[%1]\nPath=%2\n").arg(QString::fromLatin1(kRegistrySection), programDir);
   return WriteFileAtomic(file, text.toUtf8());
+}
+
+QString RunningExecutableDir() {
+  // The kernel's link to the executable names the file itself, whatever link started it.
+  QString dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+  if (dir.isEmpty() && QCoreApplication::instance()) dir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+  return WithTrailingSlash(dir);
+}
+
+QString FindProgramDir(const QString& markerFile) {
+  const RegistryLookup r = ReadRegistryPathValue();
+  if (!r.path.isEmpty()) {
+    const QString dir = WithTrailingSlash(r.path);
+    if (QFileInfo(dir + markerFile).isFile()) return dir;
+  }
+  return RunningExecutableDir();
 }
 
 }  // namespace kf

@@ -1,4 +1,5 @@
-// The program folder's registry entry, kept as a small INI file under the user's configuration folder.
+// The program folder's registry entry, kept as a small INI file under the user's configuration folder,
+// and the program folder found from it or from the running executable.
 #pragma once
 #include <QString>
 
@@ -19,7 +20,16 @@ struct RegistryLookup {
 // Reads the "Path" value of the program folder's key; never creates or writes anything.
 RegistryLookup ReadRegistryPathValue();
 
-// Writes the entry (used only by the launcher script's installer step and by tests).
+// Writes the entry (used only by tests: nothing needs one for a program to find its folder).
 bool WriteRegistryPathValue(const QString& programDir);
+
+// The folder of the running executable, symbolic links resolved, with a final "/": a program
+// started through a link (a launcher in PREFIX/bin) gets the folder of the file linked to.
+QString RunningExecutableDir();
+
+// The program folder, with a final "/", as Linux programs find theirs: the entry's "Path" when it
+// names a folder that holds `markerFile` (a file every program folder has), else the folder of the
+// running executable. Shows nothing and writes nothing.
+QString FindProgramDir(const QString& markerFile);
 
 }  // namespace kf

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const QString& name : kf::TableTemplates()) {
-    QByteArray bytes;  // the descriptor is never read: an empty file
+    // The descriptor is never read: it holds only the signature line of the database files' type.
+    QByteArray bytes(kf::kDescriptorSignature);
     if (name != QLatin1String("KFO.ref")) {
       // "PERSONS_DB.ref" is the table file "PERSONS.db".
       const QString table = name.left(name.size() - 7);

@@ -9,9 +9,13 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QXmlStreamReader>
 
+#include <unistd.h>
+
 #include "kinfolio/app/common/ConfigFile.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
 
 namespace {
 
@@ -281,28 +285,63 @@ ProgramFolderFiles ExpectedProgramFolder() {
   return f;
 }
 
-// The share folder that receives the desktop files for an install at `prefix`: /usr/local/share for
-// the default program folder, the prefix's own share folder otherwise (this build tree sets no
-// KF_DESKTOP_PREFIX of its own).
-QString DesktopShareFor(const QString& prefix) {
-  return QDir::cleanPath(prefix) == QDir::cleanPath(QStringLiteral(KF_DEFAULT_PROGRAM_DIR))
-             ? QStringLiteral("/usr/local/share")
-             : QDir::cleanPath(prefix) + QStringLiteral("/share");
-}
-
 // True when an ELF file still holds its symbol table (a stripped program has none).
 bool HasSymbolTable(const QString& path) { return ReadAll(path).contains(QByteArrayLiteral(".symtab")); }
 
-TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
+// The three programs with their launcher and desktop entry: Kinfolio's entry opens database files.
+struct Launcher {
+  QString program, launcher, entry, icon;
+  bool opensFiles;
+};
+const QList<Launcher>& Launchers() {
+  static const QList<Launcher> l = {
+      {QStringLiteral("Kinfolio"), QStringLiteral("kinfolio"), QStringLiteral("Kinfolio.desktop"), QStringLiteral("kinfolio"), true},
+      {QStringLiteral("Kinquick"), QStringLiteral("kinquick"), QStringLiteral("Kinquick.desktop"), QStringLiteral("kinquick"), false},
+      {QStringLiteral("Jotbook"), QStringLiteral("jotbook"), QStringLiteral("Jotbook.desktop"), QStringLiteral("jotbook"), false}};
+  return l;
+}
+
+const QString kProgramDirIn = QStringLiteral(KF_INSTALL_PROGRAM_DIR "/");  // lib/kinfolio/
+
+// Every file an install writes under its prefix: the program folder under lib/kinfolio/, the
+// launchers in bin/, the desktop entries, icons and type in share/, the copyright and changelog.
+QSet<QString> ExpectedInstall() {
+  QSet<QString> names;
+  for (const QString& f : ExpectedProgramFolder().all) names << kProgramDirIn + f;
+  for (const Launcher& l : Launchers()) {
+    names << QStringLiteral("bin/") + l.launcher << QStringLiteral("share/applications/") + l.entry
+          << QStringLiteral("share/icons/hicolor/scalable/apps/") + l.icon + QStringLiteral(".svg");
+  }
+  names << QStringLiteral("share/mime/packages/kinfolio-database.xml") << QStringLiteral("share/doc/kinfolio/copyright")
+        << QStringLiteral("share/doc/kinfolio/changelog.Debian.gz");
+  return names;
+}
+
+// The desktop's caches that an install in place rebuilds in the share folder.
+bool IsDesktopCache(const QString& rel) {
+  return (rel.startsWith(QStringLiteral("share/mime/")) && !rel.startsWith(QStringLiteral("share/mime/packages/"))) ||
+         rel == QStringLiteral("share/applications/mimeinfo.cache");
+}
+
+// The type of a file, as the desktop reads it (xdg-mime through GIO) with only the types of
+// `dataDirs` known.
+QString DesktopFileType(const QString& file, const QString& dataDirs, const QString& scratch) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_DATA_DIRS"), dataDirs);
+  env.insert(QStringLiteral("XDG_DATA_HOME"), scratch + QStringLiteral("/data"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch + QStringLiteral("/config"));
+  env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+  env.insert(QStringLiteral("HOME"), scratch);
+  const RunResult r = RunProgram(QStringLiteral(KF_XDG_MIME), {QStringLiteral("query"), QStringLiteral("filetype"), file}, env);
+  return r.exitCode == 0 ? r.output.trimmed() : QStringLiteral("(failed) ") + r.output;
+}
+
+TEST(Install, LaysOutTheProgramFolderTheLaunchersAndTheDesktopFiles) {
   if (!QStringLiteral(KF_DESKTOP_PREFIX).isEmpty()) GTEST_SKIP() << "this build tree sets KF_DESKTOP_PREFIX";
   const ProgramFolderFiles expected = ExpectedProgramFolder();
   ASSERT_EQ(expected.templates.size(), 15);
   ASSERT_TRUE(expected.resourceFiles.contains(QStringLiteral("Kinfolio.html")));
   ASSERT_TRUE(expected.resourceFiles.contains(QStringLiteral("KINFOLIO_FR.html")));
-  const QStringList& programs = expected.programs;
-  const QStringList& templates = expected.templates;
-  const QSet<QString>& resourceFiles = expected.resourceFiles;
-  const QSet<QString>& expectedFiles = expected.all;
   const QString resources = QStringLiteral(KF_SOURCE_DIR "/resources/program");
   const QString buildProgramDir = QStringLiteral(KF_BINARY_DIR "/program/");
   const QString validator = QStringLiteral(KF_DESKTOP_FILE_VALIDATE);
@@ -314,10 +353,12 @@ TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
       << "update-mime-database is missing: install shared-mime-info (scripts/setup)";
   ASSERT_TRUE(QFileInfo(updateDesktop).isExecutable())
       << "update-desktop-database is missing: install desktop-file-utils (scripts/setup)";
+  ASSERT_TRUE(QFileInfo(QStringLiteral(KF_XDG_MIME)).isExecutable()) << "xdg-mime is missing: install xdg-utils (scripts/setup)";
+  ASSERT_TRUE(QFileInfo(QStringLiteral(KF_DESKTOP_FILE_VALIDATE)).isExecutable());
 
   struct Case {
     const char* name;
-    QString prefixArgument;  // empty: the configured prefix
+    QString prefixArgument;  // empty: the configured prefix (/usr/local unless the build tree chose one)
   };
   const Case cases[] = {
       {"configured prefix", QString()},
@@ -334,65 +375,97 @@ TEST(Install, LaysOutTheProgramFolderAndTheDesktopEntry) {
     const RunResult r = RunProgram(QStringLiteral(KF_CMAKE_COMMAND), args, env);
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
 
-    const QString prefix = c.prefixArgument.isEmpty() ? QStringLiteral(KF_INSTALL_PREFIX) : c.prefixArgument;
+    const QString prefix = QDir::cleanPath(c.prefixArgument.isEmpty() ? QStringLiteral(KF_INSTALL_PREFIX) : c.prefixArgument);
     const QString root = destdir.path() + prefix + QLatin1Char('/');
-    // Exactly the program folder of the build, without the settings file or any build helper; an
-    // install at a prefix of its own has its desktop files there too, in share/.
-    QSet<QString> programFolder = FilesBelow(root);
-    if (!c.prefixArgument.isEmpty()) {
-      const QSet<QString> shared = {QStringLiteral("share/applications/Kinfolio.desktop"),
-                                    QStringLiteral("share/icons/hicolor/scalable/apps/kinfolio.svg"),
-                                    QStringLiteral("share/mime/packages/kinfolio-database.xml")};
-      EXPECT_TRUE(programFolder.contains(shared));
-      programFolder.subtract(shared);
-    }
-    EXPECT_EQ(programFolder, expectedFiles);
-    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("Kinfolio.conf")));
-    for (const QString& p : programs) EXPECT_TRUE(QFileInfo(root + p).isExecutable()) << p.toStdString();
-    for (const QString& t : templates) {
+    // Everything under the prefix, nothing beside it: the program folder in lib/kinfolio/ exactly as
+    // the build lays it out (no settings file, no build helper), the launchers, the desktop files.
+    EXPECT_EQ(FilesBelow(root), ExpectedInstall());
+    EXPECT_EQ(FilesBelow(destdir.path()).size(), ExpectedInstall().size());
+    const QString programDir = root + kProgramDirIn;
+    EXPECT_FALSE(QFileInfo::exists(programDir + QStringLiteral("Kinfolio.conf")));
+    for (const QString& p : expected.programs) EXPECT_TRUE(QFileInfo(programDir + p).isExecutable()) << p.toStdString();
+    for (const QString& t : expected.templates) {
       ASSERT_TRUE(QFileInfo::exists(buildProgramDir + t)) << t.toStdString();
-      EXPECT_EQ(ReadAll(root + t), ReadAll(buildProgramDir + t)) << t.toStdString();
+      EXPECT_EQ(ReadAll(programDir + t), ReadAll(buildProgramDir + t)) << t.toStdString();
     }
-    for (const QString& f : resourceFiles) EXPECT_EQ(ReadAll(root + f), ReadAll(resources + '/' + f)) << f.toStdString();
+    for (const QString& f : expected.resourceFiles)
+      EXPECT_EQ(ReadAll(programDir + f), ReadAll(resources + '/' + f)) << f.toStdString();
 
-    // The desktop entry where menus look, starting the installed program with its icon, named as a
-    // theme's icon: the default install's under /usr/local/share, another prefix's under its own.
-    const QString share = DesktopShareFor(prefix);
-    EXPECT_EQ(share, c.prefixArgument.isEmpty() ? QStringLiteral("/usr/local/share") : prefix + QStringLiteral("/share"));
-    const QString entry = destdir.path() + share + QStringLiteral("/applications/Kinfolio.desktop");
-    const QByteArray entryBytes = ReadAll(entry);
-    ASSERT_FALSE(entryBytes.isEmpty()) << entry.toStdString();
-    const QMap<QString, QString> keys = DesktopEntryKeys(entryBytes);
-    const QStringList exec = ExecArguments(keys.value(QStringLiteral("Exec")));
-    ASSERT_EQ(exec.size(), 2) << keys.value(QStringLiteral("Exec")).toStdString();
-    EXPECT_EQ(exec[0], QDir::cleanPath(prefix + QStringLiteral("/Kinfolio")));
-    EXPECT_TRUE(QFileInfo(destdir.path() + exec[0]).isExecutable());
-    EXPECT_EQ(exec[1], QStringLiteral("%f"));
-    EXPECT_EQ(keys.value(QStringLiteral("Icon")), QStringLiteral("kinfolio"));
-    const QString icon = share + QStringLiteral("/icons/hicolor/scalable/apps/kinfolio.svg");
-    EXPECT_TRUE(ReadAll(destdir.path() + icon).contains("<svg")) << icon.toStdString();
-    const RunResult v = RunProgram(validator, {entry}, env);
-    EXPECT_EQ(v.exitCode, 0) << v.output.toStdString();
-    EXPECT_EQ(v.output.trimmed(), QString()) << v.output.toStdString();
+    const QString share = root + QStringLiteral("share/");
+    for (const Launcher& l : Launchers()) {
+      SCOPED_TRACE(l.program.toStdString());
+      // The launcher: a relative link to the program, so that it holds under DESTDIR and at any prefix.
+      const QFileInfo launcher(root + QStringLiteral("bin/") + l.launcher);
+      EXPECT_TRUE(launcher.isSymLink());
+      EXPECT_EQ(QFile::symLinkTarget(launcher.filePath()), programDir + l.program);
+      char raw[4096] = {};
+      const ssize_t n = ::readlink(QFile::encodeName(launcher.filePath()).constData(), raw, sizeof raw - 1);
+      EXPECT_EQ(QString::fromLocal8Bit(raw, n < 0 ? 0 : int(n)), QStringLiteral("../") + kProgramDirIn + l.program);
+      EXPECT_TRUE(launcher.isExecutable());
+      // Its desktop entry where menus look, starting the launcher with the program's own icon.
+      const QString entry = share + QStringLiteral("applications/") + l.entry;
+      const QMap<QString, QString> keys = DesktopEntryKeys(ReadAll(entry));
+      QStringList exec = {prefix + QStringLiteral("/bin/") + l.launcher};
+      if (l.opensFiles) exec << QStringLiteral("%f");
+      EXPECT_EQ(ExecArguments(keys.value(QStringLiteral("Exec"))), exec) << keys.value(QStringLiteral("Exec")).toStdString();
+      EXPECT_TRUE(QFileInfo(destdir.path() + exec[0]).isExecutable());
+      EXPECT_EQ(keys.value(QStringLiteral("Name")), l.program);
+      EXPECT_EQ(keys.value(QStringLiteral("Icon")), l.icon);
+      EXPECT_TRUE(ReadAll(share + QStringLiteral("icons/hicolor/scalable/apps/") + l.icon + QStringLiteral(".svg")).contains("<svg"));
+      EXPECT_EQ(keys.value(QStringLiteral("MimeType")), l.opensFiles ? QStringLiteral("application/x-kinfolio-database;") : QString());
+      const RunResult v = RunProgram(validator, {entry}, env);
+      EXPECT_EQ(v.exitCode, 0) << v.output.toStdString();
+      EXPECT_EQ(v.output.trimmed(), QString()) << v.output.toStdString();
+    }
 
-    // The type of the database files beside the entry, which declares it: once the desktop's caches
-    // are built, *.kfo is that type and Kinfolio is the program that opens it.
-    const QMap<QString, QStringList> types =
-        MimeGlobs(ReadAll(destdir.path() + share + QStringLiteral("/mime/packages/kinfolio-database.xml")));
+    // The type of the database files: once the desktop's caches are built, *.kfo is that type and
+    // Kinfolio is the program that opens it.
+    const QMap<QString, QStringList> types = MimeGlobs(ReadAll(share + QStringLiteral("mime/packages/kinfolio-database.xml")));
     const QString kfo = QStringLiteral("application/x-kinfolio-database");
     EXPECT_EQ(types, (QMap<QString, QStringList>{{kfo, {QStringLiteral("*.kfo")}}}));
-    EXPECT_EQ(keys.value(QStringLiteral("MimeType")), kfo + QLatin1Char(';'));
-    const RunResult mime = RunProgram(updateMime, {destdir.path() + share + QStringLiteral("/mime")}, env);
+    const RunResult mime = RunProgram(updateMime, {share + QStringLiteral("mime")}, env);
     ASSERT_EQ(mime.exitCode, 0) << mime.output.toStdString();
-    EXPECT_TRUE(ReadAll(destdir.path() + share + QStringLiteral("/mime/globs2"))
-                    .split('\n')
-                    .contains((QStringLiteral("50:") + kfo + QStringLiteral(":*.kfo")).toUtf8()));
-    const RunResult apps = RunProgram(updateDesktop, {destdir.path() + share + QStringLiteral("/applications")}, env);
+    EXPECT_TRUE(ReadAll(share + QStringLiteral("mime/globs2")).split('\n').contains((QStringLiteral("50:") + kfo + QStringLiteral(":*.kfo")).toUtf8()));
+    const RunResult apps = RunProgram(updateDesktop, {share + QStringLiteral("applications")}, env);
     ASSERT_EQ(apps.exitCode, 0) << apps.output.toStdString();
-    EXPECT_TRUE(ReadAll(destdir.path() + share + QStringLiteral("/applications/mimeinfo.cache"))
-                    .split('\n')
-                    .contains((kfo + QStringLiteral("=Kinfolio.desktop;")).toUtf8()));
+    EXPECT_TRUE(ReadAll(share + QStringLiteral("applications/mimeinfo.cache")).split('\n').contains((kfo + QStringLiteral("=Kinfolio.desktop;")).toUtf8()));
   }
+}
+
+// A database the program creates is, for the desktop, a Kinfolio database: by its name and, renamed,
+// by its signature line; without the installed type it is only text.
+TEST(Install, TheDesktopKnowsTheProgramsDatabases) {
+  ASSERT_TRUE(QFileInfo(QStringLiteral(KF_XDG_MIME)).isExecutable()) << "xdg-mime is missing: install xdg-utils (scripts/setup)";
+  ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()) << "gio is missing: install libglib2.0-bin (scripts/setup)";
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString stage = tmp.path() + QStringLiteral("/stage");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DESTDIR"), stage);
+  const QString prefix = QStringLiteral("/usr");
+  const RunResult r = RunProgram(QStringLiteral(KF_CMAKE_COMMAND),
+                                 {QStringLiteral("--install"), QStringLiteral(KF_BINARY_DIR), QStringLiteral("--prefix"), prefix}, env);
+  ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+  const QString share = stage + prefix + QStringLiteral("/share");
+  const RunResult mime = RunProgram(QStringLiteral(KF_UPDATE_MIME_DATABASE), {share + QStringLiteral("/mime")}, env);
+  ASSERT_EQ(mime.exitCode, 0) << mime.output.toStdString();
+
+  // A new database, made from the installed program folder's templates as the program makes one.
+  const QString folder = tmp.path() + QStringLiteral("/databases/");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  kf::DatabaseFileSet files;
+  ASSERT_TRUE(kf::CreateDatabaseFiles(stage + prefix + QLatin1Char('/') + kProgramDirIn, folder, QStringLiteral("Family"), files).ok());
+  EXPECT_EQ(ReadAll(files.descriptor), QByteArray(kf::kDescriptorSignature));
+  const QString renamed = folder + QStringLiteral("Family descriptor");
+  ASSERT_TRUE(QFile::copy(files.descriptor, renamed));
+  const QString scratch = tmp.path() + QStringLiteral("/user");
+  ASSERT_TRUE(QDir().mkpath(scratch));
+
+  const QString kfo = QStringLiteral("application/x-kinfolio-database");
+  const QString withType = share + QStringLiteral(":/usr/share");
+  EXPECT_EQ(DesktopFileType(files.descriptor, withType, scratch), kfo);
+  EXPECT_EQ(DesktopFileType(renamed, withType, scratch), kfo);
+  EXPECT_NE(DesktopFileType(files.descriptor, QStringLiteral("/usr/share"), scratch), kfo);
 }
 
 TEST(Install, APrefixHoldsEveryFileTheInstallWrites) {
@@ -422,33 +495,163 @@ TEST(Install, APrefixHoldsEveryFileTheInstallWrites) {
     ++count;
     EXPECT_TRUE(QString::fromUtf8(line).startsWith(prefix + QLatin1Char('/'))) << line.toStdString();
   }
-  // The program folder, and the desktop entry, icon and type in the prefix's share folder; beside
-  // them only the desktop's caches that the install rebuilds there.
-  const ProgramFolderFiles expected = ExpectedProgramFolder();
-  QSet<QString> names = expected.all;
-  const QStringList desktopFiles = {QStringLiteral("share/applications/Kinfolio.desktop"),
-                                    QStringLiteral("share/icons/hicolor/scalable/apps/kinfolio.svg"),
-                                    QStringLiteral("share/mime/packages/kinfolio-database.xml")};
-  for (const QString& f : desktopFiles) names << f;
+  // The program folder, the launchers and the desktop files; beside them only the desktop's caches
+  // that the install rebuilds there.
+  const QSet<QString> names = ExpectedInstall();
   EXPECT_EQ(count, names.size());
   QSet<QString> found = FilesBelow(prefix);
-  for (auto it = found.begin(); it != found.end();) {
-    const bool cache = (it->startsWith(QStringLiteral("share/mime/")) && !it->startsWith(QStringLiteral("share/mime/packages/"))) ||
-                       *it == QStringLiteral("share/applications/mimeinfo.cache");
-    it = cache ? found.erase(it) : std::next(it);
-  }
+  for (auto it = found.begin(); it != found.end();) it = IsDesktopCache(*it) ? found.erase(it) : std::next(it);
   EXPECT_EQ(found, names);
   const QMap<QString, QString> keys = DesktopEntryKeys(ReadAll(prefix + QStringLiteral("/share/applications/Kinfolio.desktop")));
-  EXPECT_EQ(ExecArguments(keys.value(QStringLiteral("Exec"))), (QStringList{prefix + QStringLiteral("/Kinfolio"), QStringLiteral("%f")}));
-  EXPECT_EQ(keys.value(QStringLiteral("Icon")), QStringLiteral("kinfolio"));
+  EXPECT_EQ(ExecArguments(keys.value(QStringLiteral("Exec"))), (QStringList{prefix + QStringLiteral("/bin/kinfolio"), QStringLiteral("%f")}));
 
   // `--strip` leaves the programs without their symbols, which the build's programs hold.
-  for (const QString& p : expected.programs) {
+  for (const QString& p : ExpectedProgramFolder().programs) {
     SCOPED_TRACE(p.toStdString());
     EXPECT_TRUE(HasSymbolTable(QStringLiteral(KF_BINARY_DIR "/program/") + p));
-    EXPECT_FALSE(HasSymbolTable(prefix + QLatin1Char('/') + p));
-    EXPECT_TRUE(QFileInfo(prefix + QLatin1Char('/') + p).isExecutable());
+    EXPECT_FALSE(HasSymbolTable(prefix + QLatin1Char('/') + kProgramDirIn + p));
+    EXPECT_TRUE(QFileInfo(prefix + QLatin1Char('/') + kProgramDirIn + p).isExecutable());
   }
+}
+
+// Each launcher of an install starts its program, which finds the program folder through the link
+// without any registry entry: Kinfolio moves into it, Kinquick copies its first empty base from it,
+// Jotbook runs as the program of the folder (its start is followed in ProgramFolderTest).
+TEST(Install, EachLauncherStartsItsProgramFromTheProgramFolder) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString prefix = tmp.path() + QStringLiteral("/prefix");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DESTDIR"));
+  const RunResult r = RunProgram(QStringLiteral(KF_CMAKE_COMMAND),
+                                 {QStringLiteral("--install"), QStringLiteral(KF_BINARY_DIR), QStringLiteral("--prefix"), prefix}, env);
+  ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+  const QString programDir = QFileInfo(prefix + QLatin1Char('/') + kProgramDirIn).canonicalFilePath();
+  ASSERT_FALSE(programDir.isEmpty());
+  const QString elsewhere = tmp.path() + QStringLiteral("/elsewhere");
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+
+  for (const Launcher& l : Launchers()) {
+    SCOPED_TRACE(l.program.toStdString());
+    // A user of their own, whose settings the first settings tool has made (the language chosen,
+    // so that Kinfolio does not ask it).
+    const QString home = tmp.path() + QStringLiteral("/home-") + l.launcher;
+    ASSERT_TRUE(QDir().mkpath(home));
+    QProcessEnvironment user = QProcessEnvironment::systemEnvironment();
+    user.insert(QStringLiteral("HOME"), home);
+    for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "DESTDIR"}) user.remove(QString::fromLatin1(v));
+    user.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    user.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    const RunResult settings = RunProgram(QStringLiteral(KF_FIRST_SETTINGS_TOOL), {}, user, elsewhere);
+    ASSERT_EQ(settings.exitCode, 0) << settings.output.toStdString();
+    const QString conf = home + QStringLiteral("/.config/Kinfolio/Kinfolio.conf");
+    QByteArray bytes = ReadAll(conf);
+    ASSERT_EQ(bytes.size(), kf::kConfigFileMinSize);
+    bytes[40] = 'E';
+    ASSERT_TRUE(WriteAll(conf, bytes));
+    const QString data = home + QStringLiteral("/.local/share/Kinfolio/");
+
+    QProcess p;
+    p.setProcessEnvironment(user);
+    p.setWorkingDirectory(elsewhere);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(prefix + QStringLiteral("/bin/") + l.launcher, {});
+    ASSERT_TRUE(p.waitForStarted(30000)) << p.errorString().toStdString();
+    const QString cwdLink = QStringLiteral("/proc/%1/cwd").arg(p.processId());
+    // What shows the folder was found, waited for as the program starts.
+    auto found = [&] {
+      if (l.program == QStringLiteral("Kinfolio")) return QFileInfo(cwdLink).canonicalFilePath() == programDir;
+      if (l.program == QStringLiteral("Kinquick")) return QFileInfo::exists(data + QStringLiteral("Kinqik1.db"));
+      return QFileInfo(QStringLiteral("/proc/%1/exe").arg(p.processId())).canonicalFilePath() == programDir + QStringLiteral("/Jotbook");
+    };
+    bool ok = false;
+    for (int i = 0; i < 300 && !ok && p.state() == QProcess::Running; ++i) {
+      ok = found();
+      if (!ok) QThread::msleep(100);
+    }
+    EXPECT_TRUE(ok) << QString::fromUtf8(p.readAll()).toStdString();
+    // Still running: it met no error it could not go past.
+    EXPECT_EQ(p.state(), QProcess::Running) << QString::fromUtf8(p.readAll()).toStdString();
+    p.kill();
+    p.waitForFinished();
+    if (l.program == QStringLiteral("Kinquick")) {
+      EXPECT_EQ(ReadAll(data + QStringLiteral("Kinqik1.db")), ReadAll(programDir + QStringLiteral("/Kinqik1.db")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.config/Kinfolio/registry.ini")));
+  }
+}
+
+// `cpack -G DEB` makes kinfolio_<version>_<arch>.deb: the install's layout under /usr, owned by root,
+// its dependencies read from the programs' libraries, its desktop entries starting /usr/bin's
+// launchers; lintian finds no error in it.
+TEST(Package, TheDebianPackageInstallsUnderUsrAndLintianFindsNoError) {
+  ASSERT_TRUE(QFileInfo(QStringLiteral(KF_CPACK_COMMAND)).isExecutable()) << "cpack is missing: install cmake";
+  ASSERT_TRUE(QFileInfo(QStringLiteral(KF_DPKG_DEB)).isExecutable()) << "dpkg-deb is missing";
+  ASSERT_TRUE(QFileInfo(QStringLiteral(KF_LINTIAN)).isExecutable()) << "lintian is missing: install lintian (scripts/setup)";
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  const RunResult made = RunProgram(QStringLiteral(KF_CPACK_COMMAND),
+                                    {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), tmp.path(),
+                                     QStringLiteral("--config"), QStringLiteral(KF_BINARY_DIR "/CPackConfig.cmake")},
+                                    env, QStringLiteral(KF_BINARY_DIR));
+  ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+  const RunResult arch = RunProgram(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}, env);
+  ASSERT_EQ(arch.exitCode, 0);
+  const QString deb = tmp.path() + QStringLiteral("/kinfolio_" KF_PROJECT_VERSION "-1_") + arch.output.trimmed() + QStringLiteral(".deb");
+  ASSERT_TRUE(QFileInfo::exists(deb)) << QDir(tmp.path()).entryList().join(' ').toStdString();
+
+  // The file list: the install's files under /usr and nothing else, the launchers as links.
+  const RunResult list = RunProgram(QStringLiteral(KF_DPKG_DEB), {QStringLiteral("-c"), deb}, env);
+  ASSERT_EQ(list.exitCode, 0) << list.output.toStdString();
+  QSet<QString> files;
+  QMap<QString, QString> links;
+  for (const QString& line : list.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_GE(f.size(), 6) << line.toStdString();
+    EXPECT_EQ(f[1], QStringLiteral("root/root")) << line.toStdString();
+    ASSERT_TRUE(f[5].startsWith(QStringLiteral("./usr/"))) << line.toStdString();
+    const QString rel = f[5].mid(6);
+    if (f[0].startsWith(QLatin1Char('d'))) continue;
+    files << rel;
+    if (f[0].startsWith(QLatin1Char('l'))) {
+      ASSERT_EQ(f.size(), 8) << line.toStdString();
+      links[rel] = f[7];
+    } else if (f[0].startsWith(QLatin1Char('-')) && ExpectedProgramFolder().programs.contains(QFileInfo(rel).fileName())) {
+      EXPECT_EQ(f[0], QStringLiteral("-rwxr-xr-x")) << line.toStdString();
+    }
+  }
+  EXPECT_EQ(files, ExpectedInstall());
+  for (const Launcher& l : Launchers())
+    EXPECT_EQ(links.value(QStringLiteral("bin/") + l.launcher), QStringLiteral("../") + kProgramDirIn + l.program);
+
+  // The dependencies: the libraries' packages, as dpkg-shlibdeps finds them, and the fonts.
+  const RunResult depends = RunProgram(QStringLiteral(KF_DPKG_DEB), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}, env);
+  ASSERT_EQ(depends.exitCode, 0) << depends.output.toStdString();
+  for (const char* p : {"libqt6widgets6", "libqt6printsupport6", "libsqlite3-0", "libzip4", "libc6", "fonts-dejavu-core",
+                        "fonts-liberation2"})
+    EXPECT_TRUE(depends.output.contains(QString::fromLatin1(p))) << p << ": " << depends.output.toStdString();
+
+  // The desktop entries start the launchers of /usr/bin.
+  const QString unpacked = tmp.path() + QStringLiteral("/unpacked");
+  const RunResult x = RunProgram(QStringLiteral(KF_DPKG_DEB), {QStringLiteral("-x"), deb, unpacked}, env);
+  ASSERT_EQ(x.exitCode, 0) << x.output.toStdString();
+  for (const Launcher& l : Launchers()) {
+    const QMap<QString, QString> keys = DesktopEntryKeys(ReadAll(unpacked + QStringLiteral("/usr/share/applications/") + l.entry));
+    EXPECT_EQ(ExecArguments(keys.value(QStringLiteral("Exec"))).value(0), QStringLiteral("/usr/bin/") + l.launcher);
+  }
+  // The changelog is the package's version's, compressed without a time stamp.
+  const QByteArray changelog = ReadAll(unpacked + QStringLiteral("/usr/share/doc/kinfolio/changelog.Debian.gz"));
+  ASSERT_GE(changelog.size(), 10);
+  EXPECT_EQ(changelog.mid(4, 4), QByteArray(4, '\0'));  // gzip's MTIME
+
+  // lintian: no error (its warnings are a packager's choices: no manual pages, no bug closed).
+  const RunResult lint = RunProgram(QStringLiteral(KF_LINTIAN), {QStringLiteral("--tag-display-limit"), QStringLiteral("0"), deb}, env);
+  QStringList errors;
+  for (const QString& line : lint.output.split(QLatin1Char('\n')))
+    if (line.startsWith(QStringLiteral("E: "))) errors << line;
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  EXPECT_EQ(lint.exitCode, 0) << lint.output.toStdString();
 }
 
 // The `programs` target, all that scripts/run builds, makes every file of the program folder that the

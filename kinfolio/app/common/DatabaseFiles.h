@@ -6,6 +6,12 @@
 
 namespace kf {
 
+// The content of the descriptor template "KFO.ref" and so of every descriptor the programs write:
+// one signature line, which the desktop's type of the database files recognises (a file manager
+// then knows a database from an empty text file). The programs never read it: a descriptor of any
+// content, an empty one included, opens.
+inline constexpr char kDescriptorSignature[] = "KINFOLIO-DATABASE\n";
+
 // The 15 template files of the program folder, in the order they are copied.
 const QStringList& TableTemplates();
 // What each template becomes after the folder and the database name: ".kfo", "_F.db", ...

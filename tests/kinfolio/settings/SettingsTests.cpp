@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -224,28 +225,25 @@ TEST_F(SettingsFile, WritingFieldsCreatesOrPatchesTheFile) {
   EXPECT_EQ(read(), expected);
 }
 
-TEST(Registry, MissingKeyWarnsAndFallsBackToTheDefaultFolder) {
+TEST(Registry, WithoutAnEntryTheProgramFolderIsTheExecutablesAndNoBoxIsShown) {
   test::TempHome home;
-  ResetProgramState();
   ScopedFakeDialogs dialogs;
-  ReadRegistryProgramDir();
-  EXPECT_EQ(PS.settings.ProgramDir, "/opt/Kinfolio_V2.7/");
-  ASSERT_EQ(dialogs.fake.messages.size(), 1);
-  EXPECT_EQ(dialogs.fake.messages[0].icon, MsgIcon::Warning);
-  EXPECT_EQ(dialogs.fake.messages[0].buttons, QStringList{"Yes"});
-  EXPECT_EQ(dialogs.fake.messages[0].text,
-            QString::fromUtf8("The registry key  App Paths\\Kinfolio_V2.7  does not exist\n\n"
-                              "La clé  App Paths\\Kinfolio_V2.7  n'existe pas"));
-
-  // A key without "Path" gives an empty folder silently.
-  ASSERT_TRUE(WriteRegistryPathValue("x"));
-  QFile f(RegistryFilePath());
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray("[") + kRegistrySection + "]\n");
-  f.close();
-  ReadRegistryProgramDir();
-  EXPECT_EQ(PS.settings.ProgramDir, "");
-  EXPECT_EQ(dialogs.fake.messages.size(), 1);
+  const QString running = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath() + "/";
+  // No registry file, a key without "Path", and a Path naming a folder without the program's files.
+  const QString notProgram = home.sub("not-a-program-folder");
+  for (const QByteArray& entry : {QByteArray(), QByteArray("[") + kRegistrySection + "]\n",
+                                  QByteArray("[") + kRegistrySection + "]\nPath=" + notProgram.toUtf8() + "\n"}) {
+    SCOPED_TRACE(entry.toStdString());
+    QFile::remove(RegistryFilePath());
+    if (!entry.isEmpty()) {
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(RegistryFilePath()).path()));
+      test::WriteFileBytes(RegistryFilePath(), entry);
+    }
+    ResetProgramState();
+    ReadRegistryProgramDir();
+    EXPECT_EQ(PS.settings.ProgramDir, running);
+  }
+  EXPECT_TRUE(dialogs.fake.messages.isEmpty());
 }
 
 TEST(MainWindow, StartsFromTheRegisteredProgramFolder) {
@@ -253,6 +251,7 @@ TEST(MainWindow, StartsFromTheRegisteredProgramFolder) {
   ResetProgramState();
   ScopedFakeDialogs dialogs;
   const QString prog = home.sub("Kinfolio_V2.7");
+  ASSERT_TRUE(home.writeFile("Kinfolio_V2.7/KFO.ref", ""));
   const QString dbs = home.sub("databases");
   ASSERT_TRUE(WriteRegistryPathValue(prog));
   QByteArray conf(955, '\0');
@@ -271,7 +270,8 @@ TEST(MainWindow, StartsFromTheRegisteredProgramFolder) {
   EXPECT_EQ(PS.settings.ConfigFilePath, home.settingsPath());
   // An empty folder field is the user's data folder.
   EXPECT_EQ(PS.settings.GedcomDir, home.dataDir());
-  EXPECT_EQ(QDir(prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  // Nothing is written into the program folder, which holds only the template that marks it.
+  EXPECT_EQ(QDir(prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"KFO.ref"});
   EXPECT_FALSE(PS.settings.StartDate.isEmpty());
   EXPECT_FALSE(PS.settings.StartTime.isEmpty());
   QDir::setCurrent(before);

@@ -158,6 +158,43 @@ TEST(Registry, ReadsThePathOfTheProgramKey) {
   EXPECT_EQ(ReadRegistryPathValue().path, "/srv/kin/");
 }
 
+TEST(Registry, TheProgramFolderIsTheEntrysWhenItHoldsTheProgramsFilesElseTheExecutables) {
+  test::TempHome home;
+  // The folder of this executable, links resolved, as the kernel names it.
+  const QString running = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath() + QLatin1Char('/');
+  EXPECT_EQ(RunningExecutableDir(), running);
+  const QString installed = home.sub("installed");
+  ASSERT_TRUE(home.writeFile("installed/KFO.ref", "x"));
+  home.sub("empty");
+  ASSERT_TRUE(home.writeFile("file-not-folder", "x"));
+  struct Case {
+    const char* name;
+    const char* path;  // nullptr: no registry file
+    QString expected;
+  } cases[] = {
+      {"no entry", nullptr, running},
+      {"an entry naming a folder that holds the marker", "installed/", installed},
+      {"the same without a final slash", "installed", installed},
+      {"a folder without the marker", "empty/", running},
+      {"a missing folder", "gone/", running},
+      {"a file, not a folder", "file-not-folder", running},
+      {"an empty Path", "", running},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(RegistryFilePath());
+    if (c.path) {
+      const QString path = *c.path ? home.path() + QString::fromUtf8(c.path) : QString();
+      ASSERT_TRUE(WriteRegistryPathValue(path));
+    }
+    EXPECT_EQ(FindProgramDir(QStringLiteral("KFO.ref")), c.expected);
+  }
+  // Nothing is written to find the folder.
+  QFile::remove(RegistryFilePath());
+  FindProgramDir(QStringLiteral("KFO.ref"));
+  EXPECT_FALSE(QFileInfo::exists(RegistryFilePath()));
+}
+
 TEST(ScopedFakeShell, RecordsWhileInstalledAndPutsThePreviousServiceBack) {
   ShellService* desktop = &Shell();
   {

@@ -1,13 +1,12 @@
-// The program folder from the registry entry, as every program of the system reads it at start.
+// The program folder, as every program of the system finds it at start.
 #pragma once
 #include <QString>
 
 namespace kf {
 
-inline constexpr const char* kDefaultProgramDir = "/opt/Kinfolio_V2.7/";
-
-// The "Path" value of the entry. When the key is missing, shows the bilingual warning box with one
-// "Yes" button and returns the default folder; a key without "Path" gives an empty text silently.
+// The registry entry's "Path" when it names a folder holding the program's files (the descriptor
+// template of a new database), else the folder of the running executable, links resolved; with a
+// final "/". Shows nothing: a missing or stale entry is not an error.
 QString ReadRegistryProgramDirValue();
 
 }  // namespace kf
