@@ -14,6 +14,8 @@
 #include <QTemporaryFile>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <optional>
 
@@ -105,6 +107,12 @@ QString ChoosePdfFile(const JobOptions& options) {
   return path;
 }
 
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
 class SystemPrinterJob : public PrintJob {
  public:
   ~SystemPrinterJob() override {
@@ -144,6 +152,13 @@ class SystemPrinterJob : public PrintJob {
       return false;
     }
     if (!pdf_.isEmpty()) {
+      // The file gets the mode a file the user writes gets (the one it replaces keeps its own), not
+      // the private mode of the file it was written under.
+      const QFileInfo replaced(pdf_);
+      if (replaced.exists())
+        QFile::setPermissions(partial_, replaced.permissions());
+      else
+        ::chmod(QFile::encodeName(partial_).constData(), 0666 & ~CurrentUmask());
       // The finished file takes the chosen name in one step: a file of that name stays whole until then.
       if (std::rename(QFile::encodeName(partial_).constData(), QFile::encodeName(pdf_).constData()) != 0) {
         SetError(error, QStringLiteral("Cannot write the PDF file %1.").arg(QDir::toNativeSeparators(pdf_)));

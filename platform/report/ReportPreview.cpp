@@ -61,7 +61,8 @@ ReportPreview::ReportPreview(const ReportPages& pages, const PreviewOptions& opt
   add(QStyle::SP_CustomBase, Text(fr, "Pleine largeur", "Fit width"), [this] { preview_->fitToWidth(); });
   add(QStyle::SP_CustomBase, Text(fr, "Page entière", "Fit page"), [this] { preview_->fitInView(); });
   bar->addSeparator();
-  print_ = add(QStyle::SP_CustomBase, Text(fr, "Imprimer...", "Print..."), [this] { Print(); });
+  print_ = add(QStyle::SP_CustomBase, Text(fr, "Imprimer", "Print"), [this] { Print(); });
+  print_->setObjectName(QStringLiteral("printAction"));
   add(QStyle::SP_DialogCloseButton, Text(fr, "Fermer", "Close"), [this] { reject(); });
 
   auto* layout = new QVBoxLayout(this);

@@ -153,6 +153,7 @@ class PrintoutsToPdf : public DatabaseWindowsTest {
            Form12->RG1->itemButton(0)->click();  // same surname and given name
            Form12->BitBtn1->click();
            Form12->BitBtn8->click();
+           Form12->hide();
          },
          "Tools to analyse coherence.pdf", 1, false, {"SURNAME", "Kid", "Leo", "Nantes"}},
         {"person sheet", [] { Form1->_pedigree->BitBtn37->click(); }, "Ann Root.pdf", 1, false,

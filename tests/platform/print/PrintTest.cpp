@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 
 using namespace kf::print;
@@ -186,6 +188,13 @@ TEST_F(WithoutPrintersTest, TheSaveDialogNamesTheFileWhichHoldsThePagesAPrinterW
   EXPECT_EQ(FilesIn(folder), QStringList{"chart.pdf"});  // the second replaced the first, nothing beside
   EXPECT_EQ(PdfPages(file), 2);
   EXPECT_EQ(PdfPageSize(file), QSize(842, 595));
+  // Readable as any file the user writes, not private as a temporary file.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const int mode = int(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup));
+  const int expected = ((mask & S_IRGRP) ? 0 : int(QFile::ReadGroup)) | ((mask & S_IROTH) ? 0 : int(QFile::ReadOther)) |
+                       ((mask & S_IWGRP) ? 0 : int(QFile::WriteGroup));
+  EXPECT_EQ(mode, expected);
   const QString text = ToolOutput("pdftotext", {file, "-"});
   EXPECT_TRUE(text.contains("Sosa one") && text.contains("Sosa two")) << text.toStdString();
   EXPECT_TRUE(ToolOutput("pdfinfo", {file}).contains(QRegularExpression(R"(Title:\s+Chart base)")));
