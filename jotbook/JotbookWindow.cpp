@@ -513,7 +513,9 @@ void TForm1::click_erase(int tab) { pages[size_t(tab)].editor->cut(); }
 void TForm1::click_print(int tab) {
   if (!print::RequirePrinter(french())) return;
   try {
-    PrintPage(*pages[size_t(tab)].editor->document(), QString::fromLatin1(kPrintJobName));
+    // A PDF file is named after the page.
+    const QString name = QStringLiteral("Jotbook ") + QString(PageControl1->tabText(tab)).remove(u'&');
+    PrintPage(*pages[size_t(tab)].editor->document(), QString::fromLatin1(kPrintJobName), name, french());
   } catch (const std::exception& e) {
     print::ReportPrintFailure(french(), QString::fromUtf8(e.what()));
   }

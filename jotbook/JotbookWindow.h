@@ -44,9 +44,11 @@ JotbookSettings ReadJotbookSettings(const QString& configPath);
 // The formats the page actions give the selection (or the text typed next).
 enum class PageFormat { Normal, Bold, Red, Blue, Underline };
 
-// Prints a page as one job on the printer in use; throws std::runtime_error with the reason when it
-// cannot.
-void PrintPage(const QTextDocument& page, const QString& jobName);
+// Prints a page as one job on the printer in use (without a printer, to a PDF file whose proposed name
+// is fileName, the dialogs in French or English); throws std::runtime_error with the reason when it
+// cannot, returns without printing when the user cancelled.
+void PrintPage(const QTextDocument& page, const QString& jobName, const QString& fileName = QString(),
+               bool french = false);
 
 class TForm1 : public QWidget {
   Q_OBJECT

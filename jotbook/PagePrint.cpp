@@ -10,11 +10,14 @@
 
 namespace kf::jotbook {
 
-void PrintPage(const QTextDocument& page, const QString& jobName) {
+void PrintPage(const QTextDocument& page, const QString& jobName, const QString& fileName, bool french) {
   print::JobOptions options;
   options.title = jobName;
+  options.fileName = fileName;
+  options.french = french;
   QString error;
   std::unique_ptr<print::PrintJob> job = print::Printer().Begin(options, &error);
+  if (!job && error.isEmpty()) return;  // the user cancelled the print
   if (!job) throw std::runtime_error(error.toStdString());
   // The page is laid out for the printer and fills the printable area of each sheet, sheet after sheet.
   QPainter& painter = job->Painter();

@@ -95,8 +95,9 @@ void Fail(QString* error, const QString& text) {
 }  // namespace
 
 bool PrintAncestorText(const AncestorChartState& state, const AncestorChartFrame& frame, const QString& databaseName,
-                       QString* error) {
-  std::unique_ptr<print::PrintJob> job = print::Printer().Begin({print::Orientation::Portrait, databaseName}, error);
+                       QString* error, const QString& fileName, bool french) {
+  std::unique_ptr<print::PrintJob> job =
+      print::Printer().Begin({print::Orientation::Portrait, databaseName, fileName, french}, error);
   if (!job) return false;
   const QString pageFailed = QStringLiteral("The printer refused a new page.");
   TextPage page(*job);
@@ -166,8 +167,9 @@ bool PrintAncestorText(const AncestorChartState& state, const AncestorChartFrame
   return job->End(error);
 }
 
-bool PrintChartPicture(const QImage& picture, QString* error) {
-  std::unique_ptr<print::PrintJob> job = print::Printer().Begin({print::Orientation::Landscape, "Kinfolio"}, error);
+bool PrintChartPicture(const QImage& picture, QString* error, const QString& fileName, bool french) {
+  std::unique_ptr<print::PrintJob> job =
+      print::Printer().Begin({print::Orientation::Landscape, QStringLiteral("Kinfolio"), fileName, french}, error);
   if (!job) return false;
   const QRect page = job->PageRect();
   print::DrawStretched(job->Painter(), page.adjusted(100, 100, -100, -100), picture);

@@ -13,12 +13,17 @@ namespace kf {
 // The text printout on the printer in use: Sosa 1 to 63, Sosa 64 to 127, then the children and the
 // footer naming the database. The layout of 2380 x 3860 units is scaled uniformly onto the page;
 // children that do not fit run onto further pages under repeated headings. `frame` gives Sosa 1's
-// texts and sex and every child. False with a message when the job failed (it is then aborted).
+// texts and sex and every child. False with a message when the job failed (it is then aborted), false
+// with *error empty when the user cancelled the print. fileName is the name proposed for a PDF file of
+// the print, french the language of its dialogs.
 bool PrintAncestorText(const AncestorChartState& state, const AncestorChartFrame& frame,
-                       const QString& databaseName, QString* error);
+                       const QString& databaseName, QString* error, const QString& fileName = QString(),
+                       bool french = false);
 
-// One landscape page holding the picture stretched to the page less 100 device pixels each side.
-bool PrintChartPicture(const QImage& picture, QString* error);
+// One landscape page holding the picture stretched to the page less 100 device pixels each side; the
+// result and the arguments after the picture as for PrintAncestorText.
+bool PrintChartPicture(const QImage& picture, QString* error, const QString& fileName = QString(),
+                       bool french = false);
 
 // Scroll positions of the twelve slices of the whole-tree print: 1017 pixels apart, the last held at
 // the right end of the strip.

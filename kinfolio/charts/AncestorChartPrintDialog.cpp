@@ -54,6 +54,13 @@ void ShowFailure(const QString& error) {
   print::ReportPrintFailure(PS.French(), error);
 }
 
+// The name proposed for a PDF file of the chart: its root person's given name and surname, else the
+// database's name.
+QString PdfName(const AncestorChartFrame& frame) {
+  const QString person = (frame.rootGiven.trimmed() + u' ' + frame.rootSurname.trimmed()).trimmed();
+  return person.isEmpty() ? PS.database.DatabaseDisplayName : person;
+}
+
 QString FolderPart(const QString& path) {
   const int slash = path.lastIndexOf(QLatin1Char('/'));
   return path.left(slash + 1);
@@ -136,8 +143,11 @@ void TForm11::BitBtn1Click() {
 
 void TForm11::PrintText() {
   ChartBusyScope busy(Form10);
+  const AncestorChartFrame frame = Form10->CurrentFrame();
   QString error;
-  if (!PrintAncestorText(Form10->state, Form10->CurrentFrame(), PS.database.DatabaseDisplayName, &error)) ShowFailure(error);
+  if (!PrintAncestorText(Form10->state, frame, PS.database.DatabaseDisplayName, &error, PdfName(frame), PS.French()) &&
+      !error.isEmpty())
+    ShowFailure(error);
 }
 
 void TForm11::PrintCurrentWindow() {
@@ -146,7 +156,8 @@ void TForm11::PrintCurrentWindow() {
                                              Form10->Position(), QSize(Form10->ClientWidth(), Form10->ClientHeight()),
                                              false, Form10->pictures);
   QString error;
-  if (!PrintChartPicture(picture, &error)) ShowFailure(error);
+  if (!PrintChartPicture(picture, &error, PdfName(Form10->CurrentFrame()), PS.French()) && !error.isEmpty())
+    ShowFailure(error);
 }
 
 void TForm11::PrintWholeTree() {
@@ -167,8 +178,9 @@ void TForm11::PrintWholeTree() {
     const QImage slice = RenderAncestorChart(Form10->state, frame, positions[i],
                                              QSize(kChartStripWidth, kChartImageHeight), false, Form10->pictures);
     QString error;
-    if (!PrintChartPicture(slice, &error)) {
-      ShowFailure(error);
+    // Each page is a job of its own; cancelling one page's print ends the run.
+    if (!PrintChartPicture(slice, &error, PdfName(frame) + u' ' + QString::number(i + 1), PS.French())) {
+      if (!error.isEmpty()) ShowFailure(error);
       return;
     }
   }

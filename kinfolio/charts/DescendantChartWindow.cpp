@@ -94,13 +94,14 @@ void TForm21::BitBtn_PrintDescClick() {
     for (int i = 0; i < 9; ++i)
       if (QPushButton* b = bookmarks.buttons[i]) b->render(&p, b->pos(), QRegion(), QWidget::DrawChildren);
   }
+  // A PDF file is named after the chart's person, else the database (the caption).
+  const QString name = (model.root.given.trimmed() + u' ' + model.root.surname.trimmed()).trimmed();
+  auto job = print::StartPrint(
+      {print::Orientation::Landscape, windowTitle(), name.isEmpty() ? windowTitle() : name, PS.French()});
+  if (!job) return;
+  print::DrawFitted(job->Painter(), job->PageRect(), image);
   QString error;
-  auto job = print::Printer().Begin({print::Orientation::Landscape, windowTitle()}, &error);
-  if (job) {
-    print::DrawFitted(job->Painter(), job->PageRect(), image);
-    if (job->End(&error)) return;
-  }
-  print::ReportPrintFailure(PS.French(), error);
+  if (!job->End(&error)) print::ReportPrintFailure(PS.French(), error);
 }
 
 }  // namespace kf

@@ -74,13 +74,19 @@ void TForm16::BitBtn_Print5nivClick() {
     QPainter p(&image);
     FormPaint(p, false);  // offscreen: the screen keeps its black chart and its buttons
   }
-  QString error;
-  auto job = print::Printer().Begin({print::Orientation::Portrait, windowTitle()}, &error);
-  if (job) {
-    print::DrawTopLeft(job->Painter(), QPoint(0, 0), image, job->Resolution());
-    if (job->End(&error)) return;
+  // A PDF file is named after the chart's person, else the database (the caption).
+  QString name;
+  try {
+    const FiveLevelFrame frame = CurrentFrame();
+    name = (frame.given.trimmed() + u' ' + frame.surname.trimmed()).trimmed();
+  } catch (const std::exception&) {
   }
-  print::ReportPrintFailure(PS.French(), error);
+  auto job = print::StartPrint(
+      {print::Orientation::Portrait, windowTitle(), name.isEmpty() ? windowTitle() : name, PS.French()});
+  if (!job) return;
+  print::DrawTopLeft(job->Painter(), QPoint(0, 0), image, job->Resolution());
+  QString error;
+  if (!job->End(&error)) print::ReportPrintFailure(PS.French(), error);
 }
 
 }  // namespace kf

@@ -100,14 +100,13 @@ void TForm15::BitBtn_P1Click() {
   if (ChartBusy() || !print::RequirePrinter(PS.French())) return;
   ChartBusyScope busy(this);
   const QImage image = WindowImage();
+  // The orientation the last print set stays: this window sets none of its own. Its caption names its
+  // person, and so the PDF file.
+  auto job = print::StartPrint({print::LastOrientation(), windowTitle(), windowTitle(), PS.French()});
+  if (!job) return;
+  print::DrawTopLeft(job->Painter(), QPoint(0, 0), image, job->Resolution());
   QString error;
-  // The orientation the last print set stays: this window sets none of its own.
-  auto job = print::Printer().Begin({print::LastOrientation(), windowTitle()}, &error);
-  if (job) {
-    print::DrawTopLeft(job->Painter(), QPoint(0, 0), image, job->Resolution());
-    if (job->End(&error)) return;
-  }
-  print::ReportPrintFailure(PS.French(), error);
+  if (!job->End(&error)) print::ReportPrintFailure(PS.French(), error);
 }
 
 }  // namespace kf

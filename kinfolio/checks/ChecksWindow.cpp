@@ -435,7 +435,10 @@ void TForm12::SG2MouseUp(Qt::MouseButton, QPoint pos) {
   QApplication::beep();
 }
 
-void TForm12::BitBtn8Click() { PrintResultGrid(*SG2); }
+// A PDF file of the result is named after the window's caption.
+void TForm12::BitBtn8Click() {
+  PrintResultGrid(*SG2, Tr("Outils d'analyse de cohérence", "Tools to analyse coherence"));
+}
 
 void TForm12::FormHide() {
   Label2->setText(QStringLiteral("0"));

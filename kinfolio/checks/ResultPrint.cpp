@@ -85,13 +85,17 @@ bool PaintResultPrintout(print::PrintJob& job, const ResultPrintout& printout) {
   return true;
 }
 
-void PrintResultGrid(const StringGrid& grid) {
+void PrintResultGrid(const StringGrid& grid, const QString& fileName) {
   if (!print::RequirePrinter(PS.French())) return;
   const ResultPrintout printout = PrintoutOf(grid);
+  print::JobOptions options;
+  options.fileName = fileName;
+  options.french = PS.French();
+  std::unique_ptr<print::PrintJob> job = print::StartPrint(options);
+  if (!job) return;
   QString error;
-  std::unique_ptr<print::PrintJob> job = print::Printer().Begin({}, &error);
-  if (job && PaintResultPrintout(*job, printout) && job->End(&error)) return;
-  if (job) job->Abort();
+  if (PaintResultPrintout(*job, printout) && job->End(&error)) return;
+  job->Abort();
   print::ReportPrintFailure(PS.French(), error);
 }
 

@@ -30,8 +30,8 @@ int ResultRowsPerPage(double designHeight);
 // Paints the printout on the job's pages, one after another; false when a page could not be begun.
 bool PaintResultPrintout(print::PrintJob& job, const ResultPrintout& printout);
 
-// Prints the grid's result on the printer in use, without a dialog; a missing printer or a failed
-// job is told in an error box.
-void PrintResultGrid(const StringGrid& grid);
+// Prints the grid's result on the printer in use (without a printer, to a PDF file whose proposed name
+// is fileName); a missing printer or a failed job is told in an error box, a cancelled print not.
+void PrintResultGrid(const StringGrid& grid, const QString& fileName);
 
 }  // namespace kf

@@ -4,6 +4,7 @@
 
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/EventTypes.h"
 #include "kinfolio/publish/ListReportParts.h"
 
@@ -95,7 +96,7 @@ report::ReportPages TForm_Print_2::LayOutReport() {
 
 void TForm_Print_2::Preview() {
   if (!DM) return;
-  PreviewReportPages(LayOutReport(), QuickRep2.name);
+  PreviewReportPages(LayOutReport(), QuickRep2.name, Tr("Evénements", "Events"));
 }
 
 }  // namespace kf

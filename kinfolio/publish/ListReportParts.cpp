@@ -5,8 +5,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPalette>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QScreen>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/report/ReportPreview.h"
 
 namespace kf {
 
@@ -60,12 +59,9 @@ QString MainWindowCaption() {
 
 QString PrintDateText() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
 
-void PreviewReportPages(const report::ReportPages& pages, const QString& objectName) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setPageOrientation(QPageLayout::Portrait);
-  printer.setFullPage(true);  // the pages are laid out from the paper's corner
-  QPrintPreviewDialog preview(&printer, MainWindow() ? MainWindow()->Window() : nullptr);
+void PreviewReportPages(const report::ReportPages& pages, const QString& objectName, const QString& fileName) {
+  report::ReportPreview preview(pages, {MainWindowCaption(), fileName, PS.French()},
+                                MainWindow() ? MainWindow()->Window() : nullptr);
   preview.setObjectName(objectName);
   // Like the program's other windows it stays on top: a checks window or chart left open must not
   // cover it.
@@ -76,13 +72,6 @@ void PreviewReportPages(const report::ReportPages& pages, const QString& objectN
     const int height = area.height() * 9 / 10;
     preview.resize(std::min(area.width(), std::max(height * 3 / 4 + 100, 820)), height);
   }
-  kf::Connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&pages](QPrinter* device) {
-    QPainter painter(device);
-    for (int i = 0; i < pages.PageCount(); ++i) {
-      if (i > 0) device->newPage();
-      report::RenderPage(pages.pages[size_t(i)], painter, device->resolution());
-    }
-  });
   Dialogs().ExecModal(preview);
 }
 

@@ -28,7 +28,8 @@ QString MainWindowCaption();
 // The date of printing in the system's short format.
 QString PrintDateText();
 
-// Shows the pages in a modal preview named objectName (its print command prints the same pages).
-void PreviewReportPages(const report::ReportPages& pages, const QString& objectName);
+// Shows the pages in a modal preview named objectName; its print command prints the same pages, to a
+// PDF file whose proposed name is fileName where no printer is installed.
+void PreviewReportPages(const report::ReportPages& pages, const QString& objectName, const QString& fileName);
 
 }  // namespace kf

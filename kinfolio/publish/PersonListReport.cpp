@@ -2,6 +2,7 @@
 
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/Texts.h"
 #include "kinfolio/publish/ListReportParts.h"
 
 namespace kf {
@@ -83,7 +84,7 @@ report::ReportPages TForm_Print_1::LayOutReport() {
 
 void TForm_Print_1::Preview() {
   if (!DM) return;
-  PreviewReportPages(LayOutReport(), QuickRep1.name);
+  PreviewReportPages(LayOutReport(), QuickRep1.name, Tr("Personnes", "Persons"));
 }
 
 }  // namespace kf

@@ -49,12 +49,15 @@ QVector<QStringList> Rows(db::DataSet& ds, const QStringList& fields, const QStr
   return out;
 }
 
-// Prints laid-out pages on a job of the default printer; tells the user what went wrong.
-void PrintPages(const QString& title, const std::function<SheetPages(int pageHeight)>& layOut) {
-  QString error;
-  std::unique_ptr<print::PrintJob> job = print::Printer().Begin({print::Orientation::Portrait, title}, &error);
-  if (!job) return print::ReportPrintFailure(PS.French(), error);
+// Prints laid-out pages on a job of the printer (or a PDF file named fileName); tells the user what
+// went wrong, and nothing when the user cancelled.
+void PrintPages(const QString& title, const QString& fileName,
+                const std::function<SheetPages(int pageHeight)>& layOut) {
+  std::unique_ptr<print::PrintJob> job =
+      print::StartPrint({print::Orientation::Portrait, title, fileName, PS.French()});
+  if (!job) return;
   const SheetPages pages = layOut(SheetPageHeight(*job));
+  QString error;
   if (!DrawSheetPages(pages, *job, &error)) print::ReportPrintFailure(PS.French(), error);
 }
 
@@ -125,14 +128,17 @@ void PrintPersonSheet() {
   if (!DM || !PS.database.DatabaseOpen || !print::RequirePrinter(PS.French())) return;
   const PersonSheetData data = ReadPersonSheet(PS.pedigree.CurrentPersonId);
   const bool french = PS.French();
-  PrintPages(QStringLiteral("Kinfolio"), [&](int h) { return LayOutPersonSheet(data, french, h); });
+  // The file is named after the person: given name and surname.
+  const QString name = (data.identity.value(2) + u' ' + data.identity.value(1)).trimmed();
+  PrintPages(QStringLiteral("Kinfolio"), name, [&](int h) { return LayOutPersonSheet(data, french, h); });
 }
 
 void PrintSheetList(SheetList list) {
   if (!DM || !PS.database.DatabaseOpen || !print::RequirePrinter(PS.French())) return;
   const QVector<QStringList> rows = ReadSheetList(list);
   const bool french = PS.French();
-  PrintPages(QStringLiteral("Kinfolio"), [&](int h) { return LayOutList(list, rows, french, h); });
+  const QString name = list == SheetList::Sources ? QStringLiteral("Sources") : Tr("Conservatoires", "Repositories");
+  PrintPages(QStringLiteral("Kinfolio"), name, [&](int h) { return LayOutList(list, rows, french, h); });
 }
 
 Printouts& PublishPrintouts() {

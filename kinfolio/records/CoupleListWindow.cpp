@@ -197,10 +197,12 @@ void TForm7::BitBtn1Click() {
   if (!print::RequirePrinter(PS.French())) return;
   QVector<QStringList> rows;
   for (int r = 0; r < SG1->rowCount(); ++r) rows.push_back({SG1->cell(0, r), SG1->cell(1, r), SG1->cell(2, r)});
+  std::unique_ptr<print::PrintJob> job =
+      print::StartPrint({print::Orientation::Portrait, windowTitle(), windowTitle(), PS.French()});
+  if (!job) return;
   QString error;
-  std::unique_ptr<print::PrintJob> job = print::Printer().Begin({print::Orientation::Portrait, windowTitle()}, &error);
-  if (job && PaintCoupleList(*job, CoupleListPrintLayout(rows, PS.database.DatabaseDisplayName)) && job->End(&error)) return;
-  if (job) job->Abort();
+  if (PaintCoupleList(*job, CoupleListPrintLayout(rows, PS.database.DatabaseDisplayName)) && job->End(&error)) return;
+  job->Abort();
   print::ReportPrintFailure(PS.French(), error);
 }
 

@@ -4,10 +4,20 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QWidget>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <optional>
 
 namespace kf::print {
 
@@ -61,23 +71,72 @@ void SetError(QString* error, const QString& text) {
 
 // ---- the system printer ----
 
+// The paper of a computer without a printer: the locale's, as a printer set up there would have.
+QPageSize LocalePaper() {
+  return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                      : QPageSize::A4);
+}
+
+// The folder of the last PDF file named for a print, where the next save dialog opens.
+QString& LastPdfFolder() {
+  static QString folder;
+  return folder;
+}
+
+QString PdfStartFolder() {
+  if (!LastPdfFolder().isEmpty() && QFileInfo(LastPdfFolder()).isDir()) return LastPdfFolder();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
+// The PDF file the user names for a print; empty when the save dialog was cancelled.
+QString ChoosePdfFile(const JobOptions& options) {
+  FileRequest request;
+  request.mode = FileRequest::Save;
+  request.title = PdfSaveTitle(options.french);
+  request.initialDir = PdfStartFolder();
+  request.fileName = PdfFileName(options.fileName.isEmpty() ? options.title : options.fileName);
+  request.filter = PdfFilter(options.french);
+  request.defaultSuffix = QStringLiteral("pdf");
+  request.overwritePrompt = true;
+  const std::optional<QString> chosen = Dialogs().ChooseFile(request);
+  if (!chosen || chosen->isEmpty()) return QString();
+  const QString path = QFileInfo(*chosen).absoluteFilePath();
+  LastPdfFolder() = QFileInfo(path).absolutePath();
+  return path;
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
 class SystemPrinterJob : public PrintJob {
  public:
-  ~SystemPrinterJob() override { AbortIfOpen(); }
+  ~SystemPrinterJob() override {
+    AbortIfOpen();
+    if (!partial_.isEmpty()) QFile::remove(partial_);
+  }
 
-  bool Start(const JobOptions& options, QString* error) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (Stopped(info, error)) return false;
-    info_ = info;
-    printer_ = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
-                             : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    printer_->setPageOrientation(ToQt(options.orientation));
-    printer_->setDocName(options.title);
+  // False with *error left empty when the user cancelled the dialog.
+  bool Start(const JobOptions& options, bool printersInstalled, QString* error) {
+    if (printersInstalled) {
+      if (!ChoosePrinter(options, error)) return false;
+    } else {
+      pdf_ = ChoosePdfFile(options);
+      if (pdf_.isEmpty()) return false;
+      if (!PreparePdf(options, error)) return false;
+    }
     if (!painter_.begin(printer_.get())) {
-      SetError(error, QStringLiteral("The printer could not start the job."));
+      SetError(error, pdf_.isEmpty() ? QStringLiteral("The printer could not start the job.")
+                                     : QStringLiteral("Cannot write the PDF file %1.").arg(QDir::toNativeSeparators(pdf_)));
       return false;
     }
-    Started(QRect(0, 0, printer_->width(), printer_->height()), printer_->resolution(), options.orientation,
+    const Orientation orientation =
+        printer_->pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;
+    Started(QRect(0, 0, printer_->width(), printer_->height()), printer_->resolution(), orientation,
             PrintableOffset(printer_->pageLayout(), printer_->resolution()));
     return true;
   }
@@ -88,18 +147,81 @@ class SystemPrinterJob : public PrintJob {
     const bool ok = painter_.end() && printer_->printerState() != QPrinter::Error &&
                     printer_->printerState() != QPrinter::Aborted;
     if (!ok) {
-      SetError(error, QStringLiteral("The printer did not accept the job."));
+      SetError(error, pdf_.isEmpty() ? QStringLiteral("The printer did not accept the job.")
+                                     : QStringLiteral("Cannot write the PDF file %1.").arg(QDir::toNativeSeparators(pdf_)));
       return false;
+    }
+    if (!pdf_.isEmpty()) {
+      // The file gets the mode a file the user writes gets (the one it replaces keeps its own), not
+      // the private mode of the file it was written under.
+      const QFileInfo replaced(pdf_);
+      if (replaced.exists())
+        QFile::setPermissions(partial_, replaced.permissions());
+      else
+        ::chmod(QFile::encodeName(partial_).constData(), 0666 & ~CurrentUmask());
+      // The finished file takes the chosen name in one step: a file of that name stays whole until then.
+      if (std::rename(QFile::encodeName(partial_).constData(), QFile::encodeName(pdf_).constData()) != 0) {
+        SetError(error, QStringLiteral("Cannot write the PDF file %1.").arg(QDir::toNativeSeparators(pdf_)));
+        return false;
+      }
+      partial_.clear();
+      return true;
     }
     // A queue stopped while the job was drawn keeps it without printing it.
     return info_.isNull() || !Stopped(QPrinterInfo::printerInfo(info_.printerName()), error);
   }
   void DoAbort() override {
-    printer_->abort();
+    if (printer_) printer_->abort();  // none when the dialog was cancelled
     if (painter_.isActive()) painter_.end();
   }
 
  private:
+  // The print dialog on the default printer (else the first one listed); it also offers a PDF file.
+  bool ChoosePrinter(const JobOptions& options, QString* error) {
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull() && !QPrinterInfo::availablePrinterNames().isEmpty())
+      info = QPrinterInfo::printerInfo(QPrinterInfo::availablePrinterNames().first());
+    printer_ = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
+                             : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    printer_->setPageOrientation(ToQt(options.orientation));
+    printer_->setDocName(options.title);
+    QPrintDialog dialog(printer_.get(), DialogOwner());
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    // A dialog of a window that stays on top opens above it.
+    if (const QWidget* owner = dialog.parentWidget(); owner && (owner->window()->windowFlags() & Qt::WindowStaysOnTopHint))
+      dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Every printout prints all its pages: no page range, no selection.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (Dialogs().ExecModal(dialog) != QDialog::Accepted) return false;
+    if (printer_->outputFormat() == QPrinter::NativeFormat) {
+      info_ = QPrinterInfo::printerInfo(printer_->printerName());
+      if (Stopped(info_, error)) return false;
+    }
+    return true;
+  }
+
+  // A PDF file laid out as the printer path lays out its pages, written under a hidden name beside
+  // the chosen file until the job ends.
+  bool PreparePdf(const JobOptions& options, QString* error) {
+    QTemporaryFile partial(QFileInfo(pdf_).absolutePath() + QStringLiteral("/.kinfolio-print-XXXXXX.pdf"));
+    partial.setAutoRemove(false);
+    if (!partial.open()) {
+      SetError(error, QStringLiteral("Cannot write the PDF file %1: %2")
+                          .arg(QDir::toNativeSeparators(pdf_), partial.errorString()));
+      return false;
+    }
+    partial_ = partial.fileName();
+    partial.close();
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setPageSize(LocalePaper());
+    printer_->setPageOrientation(ToQt(options.orientation));
+    printer_->setDocName(options.title);
+    printer_->setCreator(QStringLiteral("Kinfolio"));
+    printer_->setOutputFileName(partial_);
+    return true;
+  }
+
   // The print system reports a stopped queue (or a printer in error) as the error state.
   static bool Stopped(const QPrinterInfo& info, QString* error) {
     if (info.isNull() || info.state() != QPrinter::Error) return false;
@@ -109,6 +231,8 @@ class SystemPrinterJob : public PrintJob {
 
   QPrinterInfo info_;
   std::unique_ptr<QPrinter> printer_;
+  QString pdf_;      // the chosen PDF file; empty when printing on a printer
+  QString partial_;  // the file being written until the job ends
 };
 
 PrintTarget* g_target = nullptr;
@@ -120,17 +244,12 @@ SystemPrinterTarget& SystemTarget() {
 
 }  // namespace
 
-bool SystemPrinterTarget::HasPrinter() const {
-  return !QPrinterInfo::defaultPrinter().isNull() || !QPrinterInfo::availablePrinterNames().isEmpty();
-}
+bool SystemPrinterTarget::PrintersInstalled() const { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 std::unique_ptr<PrintJob> SystemPrinterTarget::Begin(const JobOptions& options, QString* error) {
-  if (!HasPrinter()) {
-    SetError(error, NoPrinterText(false));
-    return nullptr;
-  }
+  if (error) error->clear();
   auto job = std::make_unique<SystemPrinterJob>();
-  if (!job->Start(options, error)) return nullptr;
+  if (!job->Start(options, PrintersInstalled(), error)) return nullptr;
   return job;
 }
 
@@ -314,6 +433,34 @@ QString PrintFailedText(bool french, const QString& reason) {
 }
 
 void ReportPrintFailure(bool french, const QString& reason) { Dialogs().Error(PrintFailedText(french, reason)); }
+
+std::unique_ptr<PrintJob> StartPrint(const JobOptions& options) {
+  QString error;
+  std::unique_ptr<PrintJob> job = Printer().Begin(options, &error);
+  if (!job && !error.isEmpty()) ReportPrintFailure(options.french, error);
+  return job;
+}
+
+QString PdfFileName(const QString& text) {
+  QString name;
+  // Separators, control characters and the characters other systems refuse in a name become blanks.
+  static const QString refused = QStringLiteral("/\\*?\"<>|:");
+  for (const QChar c : text) name += (refused.contains(c) || c.category() == QChar::Other_Control) ? u' ' : c;
+  name = name.simplified();
+  while (name.startsWith(u'.')) name.remove(0, 1);  // never a hidden file
+  name = name.trimmed();
+  if (name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name.chop(4);
+  if (name.trimmed().isEmpty()) name = QStringLiteral("Kinfolio");
+  return name.trimmed() + QStringLiteral(".pdf");
+}
+
+QString PdfSaveTitle(bool french) {
+  return french ? QStringLiteral("Imprimer dans un fichier PDF") : QStringLiteral("Print to a PDF file");
+}
+
+QString PdfFilter(bool french) {
+  return french ? QStringLiteral("Fichiers PDF (*.pdf)") : QStringLiteral("PDF files (*.pdf)");
+}
 
 // ---- image placement ----
 

@@ -1,7 +1,8 @@
 // Printing: a print target makes print jobs; a job is a QPainter on pages measured in device pixels.
-// The programs print through Printer(), the system's default printer without any dialog unless a test
-// (or a caller that wants files) installed another target: PdfFileTarget writes one PDF file per job,
-// RecordingPrintTarget keeps every page as an image.
+// The programs print through Printer(), the system's printers unless a test (or a caller that wants
+// files) installed another target: where printers are installed the print dialog offers them and a
+// PDF file, where none is the user names a PDF file in a save dialog. PdfFileTarget writes one PDF file
+// per job, RecordingPrintTarget keeps every page as an image.
 #pragma once
 #include <QImage>
 #include <QMarginsF>
@@ -20,8 +21,14 @@ namespace kf::print {
 enum class Orientation { Portrait, Landscape };
 
 struct JobOptions {
+  JobOptions(Orientation orientation = Orientation::Portrait, QString title = QStringLiteral("Kinfolio"),
+             QString fileName = QString(), bool french = false)
+      : orientation(orientation), title(std::move(title)), fileName(std::move(fileName)), french(french) {}
   Orientation orientation = Orientation::Portrait;
   QString title = QStringLiteral("Kinfolio");  // the document name the print queue shows
+  // The name proposed for the PDF file of this print (no folder; ".pdf" is added): the title when empty.
+  QString fileName;
+  bool french = false;  // the language of the print's dialogs and messages
 };
 
 // One print job. The painter draws on the current page; coordinates are device pixels with (0, 0) at
@@ -76,13 +83,14 @@ class PrintJob {
 class PrintTarget {
  public:
   virtual ~PrintTarget() = default;
-  // Whether a job can be started at all (a printer is installed).
+  // Whether a job can be started at all (a printer is installed, or a PDF file can be written).
   virtual bool HasPrinter() const = 0;
-  // Starts a job on its first page; nullptr (with a message in *error) when that failed.
+  // Starts a job on its first page; nullptr when none started: *error says why, and is left empty when
+  // the user cancelled the print dialog or the PDF file's save dialog (there is nothing to report).
   virtual std::unique_ptr<PrintJob> Begin(const JobOptions& options, QString* error = nullptr) = 0;
 };
 
-// The target in use: the system's default printer unless another was installed.
+// The target in use: the system's printers (or a PDF file) unless another was installed.
 PrintTarget& Printer();
 // Installs a target (nullptr restores the default printer); returns the previous one.
 PrintTarget* SetPrinter(PrintTarget* target);
@@ -105,13 +113,34 @@ QString PrintFailedText(bool french, const QString& reason);
 // Shows PrintFailedText in an error box of the dialog service: every print command ends this way
 // when its job does not print.
 void ReportPrintFailure(bool french, const QString& reason);
+// A print command's job on the target in use, on its first page; nullptr when none started, after the
+// failure box (a job that could not start) or nothing at all (the user cancelled).
+std::unique_ptr<PrintJob> StartPrint(const JobOptions& options);
 
-// The system's default printer (QPrinter at its own resolution), never a dialog. A printer whose queue
-// is stopped (its jobs would wait and never print) fails Begin and End with a message that says so.
+// The file name proposed for a print's PDF file: the text without folder separators, control
+// characters, the characters other systems refuse in names (* ? " < > | :) and surrounding blanks,
+// its blanks run together, with ".pdf"; "Kinfolio.pdf" for a text that leaves nothing.
+QString PdfFileName(const QString& text);
+// The save dialog's title and filter for a print's PDF file.
+QString PdfSaveTitle(bool french);
+QString PdfFilter(bool french);
+
+// The system's printers (QPrinter at its own resolution). Where printers are installed the print
+// dialog (through the dialog service's ExecModal) offers them, the default one chosen, and a PDF file;
+// where none is, the save dialog of the dialog service names a PDF file, which the job writes with the
+// page size, orientation and margins a printer would get (the locale's paper, A4 or Letter). Cancel in
+// either dialog starts no job. The PDF file appears when the job ends well; an aborted or failed job
+// leaves the file that was there. A printer whose queue is stopped (its jobs would wait and never
+// print) fails Begin and End with a message that says so.
 class SystemPrinterTarget : public PrintTarget {
  public:
-  bool HasPrinter() const override;
+  // Always: a PDF file can be written where no printer is installed.
+  bool HasPrinter() const override { return true; }
   std::unique_ptr<PrintJob> Begin(const JobOptions& options, QString* error = nullptr) override;
+
+ protected:
+  // Whether the system lists a printer (tests play either computer).
+  virtual bool PrintersInstalled() const;
 };
 
 // Every job becomes one PDF file in a folder: <folder>/<baseName>-<n>.pdf, n counting from 1. The file

@@ -1,11 +1,13 @@
 // Jotbook's Print: the page goes out as one job named "*** SCRATCH PAD ***", sheet after sheet.
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include "support/PrintTargets.h"
 #include "support/TestSupport.h"
 #include "jotbook/JotbookWindow.h"
 #include "platform/dialogs/Dialogs.h"
@@ -58,6 +60,35 @@ TEST_F(JotbookPrint, ThePageIsOneJobOfAsManySheetsAsItNeeds) {
   EXPECT_TRUE(text.contains(QStringLiteral("Line 299 of the events page")));
   EXPECT_GT(text.count(QChar('\f')), 1);  // more than one sheet
   EXPECT_TRUE(dialogs.fake.messages.isEmpty());
+}
+
+TEST_F(JotbookPrint, WithoutAPrinterThePageGoesToThePdfFileTheUserNames) {
+  if (!test::HaveCommand(QStringLiteral("pdftotext"))) GTEST_SKIP() << "pdftotext not installed";
+  print::ScopedPrintTarget<test::WithoutPrinters> noPrinter;
+  QTextCursor c(form.pages[1].editor->document());
+  for (int i = 0; i < 120; ++i) c.insertText(QStringLiteral("Line %1 of the events page\n").arg(i));
+  const QString folder = home.sub(QStringLiteral("prints"));
+  const QString file = folder + QStringLiteral("events.pdf");
+  dialogs.fake.fileAnswers.push_back(file);
+  form.click_print(1);
+  ASSERT_EQ(dialogs.fake.files.size(), 1);
+  EXPECT_EQ(dialogs.fake.files[0].fileName, QStringLiteral("Jotbook Events.pdf"));
+  EXPECT_EQ(dialogs.fake.files[0].title, QStringLiteral("Print to a PDF file"));
+  ASSERT_TRUE(QFileInfo::exists(file));
+  EXPECT_GE(test::PdfPages(file), 2);  // sheet after sheet
+  const QString text = test::ToolOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+  EXPECT_TRUE(text.contains(QStringLiteral("Line 0 of the events page")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Line 119 of the events page")));
+  EXPECT_TRUE(dialogs.fake.messages.isEmpty());
+
+  // Cancel: no file, no box.
+  dialogs.fake.fileAnswers.push_back(std::nullopt);
+  form.click_print(0);
+  EXPECT_EQ(dialogs.fake.files.size(), 2);
+  EXPECT_EQ(dialogs.fake.files[1].fileName, QStringLiteral("Jotbook Persons.pdf"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"events.pdf"});
+  EXPECT_TRUE(dialogs.fake.messages.isEmpty());
+  EXPECT_TRUE(dialogs.fake.unexpected.isEmpty());
 }
 
 TEST_F(JotbookPrint, WithoutAPrinterItSaysSo) {

@@ -3,7 +3,7 @@
 // from the main window's caption, and the preview over a real search result, shown offscreen and
 // printed from there to a PDF file read back with poppler's tools.
 #include <QCoreApplication>
-#include <QPrintPreviewDialog>
+#include <QAction>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -16,6 +16,8 @@
 #include "kinfolio/publish/ListReportParts.h"
 #include "kinfolio/records/SeekEventsTab.h"
 #include "kinfolio/shell/MainWindow.h"
+#include "platform/report/ReportPreview.h"
+#include "support/PrintTargets.h"
 #include "support/ReportRows.h"
 #include "support/kinfolio/WindowFixture.h"
 #include "tests/platform/db/Fixture.h"
@@ -178,22 +180,22 @@ struct PreviewSeen {
   bool printed = false;
 };
 
-// An answer for the modal preview: shows it as the user would see it, reads its page count, prints it
-// to the file from its own printer and closes it.
-std::function<int(QDialog&)> ShowAndPrintTo(const QString& pdf, PreviewSeen* seen) {
-  return [pdf, seen](QDialog& d) {
-    auto* dialog = qobject_cast<QPrintPreviewDialog*>(&d);
-    auto* widget = d.findChild<QPrintPreviewWidget*>();
-    if (!dialog || !widget) return int(QDialog::Rejected);
+// An answer for the modal preview: shows it as the user would see it, reads its page count, presses
+// its print button (on a computer without a printer, the save dialog then names the PDF file) and
+// closes it.
+std::function<int(QDialog&)> ShowAndPrintTo(FakeDialogs& fake, const QString& pdf, PreviewSeen* seen) {
+  return [&fake, pdf, seen](QDialog& d) {
+    auto* preview = dynamic_cast<report::ReportPreview*>(&d);
+    if (!preview) return int(QDialog::Rejected);
     d.show();
     QCoreApplication::processEvents();
-    seen->pages = widget->pageCount();
-    seen->fullPage = dialog->printer()->fullPage();
-    dialog->printer()->setOutputFileName(pdf);
-    widget->print();
-    seen->printed = true;
+    seen->pages = preview->Preview()->pageCount();
+    seen->fullPage = preview->PreviewPrinter().fullPage();
+    fake.fileAnswers.push_back(pdf);
+    preview->PrintAction()->trigger();
+    seen->printed = preview->result() == QDialog::Accepted;  // a print that ends well closes the preview
     d.hide();
-    return int(QDialog::Rejected);
+    return preview->result();
   };
 }
 
@@ -231,6 +233,7 @@ class ReportPreviewTest : public DatabaseWindowsTest {
     DatabaseWindowsTest::TearDown();
   }
   decltype(PS.settings.LanguageCode) language_{};
+  print::ScopedPrintTarget<WithoutPrinters> noPrinter_;
 };
 
 TEST_F(ReportPreviewTest, TheEventsPreviewShowsTheLaidOutPagesAndPrintsThemToAPdf) {
@@ -244,7 +247,7 @@ TEST_F(ReportPreviewTest, TheEventsPreviewShowsTheLaidOutPagesAndPrintsThemToAPd
   ASSERT_EQ(laidOut, 2);
   const QString pdf = folder + "events.pdf";
   PreviewSeen seen;
-  fake().modalAnswers.push_back(ShowAndPrintTo(pdf, &seen));
+  fake().modalAnswers.push_back(ShowAndPrintTo(fake(), pdf, &seen));
   tab->BitBtn42->click();
   EXPECT_EQ(fake().modals, QStringList{"QuickRep2"});
   EXPECT_EQ(seen.pages, laidOut);
@@ -289,7 +292,7 @@ TEST_F(ReportPreviewTest, ThePersonsPreviewInFrenchShowsTheSearchResult) {
   ASSERT_EQ(laidOut, 2);
   const QString pdf = folder + "persons.pdf";
   PreviewSeen seen;
-  fake().modalAnswers.push_back(ShowAndPrintTo(pdf, &seen));
+  fake().modalAnswers.push_back(ShowAndPrintTo(fake(), pdf, &seen));
   tab->BitBtn1->click();
   EXPECT_EQ(fake().modals, QStringList{"QuickRep1"});
   EXPECT_EQ(seen.pages, laidOut);

@@ -2,13 +2,19 @@
 // no-printer message and the image placement on a page.
 #include "platform/dialogs/Dialogs.h"
 #include "platform/print/Print.h"
+#include "PrintTargets.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -104,6 +110,194 @@ TEST_F(PdfTargetTest, AbortedFailedAndAbandonedJobsLeaveNoFile) {
   QString error;
   EXPECT_FALSE(missing.Begin({}, &error));
   EXPECT_TRUE(error.contains("job-1.pdf")) << error.toStdString();
+}
+
+// ---- the system's target: a PDF file where no printer is installed, the print dialog where some are ----
+
+// Every file of a folder, hidden ones too.
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(PdfFileName, ProposedNamesAreFileNamesOfTheWindowsText) {
+  const struct {
+    const char* text;
+    const char* name;
+  } cases[] = {
+      {"Ann Root", "Ann Root.pdf"},
+      {"Ann  Root", "Ann Root.pdf"},  // the photo tree's caption: blanks run together
+      {"  Liste des couples  (Père-Mère ou Mari-Epouse) ", "Liste des couples (Père-Mère ou Mari-Epouse).pdf"},
+      {"a/b\\c", "a b c.pdf"},
+      {"..hidden", "hidden.pdf"},
+      {"line\none\ttwo", "line one two.pdf"},
+      {"report.PDF", "report.pdf"},
+      {"*** SCRATCH PAD ***", "SCRATCH PAD.pdf"},
+      {"a:b?<c>|\"d\"", "a b c d.pdf"},
+      {"", "Kinfolio.pdf"},
+      {" / ", "Kinfolio.pdf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PdfFileName(QString::fromUtf8(c.text)), QString::fromUtf8(c.name)) << c.text;
+}
+
+class WithoutPrintersTest : public PdfTargetTest {
+ protected:
+  kf::ScopedFakeDialogs dialogs;
+  kf::FakeDialogs& fake() { return dialogs.fake; }
+  ScopedPrintTarget<kf::test::WithoutPrinters> system;
+};
+
+TEST_F(WithoutPrintersTest, TheSaveDialogNamesTheFileWhichHoldsThePagesAPrinterWouldGet) {
+  const QString folder = home.sub("prints");
+  const QString file = folder + "chart.pdf";
+  EXPECT_TRUE(RequirePrinter(false));  // a PDF file can always be had: no "No printer is installed."
+  for (const bool french : {true, false}) {
+    fake().fileAnswers.push_back(file);
+    QString error = "stale";
+    auto job = Printer().Begin({Orientation::Landscape, "Chart base", "Ann Root", french}, &error);
+    ASSERT_TRUE(job) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    // The printer's layout: 1200 dpi, A4 landscape, the printable area 10 points inside the paper.
+    EXPECT_EQ(job->Resolution(), 1200);
+    EXPECT_EQ(job->orientation(), Orientation::Landscape);
+    EXPECT_NEAR(job->PageRect().width(), (842 - 20) * 1200 / 72, 3);
+    EXPECT_NEAR(job->PageRect().height(), (595 - 20) * 1200 / 72, 3);
+    EXPECT_NEAR(job->PaperOffset().x(), 10 * 1200 / 72, 1);
+    WritePages(*job, {"Sosa one", french ? "Sosa deux" : "Sosa two"});
+    // Until the job ends the chosen name holds nothing: the pages go to a hidden file beside it.
+    if (french) {
+      EXPECT_FALSE(QFileInfo::exists(file));
+      EXPECT_EQ(FilesIn(folder).size(), 1);
+    }
+    ASSERT_TRUE(job->End(&error)) << error.toStdString();
+  }
+  ASSERT_EQ(fake().files.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const kf::FileRequest& r = fake().files[i];
+    const bool french = i == 0;
+    EXPECT_EQ(r.mode, kf::FileRequest::Save);
+    EXPECT_EQ(r.title, french ? QString::fromUtf8("Imprimer dans un fichier PDF") : QString("Print to a PDF file"));
+    EXPECT_EQ(r.filter, french ? QString("Fichiers PDF (*.pdf)") : QString("PDF files (*.pdf)"));
+    EXPECT_EQ(r.fileName, "Ann Root.pdf");
+    EXPECT_EQ(r.defaultSuffix, "pdf");
+    EXPECT_TRUE(r.overwritePrompt);
+    EXPECT_TRUE(QFileInfo(r.initialDir).isDir()) << r.initialDir.toStdString();
+  }
+  // The second dialog opens where the first file went.
+  EXPECT_EQ(QDir(fake().files[1].initialDir).absolutePath(), QDir(folder).absolutePath());
+  EXPECT_TRUE(fake().messages.isEmpty());
+  EXPECT_EQ(FilesIn(folder), QStringList{"chart.pdf"});  // the second replaced the first, nothing beside
+  EXPECT_EQ(PdfPages(file), 2);
+  EXPECT_EQ(PdfPageSize(file), QSize(842, 595));
+  // Readable as any file the user writes, not private as a temporary file.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const int mode = int(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup));
+  const int expected = ((mask & S_IRGRP) ? 0 : int(QFile::ReadGroup)) | ((mask & S_IROTH) ? 0 : int(QFile::ReadOther)) |
+                       ((mask & S_IWGRP) ? 0 : int(QFile::WriteGroup));
+  EXPECT_EQ(mode, expected);
+  const QString text = ToolOutput("pdftotext", {file, "-"});
+  EXPECT_TRUE(text.contains("Sosa one") && text.contains("Sosa two")) << text.toStdString();
+  EXPECT_TRUE(ToolOutput("pdfinfo", {file}).contains(QRegularExpression(R"(Title:\s+Chart base)")));
+
+  // Without a proposed name the job's title gives it.
+  fake().fileAnswers.push_back(std::nullopt);
+  EXPECT_FALSE(Printer().Begin({Orientation::Portrait, "*** SCRATCH PAD ***"}));
+  EXPECT_EQ(fake().files.last().fileName, "SCRATCH PAD.pdf");
+}
+
+TEST_F(WithoutPrintersTest, CancelStartsNoJobWritesNothingAndSaysNothing) {
+  const QString folder = home.sub("prints");
+  fake().fileAnswers.push_back(std::nullopt);
+  QString error = "stale";
+  EXPECT_FALSE(Printer().Begin({}, &error));
+  EXPECT_TRUE(error.isEmpty());
+  fake().fileAnswers.push_back(std::nullopt);
+  EXPECT_FALSE(StartPrint({}));
+  EXPECT_EQ(fake().files.size(), 2);
+  EXPECT_TRUE(fake().messages.isEmpty());
+  EXPECT_TRUE(fake().unexpected.isEmpty());
+  EXPECT_TRUE(FilesIn(folder).isEmpty());
+}
+
+TEST_F(WithoutPrintersTest, AnAbortedJobLeavesTheFileThatWasThereAndAFolderThatCannotBeWrittenIsNamed) {
+  const QString folder = home.sub("prints");
+  const QString file = folder + "tree.pdf";
+  ASSERT_TRUE(home.writeFile("prints/tree.pdf", "the older print"));
+  fake().fileAnswers.push_back(file);
+  {
+    auto job = Printer().Begin({});
+    ASSERT_TRUE(job);
+    WritePages(*job, {"dropped"});
+    job->Abort();
+  }
+  fake().fileAnswers.push_back(file);
+  try {
+    auto job = Printer().Begin({});
+    ASSERT_TRUE(job);
+    throw std::runtime_error("database gone");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(home.readFile("prints/tree.pdf"), "the older print");
+  EXPECT_EQ(FilesIn(folder), QStringList{"tree.pdf"});
+
+  const QString missing = home.path() + "no/such/folder/tree.pdf";
+  fake().fileAnswers.push_back(missing);
+  QString error;
+  EXPECT_FALSE(Printer().Begin({}, &error));
+  EXPECT_TRUE(error.startsWith("Cannot write the PDF file " + missing)) << error.toStdString();
+  fake().fileAnswers.push_back(missing);
+  EXPECT_FALSE(StartPrint({Orientation::Portrait, "Kinfolio", "tree", true}));
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, PrintFailedText(true, error));
+}
+
+TEST_F(PdfTargetTest, WithPrintersThePrintDialogOffersThemAndAFileAndCancelPrintsNothing) {
+  kf::ScopedFakeDialogs dialogs;
+  ScopedPrintTarget<kf::test::WithPrinters> system;
+  const QString file = home.sub("prints") + "dialog.pdf";
+  // Cancel: no job, nothing to report.
+  QString error = "stale";
+  dialogs.fake.modalAnswers.push_back([](QDialog& d) {
+    d.reject();
+    return int(QDialog::Rejected);
+  });
+  EXPECT_FALSE(Printer().Begin({Orientation::Landscape, "Chart base"}, &error));
+  EXPECT_TRUE(error.isEmpty());
+  // The user picks the PDF file in the dialog.
+  QString shownTitle;
+  bool offersFile = false, landscape = false;
+  dialogs.fake.modalAnswers.push_back([&](QDialog& d) {
+    auto* dialog = qobject_cast<QPrintDialog*>(&d);
+    if (!dialog) return int(QDialog::Rejected);
+    offersFile = dialog->testOption(QAbstractPrintDialog::PrintToFile);
+    landscape = dialog->printer()->pageLayout().orientation() == QPageLayout::Landscape;
+    shownTitle = dialog->printer()->docName();
+    dialog->printer()->setOutputFileName(file);
+    return int(QDialog::Accepted);
+  });
+  auto job = Printer().Begin({Orientation::Landscape, "Chart base"}, &error);
+  ASSERT_TRUE(job) << error.toStdString();
+  WritePages(*job, {"From the dialog"});
+  ASSERT_TRUE(job->End(&error)) << error.toStdString();
+  EXPECT_EQ(dialogs.fake.modals, (QStringList{"PrintDialog", "PrintDialog"}));
+  EXPECT_TRUE(dialogs.fake.files.isEmpty());  // no save dialog of our own beside the print dialog
+  EXPECT_TRUE(offersFile);
+  EXPECT_TRUE(landscape);
+  EXPECT_EQ(shownTitle, "Chart base");
+  EXPECT_EQ(PdfPageSize(file), QSize(842, 595));
+  EXPECT_TRUE(ToolOutput("pdftotext", {file, "-"}).contains("From the dialog"));
+}
+
+TEST(PrinterInstallation, OnAComputerWithoutPrintersTheDefaultTargetAsksForAPdfFile) {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this computer has printers";
+  kf::ScopedFakeDialogs dialogs;
+  EXPECT_TRUE(Printer().HasPrinter());
+  EXPECT_TRUE(RequirePrinter(false));
+  dialogs.fake.fileAnswers.push_back(std::nullopt);
+  EXPECT_FALSE(StartPrint({Orientation::Portrait, "Kinfolio", "Sources"}));
+  ASSERT_EQ(dialogs.fake.files.size(), 1);
+  EXPECT_EQ(dialogs.fake.files[0].fileName, "Sources.pdf");
+  EXPECT_TRUE(dialogs.fake.messages.isEmpty());
 }
 
 // ---- recorded pages and image placement ----
