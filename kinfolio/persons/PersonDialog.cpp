@@ -480,6 +480,8 @@ void TForm3::CloseDialog() {
 void TForm3::BitBtn1Click() {
   if (!DM || saving_ || !DM->PersonList().Active()) return;
   const QScopedValueRollback<bool> guard(saving_, true);
+  // A database that can only be read: nothing is written, the dialog keeps the typed values.
+  if (RefusedAsReadOnly()) return;
   db::Query& list = DM->PersonList();
   // A typed text the tables cannot store: nothing is written, the dialog keeps the typed values.
   if (!CheckStorableText(&list, PS.French(), {{QStringLiteral("File_objet"), Edit1->text()}})) return;
@@ -530,11 +532,11 @@ void TForm3::BitBtn1Click() {
     DM->PostPersonList(EditMode::Modify);
     batch.Commit();
     if (MainWindow()) MainWindow()->ShowPersonCount(list.RecordCount());
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
     // The edits stay in the dialog: the user may try again or cancel them. The family made for
     // them is undone with the batch.
     PS.ids.LastFamilyId = lastFamilyBefore;
-    Dialogs().Plain(QStringLiteral("Post Error, update person"));
+    Dialogs().Plain(ChangeFailedText(QStringLiteral("Post Error, update person"), e));
     return;
   }
   CloseDialog();
@@ -570,9 +572,9 @@ void TForm3::BitBtn2Click() {
         editMode_ = EditMode::Delete;
         DM->CommitPersonListDeletion();
         if (PS.ids.LastPersonId == newPersonId_) --PS.ids.LastPersonId;
-      } catch (const db::DbError&) {
+      } catch (const db::DbError& e) {
         list.CancelUpdates();
-        Dialogs().Plain(QStringLiteral("Post Error, delete person"));
+        Dialogs().Plain(ChangeFailedText(QStringLiteral("Post Error, delete person"), e));
       }
     }
   }

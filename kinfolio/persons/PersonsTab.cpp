@@ -171,6 +171,7 @@ void PersonsTab::BitBtn2Click() {
 
 void PersonsTab::BitBtn3Click() {
   if (!PS.database.DatabaseOpen || !DM || !Form3 || !DM->PersonList().Active()) return;
+  if (RefusedAsReadOnly()) return;
   db::Query& list = DM->PersonList();
   // The new row must stay in the list the dialog edits: a letter or fast-find filter ends first.
   if (list.Filtered()) {
@@ -183,12 +184,12 @@ void PersonsTab::BitBtn3Click() {
     list.FieldByName(QStringLiteral("Person_id")).SetAsInteger(id);
     Form3->SetEditMode(EditMode::Create);
     DM->PostPersonList(EditMode::Create);
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
     // Nothing of the new person is kept: its id is given back and no dialog opens.
     list.Cancel();
     list.CancelUpdates();
     --PS.ids.LastPersonId;
-    Dialogs().Plain(Tr("Erreur Post durant insertion personne", "Post Error, insert person"));
+    Dialogs().Plain(ChangeFailedText(Tr("Erreur Post durant insertion personne", "Post Error, insert person"), e));
     return;
   }
   // Until the dialog saves or cancels it, the row is a create in progress: if this program ends
@@ -206,6 +207,7 @@ void PersonsTab::BitBtn3Click() {
 
 void PersonsTab::BitBtn4Click() {
   if (!PersonsPresent() || DM->PersonList().IsEmpty()) return;
+  if (RefusedAsReadOnly()) return;
   if (!ConfirmDeletion(Tr("L'enregistrement selectionné va etre supprimé\nLes données correspondantes seront "
                           "definitivement perdues\n\nContinuer ?",
                           "The currently selected record will be deleted\nALL DATA WILL DEFINITELY BE LOST.\n\n"
@@ -216,9 +218,9 @@ void PersonsTab::BitBtn4Click() {
   // The deletion is written by the list's delete statement; no row is posted for it.
   try {
     DM->CommitPersonListDeletion();
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
     list.CancelUpdates();
-    Dialogs().Plain(Tr("Erreur Post durant suppression personne", "Post Error, delete person"));
+    Dialogs().Plain(ChangeFailedText(Tr("Erreur Post durant suppression personne", "Post Error, delete person"), e));
   }
   if (MainWindowPort* window = MainWindow()) {
     window->ShowPersonCount(DM->Persons().RecordCount());

@@ -7,6 +7,7 @@
 #include "kinfolio/app/OpenDatabaseLock.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "kinfolio/app/common/DatabaseAccess.h"
 #include "kinfolio/app/common/DatabaseFiles.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Shell.h"
@@ -17,9 +18,8 @@ namespace {
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
-void ShowBackupFailure() {
-  Dialogs().Error(Tr("Il y a eu un problème lors de la sauvegarde de la base de données\n\n\"%1.",
-                     "There was a problem while trying to back-up database\n\n\"%1.", PS.database.DatabaseDisplayName));
+void ShowBackupFailure(const QString& zipPath, const QString& error) {
+  Dialogs().Error(BackupFailureText(PS.French(), PS.database.DatabaseDisplayName, zipPath, error));
 }
 
 void ShowRestoreFailure(const QString& zipPath) {
@@ -232,7 +232,7 @@ void BackupDatabaseCommand(CommandWindow& window) {
                                "The back-up of database\n\n\"%1\" \n\nhas been successfully done.",
                                PS.database.DatabaseDisplayName));
     } else {
-      ShowBackupFailure();
+      ShowBackupFailure(zipPath, r.error);
     }
   }();
   window.SetCaption(DatabaseCaption());
@@ -293,6 +293,30 @@ void RestoreDatabaseCommand(CommandWindow& window) {
   }
 }
 
+QString BackupFailureText(bool french, const QString& displayName, const QString& zipPath, const QString& error) {
+  QString cause;
+  switch (WriteFailureOf(error)) {
+    case WriteFailure::DiskFull:
+      cause = TrIn(french, "le disque est plein : libérez de la place et recommencez.",
+                   "the disk is full: make room on it and try again.");
+      break;
+    case WriteFailure::ReadOnly:
+      cause = TrIn(french, "le fichier ou son dossier ne peut pas être écrit (lecture seule).",
+                   "the file or its folder cannot be written (read-only).");
+      break;
+    case WriteFailure::HeldElsewhere:
+      cause = TrIn(french, "le fichier est tenu par un autre programme.", "the file is held by another program.");
+      break;
+    case WriteFailure::Other: cause = error; break;
+  }
+  return TrIn(french,
+              "Il y a eu un problème lors de la sauvegarde de la base de données\n\n\"%1\"\n\ndans le fichier :\n%2\n\n"
+              "%3\n\nLa sauvegarde précédente de ce fichier, s'il en existait une, n'a pas été modifiée.",
+              "There was a problem while trying to back-up database\n\n\"%1\"\n\ninto the file :\n%2\n\n%3\n\n"
+              "The previous back-up in that file, if there was one, has not been changed.",
+              displayName, zipPath, cause);
+}
+
 QString DamagedBackupText(bool french, const QString& zipPath, const QString& file) {
   return TrIn(french,
               "La sauvegarde\n\n\"%1\"\n\nest endommagée : son fichier %2 manque ou ne peut pas être lu.\n\n"
@@ -317,9 +341,9 @@ void AutoSaveDatabaseCommand(CommandWindow& window) {
   if (PS.database.DatabaseOpen && window.PersonsTableHasRows()) {
     window.SetCaption(BackupBanner());
     ProcessMessages();
-    const BackupResult r = WriteBackupZip(AutoSaveZipPath(PS.settings.DatabasesDir, PS.database.OpenDatabaseBaseName),
-                                          PS.database.OpenDatabaseDir, PS.database.OpenDatabaseBaseName, false);
-    if (!r.ok()) ShowBackupFailure();
+    const QString zipPath = AutoSaveZipPath(PS.settings.DatabasesDir, PS.database.OpenDatabaseBaseName);
+    const BackupResult r = WriteBackupZip(zipPath, PS.database.OpenDatabaseDir, PS.database.OpenDatabaseBaseName, false);
+    if (!r.ok()) ShowBackupFailure(zipPath, r.error);
     window.SetCaption(DatabaseCaption());
   }
   ProcessMessages();

@@ -84,6 +84,10 @@ bool DestroyDatabaseCommand(const QString& chosenPath, CommandWindow& window);
 // Backup of the open database into a zip file that the user names.
 void BackupDatabaseCommand(CommandWindow& window);
 
+// The failure of a backup or an automatic backup: the database, the zip file and the cause (a full
+// disk, a file that cannot be written, a file held by another program, or what went wrong).
+QString BackupFailureText(bool french, const QString& displayName, const QString& zipPath, const QString& error);
+
 // Restore of a zip file that the user picks, into that file's folder.
 void RestoreDatabaseCommand(CommandWindow& window);
 // The refusal of a backup whose file `file` is missing or damaged.

@@ -151,6 +151,11 @@ void TForm1::CloseDatabaseTables() {
     for (db::Table* t : {&DM->Multimedia(), &DM->Families(), &DM->Events(), &DM->Persons(), &DM->Sources(), &DM->Repositories()})
       if (t->Active()) t->Close();
   OpenDatabaseLock().Release();
+  OpenDatabaseReadOnly() = {};
+  if (DM) {
+    for (db::Table* t : DM->AllTables()) t->SetReadOnlyReason(QString());
+    for (db::Query* q : DM->AllQueries()) q->SetReadOnlyReason(QString());
+  }
   PS.database.DatabaseOpen = false;
   SetNoDatabaseToolbar();
 }
@@ -259,6 +264,9 @@ void TForm1::ToolButton2Click() {
   if (!FileExists(chosenPath)) return;
   // One writer per database: one that another program holds is not opened, and the database open
   // here stays open. Opening again the one open here keeps its lock.
+  // A lock that cannot be taken (another user's, a folder or a link in its place) stops the open too.
+  // Taking it removes the person whose create a killed program left blank. Where no lock can be made
+  // (a folder that this user cannot write), the database opens for reading only.
   DatabaseLock lock;
   if (OpenDatabaseLock().Covers(chosenPath)) {
     lock = std::move(OpenDatabaseLock());
@@ -266,15 +274,13 @@ void TForm1::ToolButton2Click() {
     Dialogs().Error(OpenElsewhereText(PS.French(), chosenPath, lock.holder()));
     return;
   }
+  const bool unlocked = !lock.Held();
   PS.database.OpenDatabasePath = chosenPath;
 
   ResetToNoDatabase(ResetKind::Open);
-  // A person whose create a killed program left blank goes before the tables are read.
-  if (lock.interruptedCreate() > 0)
-    RemoveBlankPersonRow(DeriveDatabaseNames(chosenPath).folder + DeriveDatabaseNames(chosenPath).tables[0] +
-                             QStringLiteral(".db"),
-                         lock.interruptedCreate());
   OpenDatabaseLock() = std::move(lock);
+  ReadOnlyCause readOnly = DatabaseReadOnlyCause(chosenPath);
+  if (unlocked && !readOnly.readOnly()) readOnly = {ReadOnlyCause::FolderNotWritable, FolderOf(chosenPath)};
   const OpenDatabaseNames names = DeriveDatabaseNames(PS.database.OpenDatabasePath);
   PS.database.OpenDatabaseDir = names.folder;
   PS.database.OpenDatabaseFileName = names.fileName;
@@ -340,6 +346,11 @@ void TForm1::ToolButton2Click() {
     PS.ids.LastSourceId = HighestId(DM->SourceQuery(), QStringLiteral("Source_id"), DM->Sources());
     PS.ids.LastRepositoryId = HighestId(DM->RepositoryQuery(), QStringLiteral("Repository_id"), DM->Repositories());
     SetDatabaseCommands(true);
+    // A database that this user cannot write refuses every change before it starts, and says so now.
+    OpenDatabaseReadOnly() = readOnly;
+    const QString readOnlyText = readOnly.readOnly() ? ReadOnlyDatabaseText(PS.French(), chosenPath, readOnly) : QString();
+    for (db::Table* t : DM->AllTables()) t->SetReadOnlyReason(readOnlyText);
+    for (db::Query* q : DM->AllQueries()) q->SetReadOnlyReason(readOnlyText);
     SetFontColour(_pedigree->Label15, kGreen);
     RefreshLetterButtons();
     Shell().Beep(BeepKind::Exclamation);
@@ -351,6 +362,7 @@ void TForm1::ToolButton2Click() {
     // The database left behind and the loading threads' work space are free now: their memory goes
     // back to the system rather than staying with the program.
     malloc_trim(0);
+    if (readOnly.readOnly()) Dialogs().Warning(readOnlyText);
   } catch (const db::DbError& e) {
     // A table that cannot be opened leaves no half-open database behind.
     BindGrid(_pedigree->DBGrid4, nullptr);

@@ -333,6 +333,8 @@ void DataSet::Append() {
 
 void DataSet::Post() {
   CheckActive();
+  // Refused before the row is stored: the edit buffer and the state stay for another try or a cancel.
+  if (!readOnlyReason_.isEmpty()) throw DbError(readOnlyReason_);
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
     throw DbError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
   const bool inserting = state_ == DataSetState::Insert;
@@ -374,6 +376,7 @@ void DataSet::Delete() {
     Cancel();
     return;
   }
+  if (!readOnlyReason_.isEmpty()) throw DbError(readOnlyReason_);
   Cancel();
   Sync();
   if (row_ < 0) throw DbError(QStringLiteral("%1: No record to delete").arg(objectName()));

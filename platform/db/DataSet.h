@@ -99,6 +99,10 @@ class DataSet : public QObject {
   void Cancel();
   void Delete();
   bool Modified() const { return modified_; }
+  // A dataset over files that can only be read: every change is refused at its post or delete, before
+  // anything is stored, with this text (the edit buffer stays). Empty (the default): changes are allowed.
+  void SetReadOnlyReason(const QString& why) { readOnlyReason_ = why; }
+  const QString& ReadOnlyReason() const { return readOnlyReason_; }
 
   void SetFilter(const Filter& filter);
   void SetFiltered(bool on);
@@ -159,6 +163,7 @@ class DataSet : public QObject {
   bool eof_ = true, bof_ = true;
   Row buffer_;
   bool modified_ = false;
+  QString readOnlyReason_;
   int insertAt_ = 0;
   int rowBeforeInsert_ = -1;
   Filter filter_;

@@ -3,11 +3,13 @@
 // one line a step, so that its test acts at a moment it knows.
 //   kf_lock_child hold <descriptor>
 //     "held" (then reads commands from stdin) or "elsewhere <pid> <host>" (exit 4) or
-//     "unavailable" (exit 5). Commands, one a line, each answered "done" or "failed <why>":
+//     "unavailable" (exit 5) or "refused <LockRefusal as a number>" (exit 6). Commands, one a line, each answered "done" or "failed <why>":
 //       write <table.db> <first id> <count>   persons rows with those ids, one change each
 //       create <id>                            records a create in progress in the lock file
 //       stop                                   the process kills itself (SIGKILL), lock unreleased
 //     At the end of stdin it releases the lock and exits 0.
+//   kf_lock_child read-only <descriptor>
+//     "writable", or "read-only <ReadOnlyCause::Kind as a number> <folder or file>" for this user
 //   kf_lock_child restore-killed-staged <n> <backup.zip> <folder> <name>...
 //     killed once n entries are written out, before anything is replaced
 //   kf_lock_child restore-killed-at-rename <n> <backup.zip> <folder> <name>...
@@ -20,6 +22,7 @@
 #include <iostream>
 #include <string>
 
+#include "kinfolio/app/common/DatabaseAccess.h"
 #include "kinfolio/app/common/DatabaseLock.h"
 #include "kinfolio/app/common/TableLayouts.h"
 #include "platform/db/TableFile.h"
@@ -38,6 +41,10 @@ int Hold(const QString& descriptor) {
   kf::DatabaseLock lock;
   switch (lock.Take(descriptor)) {
     case kf::DatabaseLock::Outcome::HeldElsewhere:
+      if (lock.holder().refusal != kf::LockRefusal::None) {
+        Say(QStringLiteral("refused %1").arg(int(lock.holder().refusal)));
+        return 6;
+      }
       Say(QStringLiteral("elsewhere %1 %2").arg(lock.holder().pid).arg(lock.holder().host));
       return 4;
     case kf::DatabaseLock::Outcome::Unavailable:
@@ -83,6 +90,11 @@ int main(int argc, char** argv) {
   const QStringList a = app.arguments().mid(1);
   const QString what = a.value(0);
   if (what == QLatin1String("hold") && a.size() == 2) return Hold(a[1]);
+  if (what == QLatin1String("read-only") && a.size() == 2) {
+    const kf::ReadOnlyCause cause = kf::DatabaseReadOnlyCause(a[1]);
+    Say(cause.readOnly() ? QStringLiteral("read-only %1 %2").arg(int(cause.kind)).arg(cause.path) : QStringLiteral("writable"));
+    return 0;
+  }
   if ((what == QLatin1String("restore-killed-staged") || what == QLatin1String("restore-killed-at-rename")) &&
       a.size() >= 5) {
     if (what == QLatin1String("restore-killed-staged"))

@@ -4,6 +4,9 @@
 // with flock while it is held and naming the process and the host that hold it. Another program (or
 // another holder in the same program) is refused while it is held; a lock whose holder ended, killed
 // or not, is free again (the system drops the flock of a process that is gone) and is taken over.
+// A lock that exists but cannot be read or taken (another user's, a folder or a link in its place)
+// counts as held: what would take it is refused. The lock file is readable by all and writable by
+// whoever may write the database's folder, whatever the umask of the user who made it.
 #pragma once
 #include <QString>
 #include <QtGlobal>
@@ -12,11 +15,25 @@
 
 namespace kf {
 
+// Why a lock that nobody may be holding cannot be taken all the same.
+enum class LockRefusal {
+  None,         // held by the process and host named
+  Unreadable,   // the lock file exists and this user may not read it
+  Folder,       // a folder stands where the lock file goes
+  Link,         // a symbolic link stands there (never followed)
+  NotAFile,     // something else than a plain file stands there
+  CannotWrite,  // the lock is free but this user can neither write its name into it nor replace it
+  Failed,       // the lock file cannot be made
+};
+
 // Who holds a database's lock, as its lock file names it.
 struct LockHolder {
   qint64 pid = 0;
   QString host;
   qint64 creating = 0;  // the person row of a create in progress, 0 when none
+  LockRefusal refusal = LockRefusal::None;  // otherwise the lock cannot be taken, for this reason
+  QString lockPath;                         // with a refusal: the lock file
+  QString why;                              // with a refusal: the system's words, when it gave any
 };
 
 // The lock file of the database whose descriptor is `descriptorPath` (folder + name + ".kfo").
@@ -26,8 +43,10 @@ class DatabaseLock {
  public:
   enum class Outcome {
     Taken,          // held by this object until Release or its end
-    HeldElsewhere,  // another program (or another lock of this one) holds it: holder() says who
-    Unavailable,    // no lock file can be made there (a folder that cannot be written): not held
+    HeldElsewhere,  // another program (or another lock of this one) holds it, or the lock cannot be
+                    // taken (holder().refusal says why): holder() says who
+    Unavailable,    // no lock file can be made there and nobody holds one (a folder that this user
+                    // cannot write): not held; the database can then only be read
   };
 
   DatabaseLock() = default;
@@ -50,7 +69,8 @@ class DatabaseLock {
   // After HeldElsewhere: the holder that the lock file names.
   const LockHolder& holder() const { return holder_; }
   // After Taken: the person row whose create was in progress when the previous holder ended without
-  // giving the lock back (a program killed while its new-person dialog was open); 0 when none.
+  // giving the lock back (a program killed while its new-person dialog was open); 0 when none. Take
+  // has already removed that row when it was still blank.
   qint64 interruptedCreate() const { return interruptedCreate_; }
   // Records in the lock file the person row that a create in progress has written (id > 0), or that
   // none is in progress (0). Nothing is done when the lock is not held.
@@ -58,6 +78,8 @@ class DatabaseLock {
 
  private:
   bool Write();
+  Outcome Refuse(LockRefusal why, const QString& path, int error);
+  int ReplaceLockFile(const QString& path, int* error);
 
   int fd_ = -1;
   bool flocked_ = false;  // false on a file system without flock: the file's pid and host decide
@@ -81,7 +103,7 @@ int RemoveFreeLocks(const QString& folder);
 bool RemoveBlankPersonRow(const QString& personsTable, qint64 personId);
 
 // The refusal of a command on a database that another program holds, in the program's language:
-// it names the database and the process and host that hold it.
+// it names the database and the process and host that hold it, or says why its lock cannot be taken.
 QString OpenElsewhereText(bool french, const QString& descriptorPath, const LockHolder& holder);
 
 }  // namespace kf

@@ -178,8 +178,12 @@ TEST_F(CommandFlows, FailedBackupGivesTheErrorBoxAndKeepsTheOldArchive) {
   dialogs.fake.fileAnswers.push_back(zip);
   BackupDatabaseCommand(window);
   EXPECT_EQ(window.asked.size(), 1);
+  // The message names the database, the zip file and the cause, its quotes balanced.
   EXPECT_EQ(texts(), QStringList{QString::fromUtf8(
-                         "Il y a eu un problème lors de la sauvegarde de la base de données\n\n\"Smith.")});
+                                     "Il y a eu un problème lors de la sauvegarde de la base de données\n\n\"Smith\"\n\n"
+                                     "dans le fichier :\n%1\n\nThe file \"%2Smith_M.db\" does not exist.\n\nLa "
+                                     "sauvegarde précédente de ce fichier, s'il en existait une, n'a pas été modifiée.")
+                                     .arg(zip, PS.settings.DatabasesDir)});
   EXPECT_TRUE(shell.beeps.isEmpty());
   EXPECT_EQ(ReadBytes(zip), before);
 }
@@ -256,7 +260,10 @@ TEST_F(CommandFlows, AutoSaveWritesOnlyForADatabaseWithPersons) {
   const QByteArray before = ReadBytes(zip);
   QFile::remove(PS.settings.DatabasesDir + "Smith_E.mb");
   AutoSaveDatabaseCommand(window);
-  EXPECT_EQ(texts(), QStringList{"There was a problem while trying to back-up database\n\n\"Smith."});
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("There was a problem while trying to back-up database\n\n\"Smith\"\n\n"
+                                                "into the file :\n%1\n\nThe file \"%2Smith_E.mb\" does not exist.\n\n"
+                                                "The previous back-up in that file, if there was one, has not been changed.")
+                                     .arg(zip, PS.settings.DatabasesDir)});
   EXPECT_EQ(ReadBytes(zip), before);
 }
 

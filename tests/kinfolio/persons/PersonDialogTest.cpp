@@ -497,7 +497,9 @@ TEST_F(PersonDialog, AFailedWriteKeepsTheDialogOpenWithTheTypedValues) {
   const int lastFamily = PS.ids.LastFamilyId;
   Form3->BitBtn1Click();
   ASSERT_EQ(fake().messages.size(), 1);
-  EXPECT_EQ(fake().messages[0].text, "Post Error, update person");
+  // The command's words, then why the change was not saved.
+  EXPECT_TRUE(fake().messages[0].text.startsWith("Post Error, update person\n\nThe change was not saved"))
+      << fake().messages[0].text.toStdString();
   EXPECT_TRUE(Form3->isVisible());
   EXPECT_EQ(Form3->DBEdit2->text(), "Newname");
   EXPECT_EQ(Stored(1, "Surname").toString(), "Adam");

@@ -203,7 +203,9 @@ TEST_F(PersonsPage, AFailedInsertOpensNoDialogAndGivesTheIdBack) {
   fake().messageAnswers = {0};
   tab->BitBtn3Click();
   ASSERT_EQ(fake().messages.size(), 1);
-  EXPECT_EQ(fake().messages[0].text, "Post Error, insert person");
+  // The command's words, then why the change was not saved.
+  EXPECT_TRUE(fake().messages[0].text.startsWith("Post Error, insert person\n\nThe change was not saved"))
+      << fake().messages[0].text.toStdString();
   EXPECT_FALSE(Form3->isVisible());
   EXPECT_EQ(PS.ids.LastPersonId, 0);
   EXPECT_EQ(DM->PersonList().RecordCount(), 3);

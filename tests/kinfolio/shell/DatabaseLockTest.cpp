@@ -4,14 +4,23 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
+#include <QTest>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <zlib.h>
 
 #include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/OpenDatabaseLock.h"
+#include "kinfolio/app/common/DatabaseAccess.h"
 #include "kinfolio/app/common/DatabaseLock.h"
 #include "kinfolio/app/common/DatabaseStaging.h"
 #include "kinfolio/persons/PersonDialog.h"
@@ -19,17 +28,27 @@
 #include "kinfolio/shell/DatabaseCommandFlows.h"
 #include "kinfolio/shell/DatabaseCommands.h"
 #include "kinfolio/shell/MainWindow.h"
+#include "platform/system/Paths.h"
 #include "platform/zip/ZipArchive.h"
 
 namespace kf::test {
 namespace {
 
 // The second program: started with its arguments, answering one line a step.
+// The other user of the two-user cases: nobody, through setpriv (the tests run as root).
+const QStringList kAsNobody = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                               QStringLiteral("--clear-groups")};
+
 class Child {
  public:
-  explicit Child(const QStringList& args) {
-    process_.setProgram(QStringLiteral(KF_LOCK_CHILD));
-    process_.setArguments(args);
+  explicit Child(const QStringList& args, bool asNobody = false) {
+    if (asNobody) {
+      process_.setProgram(QStandardPaths::findExecutable(QStringLiteral("setpriv")));
+      process_.setArguments(kAsNobody + QStringList{QStringLiteral(KF_LOCK_CHILD)} + args);
+    } else {
+      process_.setProgram(QStringLiteral(KF_LOCK_CHILD));
+      process_.setArguments(args);
+    }
     process_.start();
     started_ = process_.waitForStarted(60000);
   }
@@ -69,7 +88,12 @@ class Child {
   bool started_ = false;
 };
 
-LockHolder Holder(qint64 pid) { return {pid, QSysInfo::machineHostName(), 0}; }
+LockHolder Holder(qint64 pid) {
+  LockHolder h;
+  h.pid = pid;
+  h.host = QSysInfo::machineHostName();
+  return h;
+}
 
 // A window that confirms every question and counts them.
 struct ConfirmingWindow : CommandWindow {
@@ -609,6 +633,571 @@ TEST_F(DatabaseLocks, ABlankPersonOfAKilledCreateGoesAndOneSavedEmptyStays) {
       auto file = db::OpenParadoxTable(folder + QStringLiteral("Smith_P.db"));
       file->deleteRow(2);
     }
+  }
+}
+
+// ---- Locks that cannot be taken, databases that can only be read ----------------------------------
+
+// True when the second program can run as nobody beside this test (as root, through setpriv).
+bool NobodyRunsTheChild() {
+  const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+  if (::geteuid() != 0 || setpriv.isEmpty()) return false;
+  QProcess probe;
+  probe.start(setpriv, kAsNobody + QStringList{QStringLiteral(KF_LOCK_CHILD)});
+  return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 2;
+}
+
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+// A mount for one case, gone with the object; ok() is false where the machine refuses it.
+class ScopedMount {
+ public:
+  // A tmpfs of `size` bytes on `where`.
+  static ScopedMount Tmpfs(const QString& where, qint64 size) {
+    ScopedMount m(where);
+    m.ok_ = ::mount("tmpfs", QFile::encodeName(where).constData(), "tmpfs", 0,
+                    QByteArray("size=" + QByteArray::number(size)).constData()) == 0;
+    return m;
+  }
+  // `path` (a folder or a file) bound on itself, read-only.
+  static ScopedMount ReadOnlyBind(const QString& path) {
+    ScopedMount m(path);
+    const QByteArray p = QFile::encodeName(path);
+    m.ok_ = ::mount(p.constData(), p.constData(), nullptr, MS_BIND, nullptr) == 0;
+    if (m.ok_ && ::mount(nullptr, p.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+      ::umount2(p.constData(), MNT_DETACH);
+      m.ok_ = false;
+    }
+    return m;
+  }
+  ScopedMount(ScopedMount&& other) noexcept : where_(other.where_), ok_(std::exchange(other.ok_, false)) {}
+  ~ScopedMount() {
+    if (ok_) ::umount2(QFile::encodeName(where_).constData(), MNT_DETACH);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  explicit ScopedMount(const QString& where) : where_(where) {}
+  QString where_;
+  bool ok_ = false;
+};
+
+mode_t ModeOf(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+uid_t OwnerOf(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The id of a process that has ended.
+qint64 EndedProcessId() {
+  QProcess p;
+  p.start(QStringLiteral("/bin/true"), {});
+  p.waitForFinished(60000);
+  return p.processId() > 0 ? p.processId() : 999999;
+}
+
+class LockedOut : public DatabaseLocks {
+ protected:
+  // A folder shared by both users: the test's folders open to nobody, the databases folder and the
+  // files of Smith writable by everyone.
+  void ShareFolder(mode_t folderMode = 0777) {
+    ::chmod(QFile::encodeName(home->path()).constData(), 0755);
+    for (const QString& f : BackupFileList(folder, QStringLiteral("Smith"))) ::chmod(QFile::encodeName(f).constData(), 0666);
+    ::chmod(QFile::encodeName(folder).constData(), folderMode);
+  }
+  QString Surname(const QString& name, qint64 id) {
+    for (const db::Row& r : db::OpenParadoxTable(folder + name + QStringLiteral("_P.db"))->readAll())
+      if (r[0].toLongLong() == id) return r[1].toString();
+    return QStringLiteral("<no row>");
+  }
+  // Creates a person through the window, as the user does, with this surname.
+  void CreatePerson(const QString& surname) {
+    Form1->_persons->BitBtn3Click();
+    ASSERT_TRUE(Form3->isVisible());
+    Form3->DBEdit2->selectAll();
+    QTest::keyClicks(Form3->DBEdit2, surname);
+    Form3->BitBtn1Click();
+    ASSERT_FALSE(Form3->isVisible());
+  }
+};
+
+// A user whose umask is 077 makes a lock that still stops another user; each user's rows are whole.
+TEST_F(LockedOut, ALockMadeUnderAUmaskOf077StopsASecondUserAndBothUsersRowsStayWhole) {
+  if (!NobodyRunsTheChild()) GTEST_SKIP() << "needs root and setpriv: the second user is nobody";
+  const QString smith = MakeSmith();
+  const QString lockFile = DatabaseLockPath(smith);
+  ShareFolder();
+  const ScopedUmask mask(077);
+  OpenDescriptor(smith);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
+  EXPECT_EQ(ModeOf(lockFile), mode_t(0666));
+  CreatePerson(QStringLiteral("AliceA"));
+
+  Child second({QStringLiteral("hold"), smith}, true);
+  EXPECT_EQ(second.line(), QStringLiteral("elsewhere %1 %2").arg(::getpid()).arg(QSysInfo::machineHostName()));
+  EXPECT_EQ(second.finish(), 4);
+  CreatePerson(QStringLiteral("AliceB"));
+  Form1->ResetToNoDatabase();
+
+  // The second user, under the same umask, holds it now: the first is refused it.
+  Child bob({QStringLiteral("hold"), smith}, true);
+  ASSERT_EQ(bob.line(), QStringLiteral("held"));
+  EXPECT_EQ(ModeOf(lockFile), mode_t(0666));
+  EXPECT_EQ(OwnerOf(lockFile), uid_t(65534));
+  ASSERT_EQ(bob.ask(QStringLiteral("write %1 5 1").arg(folder + QStringLiteral("Smith_P.db"))), QStringLiteral("done"));
+  fake().messages.clear();
+  fake().messageAnswers = {0};
+  OpenDescriptor(smith);
+  EXPECT_FALSE(PS.database.DatabaseOpen);
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text, OpenElsewhereText(false, smith, Holder(bob.pid())));
+  EXPECT_EQ(bob.finish(), 0);
+
+  EXPECT_EQ(PersonIds(QStringLiteral("Smith")), (QVector<qint64>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Surname(QStringLiteral("Smith"), 3), QStringLiteral("AliceA"));
+  EXPECT_EQ(Surname(QStringLiteral("Smith"), 4), QStringLiteral("AliceB"));
+  EXPECT_EQ(Surname(QStringLiteral("Smith"), 5), QStringLiteral("Second"));
+  EXPECT_FALSE(QFile::exists(lockFile));
+}
+
+// A folder, a link or another user's unreadable lock where the lock file goes: the lock is held by
+// someone, so the open, the rename, the destroy, the restore and a build are all refused and say why.
+TEST_F(LockedOut, AFolderALinkOrAnUnreadableLockInItsPlaceRefusesEveryTaker) {
+  const QString smith = MakeSmith();
+  const QString lockFile = DatabaseLockPath(smith);
+  const QString zip = folder + QStringLiteral("Smith.zip");
+  ASSERT_TRUE(WriteBackupZip(zip, folder, QStringLiteral("Smith"), true).ok());
+  const QString target = folder + QStringLiteral("target.txt");
+  ASSERT_TRUE(home->writeFile(QDir(home->path()).relativeFilePath(target), "kept"));
+  const struct {
+    const char* what;
+    std::function<bool()> make;
+    LockRefusal refusal;
+    const char* words;
+  } cases[] = {
+      {"a folder", [&] { return QDir().mkdir(lockFile); }, LockRefusal::Folder, "a folder stands where its lock file %1 goes"},
+      {"a link to a file", [&] { return QFile::link(target, lockFile); }, LockRefusal::Link,
+       "a symbolic link stands where its lock file %1 goes"},
+      {"a link to nothing", [&] { return QFile::link(folder + QStringLiteral("nowhere"), lockFile); }, LockRefusal::Link,
+       "a symbolic link stands where its lock file %1 goes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.make());
+    const auto before = FolderBytes(folder);
+    fake().messages.clear();
+    fake().messageAnswers = {0};
+    OpenDescriptor(smith);
+    EXPECT_FALSE(PS.database.DatabaseOpen);
+    ASSERT_EQ(fake().messages.size(), 1);
+    EXPECT_EQ(fake().messages[0].text,
+              QStringLiteral("The database :\n%1\ncannot be locked: %2.\n\nIt may be in use by another program or another "
+                             "user: nothing has been changed.")
+                  .arg(smith, QString::fromLatin1(c.words).arg(lockFile)));
+    const RenameResult renamed = RenameDatabaseFiles(smith, folder + QStringLiteral("Jones"), QString());
+    EXPECT_EQ(renamed.status, RenameResult::OpenElsewhere);
+    EXPECT_EQ(renamed.holder.refusal, c.refusal);
+    EXPECT_TRUE(DestroyDatabaseFiles(smith).openElsewhere);
+    const RestoreResult restored = RestoreZip(zip);
+    EXPECT_TRUE(restored.openElsewhere);
+    EXPECT_TRUE(restored.error.contains(QStringLiteral("cannot be locked"))) << restored.error.toStdString();
+    bool built = false;
+    EXPECT_EQ(BuildStagedDatabase(folder, QStringLiteral("Smith"), [&](const QString&) { return built = true; }).placing.failure,
+              CreateFailure::OpenElsewhere);
+    EXPECT_FALSE(built);
+    Child other({QStringLiteral("hold"), smith});
+    EXPECT_EQ(other.line(), QStringLiteral("refused %1").arg(int(c.refusal)));
+    EXPECT_EQ(FolderBytes(folder), before);
+    EXPECT_EQ(Bytes(target), QByteArray("kept"));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("nowhere")));
+    QFileInfo(lockFile).isSymLink() ? QFile::remove(lockFile) : QDir().rmdir(lockFile);
+    ASSERT_FALSE(QFileInfo::exists(lockFile) || QFileInfo(lockFile).isSymLink());
+  }
+  // In French too.
+  LockHolder folderInPlace;
+  folderInPlace.refusal = LockRefusal::Folder;
+  folderInPlace.lockPath = lockFile;
+  EXPECT_EQ(OpenElsewhereText(true, smith, folderInPlace),
+            QStringLiteral("La base de données :\n%1\nne peut pas être verrouillée : un dossier se trouve à la place de son "
+                           "fichier de verrou %2.\n\nElle est peut-être utilisée par un autre programme ou un autre "
+                           "utilisateur : rien n'a été modifié.")
+                .arg(smith, lockFile));
+
+  // Another user's lock that this user may not read: refused as held, by the second user.
+  if (!NobodyRunsTheChild()) GTEST_SKIP() << "the unreadable lock needs root and setpriv";
+  ShareFolder();
+  {
+    QFile f(lockFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pid 1\nhost elsewhere\n");
+  }
+  ::chmod(QFile::encodeName(lockFile).constData(), 0600);
+  Child second({QStringLiteral("hold"), smith}, true);
+  EXPECT_EQ(second.line(), QStringLiteral("refused %1").arg(int(LockRefusal::Unreadable)));
+  EXPECT_EQ(second.finish(), 6);
+  EXPECT_EQ(Bytes(lockFile), QByteArray("pid 1\nhost elsewhere\n"));
+  QFile::remove(lockFile);
+}
+
+// What a killed create left in the lock is finished by every command that takes it: the blank
+// person goes before a rename, a restore (even one that is refused) or an open.
+TEST_F(LockedOut, EveryTakerOfTheLockRemovesTheBlankPersonOfAKilledCreate) {
+  const struct {
+    const char* name;
+    std::function<QString(const QString& descriptor)> command;  // the database afterwards
+  } cases[] = {
+      {"Renamed",
+       [&](const QString& d) {
+         EXPECT_EQ(RenameDatabaseFiles(d, folder + QStringLiteral("Moved"), QString()).status, RenameResult::Renamed);
+         return QStringLiteral("Moved");
+       }},
+      {"Restored",
+       [&](const QString&) {
+         QFile bad(folder + QStringLiteral("Restored.zip"));
+         EXPECT_TRUE(bad.open(QIODevice::WriteOnly));
+         bad.write("not a zip file");
+         bad.close();
+         EXPECT_FALSE(RestoreZip(bad.fileName()).ok());
+         return QStringLiteral("Restored");
+       }},
+      {"Opened",
+       [&](const QString& d) {
+         OpenDescriptor(d);
+         EXPECT_TRUE(PS.database.DatabaseOpen);
+         EXPECT_EQ(DM->Persons().RecordCount(), 2);
+         Form1->ResetToNoDatabase();
+         return QStringLiteral("Opened");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromLatin1(c.name);
+    const QString descriptor = CreateDatabase(name);
+    AddRows(name, LogicalTable::Persons,
+            {PersonRow(1, name, QStringLiteral("Ann")), PersonRow(2, name, QStringLiteral("Bob")), PersonRow(3, QString(), QString())});
+    Child killed({QStringLiteral("hold"), descriptor});
+    ASSERT_EQ(killed.line(), QStringLiteral("held"));
+    ASSERT_EQ(killed.ask(QStringLiteral("create 3")), QStringLiteral("done"));
+    killed.ask(QStringLiteral("stop"));
+    FinishInterruptedWork(folder);
+    ASSERT_TRUE(Bytes(DatabaseLockPath(descriptor)).contains("creating 3"));
+    const QString after = c.command(descriptor);
+    EXPECT_EQ(PersonIds(after), (QVector<qint64>{1, 2}));
+    EXPECT_TRUE(HiddenEntries(folder).isEmpty()) << HiddenEntries(folder).join(' ').toStdString();
+  }
+}
+
+// A dead holder's lock that the taker may not write: it is replaced by a lock file that names the
+// taker, or, where it cannot be replaced, the take is refused; where nothing can be written in the
+// folder the database can only be read there and no lock is held.
+TEST_F(LockedOut, ATakeOverThatCannotWriteItsNameReplacesTheLockOrRefuses) {
+  if (!NobodyRunsTheChild()) GTEST_SKIP() << "needs root and setpriv: the second user is nobody";
+  const QString smith = MakeSmith();
+  const QString lockFile = DatabaseLockPath(smith);
+  const QByteArray dead = "pid " + QByteArray::number(EndedProcessId()) + "\nhost " + QSysInfo::machineHostName().toUtf8() + "\n";
+  const struct {
+    const char* what;
+    mode_t folderMode;
+    const char* said;
+  } cases[] = {
+      {"a folder both may write", 0777, "held"},
+      {"a shared folder where only a file's owner may replace it", 01777, "refused 5"},
+      {"a folder only the first user may write", 0755, "unavailable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddRows(QStringLiteral("Smith"), LogicalTable::Persons, {PersonRow(3, QString(), QString())});
+    {
+      QFile f(lockFile);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(dead + "creating 3\n");
+    }
+    ::chmod(QFile::encodeName(lockFile).constData(), 0644);
+    ShareFolder(c.folderMode);
+    const QByteArray left = Bytes(lockFile);
+    Child second({QStringLiteral("hold"), smith}, true);
+    const QString said = second.line();
+    EXPECT_EQ(said, QString::fromLatin1(c.said));
+    if (said == QLatin1String("held")) {
+      // The lock names the process that holds it, and this program is refused with that name.
+      EXPECT_EQ(Bytes(lockFile), "pid " + QByteArray::number(second.pid()) + "\nhost " +
+                                     QSysInfo::machineHostName().toUtf8() + "\n");
+      EXPECT_EQ(OwnerOf(lockFile), uid_t(65534));
+      EXPECT_EQ(ModeOf(lockFile), mode_t(0666));
+      EXPECT_EQ(PersonIds(QStringLiteral("Smith")), (QVector<qint64>{1, 2}));
+      DatabaseLock mine;
+      EXPECT_EQ(mine.Take(smith), DatabaseLock::Outcome::HeldElsewhere);
+      EXPECT_EQ(mine.holder().pid, second.pid());
+      EXPECT_EQ(second.finish(), 0);
+    } else {
+      // Nothing was taken: the lock file is the dead holder's, as it was, and the row stays for a
+      // taker who can finish it.
+      EXPECT_NE(second.finish(), 0);
+      EXPECT_EQ(Bytes(lockFile), left);
+      EXPECT_EQ(PersonIds(QStringLiteral("Smith")), (QVector<qint64>{1, 2, 3}));
+      OpenDescriptor(smith);
+      EXPECT_TRUE(PS.database.DatabaseOpen);
+      EXPECT_EQ(DM->Persons().RecordCount(), 2);
+      Form1->ResetToNoDatabase();
+    }
+    EXPECT_FALSE(QFile::exists(lockFile));
+    QStringList leftovers = HiddenEntries(folder);
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+  }
+}
+
+// Why a database can only be read, as the other user sees it: its folder or one of its files that
+// this user may not write; and where no lock can be made, none is held.
+TEST_F(LockedOut, AnotherUserSeesWhyTheDatabaseCanOnlyBeRead) {
+  if (!NobodyRunsTheChild()) GTEST_SKIP() << "needs root and setpriv: the second user is nobody";
+  const QString smith = MakeSmith();
+  const QString persons = folder + QStringLiteral("Smith_P.db");
+  const struct {
+    const char* what;
+    mode_t folderMode, personsMode;
+    QString said;
+    const char* held;
+  } cases[] = {
+      {"writable", 0777, 0666, QStringLiteral("writable"), "held"},
+      {"a folder it may not write", 0555, 0666,
+       QStringLiteral("read-only %1 %2").arg(int(ReadOnlyCause::FolderNotWritable)).arg(folder), "unavailable"},
+      {"a read-only file", 0777, 0444, QStringLiteral("read-only %1 %2").arg(int(ReadOnlyCause::FileNotWritable)).arg(persons),
+       "held"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShareFolder(c.folderMode);
+    ::chmod(QFile::encodeName(persons).constData(), c.personsMode);
+    Child look({QStringLiteral("read-only"), smith}, true);
+    EXPECT_EQ(look.line(), c.said);
+    look.finish();
+    Child hold({QStringLiteral("hold"), smith}, true);
+    EXPECT_EQ(hold.line(), QString::fromLatin1(c.held));
+    hold.finish();
+  }
+  ::chmod(QFile::encodeName(folder).constData(), 0755);
+  EXPECT_EQ(ReadOnlyDatabaseText(false, smith, {ReadOnlyCause::FolderNotWritable, folder}),
+            QStringLiteral("The database :\n%1\ncan only be read: this user may not write in its folder %2.\n\nNo change "
+                           "can be saved in it.")
+                .arg(smith, folder));
+  EXPECT_EQ(ReadOnlyDatabaseText(true, smith, {ReadOnlyCause::FileNotWritable, persons}),
+            QStringLiteral("La base de données :\n%1\nne peut qu'être lue : son fichier %2 ne peut pas être écrit (lecture "
+                           "seule).\n\nAucune modification ne peut y être enregistrée.")
+                .arg(smith, persons));
+}
+
+// A database on a read-only mount, or with a file mounted read-only: the open says it can only be
+// read and why; every change is refused before it starts with those words, and what the user typed in
+// the person dialog stays there.
+TEST_F(LockedOut, AReadOnlyDatabaseSaysSoAtItsOpenAndRefusesEveryChange) {
+  const QString smith = MakeSmith();
+  const QString persons = folder + QStringLiteral("Smith_P.db");
+  const struct {
+    const char* what;
+    QString mounted;
+    ReadOnlyCause cause;
+    const char* words;
+  } cases[] = {
+      {"its folder mounted read-only", folder, {ReadOnlyCause::ReadOnlyMount, folder},
+       "its folder %1 is on a file system mounted read-only"},
+      {"a file mounted read-only", persons, {ReadOnlyCause::FileNotWritable, persons}, "its file %1 cannot be written (read-only)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = FolderBytes(folder);
+    const ScopedMount mount = ScopedMount::ReadOnlyBind(c.mounted);
+    if (!mount.ok()) GTEST_SKIP() << "the machine refuses a read-only bind mount";
+    fake().messages.clear();
+    fake().messageAnswers = {0};
+    OpenDescriptor(smith);
+    ASSERT_TRUE(PS.database.DatabaseOpen);
+    const QString notice = ReadOnlyDatabaseText(false, smith, c.cause);
+    EXPECT_EQ(notice, QStringLiteral("The database :\n%1\ncan only be read: %2.\n\nNo change can be saved in it.")
+                          .arg(smith, QString::fromLatin1(c.words).arg(c.cause.path)));
+    ASSERT_EQ(fake().messages.size(), 1);
+    EXPECT_EQ(fake().messages[0].text, notice);
+    EXPECT_EQ(fake().messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(DM->Persons().RecordCount(), 2);
+
+    // Create and delete: refused before anything starts, with the notice.
+    fake().messages.clear();
+    fake().messageAnswers = {0, 0};
+    Form1->_persons->BitBtn3Click();
+    EXPECT_FALSE(Form3->isVisible());
+    Form1->_persons->BitBtn4Click();
+    ASSERT_EQ(fake().messages.size(), 2);
+    for (const auto& m : fake().messages) EXPECT_EQ(m.text, notice);
+    EXPECT_EQ(DM->PersonList().RecordCount(), 2);
+
+    // A modify: the dialog stays open with what was typed.
+    fake().messages.clear();
+    fake().messageAnswers = {0};
+    Form1->_persons->BitBtn2Click();
+    ASSERT_TRUE(Form3->isVisible());
+    Form3->DBEdit1->selectAll();
+    QTest::keyClicks(Form3->DBEdit1, QStringLiteral("Typed"));
+    Form3->BitBtn1Click();
+    ASSERT_EQ(fake().messages.size(), 1);
+    EXPECT_EQ(fake().messages[0].text, notice);
+    EXPECT_TRUE(Form3->isVisible());
+    EXPECT_EQ(Form3->DBEdit1->text(), QStringLiteral("Typed"));
+    Form3->BitBtn2Click();
+
+    // Any other table's change is refused by the dataset with the same words.
+    db::Table& events = DM->Events();
+    events.Append();
+    events.FieldByName(QStringLiteral("Person_id")).SetAsInteger(1);
+    try {
+      events.Post();
+      ADD_FAILURE() << "an event was stored";
+    } catch (const db::DbError& e) {
+      EXPECT_EQ(e.message(), notice);
+    }
+    events.Cancel();
+    Form1->ResetToNoDatabase();
+    std::map<QString, QByteArray> after = FolderBytes(folder);
+    after.erase(FileNameOf(DatabaseLockPath(smith)));
+    EXPECT_EQ(after, before);
+  }
+  // The database written again takes changes as before.
+  OpenDescriptor(smith);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
+  fake().messages.clear();
+  CreatePerson(QStringLiteral("Written"));
+  EXPECT_TRUE(fake().messages.isEmpty()) << fake().messages.value(0).text.toStdString();
+}
+
+// A full disk: a create, a modify and a backup each say that the disk is full and name the file; the
+// typed values stay in the dialog and are saved once there is room.
+TEST_F(LockedOut, AFullDiskIsNamedAsTheCauseAndNothingTypedIsLost) {
+  const QString smith = MakeSmith();
+  qint64 size = 0;
+  for (const QString& f : BackupFileList(folder, QStringLiteral("Smith"))) size += QFileInfo(f).size();
+  const QString disk = home->sub(QStringLiteral("disk%1").arg(serial));
+  const ScopedMount mount = ScopedMount::Tmpfs(disk, (size + 64 * 1024 + 4095) / 4096 * 4096);
+  if (!mount.ok()) GTEST_SKIP() << "the machine refuses to mount a small tmpfs";
+  for (const QString& f : BackupFileList(folder, QStringLiteral("Smith")))
+    ASSERT_TRUE(QFile::copy(f, disk + FileNameOf(f))) << f.toStdString();
+  const QString descriptor = disk + QStringLiteral("Smith.kfo");
+  OpenDescriptor(descriptor);
+  ASSERT_TRUE(PS.database.DatabaseOpen);
+  const QString filler = disk + QStringLiteral("filler");
+  const auto fill = [&] {
+    QFile f(filler);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+    const QByteArray block(4096, 'x');
+    while (f.write(block) == block.size() && f.flush()) {}
+  };
+  fill();
+  const QString full = QStringLiteral("The disk of the database is full: the change was not saved. Make room on that disk "
+                                      "and try again.");
+
+  fake().messages.clear();
+  fake().messageAnswers = {0};
+  Form1->_persons->BitBtn3Click();
+  EXPECT_FALSE(Form3->isVisible());
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_TRUE(fake().messages[0].text.startsWith(QStringLiteral("Post Error, insert person\n\n") + full))
+      << fake().messages[0].text.toStdString();
+  EXPECT_TRUE(fake().messages[0].text.endsWith(QStringLiteral("\n\nFile: ") + disk + QStringLiteral("Smith_P.db")))
+      << fake().messages[0].text.toStdString();
+  EXPECT_EQ(DM->PersonList().RecordCount(), 2);
+
+  fake().messages.clear();
+  fake().messageAnswers = {0};
+  Form1->_persons->BitBtn2Click();
+  ASSERT_TRUE(Form3->isVisible());
+  Form3->DBEdit1->selectAll();
+  QTest::keyClicks(Form3->DBEdit1, QStringLiteral("Typed"));
+  Form3->BitBtn1Click();
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_TRUE(fake().messages[0].text.startsWith(QStringLiteral("Post Error, update person\n\n") + full))
+      << fake().messages[0].text.toStdString();
+  EXPECT_TRUE(Form3->isVisible());
+  EXPECT_EQ(Form3->DBEdit1->text(), QStringLiteral("Typed"));
+
+  // The backup into that disk names the cause and its file, its quotes balanced.
+  const QString zip = disk + QStringLiteral("Smith.zip");
+  ConfirmingWindow window;
+  fake().messages.clear();
+  fake().messageAnswers = {0};
+  fake().fileAnswers = {zip};
+  BackupDatabaseCommand(window);
+  ASSERT_EQ(fake().messages.size(), 1);
+  EXPECT_EQ(fake().messages[0].text,
+            QStringLiteral("There was a problem while trying to back-up database\n\n\"Smith\"\n\ninto the file :\n%1\n\nthe "
+                           "disk is full: make room on it and try again.\n\nThe previous back-up in that file, if there was "
+                           "one, has not been changed.")
+                .arg(zip));
+  EXPECT_EQ(BackupFailureText(true, QStringLiteral("Smith"), zip, QStringLiteral("Write error: ") + QString::fromLocal8Bit(std::strerror(ENOSPC))),
+            QStringLiteral("Il y a eu un problème lors de la sauvegarde de la base de données\n\n\"Smith\"\n\ndans le "
+                           "fichier :\n%1\n\nle disque est plein : libérez de la place et recommencez.\n\nLa sauvegarde "
+                           "précédente de ce fichier, s'il en existait une, n'a pas été modifiée.")
+                .arg(zip));
+
+  // Room again: the same OK saves what was typed.
+  ASSERT_TRUE(QFile::remove(filler));
+  fake().messages.clear();
+  Form3->BitBtn1Click();
+  EXPECT_TRUE(fake().messages.isEmpty()) << fake().messages.value(0).text.toStdString();
+  EXPECT_FALSE(Form3->isVisible());
+  Form1->ResetToNoDatabase();
+  bool saved = false;
+  for (const db::Row& r : db::OpenParadoxTable(disk + QStringLiteral("Smith_P.db"))->readAll())
+    saved = saved || r[2].toString() == QLatin1String("Typed");
+  EXPECT_TRUE(saved);
+}
+
+// The words of a failed change, by its cause, in both languages, naming the file as the user knows it.
+TEST(ChangeFailures, EachCauseHasItsOwnWords) {
+  const auto sys = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+  const struct {
+    QString message;
+    WriteFailure failure;
+    const char* english;
+    const char* french;
+  } cases[] = {
+      {QStringLiteral("/d/A_P.db-journal: cannot write the journal (%1)").arg(sys(ENOSPC)), WriteFailure::DiskFull,
+       "The disk of the database is full: the change was not saved. Make room on that disk and try again.\n\nFile: /d/A_P.db",
+       "Le disque de la base de données est plein : la modification n'a pas été enregistrée. Libérez de la place sur ce "
+       "disque et recommencez.\n\nFichier : /d/A_P.db"},
+      {QStringLiteral("/d/A_E.db: cannot open the file (%1)").arg(sys(EROFS)), WriteFailure::ReadOnly,
+       "A file of the database is read-only: the change was not saved.\n\nFile: /d/A_E.db",
+       "Un fichier de la base de données est en lecture seule : la modification n'a pas été enregistrée.\n\nFichier : /d/A_E.db"},
+      {QStringLiteral("/d/A_E.mb: the file is read-only"), WriteFailure::ReadOnly,
+       "A file of the database is read-only: the change was not saved.\n\nFile: /d/A_E.mb",
+       "Un fichier de la base de données est en lecture seule : la modification n'a pas été enregistrée.\n\nFichier : /d/A_E.mb"},
+      {QStringLiteral("/d/A_F.px: cannot write the file (%1)").arg(sys(EBUSY)), WriteFailure::HeldElsewhere,
+       "A file of the database is held by another program: the change was not saved. Close that program and try "
+       "again.\n\nFile: /d/A_F.px",
+       "Un fichier de la base de données est tenu par un autre programme : la modification n'a pas été enregistrée. "
+       "Fermez ce programme et recommencez.\n\nFichier : /d/A_F.px"},
+      {QStringLiteral("/d/A_S.db: cannot write the file (%1)").arg(sys(EIO)), WriteFailure::Other,
+       "The change was not saved (Input/output error).\n\nFile: /d/A_S.db",
+       "La modification n'a pas été enregistrée (Input/output error).\n\nFichier : /d/A_S.db"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    EXPECT_EQ(WriteFailureOf(c.message), c.failure);
+    EXPECT_EQ(WriteFailureText(false, c.message), QString::fromUtf8(c.english));
+    EXPECT_EQ(WriteFailureText(true, c.message), QString::fromUtf8(c.french));
   }
 }
 
