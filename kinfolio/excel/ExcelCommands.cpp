@@ -116,6 +116,12 @@ void ImportExcelCommand(MainWindowPort& window) {
                        importName, why));
     return;
   }
+  // A folder that takes no file is said as such, before its lock (which cannot be made there either).
+  if (!FolderTakesNewFiles(PS.settings.DatabasesDir)) {
+    Dialogs().Error(FolderNotWritableText(PS.French(), WithTrailingSlash(PS.settings.DatabasesDir) + newName,
+                                          PS.settings.DatabasesDir));
+    return;
+  }
   const QString descriptor = MakeDatabaseFileSet(PS.settings.DatabasesDir, newName).descriptor;
   LockHolder holder;
   if (HeldByAnotherProgram(descriptor, &holder)) {
@@ -137,11 +143,6 @@ void ImportExcelCommand(MainWindowPort& window) {
     return;
   }
 
-  if (!FolderTakesNewFiles(PS.settings.DatabasesDir)) {
-    Dialogs().Error(FolderNotWritableText(PS.French(), WithTrailingSlash(PS.settings.DatabasesDir) + newName,
-                                          PS.settings.DatabasesDir));
-    return;
-  }
 
   window.ResetBeforeImport();
   window.ShowPedigreePage();

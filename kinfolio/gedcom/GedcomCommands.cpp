@@ -86,6 +86,11 @@ void ImportGedcomCommand(MainWindowPort& window) {
                        "The name \"%1\" cannot name a database: %2.", newDatabaseName, why));
     return;
   }
+  // A folder that takes no file is said as such, before its lock (which cannot be made there either).
+  if (!FolderTakesNewFiles(PS.settings.DatabasesDir)) {
+    Dialogs().Error(FolderNotWritableText(PS.French(), PS.settings.DatabasesDir + fileName, PS.settings.DatabasesDir));
+    return;
+  }
   const DatabaseFileSet files = MakeDatabaseFileSet(PS.settings.DatabasesDir, fileName);
   LockHolder holder;
   if (HeldByAnotherProgram(files.descriptor, &holder)) {
@@ -99,10 +104,6 @@ void ImportGedcomCommand(MainWindowPort& window) {
                        "exist.\n\nFirst, delete this pre-existing database, or rename your Gedcom file to be "
                        "imported.",
                        files.descriptor));
-    return;
-  }
-  if (!FolderTakesNewFiles(PS.settings.DatabasesDir)) {
-    Dialogs().Error(FolderNotWritableText(PS.French(), PS.settings.DatabasesDir + fileName, PS.settings.DatabasesDir));
     return;
   }
 

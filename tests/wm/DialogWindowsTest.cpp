@@ -311,7 +311,7 @@ TEST_F(DialogsUnderWindowManager, TheHelpBoxIsAboveAboutAndTheSettingsBoxAboveTh
                         {{[](QWidget* box) {
                             auto* m = qobject_cast<QMessageBox*>(box);
                             ASSERT_NE(m, nullptr);
-                            EXPECT_TRUE(m->text().startsWith(QStringLiteral("Cannot open help file"))) << m->text().toStdString();
+                            EXPECT_TRUE(m->text().startsWith(QStringLiteral("No browser could be started"))) << m->text().toStdString();
                             EXPECT_GT(StackIndex(box), StackIndex(Form20)) << "the box is above About";
                           },
                           [](QWidget*) { Key(QStringLiteral("Return")); }}});

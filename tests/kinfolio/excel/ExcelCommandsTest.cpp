@@ -336,7 +336,7 @@ TEST_F(ExcelCommands, AnImportRefusedBeforeItStartsLeavesTheOpenDatabaseOpen) {
   };
   DatabaseLock elsewhere;
   ASSERT_EQ(elsewhere.Take(folder + QStringLiteral("Held.kfo")), DatabaseLock::Outcome::Taken);
-  const LockHolder holder{QCoreApplication::applicationPid(), QSysInfo::machineHostName(), 0};
+  const LockHolder holder{QCoreApplication::applicationPid(), QSysInfo::machineHostName(), 0, LockRefusal::None, {}, {}};
   const QStringList shown = windowShows();
   const QStringList before = FilesIn(folder);
   const QString databases = PS.settings.DatabasesDir;
@@ -372,7 +372,7 @@ TEST_F(ExcelCommands, AnImportRefusedBeforeItStartsLeavesTheOpenDatabaseOpen) {
     if (c.message.isEmpty())
       EXPECT_TRUE(fake().messages[0].text.contains(folder + "base.kfo")) << fake().messages[0].text.toStdString();
     else
-      EXPECT_EQ(fake().messages[0].text, c.message);
+      EXPECT_EQ(fake().messages[0].text.toStdString(), c.message.toStdString());
     EXPECT_TRUE(PS.database.DatabaseOpen);
     EXPECT_EQ(windowShows(), shown);
     EXPECT_EQ(FilesIn(folder), before);

@@ -385,7 +385,7 @@ TEST_F(GedcomCommands, AnImportRefusedBeforeItStartsLeavesTheOpenDatabaseOpen) {
   const QString unwritable = home->path() + QStringLiteral("plainfile%1/dbs/").arg(serial);
   DatabaseLock elsewhere;
   ASSERT_EQ(elsewhere.Take(folder + QStringLiteral("Held.kfo")), DatabaseLock::Outcome::Taken);
-  const LockHolder holder{QCoreApplication::applicationPid(), QSysInfo::machineHostName(), 0};
+  const LockHolder holder{QCoreApplication::applicationPid(), QSysInfo::machineHostName(), 0, LockRefusal::None, {}, {}};
 
   const struct {
     const char* file;
@@ -415,7 +415,7 @@ TEST_F(GedcomCommands, AnImportRefusedBeforeItStartsLeavesTheOpenDatabaseOpen) {
     if (c.message.isEmpty())
       EXPECT_TRUE(fake().messages[0].text.contains(folder + "bronte.kfo")) << fake().messages[0].text.toStdString();
     else
-      EXPECT_EQ(fake().messages[0].text, c.message);
+      EXPECT_EQ(fake().messages[0].text.toStdString(), c.message.toStdString());
     EXPECT_FALSE(fake().messages[0].text.contains("already used")) << fake().messages[0].text.toStdString();
     EXPECT_TRUE(PS.database.DatabaseOpen);
     EXPECT_EQ(WindowShows(), shown);
