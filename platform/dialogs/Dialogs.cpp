@@ -236,7 +236,10 @@ void FollowActiveWindows() {
   static bool following = false;
   if (following || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   following = true;
-  qApp->installEventFilter(new InputWatch);
+  // The application owns the filter: it goes with the application.
+  auto* watch = new InputWatch;
+  watch->setParent(qApp);
+  qApp->installEventFilter(watch);
   kf::Connect(qApp, &QGuiApplication::focusWindowChanged, qApp,
               [](QWindow*) { Remember(g_activated, QApplication::activeWindow()); });
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "ExchangeTestSupport.h"
+#include "support/kinfolio/ImportRefusals.h"
 #include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/ConfirmationWindow.h"
@@ -344,27 +345,15 @@ TEST_F(ExcelCommands, AnImportRefusedBeforeItStartsLeavesTheOpenDatabaseOpen) {
   ASSERT_TRUE(home->writeFile(QStringLiteral("plainfile%1").arg(serial), "a file, not a folder"));
   const QString unwritable = home->path() + QStringLiteral("plainfile%1/dbs/").arg(serial);
 
-  const struct {
-    const char* file;
-    QString databasesDir;
-    char language;
-    QString message;  // empty: the message names the descriptor
-  } cases[] = {
-      {"base.xlsx", databases, 'E', QString()},
-      {"Held.xlsx", databases, 'E', OpenElsewhereText(false, folder + "Held.kfo", holder)},
-      {"Fresh.xlsx", unwritable, 'E',
-       "The database \"" + unwritable + "Fresh\" cannot be created:\nthe folder\n\n" + unwritable +
-           "\n\ncannot be written. No file has been created."},
-      {"Fresh.xlsx", unwritable, 'F',
-       QString::fromUtf8("La base \"") + unwritable + QString::fromUtf8("Fresh\" ne peut pas être créée :\nle dossier\n\n") +
-           unwritable + QString::fromUtf8("\n\nne peut pas être écrit. Aucun fichier n'a été créé.")},
-  };
+  const std::vector<ImportRefusal> cases =
+      ImportRefusals(QStringLiteral("base.xlsx"), QStringLiteral("Held.xlsx"), QStringLiteral("Fresh.xlsx"), databases,
+                     folder + QStringLiteral("Held.kfo"), unwritable, holder);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(c.file.toStdString());
     PS.settings.DatabasesDir = c.databasesDir;
     PS.settings.LanguageCode = c.language;
     fake().messages.clear();
-    Import(books + QString::fromLatin1(c.file));
+    Import(books + c.file);
     PS.settings.DatabasesDir = databases;
     PS.settings.LanguageCode = 'E';
     ASSERT_EQ(fake().messages.size(), 1);

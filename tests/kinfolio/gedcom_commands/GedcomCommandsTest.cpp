@@ -14,6 +14,7 @@
 
 #include <optional>
 
+#include "support/kinfolio/ImportRefusals.h"
 #include "support/kinfolio/WindowFixture.h"
 #include "kinfolio/gedcom/SubmitterDialog.h"
 #include "kinfolio/persons/PedigreeTab.h"
@@ -387,27 +388,15 @@ TEST_F(GedcomCommands, AnImportRefusedBeforeItStartsLeavesTheOpenDatabaseOpen) {
   ASSERT_EQ(elsewhere.Take(folder + QStringLiteral("Held.kfo")), DatabaseLock::Outcome::Taken);
   const LockHolder holder{QCoreApplication::applicationPid(), QSysInfo::machineHostName(), 0, LockRefusal::None, {}, {}};
 
-  const struct {
-    const char* file;
-    QString databasesDir;
-    char language;
-    QString message;  // empty: the message names the descriptor
-  } cases[] = {
-      {"bronte.ged", databases, 'E', QString()},
-      {"Held.ged", databases, 'E', OpenElsewhereText(false, folder + "Held.kfo", holder)},
-      {"Fresh.ged", unwritable, 'E',
-       "The database \"" + unwritable + "Fresh\" cannot be created:\nthe folder\n\n" + unwritable +
-           "\n\ncannot be written. No file has been created."},
-      {"Fresh.ged", unwritable, 'F',
-       QString::fromUtf8("La base \"") + unwritable + QString::fromUtf8("Fresh\" ne peut pas être créée :\nle dossier\n\n") +
-           unwritable + QString::fromUtf8("\n\nne peut pas être écrit. Aucun fichier n'a été créé.")},
-  };
+  const std::vector<ImportRefusal> cases =
+      ImportRefusals(QStringLiteral("bronte.ged"), QStringLiteral("Held.ged"), QStringLiteral("Fresh.ged"), databases,
+                     folder + QStringLiteral("Held.kfo"), unwritable, holder);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(c.file.toStdString());
     PS.settings.DatabasesDir = c.databasesDir;
     PS.settings.LanguageCode = c.language;
     fake().messages.clear();
-    Import(GedcomFile(QString::fromLatin1(c.file)));
+    Import(GedcomFile(c.file));
     PS.settings.DatabasesDir = databases;
     PS.settings.LanguageCode = 'E';
     ASSERT_EQ(fake().messages.size(), 1);
