@@ -102,7 +102,10 @@ class DialogTitleBar : public QObject {
 }  // namespace
 
 void UseDialogTitleBar(QWidget* window) {
-  if (!window || window->findChild<DialogTitleBar*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  // A mark on the window (the filter has no meta-object of its own to be found by).
+  static constexpr char kMark[] = "kfDialogTitleBar";
+  if (!window || window->property(kMark).toBool()) return;
+  window->setProperty(kMark, true);
   new DialogTitleBar(window);
   if (window->isVisible()) WriteDialogTitleBarHints(window);
 }
