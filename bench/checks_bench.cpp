@@ -18,6 +18,7 @@
 #include "kinfolio/shell/MainWindow.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ErrorBoundary.h"
+#include "platform/system/HugePages.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ BENCHMARK(BM_TimelinePaint)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  kf::RestartWithHugePages(argv);
   kf::bench::UseOwnUserFolders();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   benchmark::Initialize(&argc, argv);

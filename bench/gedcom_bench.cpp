@@ -20,6 +20,7 @@
 #include "kinfolio/gedcom/format/GedcomWriter.h"
 #include "platform/db/TableFile.h"
 #include "platform/system/FileOps.h"
+#include "platform/system/HugePages.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ BENCHMARK(BM_GedcomParse)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::
 BENCHMARK(BM_GedcomHostileSharedNote)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
+  kf::RestartWithHugePages(argv);
   kf::bench::UseOwnUserFolders();
   if (const char* path = std::getenv("KF_WRITE_GEDCOM")) {
     QFile f(QString::fromLocal8Bit(path));

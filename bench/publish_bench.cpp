@@ -61,7 +61,7 @@ class NoWindow : public MainWindowPort {
   void SetEventCount(int) override {}
   void PedigreeRedrawn() override {}
   void HighlightTab(QWidget*) override {}
-  void ShowPedigreeSortOnPersonsTab(int) override {}
+  void ShowPedigreeSortOnPersonsTab(PersonField) override {}
   void ResetBeforeImport() override {}
   void ShowPedigreePage() override {}
   CommandPanel Panel() override { return {}; }

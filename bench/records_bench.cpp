@@ -22,6 +22,7 @@
 #include "kinfolio/shell/Forms.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/HugePages.h"
 #include "platform/system/Shell.h"
 
 namespace {
@@ -92,6 +93,7 @@ BENCHMARK(BM_CouplesList)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond
 }  // namespace
 
 int main(int argc, char** argv) {
+  kf::RestartWithHugePages(argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   kf::bench::UseOwnUserFolders();
   QApplication app(argc, argv);

@@ -9,8 +9,10 @@
 #include "kinfolio/shell/MainWindow.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ErrorBoundary.h"
+#include "platform/system/HugePages.h"
 
 int main(int argc, char** argv) {
+  kf::RestartWithHugePages(argv);
   kf::GuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kinfolio"));
   try {

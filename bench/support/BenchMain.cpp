@@ -13,6 +13,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/shell/Forms.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/HugePages.h"
 #include "platform/system/Shell.h"
 
 namespace kf::bench {
@@ -29,6 +30,7 @@ void UseOwnUserFolders() {
 }
 
 int RunBenchmarks(int argc, char** argv, BenchApp kind) {
+  RestartWithHugePages(argv);
   UseOwnUserFolders();
   std::unique_ptr<QCoreApplication> app;
   if (kind == BenchApp::Offscreen) {
@@ -44,6 +46,7 @@ int RunBenchmarks(int argc, char** argv, BenchApp kind) {
 }
 
 int RunWithAllWindows(int argc, char** argv, const std::function<void()>& ready, const std::function<void()>& done) {
+  RestartWithHugePages(argv);
   UseOwnUserFolders();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

@@ -10,10 +10,12 @@
 #include "kinfolio/shell/Forms.h"
 #include "kinfolio/shell/MainWindow.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/HugePages.h"
 
 namespace kf::bench {
 
 int RunWithMainWindow(int argc, char** argv, bool locateCaseInsensitive) {
+  RestartWithHugePages(argv);
   UseOwnUserFolders();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

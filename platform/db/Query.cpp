@@ -270,7 +270,7 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
   // Every row of a table just loaded, in its key order: the rows its load kept, if it kept them.
   if (!wholeTable_.isEmpty() && session_->IsAttached(wholeTable_) &&
       columns == int(session_->Schema(wholeTable_).fields.size()))
-    if (std::unique_ptr<TableRows> whole = session_->TakeWholeRows(wholeTable_)) rows = RowStore::FromTable(std::move(*whole));
+    rows = session_->TakeWholeRows(wholeTable_);
   if (rows) {
     sqlite3_reset(s);
   } else {

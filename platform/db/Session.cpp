@@ -19,10 +19,13 @@
 #include <optional>
 #include <thread>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/OrderedRows.h"
+#include "platform/db/PageMemory.h"
 #include "platform/db/RowArena.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
@@ -53,6 +56,10 @@ struct Session::Loaded {
   // The rows as the load read them (Preload's keepRowsOf), while the table stays at that version.
   std::unique_ptr<TableRows> wholeRows;
   quint64 wholeRowsVersion = 0;
+  // The kept rows as a query takes them, made on the reading thread once the scan has ended, with the
+  // order of keptOrder (Preload) already worked out.
+  std::shared_ptr<RowStore> wholeStore;
+  std::vector<std::pair<int, bool>> keptOrder;
   // Distinct values of fields, by field, each for the version it was read at (null: too many).
   struct DistinctOf {
     quint64 version = 0;
@@ -130,8 +137,10 @@ Session::Session() {
   // each loading thread's heap keeps what it freed, and every open of a large database left tens of
   // megabytes more resident; with fewer heaps than the threads that allocate side by side (the
   // timeline's, the web site's), those threads wait on each other's heap locks.
+  // The pages of the tables come from huge-page chunks (PageMemory.h).
   static const bool configured = [] {
     mallopt(M_ARENA_MAX, 8);
+    UsePageMemory();
     return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   }();
   Q_UNUSED(configured);
@@ -243,12 +252,13 @@ const TableSchema& Session::Schema(const QString& logicalName) const { return Ge
 const std::vector<qint64>& Session::RowIds(const QString& logicalName) const { return Get(logicalName).order; }
 quint64 Session::Version(const QString& logicalName) const { return Get(logicalName).version; }
 
-std::unique_ptr<TableRows> Session::TakeWholeRows(const QString& logicalName) {
+std::shared_ptr<RowStore> Session::TakeWholeRows(const QString& logicalName) {
   auto it = tables_.find(TableKey(logicalName));
   if (it == tables_.end()) return nullptr;
   Loaded& t = *it->second;
-  std::unique_ptr<TableRows> rows = std::move(t.wholeRows);
-  if (rows && (t.version != t.wholeRowsVersion || rows->offsets.size() != t.order.size())) rows.reset();
+  std::shared_ptr<RowStore> rows = std::move(t.wholeStore);
+  t.wholeRows.reset();
+  if (rows && (t.version != t.wholeRowsVersion || size_t(rows->Size()) != t.order.size())) rows.reset();
   return rows;
 }
 
@@ -324,8 +334,31 @@ void Session::DropUnattached() {
   preloaded_.clear();
 }
 
+namespace {
+
+// The terms of an order clause ("order by 2,3", "order by Surname desc") over all the fields of a
+// table, as the rows of "select *" are sorted by them; none when a term names no field.
+std::vector<std::pair<int, bool>> FieldOrder(const QString& orderClause, const TableSchema& schema) {
+  std::vector<std::pair<int, bool>> terms;
+  if (orderClause.isEmpty()) return terms;
+  const std::optional<OrderClause> clause = SplitOrderBy(QStringLiteral("select * from t\n") + orderClause);
+  if (!clause) return terms;
+  const int fields = int(schema.fields.size());
+  for (const OrderTerm& term : clause->terms) {
+    int field = term.number - 1;
+    if (term.number == 0)
+      for (int i = 0; i < fields && field < 0; ++i)
+        if (schema.fields[i].name.compare(term.name, Qt::CaseInsensitive) == 0) field = i;
+    if (field < 0 || field >= fields) return {};
+    terms.push_back({field, term.descending});
+  }
+  return terms;
+}
+
+}  // namespace
+
 void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, const QStringList& keepRowsOf,
-                      const QStringList& indexLater) {
+                      const QStringList& indexLater, const QString& keptOrder) {
   if (batchDepth_ > 0) throw DbError(QStringLiteral("A table cannot be opened during a batch"));
   if (!opener_) throw DbError(QStringLiteral("No table files can be opened"));
   DropUnattached();
@@ -358,7 +391,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
     if (keepRowsOf.contains(logical, Qt::CaseInsensitive)) job.t->wholeRows = std::make_unique<TableRows>();
     jobs.push_back(std::move(job));
   }
-  auto load = [this, &indexLater](Job& job) {
+  auto load = [this, &indexLater, &keptOrder](Job& job) {
     Loaded& t = *job.t;
     auto exec = [&](const QString& sql) {
       char* err = nullptr;
@@ -372,6 +405,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
       t.file = opener_(t.path);
       if (!t.file) throw DbError(QStringLiteral("Cannot open %1").arg(t.path));
       t.schema = t.file->schema();
+      if (t.wholeRows) t.keptOrder = FieldOrder(keptOrder, t.schema);
       if (sqlite3_open_v2(job.uri.toUtf8().constData(), &job.filler,
                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                           nullptr) != SQLITE_OK)
@@ -560,7 +594,7 @@ void PutField(RowArena& arena, const FieldValue& v) {
 // SQLite overlap. `alongside` (when set) sees every row first, on the reading thread: work that
 // only the reading thread touches until the scan ends.
 void ScanOnThread(TableFile& file, int fields, const std::function<void(const FieldValue* values)>& alongside,
-                  const std::function<void(const FieldValue* values)>& visit) {
+                  const std::function<void()>& afterScan, const std::function<void(const FieldValue* values)>& visit) {
   struct Batch {
     RowArena values;
     int rows = 0;
@@ -594,6 +628,7 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
         if (++batch.rows == kBatchRows) hand();
       });
       if (batch.rows > 0) hand();
+      if (afterScan) afterScan();
     } catch (const Stopped&) {
     } catch (...) {
       std::lock_guard lock(mutex);
@@ -607,12 +642,13 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
   if (!reader.started()) {
     if (!alongside) {
       file.scanAll(visit);
-      return;
+    } else {
+      file.scanAll([&](const FieldValue* values) {
+        alongside(values);
+        visit(values);
+      });
     }
-    file.scanAll([&](const FieldValue* values) {
-      alongside(values);
-      visit(values);
-    });
+    if (afterScan) afterScan();
     return;
   }
   const auto stopReader = [&] {
@@ -733,13 +769,25 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, b
       throw DbError(QStringLiteral("Cannot load %1: %2").arg(t.path, QString::fromUtf8(sqlite3_errmsg(db))));
     t.order.push_back(rowId);
   };
+  // The kept rows become the rows a query takes, their order by keptOrder worked out on the reading
+  // thread while the rows still go into SQLite.
+  const auto storeKept = [&] {
+    if (!keep) return;
+    t.wholeStore = RowStore::FromTable(std::move(*t.wholeRows));
+    t.wholeRows.reset();
+    if (t.keptOrder.empty()) return;
+    const std::unique_lock<std::mutex> lock = t.wholeStore->Lock();
+    t.wholeStore->OrderOf(t.keptOrder);
+  };
   if (readAhead) {
-    ScanOnThread(*t.file, n, keep ? std::function<void(const FieldValue*)>(keepRow) : nullptr, insert);
+    ScanOnThread(*t.file, n, keep ? std::function<void(const FieldValue*)>(keepRow) : nullptr,
+                 keep ? std::function<void()>(storeKept) : nullptr, insert);
   } else {
     t.file->scanAll([&](const FieldValue* values) {
       keepRow(values);
       insert(values);
     });
+    storeKept();
   }
 
   sqlite3_clear_bindings(s);
@@ -1019,6 +1067,17 @@ std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,
   return out;
 }
 
+namespace {
+
+// Distinct values by their stored kind and bytes, looked up without making a key of each row.
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+};
+using KnownKeys = std::unordered_map<std::string, quint16, KeyHash, std::equal_to<>>;
+
+}  // namespace
+
 const DistinctColumn* Session::Distinct(const QString& logicalName, int field) {
   Loaded& t = Get(logicalName);
   if (field < 0 || field >= t.schema.fields.size()) throw DbError(QStringLiteral("No field %1 in %2").arg(field).arg(logicalName));
@@ -1027,15 +1086,26 @@ const DistinctColumn* Session::Distinct(const QString& logicalName, int field) {
   kept.version = t.version;
   kept.column.reset();
   auto column = std::make_unique<DistinctColumn>();
-  // Values are told apart by their stored kind and bytes: equal keys give equal values.
-  std::unordered_map<std::string, quint16> known;
+  // Values are told apart by their stored kind and bytes: equal keys give equal values. Rows of one
+  // value often follow each other, so the row before is tried first.
+  KnownKeys known;
+  std::string key, lastKey;
+  quint16 lastCode = 0;
+  bool haveLast = false;
+  // The rows come in rowid order; while that is the file order, as after a load, the codes are the
+  // column itself and no rowid is kept. Rows moved by their key need the rowids to be put in place.
+  if (t.sortedVersion != t.version) {
+    t.orderSorted = std::is_sorted(t.order.begin(), t.order.end());
+    t.sortedVersion = t.version;
+  }
+  bool inFileOrder = t.orderSorted;
   std::vector<quint16> byRowId;  // codes in rowid order
   byRowId.reserve(t.order.size());
   std::vector<qint64> rowIds;
-  rowIds.reserve(t.order.size());
+  if (!inFileOrder) rowIds.reserve(t.order.size());
   Statement s = Prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                             .arg(QuoteIdentifier(t.schema.fields.at(field).name), t.sqlName));
-  std::string key;
+  size_t read = 0;
   int rc;
   while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
     key.clear();
@@ -1059,18 +1129,34 @@ const DistinctColumn* Session::Distinct(const QString& logicalName, int field) {
         key.append(text, size_t(sqlite3_column_bytes(s.get(), 1)));
       }
     }
-    auto it = known.find(key);
-    if (it == known.end()) {
-      if (int(known.size()) >= kDistinctLimit) return nullptr;  // remembered as too many for this version
-      it = known.emplace(key, quint16(column->values.size())).first;
-      column->values.push_back(ColumnValue(s.get(), 1));
+    quint16 code;
+    if (haveLast && key == lastKey) {
+      code = lastCode;
+    } else {
+      auto it = known.find(std::string_view(key));
+      if (it == known.end()) {
+        if (int(known.size()) >= kDistinctLimit) return nullptr;  // remembered as too many for this version
+        it = known.emplace(key, quint16(column->values.size())).first;
+        column->values.push_back(ColumnValue(s.get(), 1));
+      }
+      code = it->second;
+      lastKey = key;
+      lastCode = code;
+      haveLast = true;
     }
-    byRowId.push_back(it->second);
-    rowIds.push_back(sqlite3_column_int64(s.get(), 0));
+    byRowId.push_back(code);
+    const qint64 rowId = sqlite3_column_int64(s.get(), 0);
+    if (inFileOrder && (read >= t.order.size() || t.order[read] != rowId)) {
+      // Not the file order after all: the rowids read so far are those of the file order.
+      inFileOrder = false;
+      rowIds.assign(t.order.begin(), t.order.begin() + long(std::min(read, t.order.size())));
+    }
+    if (!inFileOrder) rowIds.push_back(rowId);
+    ++read;
   }
   if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot read %1").arg(logicalName));
-  if (rowIds.size() != t.order.size()) return nullptr;
-  if (rowIds == t.order) {
+  if (read != t.order.size()) return nullptr;
+  if (inFileOrder) {
     column->codes = std::move(byRowId);
   } else {
     // Rows moved by their key: the codes follow the file order.
@@ -1089,7 +1175,8 @@ const DistinctColumn* Session::Distinct(const QString& logicalName, int field) {
 // Statements and write-through
 
 // Ids of persons, families and parents are what the programs select rows by: a number field named in
-// the "where" of a statement gets an index the first time. The fields an update only sets get none:
+// the "where" of a statement gets an index the first time, unless it is only a function's argument
+// there ("coalesce(Famc, 0) between ..."), which the index would not serve. The fields an update only sets get none:
 // building an index on every number field of a large table would hold up the first edit.
 void Session::IndexFieldsOf(const SqlShape& shape) {
   if (!shape.hasWhere) return;
@@ -1097,7 +1184,7 @@ void Session::IndexFieldsOf(const SqlShape& shape) {
     if (!shape.words.contains(key)) continue;
     for (int i = 0; i < t->schema.fields.size(); ++i) {
       const FieldDef& f = t->schema.fields[i];
-      if (f.type != FieldType::Number || t->indexed.contains(i) || !shape.whereWords.contains(f.name.toLower())) continue;
+      if (f.type != FieldType::Number || t->indexed.contains(i) || !shape.lookupWords.contains(f.name.toLower())) continue;
       t->indexed.insert(i);
       sqlite3_exec(db_,
                    QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
@@ -1239,6 +1326,7 @@ void Session::WriteThrough(Loaded& t, const std::vector<Change>& changes) {
 void Session::Changed(Loaded& t) {
   t.version = ++versionSerial_;
   t.wholeRows.reset();
+  t.wholeStore.reset();
   for (qint64 rowId : t.pendingRows) t.changeLog.emplace_back(t.version, rowId);
   t.pendingRows.clear();
   if (t.changeLog.size() > kChangeLogLimit) ForgetChanges(t);
@@ -1313,6 +1401,7 @@ void Session::EndBatch(bool commit) {
       }
       t->version = ++versionSerial_;
       t->wholeRows.reset();
+      t->wholeStore.reset();
       ForgetChanges(*t);
       t->batchChanged = true;
     }

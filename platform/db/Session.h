@@ -34,8 +34,8 @@ struct sqlite3_stmt;
 
 namespace kf::db {
 
+class RowStore;
 struct SqlShape;
-struct TableRows;
 
 // One field of every row of a table, in file order, as the number of its value among the field's
 // distinct values: a filter on that field alone is then tested once per distinct value.
@@ -101,13 +101,14 @@ class Session : public QObject {
   // number field. Names already attached are skipped. Throws DbError, with nothing left loaded, when
   // a file cannot be read. DropUnattached drops what no Attach took.
   // The rows of the tables named in keepRowsOf are also kept as they were read, for the first
-  // "select *" of the whole table (TakeWholeRows), which then reads no row through SQL.
+  // "select *" of the whole table (TakeWholeRows), which then reads no row through SQL; their order
+  // by keptOrder (an "order by" of that select: "order by 2,3") is worked out while they are loaded.
   // The number fields named in indexLater ("TABLE.Field") are left without an index until a
   // statement first selects by them, as for a table attached alone.
   void Preload(const std::vector<std::pair<QString, QString>>& tables, const QStringList& keepRowsOf = {},
-               const QStringList& indexLater = {});
+               const QStringList& indexLater = {}, const QString& keptOrder = {});
   // The rows Preload kept of a table, once, while the table is unchanged since; null otherwise.
-  std::unique_ptr<TableRows> TakeWholeRows(const QString& logicalName);
+  std::shared_ptr<RowStore> TakeWholeRows(const QString& logicalName);
   void DropUnattached();
   bool IsAttached(const QString& logicalName) const;
   QString AttachedPath(const QString& logicalName) const;  // the file's path; empty when not attached

@@ -2,6 +2,8 @@
 
 #include <QVector>
 
+#include <vector>
+
 namespace kf::db {
 namespace {
 
@@ -74,12 +76,34 @@ QStringList SqlParameterNames(const QString& sql) {
 SqlShape AnalyzeSql(const QString& sql) {
   SqlShape shape;
   const QVector<Token> tokens = Tokenize(sql);
-  for (const Token& t : tokens)
-    if (t.kind == Token::Word && !t.text.isEmpty()) {
+  // Parentheses opened by a function call ("coalesce(", "upper("): a field inside them is an argument,
+  // which no index on the field serves. Those after a keyword ("in (", "and (") only group.
+  static const QStringList kGrouping = {QStringLiteral("in"),     QStringLiteral("and"),  QStringLiteral("or"),
+                                        QStringLiteral("not"),    QStringLiteral("exists"), QStringLiteral("where"),
+                                        QStringLiteral("on"),     QStringLiteral("select"), QStringLiteral("from"),
+                                        QStringLiteral("between"), QStringLiteral("when"), QStringLiteral("then"),
+                                        QStringLiteral("else"),   QStringLiteral("case"), QStringLiteral("like"),
+                                        QStringLiteral("is"),     QStringLiteral("values"), QStringLiteral("having")};
+  std::vector<bool> callAt;  // per open parenthesis: opened by a function call
+  int calls = 0;
+  for (int i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.kind == Token::Symbol && t.text == QLatin1String("(")) {
+      const bool call = i > 0 && tokens[i - 1].kind == Token::Word && !tokens[i - 1].text.isEmpty() &&
+                        !kGrouping.contains(tokens[i - 1].text);
+      callAt.push_back(call);
+      calls += call ? 1 : 0;
+    } else if (t.kind == Token::Symbol && t.text == QLatin1String(")")) {
+      if (!callAt.empty()) {
+        calls -= callAt.back() ? 1 : 0;
+        callAt.pop_back();
+      }
+    } else if (t.kind == Token::Word && !t.text.isEmpty()) {
       if (t.text == QLatin1String("where")) shape.hasWhere = true;
       shape.words << t.text;
-      if (shape.hasWhere) shape.whereWords << t.text;
+      if (shape.hasWhere && calls == 0) shape.lookupWords << t.text;
     }
+  }
   if (tokens.isEmpty() || tokens[0].kind != Token::Word || tokens[0].text != QLatin1String("select"))
     return shape;
   shape.isSelect = true;

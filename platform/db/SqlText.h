@@ -18,7 +18,9 @@ struct SqlShape {
   bool plainSingle = false;     // one table, no join, grouping, distinct, limit or compound
   bool hasWhere = false;
   QStringList words;            // every name in the text, in lower case
-  QStringList whereWords;       // the names from the first "where" on
+  // The names from the first "where" on that an index could serve: none inside the parentheses of a
+  // function call ("coalesce(Famc, 0)"), whose value no index on the field holds.
+  QStringList lookupWords;
 };
 
 // One term of an "order by": a result column by its number (1-based) or its name, and the direction.

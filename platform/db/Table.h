@@ -37,10 +37,11 @@ class Table : public DataSet {
 
   // Opens the tables together: their files are loaded side by side (Session::Preload), then each is
   // opened as by Open. The rows of those in readWhole are kept for a "select *" of the whole table
-  // that follows at once. The number fields in indexLater ("TABLE.Field", logical names) get their
-  // index when a statement first selects by them rather than during the open.
+  // that follows at once, sorted by keptOrder (its "order by", worked out during the load). The number
+  // fields in indexLater ("TABLE.Field", logical names) get their index when a statement first selects
+  // by them rather than during the open.
   static void OpenAll(const std::vector<Table*>& tables, const std::vector<Table*>& readWhole = {},
-                      const QStringList& indexLater = {});
+                      const QStringList& indexLater = {}, const QString& keptOrder = {});
 
  protected:
   void DoOpen(QVector<FieldInfo>& fields) override;

@@ -9,7 +9,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "kinfolio/app/common/ProjectInfo.h"
@@ -331,6 +333,7 @@ class IdIndex {
 template <typename T>
 class Groups {
  public:
+  void reserve(size_t values) { pending_.reserve(values); }
   void add(int slot, T value) {
     if (slot >= 0) pending_.push_back({slot, value});
   }
@@ -394,6 +397,49 @@ class ExportReporter {
   ExportPhase shown_ = ExportPhase::Persons;
 };
 
+// What the writer looks up while it writes the records: built once before the first record, then
+// only read, by every thread that writes records.
+struct WriterIndexes {
+  std::vector<int> personOrder, familyOrder, sourceOrder, repoOrder;
+  IdIndex personIds, familyIds, sourceIds, repoIds;
+  qint64 emptyFamilyId = kNoEmptyFamily;
+  Groups<qint64> spouseFamilies;  // by person: the families where the person is a spouse
+  Groups<qint64> children;        // by family: the persons whose Famc it is
+  Groups<int> objects, personEvents;  // by person: multimedia and event rows
+  Groups<int> familyEvents;  // by family (the made ones after the table's): its couple's events
+  std::vector<TagKind> eventKinds;  // by event row
+  struct MadeFamily {
+    qint64 id, husband, wife;
+  };
+  std::vector<MadeFamily> madeFamilies;  // families made for couples' events without a family row
+};
+
+// Records written a part at a time on several threads: the persons or the families of a part, into
+// the part's own bytes and counts, which are then taken in order.
+constexpr int kPartRecords = 4096;
+constexpr int kPartsAhead = 6;
+int& PartRecordsOverride() {
+  static int records = 0;
+  return records;
+}
+int PartRecords() { return PartRecordsOverride() > 0 ? PartRecordsOverride() : kPartRecords; }
+
+void AddCounts(ExportReport& to, const ExportReport& from) {
+  to.persons += from.persons;
+  to.families += from.families;
+  to.sources += from.sources;
+  to.repositories += from.repositories;
+  to.charsReplaced += from.charsReplaced;
+  to.pointersLeftOut += from.pointersLeftOut;
+  to.eventsAsEven += from.eventsAsEven;
+  to.eventsLeftOut += from.eventsLeftOut;
+  to.objectsLeftOut += from.objectsLeftOut;
+  to.familiesMade += from.familiesMade;
+  to.spousesLeftOut += from.spousesLeftOut;
+  to.picturesLeftOut += from.picturesLeftOut;
+  to.notesLeftOut += from.notesLeftOut;
+}
+
 class Writer {
  public:
   Writer(const ExportRows& t, const ExportOptions& o, ExportReporter& cb, ExportReport& rep)
@@ -409,6 +455,17 @@ class Writer {
     objectSize_[1] = object[mf::File_name].size;
     objectSize_[2] = object[mf::Title].size;
     eventPlaceSize_ = TableLayout(LogicalTable::Events).fields[ef::Place].size;
+  }
+
+  // A writer of a part of the records of `whole` (whose indexes are built), into bytes and counts of
+  // its own.
+  Writer(const Writer& whole, ExportReport& rep, qsizetype capacity)
+      : p_(whole.p_), f_(whole.f_), e_(whole.e_), m_(whole.m_), s_(whole.s_), r_(whole.r_), opt_(whole.opt_),
+        cb_(whole.cb_), rep_(rep), eventPlaceSize_(whole.eventPlaceSize_), ix_(whole.ix_) {
+    std::copy(std::begin(whole.pictureSize_), std::end(whole.pictureSize_), pictureSize_);
+    std::copy(std::begin(whole.objectSize_), std::end(whole.objectSize_), objectSize_);
+    capacity_ = capacity;
+    out_ = QByteArray(capacity_, Qt::Uninitialized);
   }
 
   bool run() {
@@ -629,6 +686,7 @@ class Writer {
     }
     QHash<std::pair<qint64, qint64>, int> couples;  // husband, wife -> slot of the family's events
     qint64 highestFamily = 0;
+    spouseFamilies_.reserve(size_t(f_.rowCount()) * 2);
     for (int i : familyOrder_) {
       const qint64 id = f_.number(i, ff::Family_id);
       highestFamily = qMax(highestFamily, id);
@@ -643,51 +701,62 @@ class Writer {
       }
       if ((h > 0 || w > 0) && !couples.contains({h, w})) couples.insert({h, w}, familyIds_.slot(id));
     }
-    for (int i : personOrder_) children_.add(familyIds_.slot(p_.number(i, pf::Famc)), p_.number(i, pf::Person_id));
-    children_.finish(familyIds_.size());
-    for (int i = 0; i < m_.rowCount(); ++i) {
-      const qint64 p = m_.number(i, mf::Person_id);
-      if (p != 0 && personIds_.contains(p))
-        objects_.add(personIds_.slot(p), i);
-      else
-        ++rep_.objectsLeftOut;
-    }
-    objects_.finish(personIds_.size());
-    eventKinds_.resize(size_t(e_.rowCount()));
-    for (int i = 0; i < e_.rowCount(); ++i) {
-      const Bytes tag = e_.text(i, ef::Event);
-      eventKinds_[size_t(i)] = kindOf(tag);
-      const qint64 p = e_.number(i, ef::Person_id), s = e_.number(i, ef::Spouse);
-      if (tag.empty()) {
-        ++rep_.eventsLeftOut;
-        continue;
-      }
-      if (eventKinds_[size_t(i)].family) {
-        auto it = couples.constFind({p, s});
-        if (it == couples.constEnd()) it = couples.constFind({s, p});
-        if (it == couples.constEnd() && p > 0 && s > 0 && p != s && personIds_.contains(p) && personIds_.contains(s)) {
-          // A couple's event without a family row: a family is made for the couple, the event's
-          // person as husband, so that the import reads the event back as it stands.
-          if (++highestFamily == emptyFamilyId_) ++highestFamily;
-          madeFamilies_.push_back({highestFamily, p, s});
-          spouseFamilies_.add(personIds_.slot(p), highestFamily);
-          spouseFamilies_.add(personIds_.slot(s), highestFamily);
-          it = couples.insert({p, s}, familyIds_.size() + int(madeFamilies_.size()) - 1);
-          ++rep_.familiesMade;
+    // The children and objects of each person, and the events of each person and couple: side by
+    // side for many events (each task has counts of its own in the report).
+    const bool sideBySide = e_.rowCount() >= 100000;
+    ForkJoin(sideBySide ? 2 : 1, [&](int task) {
+      if (task == 1 || !sideBySide) {
+        children_.reserve(size_t(p_.rowCount()));
+        objects_.reserve(size_t(m_.rowCount()));
+        for (int i : personOrder_) children_.add(familyIds_.slot(p_.number(i, pf::Famc)), p_.number(i, pf::Person_id));
+        children_.finish(familyIds_.size());
+        for (int i = 0; i < m_.rowCount(); ++i) {
+          const qint64 p = m_.number(i, mf::Person_id);
+          if (p != 0 && personIds_.contains(p))
+            objects_.add(personIds_.slot(p), i);
+          else
+            ++rep_.objectsLeftOut;
         }
-        if (it != couples.constEnd()) {
-          familyEvents_.add(it.value(), i);
+        objects_.finish(personIds_.size());
+        if (sideBySide) return;
+      }
+      personEvents_.reserve(size_t(e_.rowCount()));
+      eventKinds_.resize(size_t(e_.rowCount()));
+      for (int i = 0; i < e_.rowCount(); ++i) {
+        const Bytes tag = e_.text(i, ef::Event);
+        eventKinds_[size_t(i)] = kindOf(tag);
+        const qint64 p = e_.number(i, ef::Person_id), s = e_.number(i, ef::Spouse);
+        if (tag.empty()) {
+          ++rep_.eventsLeftOut;
           continue;
         }
+        if (eventKinds_[size_t(i)].family) {
+          auto it = couples.constFind({p, s});
+          if (it == couples.constEnd()) it = couples.constFind({s, p});
+          if (it == couples.constEnd() && p > 0 && s > 0 && p != s && personIds_.contains(p) && personIds_.contains(s)) {
+            // A couple's event without a family row: a family is made for the couple, the event's
+            // person as husband, so that the import reads the event back as it stands.
+            if (++highestFamily == emptyFamilyId_) ++highestFamily;
+            madeFamilies_.push_back({highestFamily, p, s});
+            spouseFamilies_.add(personIds_.slot(p), highestFamily);
+            spouseFamilies_.add(personIds_.slot(s), highestFamily);
+            it = couples.insert({p, s}, familyIds_.size() + int(madeFamilies_.size()) - 1);
+            ++rep_.familiesMade;
+          }
+          if (it != couples.constEnd()) {
+            familyEvents_.add(it.value(), i);
+            continue;
+          }
+        }
+        if (personIds_.contains(p) && p != 0)
+          personEvents_.add(personIds_.slot(p), i);
+        else
+          ++rep_.eventsLeftOut;
       }
-      if (personIds_.contains(p) && p != 0)
-        personEvents_.add(personIds_.slot(p), i);
-      else
-        ++rep_.eventsLeftOut;
-    }
-    spouseFamilies_.finish(personIds_.size());
-    personEvents_.finish(personIds_.size());
-    familyEvents_.finish(familyIds_.size() + int(madeFamilies_.size()));
+      spouseFamilies_.finish(personIds_.size());
+      personEvents_.finish(personIds_.size());
+      familyEvents_.finish(familyIds_.size() + int(madeFamilies_.size()));
+    });
   }
 
   // ----- records -----
@@ -842,9 +911,92 @@ class Writer {
 
   bool familyWritten(qint64 id) const { return id != emptyFamilyId_ && familyIds_.contains(id); }
 
+  // Writes the records [0, total) with write(writer, k), showing each to the user in order after
+  // it is written; with `abortable`, a stop the user asks for after a record ends the loop (false).
+  // A large loop runs in parts on helper threads, a few parts ahead of the one taken here.
+  template <class Write>
+  bool inParts(ExportPhase phase, int total, bool abortable, qsizetype bytesPerRecord, Write write) {
+    const auto shown = [&](int k) {
+      cb_.progress(phase, k, total);
+      return !(abortable && cb_.abortPending());
+    };
+    const int partRecords = PartRecords();
+    // A few parts' worth is written here: threads would cost more than they save.
+    if (total < 4 * qint64(partRecords)) {
+      for (int k = 0; k < total; ++k) {
+        write(*this, k);
+        if (!shown(k)) return false;
+      }
+      return true;
+    }
+    // Each part's writer and bytes serve again for a later part once taken: its memory is not new.
+    struct Part {
+      ExportReport counts;
+      std::unique_ptr<Writer> writer;
+      BackgroundTask task;  // after the writer: joined before the writer goes
+      int from = 0, to = 0;
+    };
+    std::deque<std::unique_ptr<Part>> ahead, spare;
+    int next = 0;
+    const auto launch = [&] {
+      std::unique_ptr<Part> part;
+      if (spare.empty()) {
+        part = std::make_unique<Part>();
+        part->writer = std::make_unique<Writer>(*this, part->counts, bytesPerRecord * qsizetype(partRecords) + 65536);
+      } else {
+        part = std::move(spare.front());
+        spare.pop_front();
+        part->counts = {};
+        part->writer->used_ = 0;
+      }
+      part->from = next;
+      part->to = std::min(total, next + partRecords);
+      next = part->to;
+      Writer* w = part->writer.get();
+      const int from = part->from, to = part->to;
+      const auto run = [w, from, to, &write] {
+        for (int k = from; k < to; ++k) write(*w, k);
+      };
+      part->task = BackgroundTask(run);
+      if (!part->task.started()) run();  // a thread the system refuses: the part is written here
+      ahead.push_back(std::move(part));
+    };
+    const int parts = WorkerThreads(kPartsAhead, 1);
+    while (next < total && int(ahead.size()) < parts) launch();
+    while (!ahead.empty()) {
+      if (const std::exception_ptr failure = ahead.front()->task.wait()) std::rethrow_exception(failure);
+      std::unique_ptr<Part> part = std::move(ahead.front());
+      ahead.pop_front();
+      put(Bytes(part->writer->out_.constData(), size_t(part->writer->used_)));
+      const ExportReport counts = part->counts;
+      const int from = part->from, to = part->to;
+      spare.push_back(std::move(part));
+      if (next < total) launch();
+      for (int k = from; k < to; ++k) {
+        if (shown(k)) continue;
+        // Stopped inside the part: the counts are those of its records up to this one.
+        ExportReport upTo;
+        Writer again(*this, upTo, 65536);
+        for (int j = from; j <= k; ++j) write(again, j);
+        AddCounts(rep_, upTo);
+        return false;
+      }
+      AddCounts(rep_, counts);
+    }
+    return true;
+  }
+
   bool persons() {
     const int total = int(personOrder_.size());
-    for (int counter = 0; counter < total; ++counter) {
+    const qsizetype perPerson =
+        total == 0 ? 0
+                   : (p_.textBytes() + e_.textBytes() + m_.textBytes()) * 5 / 4 / total + 120 +
+                         qsizetype(e_.rowCount()) * 30 / total;
+    return inParts(ExportPhase::Persons, total, true, perPerson, [](Writer& w, int k) { w.person(k); });
+  }
+
+  void person(int counter) {
+    {
       const int p = personOrder_[size_t(counter)];
       const qint64 id = p_.number(p, pf::Person_id);
       const int slot = personIds_.slot(id);
@@ -886,10 +1038,7 @@ class Writer {
       sourcePointer(1, p_.text(p, pf::Source));
       personObjects(p, slot);
       ++rep_.persons;
-      cb_.progress(ExportPhase::Persons, counter, total);
-      if (cb_.abortPending()) return false;
     }
-    return true;
   }
 
   // The person's objects, the picture last: the import takes a person's picture from the record's
@@ -965,34 +1114,10 @@ class Writer {
 
   void families() {
     const int total = int(familyOrder_.size());
-    for (int counter = 0; counter < total; ++counter) {
-      const int i = familyOrder_[size_t(counter)];
-      const qint64 id = f_.number(i, ff::Family_id);
-      if (id != emptyFamilyId_) {
-        const int slot = familyIds_.slot(id);
-        const qint64 h = f_.number(i, ff::Husband_id), w = f_.number(i, ff::Wife_id);
-        put("0 @F");
-        putNumber(id);
-        put("@ FAM\r\n");
-        for (auto [tag, who] : {std::pair<Bytes, qint64>{"HUSB", h}, {"WIFE", w}}) {
-          if (who <= 0) continue;
-          if (personIds_.contains(who))
-            pointer(1, tag, 'I', who);
-          else
-            ++rep_.pointersLeftOut;
-        }
-        const Bytes n = f_.text(i, ff::Note);
-        if (!n.empty()) note(1, n);
-        // Every child that points to the family is listed, so that FAMC and CHIL agree; a family
-        // without husband and wife has no couple, hence no couple events.
-        for (qint64 c : children_.of(slot)) pointer(1, "CHIL", 'I', c);
-        for (int e : familyEvents_.of(slot)) familyEvent(e);
-        ++rep_.families;
-      }
-      cb_.progress(ExportPhase::Families, counter, total);
-    }
+    const qsizetype perFamily = total == 0 ? 0 : f_.textBytes() * 5 / 4 / total + 120;
+    inParts(ExportPhase::Families, total, false, perFamily, [](Writer& w, int k) { w.family(k); });
     for (size_t k = 0; k < madeFamilies_.size(); ++k) {
-      const MadeFamily& f = madeFamilies_[k];
+      const WriterIndexes::MadeFamily& f = madeFamilies_[k];
       put("0 @F");
       putNumber(f.id);
       put("@ FAM\r\n");
@@ -1001,6 +1126,31 @@ class Writer {
       for (int e : familyEvents_.of(familyIds_.size() + int(k))) familyEvent(e);
       ++rep_.families;
     }
+  }
+
+  void family(int counter) {
+    const int i = familyOrder_[size_t(counter)];
+    const qint64 id = f_.number(i, ff::Family_id);
+    if (id == emptyFamilyId_) return;
+    const int slot = familyIds_.slot(id);
+    const qint64 h = f_.number(i, ff::Husband_id), w = f_.number(i, ff::Wife_id);
+    put("0 @F");
+    putNumber(id);
+    put("@ FAM\r\n");
+    for (auto [tag, who] : {std::pair<Bytes, qint64>{"HUSB", h}, {"WIFE", w}}) {
+      if (who <= 0) continue;
+      if (personIds_.contains(who))
+        pointer(1, tag, 'I', who);
+      else
+        ++rep_.pointersLeftOut;
+    }
+    const Bytes n = f_.text(i, ff::Note);
+    if (!n.empty()) note(1, n);
+    // Every child that points to the family is listed, so that FAMC and CHIL agree; a family
+    // without husband and wife has no couple, hence no couple events.
+    for (qint64 c : children_.of(slot)) pointer(1, "CHIL", 'I', c);
+    for (int e : familyEvents_.of(slot)) familyEvent(e);
+    ++rep_.families;
   }
 
   void familyEvent(int e) {
@@ -1070,20 +1220,19 @@ class Writer {
   std::string escape_, name_, evenLabel_;  // scratch texts
   int pictureSize_[3] = {}, objectSize_[3] = {}, eventPlaceSize_ = 0;
 
-  std::vector<int> personOrder_, familyOrder_, sourceOrder_, repoOrder_;
-  IdIndex personIds_, familyIds_, sourceIds_, repoIds_;
-  qint64 emptyFamilyId_ = kNoEmptyFamily;
-  Groups<qint64> spouseFamilies_;  // by person: the families where the person is a spouse
-  Groups<qint64> children_;        // by family: the persons whose Famc it is
-  Groups<int> objects_, personEvents_;  // by person: multimedia and event rows
-  Groups<int> familyEvents_;  // by family (the made ones after the table's): its couple's events
+  // The indexes, shared with the writers of parts; the names below are the writer's own for them.
+  std::shared_ptr<WriterIndexes> ix_ = std::make_shared<WriterIndexes>();
+  std::vector<int>&personOrder_ = ix_->personOrder, &familyOrder_ = ix_->familyOrder,
+                   &sourceOrder_ = ix_->sourceOrder, &repoOrder_ = ix_->repoOrder;
+  IdIndex &personIds_ = ix_->personIds, &familyIds_ = ix_->familyIds, &sourceIds_ = ix_->sourceIds,
+          &repoIds_ = ix_->repoIds;
+  qint64& emptyFamilyId_ = ix_->emptyFamilyId;
+  Groups<qint64>&spouseFamilies_ = ix_->spouseFamilies, &children_ = ix_->children;
+  Groups<int>&objects_ = ix_->objects, &personEvents_ = ix_->personEvents, &familyEvents_ = ix_->familyEvents;
+  std::vector<TagKind>& eventKinds_ = ix_->eventKinds;
+  std::vector<WriterIndexes::MadeFamily>& madeFamilies_ = ix_->madeFamilies;
   QHash<QByteArray, TagKind> tagKinds_;
   std::vector<std::pair<quint32, TagKind>> shortKinds_;
-  std::vector<TagKind> eventKinds_;  // by event row
-  struct MadeFamily {
-    qint64 id, husband, wife;
-  };
-  std::vector<MadeFamily> madeFamilies_;  // families made for couples' events without a family row
 };
 
 }  // namespace
@@ -1103,6 +1252,11 @@ ExportResult WriteGedcomRows(const ExportRows& rows, const ExportOptions& option
 ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& options, CommandUser* user) {
   return WriteGedcomRows(ExportRowsOf(tables), options, user);
 }
+
+ScopedExportPartRecords::ScopedExportPartRecords(int records) : previous_(PartRecordsOverride()) {
+  PartRecordsOverride() = records;
+}
+ScopedExportPartRecords::~ScopedExportPartRecords() { PartRecordsOverride() = previous_; }
 
 // A count with its noun in the number it takes: French takes the singular for 0 and 1, English for 1.
 static QString Counted(int n, bool french, const char* fr1, const char* frMany, const char* en1, const char* enMany) {

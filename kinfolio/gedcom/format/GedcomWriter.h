@@ -115,9 +115,23 @@ ExportRows ReadExportRows(const std::array<QString, 6>& tableFiles);
 // Writes HEAD, SUBM, the persons (ascending Person_id), the families but the empty one (ascending
 // Family_id), the sources, the repositories and TRLR. The user (when given) sees the record counter
 // and the progress of the persons and the families; a stop it asks for after a person ends the export
-// with no bytes.
+// with no bytes. Many persons or families are written in parts on helper threads, a few parts ahead
+// of the one shown to the user; the bytes and the counts are those of one loop over the records.
 ExportResult WriteGedcomRows(const ExportRows& rows, const ExportOptions& options, CommandUser* user = nullptr);
 ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& options, CommandUser* user = nullptr);
+
+// The records of one part (4,096), lowered while one lives, so that a test meets the parts with a
+// small database.
+class ScopedExportPartRecords {
+ public:
+  explicit ScopedExportPartRecords(int records);
+  ~ScopedExportPartRecords();
+  ScopedExportPartRecords(const ScopedExportPartRecords&) = delete;
+  ScopedExportPartRecords& operator=(const ScopedExportPartRecords&) = delete;
+
+ private:
+  int previous_;
+};
 
 // "Exporting to Gedcom file..." (the status text while the export runs).
 QString ExportStatusText(bool french);

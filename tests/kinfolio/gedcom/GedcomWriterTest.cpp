@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "platform/system/Threads.h"
+
 #include "GedcomTestUtil.h"
 
 namespace kf::gedcom {
@@ -284,6 +286,63 @@ TEST(GedcomWriter, AbortStopsAfterThePersonBeingWritten) {
     EXPECT_EQ(r.bytes.isEmpty(), c.aborted) << c.abortAfterPolls;
     EXPECT_EQ(r.report.persons, c.persons) << c.abortAfterPolls;
     EXPECT_TRUE(user.ProgressRises()) << c.abortAfterPolls;
+  }
+}
+
+// Many persons and families are written in parts on helper threads: the bytes, the counts and what
+// the user is shown are those of one loop over the records, whatever the size of the parts and
+// whether the helpers' threads start; a stop asked for ends the export after the same person.
+TEST(GedcomWriter, PartsOnThreadsGiveWhatOneLoopGives) {
+  GedcomTables t = test::ReaderRows(test::ReadAll(kf::test::TestDataDir() + QStringLiteral("gedcom/royal92.ged"))).tables;
+  ASSERT_GT(t.persons.size(), 3000);
+  // Counts that parts add up: a couple's event without a family (a family is made for it), an event
+  // of a missing person, a character outside Windows-1252, an object of no person.
+  t.events.append(Event(5, QStringLiteral("MARR"), QStringLiteral("1 JAN 1900"), {}, 2901));
+  t.events.append(Event(999999, QStringLiteral("BIRT"), QStringLiteral("1900"), {}));
+  t.persons[1500][pf::Note] = QStringLiteral("\u0141ódź");
+  t.multimedia.append(db::Row{qint64(999999), QVariant(), QStringLiteral("a.jpg"), QVariant(), QVariant()});
+  struct Run {
+    QByteArray bytes;
+    QString report;
+    QStringList said;
+    int polls = 0;
+  };
+  const auto run = [&](int partRecords, int threads, int abortAfterPolls) {
+    const ScopedExportPartRecords parts(partRecords);
+    std::unique_ptr<ScopedThreadStartLimit> limit;
+    if (threads >= 0) limit = std::make_unique<ScopedThreadStartLimit>(threads);
+    kf::test::RecordingUser user;
+    user.AbortAfterPolls(abortAfterPolls);
+    const ExportResult r = WriteGedcom(t, test::TestExportOptions(), &user);
+    Run out;
+    out.bytes = r.bytes;
+    const ExportReport& c = r.report;
+    out.report = QStringLiteral("%1 %2 %3 %4 %5").arg(c.aborted).arg(c.persons).arg(c.families).arg(c.sources).arg(c.repositories) +
+                 ExportReportText(c, false);
+    for (const kf::test::RecordingUser::Said& s : user.said())
+      out.said << QStringLiteral("%1 %2 %3 %4").arg(int(s.kind)).arg(s.counter).arg(s.value).arg(s.text);
+    out.polls = user.polls();
+    return out;
+  };
+  const Run whole = run(1 << 30, -1, INT_MAX);
+  ASSERT_FALSE(whole.bytes.isEmpty());
+  EXPECT_TRUE(whole.report.contains(QStringLiteral("Windows-1252"))) << whole.report.toStdString();
+  EXPECT_TRUE(whole.report.contains(QStringLiteral("family was made"))) << whole.report.toStdString();
+  struct Case {
+    int partRecords, threads;
+  } cases[] = {{7, -1}, {100, -1}, {500, -1}, {7, 0}, {100, 2}};
+  for (const Case& c : cases) {
+    const Run parts = run(c.partRecords, c.threads, INT_MAX);
+    EXPECT_TRUE(parts.bytes == whole.bytes) << c.partRecords << " " << c.threads;
+    EXPECT_EQ(parts.report, whole.report) << c.partRecords << " " << c.threads;
+    EXPECT_EQ(parts.said, whole.said) << c.partRecords << " " << c.threads;
+    EXPECT_EQ(parts.polls, whole.polls) << c.partRecords << " " << c.threads;
+  }
+  for (int polls : {1, 30, 2001}) {
+    const Run one = run(1 << 30, -1, polls), parts = run(7, -1, polls);
+    EXPECT_TRUE(parts.bytes.isEmpty()) << polls;
+    EXPECT_EQ(parts.report, one.report) << polls;
+    EXPECT_EQ(parts.said, one.said) << polls;
   }
 }
 

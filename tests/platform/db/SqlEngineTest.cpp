@@ -1,11 +1,13 @@
 // The statement shapes the programs run, on the fixture database, with their known results; and
 // the write-through of changes to the table files.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <set>
 
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
+#include "platform/db/SqlText.h"
 #include "platform/db/Table.h"
 #include "tests/platform/db/Catalogue.h"
 #include "tests/platform/db/Fixture.h"
@@ -100,6 +102,54 @@ INSTANTIATE_TEST_SUITE_P(
         if (!(c.isLetterOrNumber() && c.unicode() < 128)) c = u'_';
       return n.toStdString();
     });
+
+// The names an index may serve: a field in the "where" outside any function call's parentheses.
+TEST(SqlShape, LookupWordsLeaveOutTheArgumentsOfFunctions) {
+  struct Case {
+    const char* sql;
+    QStringList in, out;
+  };
+  const Case cases[] = {
+      {"select * from PERSONS where coalesce(famc, 0) between :a and :b", {"between"}, {"famc"}},
+      {"select * from PERSONS where Person_id between :a and :b and upper(Surname) like :p "
+       "and coalesce(Famc, 0) between :c and :d",
+       {"person_id"}, {"surname", "famc"}},
+      {"select * from EVENTS where (Person_id=:p or Spouse=:p) and (Event=:q)", {"person_id", "spouse", "event"}, {}},
+      {"select * from PERSONS where Famc in (select Family_id from FAMILIES where Husband_id = 1)",
+       {"famc", "family_id", "husband_id"}, {}},
+      {"select Famc from PERSONS order by Famc", {}, {"famc"}},
+      {"select * from PERSONS where not (Famc = 2) and abs(Father_id) > 1", {"famc"}, {"father_id"}},
+  };
+  for (const Case& c : cases) {
+    const SqlShape shape = AnalyzeSql(QString::fromLatin1(c.sql));
+    for (const QString& w : c.in) EXPECT_TRUE(shape.lookupWords.contains(w)) << c.sql << " " << w.toStdString();
+    for (const QString& w : c.out) EXPECT_FALSE(shape.lookupWords.contains(w)) << c.sql << " " << w.toStdString();
+  }
+}
+
+// A number field gets its index from the first statement that looks rows up by it, not from one that
+// only hands it to a function: such an index serves nothing and costs a pass over a large table.
+TEST(SqlEngine, AFieldOnlyInAFunctionGetsNoIndex) {
+  FixtureDb db;
+  auto indexesOnFamc = [&db] {
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db.session.Handle(),
+                                 "select count(*) from sqlite_master where type = 'index' and lower(sql) like '%(\"famc\")%'",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    int n = -1;
+    if (sqlite3_step(s) == SQLITE_ROW) n = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    return n;
+  };
+  ASSERT_EQ(indexesOnFamc(), 0);
+  EXPECT_EQ(Select(db.session, {"select Person_id from PERSONS", "where coalesce(famc, 0) between :a and :b", "order by 1"},
+                   {{"a", 1}, {"b", 1}}),
+            "3,4");
+  EXPECT_EQ(indexesOnFamc(), 0);
+  EXPECT_EQ(Select(db.session, {"select Person_id from PERSONS", "where Famc = :a", "order by 1"}, {{"a", 1}}), "3,4");
+  EXPECT_EQ(indexesOnFamc(), 1);
+}
 
 TEST(SqlEngine, EmptyMaxReadsZeroAndNumbersReadAsWholeNumbers) {
   FixtureDb db;

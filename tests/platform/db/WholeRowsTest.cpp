@@ -80,10 +80,10 @@ struct OpenedTable {
   Table table{nullptr, &session};
   Query list{nullptr, &session};
 
-  OpenedTable(const QString& path, bool keepRows) {
+  OpenedTable(const QString& path, bool keepRows, const QString& keptOrder = {}) {
     table.SetLogicalName(QStringLiteral("VARIED"));
     table.SetTableName(path);
-    Table::OpenAll({&table}, keepRows ? std::vector<Table*>{&table} : std::vector<Table*>{});
+    Table::OpenAll({&table}, keepRows ? std::vector<Table*>{&table} : std::vector<Table*>{}, {}, keptOrder);
   }
   std::vector<std::string> Rows(const QString& order) {
     list.Close();
@@ -130,20 +130,26 @@ TEST(WholeTableRows, KeptRowsGiveWhatSqlGives) {
     // The kept rows themselves, cell by cell.
     {
       OpenedTable kept(file.path, true);
-      std::unique_ptr<TableRows> rows = kept.session.TakeWholeRows(QStringLiteral("VARIED"));
+      std::shared_ptr<RowStore> rows = kept.session.TakeWholeRows(QStringLiteral("VARIED"));
       ASSERT_TRUE(rows);
-      ASSERT_EQ(rows->offsets.size(), byKey.size());
-      for (size_t r = 0; r < rows->offsets.size(); ++r) {
+      ASSERT_EQ(size_t(rows->Size()), byKey.size());
+      for (int r = 0; r < rows->Size(); ++r) {
         std::string row;
-        const char* p = rows->arena.data() + rows->offsets[r];
-        for (int f = 0; f < 4; ++f, p = RowArena::Skip(p)) row += Render(RowArena::Value(p).ToVariant()) + '|';
-        ASSERT_EQ(row, byKey[r]) << r;
+        for (int f = 0; f < 4; ++f) row += Render(RowStore::CellValue(rows->Cell(r, f))) + '|';
+        ASSERT_EQ(row, byKey[size_t(r)]) << r;
       }
+      EXPECT_FALSE(kept.session.TakeWholeRows(QStringLiteral("VARIED"))) << "taken once";
     }
 
-    // The list that takes them: its first order, the orders after it, and a locate by number.
-    OpenedTable kept(file.path, true);
-    for (size_t i = 0; i < size_t(orders.size()); ++i) EXPECT_EQ(kept.Rows(orders[int(i)]), sorted[i]) << i;
+    // The list that takes them: its first order (worked out during the load, by the same order, by
+    // another, by names, or not at all), the orders after it, and a locate by number.
+    for (const QString& keptOrder : {QString(), orders[0], orders[1], QStringLiteral("order by count, ID"),
+                                     QStringLiteral("order by 2 desc"), QStringLiteral("order by Nothing")}) {
+      SCOPED_TRACE(keptOrder.toStdString());
+      OpenedTable sortedOnLoad(file.path, true, keptOrder);
+      for (size_t i = 0; i < size_t(orders.size()); ++i) EXPECT_EQ(sortedOnLoad.Rows(orders[int(i)]), sorted[i]) << i;
+    }
+    OpenedTable kept(file.path, true, orders[0]);
     // The first row of each Count in that order.
     kept.Rows(orders[0]);
     for (const qint64 count : file.counts) {
