@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <utility>
 
 namespace kf::kinquick {
 
@@ -15,6 +16,10 @@ class TForm2 : public QDialog {
   explicit TForm2(QWidget* parent = nullptr);
   // The caption of the name, the button's caption and the name's hint in the language.
   void ShowTexts(bool french);
+  // The name of the new database as typed.
+  QString TypedName() const { return Edit1->text(); }
+  // The button runs `convert`.
+  void ConvertWith(std::function<void()> convert) { Ecrit_baseClick = std::move(convert); }
   QLabel* Label1;
   QLineEdit* Edit1;
   QPushButton* Ecrit_base;

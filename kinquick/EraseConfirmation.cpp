@@ -1,5 +1,6 @@
 #include "kinquick/EraseConfirmation.h"
 
+#include "kinfolio/app/common/Texts.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 
@@ -34,6 +35,16 @@ void TForm3::showEvent(QShowEvent* event) {
 void TForm3::reject() {
   EraseCancelled = true;
   QDialog::reject();
+}
+
+void TForm3::PrepareFor(int base, bool french) {
+  setWindowTitle(QString(30, QLatin1Char(' ')) + QStringLiteral("*** Base %1 ***").arg(base));
+  Label_01->setText(TrIn(french, "ATTENTION !!! Tous les enregistrements seront définitivement effacés",
+                         "WARNING !!! All records will definitly be lost"));
+  Label_02->setText(TrIn(french, "Voulez vous tout effacer tous les enregistrements?", "Do you want to erase all records ?"));
+  BitBtn_01->setText(TrIn(french, "Effacer", "Erase"));
+  BitBtn_02->setText(TrIn(french, "Annuler", "Cancel"));
+  EraseCancelled = false;
 }
 
 void TForm3::PlaceOver(const QWidget& over) {

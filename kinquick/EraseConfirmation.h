@@ -16,6 +16,12 @@ class TForm3 : public QDialog {
   QPushButton* BitBtn_02;
   bool EraseCancelled = false;
 
+  // The caption names the base `base`, the warning, the question and the buttons are in the language;
+  // not cancelled yet.
+  void PrepareFor(int base, bool french);
+  // Closed by any way but the confirm button.
+  bool Cancelled() const { return EraseCancelled; }
+
   // Centred on `over`, 70 pixels lower.
   void PlaceOver(const QWidget& over);
 

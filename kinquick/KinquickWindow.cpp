@@ -123,7 +123,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   WatchGridMoves();
 
   Form2 = new TForm2;
-  Form2->Ecrit_baseClick = [this] { Ecrit_baseClick(); };
+  Form2->ConvertWith([this] { Ecrit_baseClick(); });
   Form3 = new TForm3;
 }
 
@@ -402,18 +402,11 @@ void TForm1::BitBtn1Click() {
 
 void TForm1::BitBtn7Click() {
   if (!PostPendingRow()) return;
-  Form3->setWindowTitle(QString(30, QLatin1Char(' ')) + QStringLiteral("*** Base %1 ***").arg(CurrentBase));
-  Form3->Label_01->setText(TrIn(french(), "ATTENTION !!! Tous les enregistrements seront définitivement effacés",
-                                "WARNING !!! All records will definitly be lost"));
-  Form3->Label_02->setText(TrIn(french(), "Voulez vous tout effacer tous les enregistrements?",
-                                "Do you want to erase all records ?"));
-  Form3->BitBtn_01->setText(TrIn(french(), "Effacer", "Erase"));
-  Form3->BitBtn_02->setText(TrIn(french(), "Annuler", "Cancel"));
-  Form3->EraseCancelled = false;
+  Form3->PrepareFor(CurrentBase, french());
   Form3->PlaceOver(*this);
   Shell().Beep(BeepKind::Asterisk);
   const int result = Dialogs().ExecModal(*Form3);
-  if (Form3->EraseCancelled || result != QDialog::Accepted || !baseOpen_) return;
+  if (Form3->Cancelled() || result != QDialog::Accepted || !baseOpen_) return;
   Shell().Beep(BeepKind::Exclamation);
   Table1->EmptyTable();
   UpdateCount();
@@ -695,7 +688,7 @@ void TForm1::ComboBox3Exit() {
 // ---- Conversion and close -----------------------------------------------------------------------
 
 void TForm1::Ecrit_baseClick() {
-  const QString typed = Form2->Edit1->text();
+  const QString typed = Form2->TypedName();
   if (typed.isEmpty()) {
     Form2->hide();
     return;

@@ -42,8 +42,10 @@ class ChartWindows {
   virtual void ShowChart(ChartKind kind) = 0;
   // The bookmark buttons of the chart windows that have them.
   virtual QVector<BookmarkButtons> BookmarkPanels() = 0;
-  // Hides every chart window and the photo tree (the database they show is going away).
-  virtual void HideChartWindows() {}
+  // A database is open: each window sets itself up for it (its title, its bookmark store buttons).
+  virtual void DatabaseOpened() {}
+  // The database is going away: every chart window and the photo tree are hidden.
+  virtual void DatabaseClosed() {}
 };
 
 // The installed chart windows; null while there are none.

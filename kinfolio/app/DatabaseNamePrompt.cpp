@@ -6,6 +6,7 @@
 #include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
 #include "kinfolio/app/ProgramState.h"
+#include "kinfolio/app/common/DatabaseFiles.h"
 #include "kinfolio/app/Texts.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/WindowHints.h"
@@ -13,12 +14,6 @@
 namespace kf {
 
 TForm19* Form19 = nullptr;
-
-bool StartsWithAsciiLetter(const QString& text) {
-  if (text.isEmpty()) return false;
-  const char16_t c = text.at(0).unicode();
-  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
 
 TForm19::TForm19(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form19", QString(), 526, 193, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -67,7 +62,7 @@ void TForm19::FormShow() {
   BitBtn1->setEnabled(false);
 }
 
-void TForm19::Edit1KeyUp() { BitBtn1->setEnabled(StartsWithAsciiLetter(Edit1->text())); }
+void TForm19::Edit1KeyUp() { BitBtn1->setEnabled(DatabaseNameStartsWithLetter(Edit1->text())); }
 
 void TForm19::BitBtn1Click() { done(1); }
 

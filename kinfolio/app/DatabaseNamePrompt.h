@@ -30,9 +30,6 @@ class TForm19 : public QDialog {
 
 extern TForm19* Form19;
 
-// True when the text begins with an ASCII letter, "A" to "Z" or "a" to "z".
-bool StartsWithAsciiLetter(const QString& text);
-
 // Shows the prompt with the proposed name; the name typed when OK closed it, nothing when the window
 // was closed any other way (the import is then cancelled).
 std::optional<QString> AskDatabaseName(const QString& proposed);

@@ -75,6 +75,13 @@ char SystemLanguageCode() {
   return 'E';
 }
 
+void TForm17::ShowBothLanguagesPrompts() {
+  Label_Langue->setText(QStringLiteral("    Choose your language"));
+  Label_Langue2->setText(QStringLiteral("Choisissez votre langue"));
+  FitLabel(Label_Langue);
+  FitLabel(Label_Langue2);
+}
+
 void TForm17::PreselectSystemLanguage() {
   ComboBox1->setCurrentIndex(SystemLanguageCode() == 'F' ? 1 : 0);
   ComboBox1Select();

@@ -23,6 +23,8 @@ class TForm17 : public QDialog {
   QLabel* Label_Langue2;
   QLabel* Label_Langue3;
 
+  // The prompt in both languages, English above French, each label fitted to its text.
+  void ShowBothLanguagesPrompts();
   // Selects the language of the user's locale; the user still confirms it with OK.
   void PreselectSystemLanguage();
   void ComboBox1Select();

@@ -10,9 +10,10 @@ struct FieldTitle {
   const char* fr;
   const char* en;
 };
-const FieldTitle kPersonFieldTitles[person_fields::Count] = {
-    {"Id personne", "Person id"},        {"Prénom", "Given"},
-    {"Nom", "Surname"},                  {"Préfixe", "Prefix"},
+// In the persons table's order (PersonField).
+const FieldTitle kPersonFieldTitles[kPersonFieldCount] = {
+    {"Id personne", "Person id"},        {"Nom", "Surname"},
+    {"Prénom", "Given"},                 {"Préfixe", "Prefix"},
     {"Suffixe", "Suffix"},               {"Surnom", "Nickname"},
     {"Sexe", "Sex"},                     {"Date naissance", "Birth date"},
     {"Lieu naissance", "Birth place"},   {"Date décès", "Death date"},
@@ -28,21 +29,15 @@ const FieldTitle kPersonFieldTitles[person_fields::Count] = {
     {"Id mère", "Mother id"},
 };
 
-void PersonColumn(LanguageTableBuilder& b, const char* grid, int column, int field, bool prefixBlank) {
-  const FieldTitle& t = kPersonFieldTitles[field];
-  b.column(grid, column, t.fr, (prefixBlank && field == person_fields::Prefix) ? "Prefix " : t.en);
-}
-
 }  // namespace
 
-void PersonColumns(LanguageTableBuilder& b, const char* grid, std::initializer_list<int> fields, bool prefixBlank,
+void PersonColumns(LanguageTableBuilder& b, const char* grid, PersonColumnList columns, bool prefixBlank,
                    int firstColumn) {
   int col = firstColumn;
-  for (int f : fields) PersonColumn(b, grid, col++, f, prefixBlank);
-}
-
-void AllPersonColumns(LanguageTableBuilder& b, const char* grid, bool prefixBlank) {
-  for (int f = 0; f < person_fields::Count; ++f) PersonColumn(b, grid, f, f, prefixBlank);
+  for (const PersonGridColumn& c : columns) {
+    const FieldTitle& t = kPersonFieldTitles[int(c.field)];
+    b.column(grid, col++, t.fr, (prefixBlank && c.field == PersonField::Prefix) ? "Prefix " : t.en);
+  }
 }
 
 void BookmarkStoreHints(LanguageTableBuilder& b, const char* prefix, int first) {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 #include "kinfolio/app/PersonJump.h"
 
 class QWidget;
@@ -13,6 +15,7 @@ class QWidget;
 namespace kf {
 
 struct CommandPanel;
+enum class PersonField : int;  // PersonGridColumns.h
 
 class MainWindowPort {
  public:
@@ -34,6 +37,16 @@ class MainWindowPort {
   virtual void RefreshLetterButtonsAfterEdit(const QString& before, const QString& after) {
     (void)before;
     (void)after;
+  }
+  // What the other pages tell the pedigree page of the current person (the page owns PS.pedigree):
+  // a search moved the person list to `personId`, the current person until the pages are drawn again;
+  // a tab that shows the list's person read its sex there; the events tab filtered the events to the
+  // current person's (`filter`), `count` of them when the table is open.
+  virtual void PersonPicked(int personId) { (void)personId; }
+  virtual void CurrentPersonSexRead(const QString& sex) { (void)sex; }
+  virtual void CurrentPersonEventsFiltered(const QString& filter, std::optional<int> count) {
+    (void)filter;
+    (void)count;
   }
   // The persons tab's modify, create and delete buttons enabled or disabled.
   virtual void EnablePersonButtons(bool enabled) { (void)enabled; }
@@ -57,12 +70,12 @@ class MainWindowPort {
   virtual void PedigreeRedrawn() = 0;
   // The tab sheet is marked as the one shown (its tab text red, the others plain).
   virtual void HighlightTab(QWidget* tab) = 0;
-  // The person list was sorted from the pedigree page's list: the persons tab's grids show it,
-  // `titleColumn` (1 Given, 2 Surname) lit.
-  virtual void ShowPedigreeSortOnPersonsTab(int titleColumn) = 0;
-  // The person list was sorted from a persons tab title: the pedigree page's list titles show it,
-  // `column` (1 Given, 2 Surname) lit, none lit for 0 (another column or the lower grid).
-  virtual void ShowPersonsTabSortOnPedigree(int column) { (void)column; }
+  // The person list was sorted from the pedigree page's list, by Given or Surname: the persons tab's
+  // grids show it, that field's title lit.
+  virtual void ShowPedigreeSortOnPersonsTab(PersonField sortedBy) = 0;
+  // The person list was sorted from a persons tab title: the pedigree page's list titles show it, the
+  // title of `sortedBy` lit where the list sorts by it (Given, Surname), none for another field.
+  virtual void ShowPersonsTabSortOnPedigree(PersonField sortedBy) { (void)sortedBy; }
   // A run re-sorts the person list in surname order: its Surname title shows red while it does, then
   // the titles show the surname order and the count the list's rows.
   virtual void PersonListReloading() {}

@@ -4,22 +4,31 @@
 
 namespace kf {
 
-QString PersonGridField(int gridIndex) {
-  // The grids show Given before Surname; the table stores Surname first.
-  const int tableIndex = gridIndex == 1 ? 2 : gridIndex == 2 ? 1 : gridIndex;
-  return TableLayout(LogicalTable::Persons).fields.at(tableIndex).name;
+QString PersonFieldName(PersonField field) {
+  return TableLayout(LogicalTable::Persons).fields.at(int(field)).name;
 }
 
-QVector<DBGridColumn> PersonGridColumns(std::initializer_list<int> gridIndexes, int width) {
+QVector<DBGridColumn> PersonGridColumns(PersonColumnList columns) {
   QVector<DBGridColumn> cols;
-  for (int i : gridIndexes) cols.push_back({PersonGridField(i), PersonGridField(i), width});
+  for (const PersonGridColumn& c : columns) cols.push_back({PersonFieldName(c.field), PersonFieldName(c.field), c.width});
   return cols;
 }
 
-QVector<DBGridColumn> AllPersonGridColumns(int width) {
-  QVector<DBGridColumn> cols;
-  for (int i = 0; i < kPersonGridFieldCount; ++i) cols.push_back({PersonGridField(i), PersonGridField(i), width});
-  return cols;
+std::optional<QString> PersonOrderLine(PersonColumnList columns, int column, bool leftButton) {
+  if (column < 0 || column >= int(columns.size()) || columns[column].sort == PersonSort::None) return std::nullopt;
+  const PersonField field = columns[column].field;
+  QString line = QStringLiteral("order by %1").arg(int(field) + 1);
+  if (!leftButton) line += QStringLiteral(" DESC");
+  if (columns[column].sort == PersonSort::ThenByName)
+    for (const PersonField name : {PersonField::Surname, PersonField::Given})
+      if (name != field) line += QStringLiteral(", %1").arg(int(name) + 1);
+  return line;
+}
+
+int PersonColumnOf(PersonColumnList columns, PersonField field) {
+  for (int i = 0; i < int(columns.size()); ++i)
+    if (columns[i].field == field) return i;
+  return -1;
 }
 
 }  // namespace kf

@@ -70,6 +70,8 @@ bool FileThere(const QString& path) { return QFileInfo::exists(path); }
 
 }  // namespace
 
+void TForm11::DatabaseOpened() { setWindowTitle(PS.database.DatabaseDisplayName); }
+
 TForm11::TForm11(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form11", QStringLiteral("Kinfolio"), 391, 335, Qt::Tool);
   UseDialogTitleBar(this);
@@ -145,16 +147,13 @@ void TForm11::PrintText() {
   ChartBusyScope busy(Form10);
   const AncestorChartFrame frame = Form10->CurrentFrame();
   QString error;
-  if (!PrintAncestorText(Form10->state, frame, PS.database.DatabaseDisplayName, &error, PdfName(frame), PS.French()) &&
-      !error.isEmpty())
+  if (!Form10->PrintText(frame, PS.database.DatabaseDisplayName, &error, PdfName(frame), PS.French()) && !error.isEmpty())
     ShowFailure(error);
 }
 
 void TForm11::PrintCurrentWindow() {
   ChartBusyScope busy(Form10);
-  const QImage picture = RenderAncestorChart(Form10->state, Form10->CurrentFrame(),
-                                             Form10->Position(), QSize(Form10->ClientWidth(), Form10->ClientHeight()),
-                                             false, Form10->pictures);
+  const QImage picture = Form10->RenderShown();
   QString error;
   if (!PrintChartPicture(picture, &error, PdfName(Form10->CurrentFrame()), PS.French()) && !error.isEmpty())
     ShowFailure(error);
@@ -165,7 +164,7 @@ void TForm11::PrintWholeTree() {
   // However the run ends (every page declined, a failed job), the chart is centred again.
   struct Recentre {
     ~Recentre() {
-      if (Form10) Form10->SetPosition(CentredChartScroll(Form10->ClientWidth()));
+      if (Form10) Form10->Recentre();
     }
   } recentre;
   const AncestorChartFrame frame = Form10->CurrentFrame();
@@ -175,8 +174,7 @@ void TForm11::PrintWholeTree() {
     const int answer = Dialogs().Message(
         {MsgIcon::Question, QString(), question, {Tr("Non", "No"), QStringLiteral("OK")}, 1, 0});
     if (answer != 1) continue;
-    const QImage slice = RenderAncestorChart(Form10->state, frame, positions[i],
-                                             QSize(kChartStripWidth, kChartImageHeight), false, Form10->pictures);
+    const QImage slice = Form10->RenderSlice(frame, positions[i]);
     QString error;
     // Each page is a job of its own; cancelling one page's print ends the run.
     if (!PrintChartPicture(slice, &error, PdfName(frame) + u' ' + QString::number(i + 1), PS.French())) {
@@ -196,67 +194,70 @@ void TForm11::BitBtn3Click() {
 }
 
 void TForm11::SaveJpeg() {
-  FileRequest request;
-  request.mode = FileRequest::Save;
-  request.fileName = lastFileName;
-  request.filter = QStringLiteral("jpg (*.jpg)");
-  request.defaultSuffix = QStringLiteral("jpg");
-  const std::optional<QString> chosen = Dialogs().ChooseFile(request);
-  if (!chosen) return;
-  lastFileName = *chosen;
-  const QString path = *chosen;
-  if (FileThere(path)) {
-    const QString text = Tr("Le fichier \n%1\nexiste déja.\n\nL'écraser ?", "The file \n%1\nalready exist.\n\nOverwrite it ?.",
-                            path);
-    if (Dialogs().Message({MsgIcon::Warning, QString(), text, {QStringLiteral("OK"), Tr("Abandonner", "Abort")}, 0, 1}) != 0)
-      return;
-  }
-  ChartBusyScope busy(Form10);
-  const QImage strip = RenderChartStrip(Form10->state, Form10->CurrentFrame(), Form10->pictures);
-  QString error;
-  if (!SaveJpegFile(strip, path, 75, &error)) {
-    Dialogs().Error(Tr("Le fichier %1 n'a pas pu être écrit :\n%2", "The file %1 could not be written:\n%2", path, error));
-    return;
-  }
-  Form10->SetPosition(CentredChartScroll(Form10->ClientWidth()));
-  QApplication::beep();
-  Dialogs().Information(Tr("Le fichier \"%1\"\na été créé dans le répertoire\n\"%2\"",
-                           "The file \"%1\"\nhas been created in directory\n\"%2\"", QFileInfo(path).fileName(),
-                           FolderPart(path)));
+  SaveChartImages({QStringLiteral("jpg (*.jpg)"), QStringLiteral("jpg"),
+                   [](const QString& chosen) { return QStringList{chosen}; },
+                   [](const QString& name) {
+                     return Tr("Le fichier \n%1\nexiste déja.\n\nL'écraser ?",
+                               "The file \n%1\nalready exist.\n\nOverwrite it ?.", name);
+                   },
+                   [](const QImage& strip, int, const QString& name, QString* error) {
+                     return SaveJpegFile(strip, name, 75, error);
+                   },
+                   [](const QString& chosen) {
+                     return Tr("Le fichier \"%1\"\na été créé dans le répertoire\n\"%2\"",
+                               "The file \"%1\"\nhas been created in directory\n\"%2\"", QFileInfo(chosen).fileName(),
+                               FolderPart(chosen));
+                   }});
 }
 
 void TForm11::SaveBmpSeries() {
+  SaveChartImages({QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp"),
+                   [](const QString& chosen) { return BmpSeriesNames(chosen, kChartRange / kChartStripWidth + 1); },
+                   [](const QString& name) {
+                     return Tr("Le fichier \n%1\net les suivants existent déja.\n\nLes écraser ?",
+                               "The file \n%1\nand following already exist.\n\nOverwrite them ?.", name);
+                   },
+                   // The i-th file holds the strip's first i + 1 slices.
+                   [](const QImage& strip, int i, const QString& name, QString* error) {
+                     return WriteBmpFile(strip, kChartStripWidth * (i + 1), name, error);
+                   },
+                   [](const QString& chosen) {
+                     return Tr("Les fichiers bmp ont été créés dans le répertoire\n\"%1",
+                               "The bmp files have been created in directory\n\"%1", FolderPart(chosen));
+                   }});
+}
+
+void TForm11::SaveChartImages(const ChartImageFormat& format) {
   FileRequest request;
   request.mode = FileRequest::Save;
   request.fileName = lastFileName;
-  request.filter = QStringLiteral("Bitmaps (*.bmp)");
-  request.defaultSuffix = QStringLiteral("bmp");
+  request.filter = format.filter;
+  request.defaultSuffix = format.suffix;
   const std::optional<QString> chosen = Dialogs().ChooseFile(request);
   if (!chosen) return;
   lastFileName = *chosen;
-  const QStringList names = BmpSeriesNames(*chosen, kChartRange / kChartStripWidth + 1);
+  const QStringList names = format.files(*chosen);
+  // One question for the first file that exists stands for all of them.
   for (const QString& name : names) {
     if (!FileThere(name)) continue;
-    const QString text = Tr("Le fichier \n%1\net les suivants existent déja.\n\nLes écraser ?",
-                            "The file \n%1\nand following already exist.\n\nOverwrite them ?.", name);
-    if (Dialogs().Message({MsgIcon::Warning, QString(), text, {QStringLiteral("OK"), Tr("Abandonner", "Abort")}, 0, 1}) != 0)
+    if (Dialogs().Message({MsgIcon::Warning, QString(), format.overwriteQuestion(name),
+                           {QStringLiteral("OK"), Tr("Abandonner", "Abort")}, 0, 1}) != 0)
       return;
     break;
   }
   ChartBusyScope busy(Form10);
-  const QImage strip = RenderChartStrip(Form10->state, Form10->CurrentFrame(), Form10->pictures);
+  const QImage strip = Form10->RenderStrip();
   for (int i = 0; i < names.size(); ++i) {
     QString error;
-    if (!WriteBmpFile(strip, kChartStripWidth * (i + 1), names[i], &error)) {
+    if (!format.write(strip, i, names[i], &error)) {
       Dialogs().Error(
           Tr("Le fichier %1 n'a pas pu être écrit :\n%2", "The file %1 could not be written:\n%2", names[i], error));
       return;
     }
   }
-  Form10->SetPosition(CentredChartScroll(Form10->ClientWidth()));
+  Form10->Recentre();
   QApplication::beep();
-  Dialogs().Information(Tr("Les fichiers bmp ont été créés dans le répertoire\n\"%1",
-                           "The bmp files have been created in directory\n\"%1", FolderPart(*chosen)));
+  Dialogs().Information(format.doneNotice(*chosen));
 }
 
 }  // namespace kf

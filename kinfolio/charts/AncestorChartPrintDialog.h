@@ -2,8 +2,11 @@
 #pragma once
 #include <QDialog>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+
+#include <functional>
 
 #include "platform/dbaware/RadioGroup.h"
 
@@ -13,6 +16,9 @@ class TForm11 : public QDialog {
   Q_OBJECT
  public:
   explicit TForm11(QWidget* parent = nullptr);
+
+  // The title names the newly opened database.
+  void DatabaseOpened();
 
   RadioGroup *RadioGroup4, *RadioGroup5;  // hidden, read by nothing
   RadioGroup* RadioGroup3;                 // print mode: text, current window, whole tree
@@ -39,6 +45,21 @@ class TForm11 : public QDialog {
   void PrintWholeTree();
   void SaveJpeg();
   void SaveBmpSeries();
+
+ private:
+  // An image format of the chart: the file dialog's filter and suffix, the files a chosen name
+  // stands for, the question when one of them exists, the writing of the strip into the i-th file
+  // and the notice once all are written.
+  struct ChartImageFormat {
+    QString filter;
+    QString suffix;
+    std::function<QStringList(const QString& chosen)> files;
+    std::function<QString(const QString& existing)> overwriteQuestion;
+    std::function<bool(const QImage& strip, int index, const QString& path, QString* error)> write;
+    std::function<QString(const QString& chosen)> doneNotice;
+  };
+  // Asks for the file name, then writes the whole strip in the format, and centres the chart again.
+  void SaveChartImages(const ChartImageFormat& format);
 };
 
 extern TForm11* Form11;

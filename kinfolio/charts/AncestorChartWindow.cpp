@@ -5,11 +5,13 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "kinfolio/app/ChartCaption.h"
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/charts/AncestorChartDatabase.h"
+#include "kinfolio/charts/AncestorChartOutput.h"
 #include "kinfolio/charts/AncestorChartPrintDialog.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/dialogs/Dialogs.h"
@@ -47,6 +49,8 @@ class ChartCanvas : public QWidget {
 
 }  // namespace
 
+void TForm10::DatabaseOpened() { setWindowTitle(AncestorChartCaption()); }
+
 TForm10::TForm10(QWidget* parent) : QDialog(parent) {
   SetupWindow(this, "Form10", QStringLiteral("Form10 = fs9 = Pedigree style 2"), 1017, 764, Qt::Window);
   setAutoFillBackground(true);
@@ -69,6 +73,22 @@ int TForm10::ClientWidth() const { return Canvas->width(); }
 int TForm10::ClientHeight() const { return Canvas->height(); }
 
 void TForm10::SetPosition(int position) { HorzScrollBar->setValue(position); }
+void TForm10::Recentre() { SetPosition(CentredChartScroll(ClientWidth())); }
+
+QImage TForm10::RenderShown() {
+  return RenderAncestorChart(state, CurrentFrame(), Position(), QSize(ClientWidth(), ClientHeight()), false, pictures);
+}
+
+QImage TForm10::RenderSlice(const AncestorChartFrame& frame, int position) {
+  return RenderAncestorChart(state, frame, position, QSize(kChartStripWidth, kChartImageHeight), false, pictures);
+}
+
+QImage TForm10::RenderStrip() { return RenderChartStrip(state, CurrentFrame(), pictures); }
+
+bool TForm10::PrintText(const AncestorChartFrame& frame, const QString& databaseName, QString* error,
+                        const QString& fileName, bool french) {
+  return PrintAncestorText(state, frame, databaseName, error, fileName, french);
+}
 
 void TForm10::LayOut() {
   const int bar = HorzScrollBar->sizeHint().height();

@@ -14,6 +14,9 @@ class TForm10 : public QDialog, public NavigableChart {
  public:
   explicit TForm10(QWidget* parent = nullptr);
 
+  // The title names the newly opened database.
+  void DatabaseOpened();
+
   QWidget* Canvas;           // the drawing area (the window's client area without the scroll bar)
   QScrollBar* HorzScrollBar;  // 0 .. kChartRange - ClientWidth()
 
@@ -24,6 +27,17 @@ class TForm10 : public QDialog, public NavigableChart {
   int ClientHeight() const;
   int Position() const { return HorzScrollBar->value(); }
   void SetPosition(int position);
+  // The strip centred in the window again.
+  void Recentre();
+
+  // The chart of the current person, for the printouts and the image files: as the window shows it
+  // now, one slice of the whole-tree print at `position`, the whole strip (all light, as printed).
+  QImage RenderShown();
+  QImage RenderSlice(const AncestorChartFrame& frame, int position);
+  QImage RenderStrip();
+  // The text printout of the chart (PrintAncestorText) for `frame`.
+  bool PrintText(const AncestorChartFrame& frame, const QString& databaseName, QString* error, const QString& fileName,
+                 bool french);
 
   // The show sequence: skin off, strip centred, root and ancestors loaded, background dark.
   // Database errors go to the caller.

@@ -31,7 +31,14 @@ class Set : public ChartWindows {
     }
   }
 
-  void HideChartWindows() override {
+  void DatabaseOpened() override {
+    if (Form10) Form10->DatabaseOpened();
+    if (Form11) Form11->DatabaseOpened();
+    for (PrintableChartWindow* w : {static_cast<PrintableChartWindow*>(Form16), static_cast<PrintableChartWindow*>(Form21)})
+      if (w) w->DatabaseOpened();
+  }
+
+  void DatabaseClosed() override {
     for (QWidget* w : {static_cast<QWidget*>(Form10), static_cast<QWidget*>(Form11), static_cast<QWidget*>(Form15),
                        static_cast<QWidget*>(Form16), static_cast<QWidget*>(Form21)})
       if (w) w->hide();
@@ -39,8 +46,8 @@ class Set : public ChartWindows {
 
   QVector<BookmarkButtons> BookmarkPanels() override {
     QVector<BookmarkButtons> out;
-    if (Form16) out.push_back(Form16->bookmarks);
-    if (Form21) out.push_back(Form21->bookmarks);
+    if (Form16) out.push_back(Form16->BookmarkPanel());
+    if (Form21) out.push_back(Form21->BookmarkPanel());
     return out;
   }
 };

@@ -59,6 +59,11 @@ void PrintableChartWindow::FormMouseMove(int x, int y) {
     unsetCursor();
 }
 
+void PrintableChartWindow::DatabaseOpened() {
+  for (int slot = 1; slot <= 3; ++slot)
+    if (QPushButton* b = bookmarks.store(slot)) b->setEnabled(true);
+}
+
 void PrintableChartWindow::BookmarkStore(int slot) {
   if (MainWindow()) MainWindow()->BookmarkStore(slot);
 }

@@ -24,8 +24,13 @@ class PrintableChartWindow : public QDialog, public NavigableChart {
   QPushButton *BitBtn4, *BitBtn5, *BitBtn6;  // return to slots 1 to 3
   QPushButton *BitBtn7, *BitBtn8, *BitBtn9;  // clear slots 1 to 3
   BookmarkButtons bookmarks;                 // the nine above, as one set
+  // The window's bookmark buttons, which the main window enables and disables with its own.
+  const BookmarkButtons& BookmarkPanel() const { return bookmarks; }
 
   bool DarkBackground = false;
+
+  // A database is open: the three store buttons are enabled.
+  void DatabaseOpened();
 
   // The handlers of the nine buttons: store, recall (then this window's rebuild), clear.
   void BookmarkStore(int slot);

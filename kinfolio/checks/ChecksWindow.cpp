@@ -327,6 +327,16 @@ TForm12::TForm12(QWidget* parent) : QDialog(parent) {
   RegisterRunControls(off);
 }
 
+void TForm12::ShowReadyToRun() {
+  show();
+  for (QPushButton* b : RunButtons()) b->setEnabled(true);
+}
+
+void TForm12::SizeResultColumns() {
+  const int widths[11] = {30, 100, 100, 80, 145, 40, 100, 100, 80, 145, 40};
+  for (int c = 0; c < 11; ++c) SG2->setGridColumnWidth(c, widths[c]);
+}
+
 std::array<QPushButton*, 10> TForm12::RunButtons() const {
   return {BitBtn1, BitBtn2, BitBtn3, BitBtn5, BitBtn6, BitBtn7, BitBtn9, BitBtn10, BitBtn11, BitBtn12};
 }

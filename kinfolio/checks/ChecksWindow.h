@@ -51,6 +51,11 @@ class TForm12 : public QDialog {
   void SG2MouseUp(Qt::MouseButton button, QPoint pos);
   void FormHide();
 
+  // Shown with every run button enabled (the toolbar's checks button).
+  void ShowReadyToRun();
+  // The result grid's columns at their start widths.
+  void SizeResultColumns();
+
   // The ten run buttons, in the order of their numbers.
   std::array<QPushButton*, 10> RunButtons() const;
 

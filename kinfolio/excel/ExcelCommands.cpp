@@ -156,7 +156,7 @@ void ImportExcelCommand(MainWindowPort& window) {
   ImportResult result;
   const StagedBuild staged = BuildStagedDatabase(PS.settings.DatabasesDir, newName, [&](const QString& staging) {
     result = ImportWorkbook(*check.reader, PS.settings.ProgramDir, staging, newName,
-                            ImportUser{&command, PS.French(), importName, workbookName.extension});
+                            SheetProgress{&command, PS.French(), importName, workbookName.extension});
     return result.outcome == ImportResult::Outcome::Imported;
   });
   if (!staged.placing.ok()) {

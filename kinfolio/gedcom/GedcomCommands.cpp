@@ -117,7 +117,7 @@ void ImportGedcomCommand(MainWindowPort& window) {
   NewDatabaseImport result;
   const StagedBuild staged = BuildStagedDatabase(PS.settings.DatabasesDir, fileName, [&](const QString& staging) {
     result = ImportGedcomIntoNewDatabase(bytes, PS.settings.ProgramDir, staging, fileName,
-                                         ImportUser{&command, PS.French(), newDatabaseName});
+                                         PassProgress{&command, PS.French(), newDatabaseName});
     return result.ok;
   });
   if (!staged.placing.ok()) {
@@ -171,8 +171,7 @@ void ExportGedcomCommand(MainWindowPort& window) {
   options.databaseBaseName = PS.database.OpenDatabaseBaseName;
   options.today = QDate::currentDate();
   options.french = PS.French();
-  options.submitter = {Form8->Edit1->text(), Form8->Edit2->text(), Form8->Edit4->text(), Form8->Edit5->text(),
-                       Form8->Edit3->text()};
+  options.submitter = Form8->TypedSubmitter();
 
   QLabel* caption = p.counterCaptions.value(kExportCounter);
   QLineEdit* counter = p.counters.value(kExportCounter);

@@ -53,6 +53,10 @@ void TForm8::BitBtn2Click() { accept(); }
 
 void TForm8::BitBtn3Click() { reject(); }
 
+gedcom::Submitter TForm8::TypedSubmitter() const {
+  return {Edit1->text(), Edit2->text(), Edit4->text(), Edit5->text(), Edit3->text()};
+}
+
 bool AskSubmitter() {
   Form8->FormShow();
   return Dialogs().ExecModal(*Form8) == QDialog::Accepted;

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "kinfolio/gedcom/format/GedcomWriter.h"
+
 namespace kf {
 
 class TForm8 : public QDialog {
@@ -17,6 +19,8 @@ class TForm8 : public QDialog {
   void BitBtn1Click();  // clear: the five edits emptied
   void BitBtn2Click();  // export: closes the dialog as accepted
   void BitBtn3Click();  // cancel export: closes the dialog as rejected
+  // The submitter as typed, for the export's header.
+  gedcom::Submitter TypedSubmitter() const;
 
   QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
   QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;

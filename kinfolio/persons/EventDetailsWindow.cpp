@@ -45,6 +45,25 @@ void TForm2::BindFields() {
     BindField(w, &DM->DataSource3);
 }
 
+void TForm2::ShowEvent(const QString& person, const QString& event, const std::optional<QString>& spouse) {
+  setWindowTitle(person);
+  Label8->setText(event);
+  if (spouse) {
+    Label6->setText(*spouse);
+    Label6->show();
+    Label1->show();
+  } else {
+    Label6->hide();
+    Label1->hide();
+  }
+}
+
+void TForm2::HideEvent() {
+  Label6->hide();
+  Label1->hide();
+  hide();
+}
+
 void TForm2::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   BindFields();

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QLabel>
 
+#include <optional>
+
 #include "platform/dbaware/DataControls.h"
 
 namespace kf {
@@ -20,6 +22,11 @@ class TForm2 : public QDialog {
 
   // Binds the row's controls to the events data source of the data module.
   void BindFields();
+  // The caption names the person, the heading the event; the spouse row shows `spouse` (a marriage
+  // with a spouse) or is hidden (nothing).
+  void ShowEvent(const QString& person, const QString& event, const std::optional<QString>& spouse);
+  // Hides the window with its spouse row.
+  void HideEvent();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -7,6 +7,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <optional>
+
+#include "kinfolio/app/DatabasePage.h"
+#include "kinfolio/app/PersonGridColumns.h"
 #include "kinfolio/app/PersonJump.h"
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/DataControls.h"
@@ -17,13 +21,17 @@ namespace kf {
 
 struct PedigreeView;
 
-class PedigreeTab : public TabSheet {
+class PedigreeTab : public TabSheet, public DatabasePage {
   Q_OBJECT
  public:
   explicit PedigreeTab(QWidget* parent = nullptr);
 
   // Draws a computed page into the widgets, in one piece.
   void FillPedigree(const PedigreeView& view);
+
+  // The open binds and draws the person list; a reset empties the page (PedigreeTabDatabase.cpp).
+  void DatabaseOpened() override;
+  void DatabaseClosed(DatabaseReset reset) override;
 
   // What the main window delegates to the page (PedigreeTabHandlers.cpp).
   // Redraws the page from the current row of the person list.
@@ -40,6 +48,15 @@ class PedigreeTab : public TabSheet {
   void RefreshLetterButtonsAfterEdit(const QString& before, const QString& after);
   // The 26 letter buttons, A to Z.
   QVector<QPushButton*> LetterButtons() const;
+  // What the other pages tell the page of the current person, whose state (PS.pedigree) is the
+  // page's own (see MainWindowPort.h).
+  void PersonPicked(int personId);
+  void CurrentPersonSexRead(const QString& sex);
+  void CurrentPersonEventsFiltered(const QString& filter, std::optional<int> count);
+  // The titles of the person list show its order: that of `field` red while the list is sorted by it,
+  // then lit, the other sorting titles plain (none lit for a field the list does not sort by).
+  void ShowListSorting(PersonField field);
+  void ShowListSortedBy(PersonField field);
 
   // Handlers of the page (PedigreeTabHandlers.cpp).
   void _pedigreeShow();

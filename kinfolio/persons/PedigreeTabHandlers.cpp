@@ -8,6 +8,8 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 
+#include <optional>
+
 #include "kinfolio/app/Printouts.h"
 #include "kinfolio/app/ChartWindows.h"
 #include "kinfolio/app/DataModule.h"
@@ -24,6 +26,7 @@
 #include "kinfolio/persons/PedigreeBuilder.h"
 #include "kinfolio/persons/PedigreeDatabase.h"
 #include "kinfolio/persons/PedigreeTab.h"
+#include "kinfolio/persons/PedigreeTabColumns.h"
 #include "kinfolio/app/PictureSizing.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Dialogs.h"
@@ -141,19 +144,17 @@ void KeepOnePersonShown(PedigreeTab* tab) {
   tab->ShowPedigree();
 }
 
-// Re-sorts the whole person list by a title of the list: column 1 Given, 2 Surname of the person grids.
-void SortPersonList(PedigreeTab* tab, int titleColumn, const QString& orderLine) {
-  tab->DBGrid4->setColumnTitleColor(titleColumn, kRed);
+// Re-sorts the whole person list by the title of `column` of the list.
+void SortPersonList(PedigreeTab* tab, int column, const QString& orderLine) {
+  const PersonField field = pedigree_columns::kList[column].field;
+  tab->ShowListSorting(field);
   QCoreApplication::processEvents();
   db::Query& list = DM->PersonList();
   list.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), orderLine});
   // The count under the list is the number of persons in the database, also while a filter shows fewer.
   tab->Label160->setText(QString::number(DM->Persons().RecordCount()));
-  const QColor face = tab->palette().color(QPalette::Button);
-  const int other = titleColumn == 1 ? 2 : 1;
-  tab->DBGrid4->setColumnTitleColor(titleColumn, kLime);
-  tab->DBGrid4->setColumnTitleColor(other, face);
-  if (MainWindow()) MainWindow()->ShowPedigreeSortOnPersonsTab(titleColumn);
+  tab->ShowListSortedBy(field);
+  if (MainWindow()) MainWindow()->ShowPedigreeSortOnPersonsTab(field);
 }
 
 }  // namespace
@@ -360,14 +361,31 @@ void PedigreeTab::DBGrid4MouseUp(Qt::MouseButton, QPoint) {
   if (Form14) Form14->setWindowTitle(PS.pedigree.CurrentPictureTitle);
 }
 
+void PedigreeTab::PersonPicked(int personId) { PS.pedigree.CurrentPersonId = personId; }
+
+void PedigreeTab::CurrentPersonSexRead(const QString& sex) { PS.pedigree.CurrentPersonSex = sex; }
+
+void PedigreeTab::CurrentPersonEventsFiltered(const QString& filter, std::optional<int> count) {
+  PS.pedigree.PersonEventsFilter = filter;
+  if (count) PS.pedigree.FilteredEventCount = *count;
+}
+
+void PedigreeTab::ShowListSorting(PersonField field) {
+  DBGrid4->setColumnTitleColor(PersonColumnOf(pedigree_columns::kList, field), kRed);
+}
+
+void PedigreeTab::ShowListSortedBy(PersonField field) {
+  const QColor face = palette().color(QPalette::Button);
+  const PersonColumnList columns = pedigree_columns::kList;
+  for (int c = 0; c < int(columns.size()); ++c)
+    if (columns[c].sort != PersonSort::None) DBGrid4->setColumnTitleColor(c, columns[c].field == field ? kLime : face);
+}
+
 void PedigreeTab::DBGrid4TitleMouseUp(Qt::MouseButton button, QPoint pos) {
   if (!PersonsPresent()) return;
   const int column = DBGrid4->horizontalHeader()->logicalIndexAt(pos);
-  const bool left = button == Qt::LeftButton;
-  if (column == 1)
-    SortPersonList(this, 1, left ? QStringLiteral("order by 3, 2") : QStringLiteral("order by 3 DESC, 2"));
-  else if (column == 2)
-    SortPersonList(this, 2, left ? QStringLiteral("order by 2, 3") : QStringLiteral("order by 2 DESC, 3"));
+  if (const auto line = PersonOrderLine(pedigree_columns::kList, column, button == Qt::LeftButton))
+    SortPersonList(this, column, *line);
   else
     Shell().Beep(BeepKind::Default);
   QCoreApplication::processEvents();
@@ -397,26 +415,21 @@ void PedigreeTab::SG1MouseDown(Qt::MouseButton, QPoint pos) {
     if (events.Active() && MainWindow()) MainWindow()->SetEventCount(events.RecordCount());
     Form2->BindFields();
     LookUpPerson(PS.pedigree.CurrentPersonId);
-    Form2->setWindowTitle(QStringLiteral("  ") +
-                          PedigreeNameLine(Text(DM->PersonLookup(), "Given"), Text(DM->PersonLookup(), "Surname")));
-    Form2->Label8->setText(label);
+    const QString person =
+        QStringLiteral("  ") + PedigreeNameLine(Text(DM->PersonLookup(), "Given"), Text(DM->PersonLookup(), "Surname"));
     bool ok = false;
     int spouse = SG1->cell(6, row).toInt(&ok);
     if (!ok) spouse = 0;
+    std::optional<QString> spouseLine;
     if (spouse > 0 && (label == QLatin1String("Marriage") || label == QLatin1String("Mariage"))) {
       LookUpPerson(spouse);
       const QString id = Text(DM->PersonLookup(), "Person_id");
-      Form2->Label6->setText(
-          id.isEmpty() ? QString()
-                       : Tr("%1   %2       (Id personne = %3)", "%1   %2       (Person id = %3)",
-                            AsciiUpper(Text(DM->PersonLookup(), "Surname")), AsciiLower(Text(DM->PersonLookup(), "Given")),
-                            id));
-      Form2->Label6->show();
-      Form2->Label1->show();
-    } else {
-      Form2->Label6->hide();
-      Form2->Label1->hide();
+      spouseLine = id.isEmpty() ? QString()
+                                : Tr("%1   %2       (Id personne = %3)", "%1   %2       (Person id = %3)",
+                                     AsciiUpper(Text(DM->PersonLookup(), "Surname")),
+                                     AsciiLower(Text(DM->PersonLookup(), "Given")), id);
     }
+    Form2->ShowEvent(person, label, spouseLine);
   }
   if (col == 5 && !SG1->cell(5, row).isEmpty()) ShowSourceDetails(SG1->cell(5, row));
 }
@@ -431,11 +444,7 @@ void PedigreeTab::SG1MouseUp(Qt::MouseButton, QPoint pos) {
     const int id = SG1->cell(6, row).toInt(&ok);
     if (ok && id > 0) JumpToPerson(id, true, JumpLocate::Options, kSpouseNotFound, JumpForm::FoundOnly);
   }
-  if (eventCell && Form2) {
-    Form2->Label6->hide();
-    Form2->Label1->hide();
-    Form2->hide();
-  }
+  if (eventCell && Form2) Form2->HideEvent();
   if (Form5) Form5->hide();
   DM->Sources().SetFiltered(false);
 }
@@ -446,7 +455,7 @@ void PedigreeTab::Label43MouseDown() {
   media.Reopen({QStringLiteral("select Form, File_name, Title, Note from ") + DM->Multimedia().LogicalName(),
                 QStringLiteral("where Person_ID=:param1")},
                PS.pedigree.CurrentPersonId);
-  if (Form4) BindGrid(Form4->DBGrid1, &DM->DataSource9);
+  if (Form4) Form4->BindMediaGrid();
   for (int k = 0; k < 10; ++k) {
     PS.pedigree.SheetPictureFile[k].clear();
     PS.pedigree.SheetPictureTitle[k].clear();

@@ -4,7 +4,7 @@
 #include "kinfolio/persons/PedigreeTab.h"
 
 #include "kinfolio/app/ChartWindows.h"
-#include "kinfolio/app/PersonGridColumns.h"
+#include "kinfolio/persons/PedigreeTabColumns.h"
 
 #include <QPainter>
 
@@ -62,11 +62,7 @@ PedigreeTab::PedigreeTab(QWidget* parent) : TabSheet(parent) {
 void PedigreeTab::BuildPersonList() {
   DBGrid4 = Place(new DBGrid(this), "DBGrid4", 4, 45, 265, 568);
   DBGrid4->setDataSource(QStringLiteral("DataSource4"));
-  DBGrid4->setColumns(AllPersonGridColumns());
-  // Only the given name and the surname show; the other 27 columns are there for the readers by column.
-  for (int c = 0; c < kPersonGridFieldCount; ++c) DBGrid4->setGridColumnWidth(c, -1);
-  DBGrid4->setGridColumnWidth(1, 140);
-  DBGrid4->setGridColumnWidth(2, 85);
+  DBGrid4->setColumns(PersonGridColumns(pedigree_columns::kList));
   DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   QPushButton** letters[26] = {&BitBtn46, &BitBtn47, &BitBtn48, &BitBtn49, &BitBtn50, &BitBtn51, &BitBtn52,
@@ -192,12 +188,7 @@ void PedigreeTab::BuildEventAndChildGrids() {
   Image2 = MakeHintArrow(this, "Image2", 390, 480);
   Image6 = MakeHintArrow(this, "Image6", 942, 480);
   DBGrid14 = Place(new DBGrid(this), "DBGrid14", 280, 516, 713, 97);
-  {
-    auto cols = PersonGridColumns({1, 6, 7, 8, 22, 0, 9, 10, 27, 28});
-    const int widths[10] = {136, 37, 91, 161, -1, -1, 87, 159, -1, -1};
-    for (int i = 0; i < 10; ++i) cols[i].width = widths[i];
-    DBGrid14->setColumns(cols);
-  }
+  DBGrid14->setColumns(PersonGridColumns(pedigree_columns::kChildren));
   DBGrid14->setTitleColors(Qt::yellow, Qt::black);
   Image3 = MakeHintArrow(this, "Image3", 310, 610);
 }

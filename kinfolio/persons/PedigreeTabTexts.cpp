@@ -1,6 +1,7 @@
 #include "kinfolio/persons/PedigreeTabTexts.h"
 
 #include "kinfolio/app/LanguageTableHelpers.h"
+#include "kinfolio/persons/PedigreeTabColumns.h"
 #include "platform/forms/LanguageText.h"
 
 namespace kf {
@@ -12,10 +13,10 @@ void AddPedigreeTabTexts(LanguageTableBuilder& b) {
               "Event,Spouse,Date,Place,Note,Source,SpouseID,Gedcom,Date_US");
   b.headerRow("SG3", "Evénement,Conjoint,Date,Place,Note,Source,IDConjoint,Gedcom,Date_US",
               "Event,Spouse,Date,Place,Note,Source,SpouseID,Gedcom,Date_US");
-  AllPersonColumns(b, "DBGrid4", true);
+  PersonColumns(b, "DBGrid4", pedigree_columns::kList, true);
   b.column("DBGrid14", 0, "Enfant : Prénom", "Child : Given");
-  using namespace person_fields;
-  PersonColumns(b, "DBGrid14", {Sex, Birth_date, Birth_place, Note, Person_id, Death_date, Death_place}, false, 1);
+  PersonColumns(b, "DBGrid14", std::span(pedigree_columns::kChildren).first(pedigree_columns::kChildrenTitled).subspan(1),
+                false, 1);
   b.caption("Label3", "Nombre de familles", "Number of families");
   b.caption("Label4", "Nombre de personnes", "Number of persons");
   b.caption("Label5", "Nombre d'événements", "Number of events");

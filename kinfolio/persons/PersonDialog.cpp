@@ -22,6 +22,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/WindowHints.h"
 #include "platform/forms/FormBuilder.h"
+#include "platform/system/AsciiCase.h"
 
 namespace kf {
 
@@ -70,9 +71,7 @@ class ChangeDateValidator : public QValidator {
     const int month = int(input.indexOf(QLatin1Char(' '))) + 1;
     for (int i = month; month > 0 && i < std::min(int(input.size()), month + 3); ++i) {
       const char16_t c = input[i].unicode();
-      const bool first = i == month;
-      if (first && c >= u'a' && c <= u'z') input[i] = QChar(char16_t(c - 32));
-      if (!first && c >= u'A' && c <= u'Z') input[i] = QChar(char16_t(c + 32));
+      input[i] = QChar(i == month ? AsciiUpper(c) : AsciiLower(c));
     }
     return Acceptable;
   }

@@ -133,6 +133,8 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
                 [this](Qt::MouseButton, QPoint) { DBText21MouseUp(); });
 }
 
+void TForm4::BindMediaGrid() { BindGrid(DBGrid1, &DM->DataSource9); }
+
 QVector<QLabel*> TForm4::Pictures() const { return {IM01, IM02, IM03, IM04, IM05, IM06, IM07, IM08, IM09, IM10}; }
 
 void TForm4::showEvent(QShowEvent* event) {

@@ -34,6 +34,9 @@ class TForm4 : public QDialog {
   QLabel *IM01, *IM02, *IM03, *IM04, *IM05, *IM06, *IM07, *IM08, *IM09, *IM10;
   QFrame *Bevel1, *Bevel2, *Bevel3, *Bevel4;
 
+  // The multimedia grid shows the rows of the current person's media query (DataSource9).
+  void BindMediaGrid();
+
   // The ten picture places, slot 1 first.
   QVector<QLabel*> Pictures() const;
 

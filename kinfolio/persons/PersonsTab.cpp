@@ -9,14 +9,13 @@
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/LocalizedMessageBox.h"
 #include "kinfolio/app/MainWindowPort.h"
-#include "kinfolio/app/PersonGridColumns.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/LargePictureWindow.h"
 #include "kinfolio/persons/PersonDialog.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/forms/MouseHook.h"
-#include "kinfolio/persons/PersonListOrder.h"
+#include "kinfolio/persons/PersonsTabColumns.h"
 #include "platform/db/OrderedRows.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Dialogs.h"
@@ -31,11 +30,6 @@ const QColor kRed(255, 0, 0);
 const QColor kLime(0, 255, 0);
 
 bool PersonsPresent() { return PS.database.DatabaseOpen && DM && DM->Persons().Active() && DM->Persons().RecordCount() >= 1; }
-
-void SetWidths(DBGrid* grid, std::initializer_list<int> widths) {
-  int i = 0;
-  for (int w : widths) grid->setGridColumnWidth(i++, w);
-}
 
 class ShowWatch : public QObject {
  public:
@@ -57,29 +51,39 @@ void SetButtons(PersonsTab* tab, bool enabled) {
 
 }  // namespace
 
-void PersonsTab::ShowPersonListSort(DBGrid* sortedGrid, int column) {
+PersonsTabGrid PersonsTab::GridOf(const DBGrid* grid) const {
+  return grid == DBGrid7 ? PersonsTabGrid::Upper : PersonsTabGrid::Lower;
+}
+
+void PersonsTab::LightSortTitle(DBGrid* sortedGrid, int column) {
   const QColor face = sortedGrid->palette().color(QPalette::Button);
-  auto paint = [&](DBGrid* grid, std::initializer_list<int> columns) {
-    for (int c : columns)
-      if (c < grid->columnCount()) grid->setColumnTitleColor(c, face);
-  };
-  paint(DBGrid7, {1, 2, 6, 7, 8, 9, 10, 11, 12});
-  paint(DBGrid8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  for (DBGrid* grid : {DBGrid7, DBGrid8}) {
+    const PersonColumnList columns = PersonsTabColumns(GridOf(grid));
+    for (int c = 0; c < int(columns.size()); ++c)
+      if (columns[c].sort != PersonSort::None) grid->setColumnTitleColor(c, face);
+  }
   sortedGrid->setColumnTitleColor(column, kLime);
-  if (MainWindow()) MainWindow()->ShowPersonsTabSortOnPedigree(sortedGrid == DBGrid7 ? column : 0);
+}
+
+void PersonsTab::ShowPersonListSort(DBGrid* sortedGrid, int column) {
+  LightSortTitle(sortedGrid, column);
+  const PersonColumnList columns = PersonsTabColumns(GridOf(sortedGrid));
+  if (MainWindow() && column >= 0 && column < int(columns.size()))
+    MainWindow()->ShowPersonsTabSortOnPedigree(columns[column].field);
+}
+
+void PersonsTab::ShowListSortedBy(PersonField field) {
+  LightSortTitle(DBGrid7, PersonColumnOf(PersonsTabColumns(PersonsTabGrid::Upper), field));
 }
 
 PersonsTab::PersonsTab(QWidget* parent) : TabSheet(parent) {
   setObjectName(QStringLiteral("_persons"));
   DBGrid7 = Place(new DBGrid(this), "DBGrid7", 4, 4, 989, 292);
   DBGrid7->setDataSource(QStringLiteral("DataSource4"));
-  DBGrid7->setColumns(PersonGridColumns({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-  SetWidths(DBGrid7, {-1, 121, 139, -1, -1, -1, 44, 95, 155, 90, 140, 78, 82});
+  DBGrid7->setColumns(PersonGridColumns(PersonsTabColumns(PersonsTabGrid::Upper)));
   DBGrid8 = Place(new DBGrid(this), "DBGrid8", 4, 300, 989, 292);
   DBGrid8->setDataSource(QStringLiteral("DataSource4"));
-  DBGrid8->setColumns(PersonGridColumns({13, 14, 15, 17, 18, 19, 20, 21, 23, 24, 25, 26}));
-  // The picture titles are given room for their whole caption.
-  SetWidths(DBGrid8, {54, 65, 96, 104, 110, 83, 89, 105, 65, -1, 100, 100});
+  DBGrid8->setColumns(PersonGridColumns(PersonsTabColumns(PersonsTabGrid::Lower)));
   for (DBGrid* g : {DBGrid7, DBGrid8}) {
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -98,7 +102,16 @@ PersonsTab::PersonsTab(QWidget* parent) : TabSheet(parent) {
   kf::Connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
   kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
   kf::Connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+  // No database is open yet.
+  SetButtons(this, false);
 }
+
+void PersonsTab::DatabaseOpened() {
+  ShowListSortedBy(PersonField::Surname);
+  SetButtons(this, true);
+}
+
+void PersonsTab::DatabaseClosed(DatabaseReset) { SetButtons(this, false); }
 
 void PersonsTab::_personsShow() {
   if (MainWindow()) MainWindow()->HighlightTab(this);
@@ -127,8 +140,7 @@ void PersonsTab::TitlePressed(DBGrid* grid, Qt::MouseButton button, QPoint pos) 
 // The order a click on the title of `column` chooses; nothing for a column that does not sort.
 std::optional<QString> PersonsTab::TitleOrderLine(DBGrid* grid, Qt::MouseButton button, int column) const {
   if (column < 0) return std::nullopt;
-  return PersonsTabOrderLine(grid == DBGrid7 ? PersonsTabGrid::Upper : PersonsTabGrid::Lower, column,
-                             button == Qt::LeftButton);
+  return PersonsTabOrderLine(GridOf(grid), column, button == Qt::LeftButton);
 }
 
 void PersonsTab::TitleReleased(DBGrid* grid, Qt::MouseButton button, QPoint pos) {

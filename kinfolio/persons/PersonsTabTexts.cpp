@@ -1,6 +1,7 @@
 #include "kinfolio/persons/PersonsTabTexts.h"
 
 #include "kinfolio/app/LanguageTableHelpers.h"
+#include "kinfolio/persons/PersonsTabColumns.h"
 #include "platform/forms/LanguageText.h"
 
 namespace kf {
@@ -8,8 +9,8 @@ namespace kf {
 void AddPersonsTabTexts(LanguageTableBuilder& b) {
   b.window("TForm1");
   b.caption("_persons", "PERSONNES", "PERSONS");
-  PersonColumns(b, "DBGrid7", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, true);
-  PersonColumns(b, "DBGrid8", {13, 14, 15, 17, 18, 19, 20, 21, 23, 24, 25, 26}, false);
+  PersonColumns(b, "DBGrid7", PersonsTabColumns(PersonsTabGrid::Upper), true);
+  PersonColumns(b, "DBGrid8", PersonsTabColumns(PersonsTabGrid::Lower), false);
   b.caption("BitBtn2", "Modifier", "Modify");
   b.caption("BitBtn3", "Créer", "Create");
   b.caption("BitBtn4", "Détruire", "Delete");

@@ -6,8 +6,9 @@
 
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/MainWindowPort.h"
-#include "kinfolio/app/PersonGridColumns.h"
+#include "kinfolio/persons/SeekTabColumns.h"
 #include "kinfolio/app/PersonJump.h"
+#include "kinfolio/app/DatabaseStatusTexts.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/LargePictureWindow.h"
 #include "platform/dialogs/Connect.h"
@@ -125,10 +126,7 @@ SeekTab::SeekTab(QWidget* parent) : TabSheet(parent) {
   for (QPushButton* b : {Button1, Button2}) b->setEnabled(false);
 
   DBGrid1 = Place(new DBGrid(this), "DBGrid1", 4, 326, 989, 310);
-  DBGrid1->setColumns(AllPersonGridColumns());
-  const int widths[kPersonGridFieldCount] = {64, 130, 174, 64, 64, 64, 27, 64, 93, 69, 103, 70, 84, 64, 64,
-                                             69, 64,  82,  75, 69, 95, 100, -1, 50, -1, 60, 64, -1, -1};
-  for (int c = 0; c < kPersonGridFieldCount; ++c) DBGrid1->setGridColumnWidth(c, widths[c]);
+  DBGrid1->setColumns(PersonGridColumns(seek_columns::kFound));
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->horizontalHeader()->setSectionsMovable(true);
@@ -142,6 +140,21 @@ SeekTab::SeekTab(QWidget* parent) : TabSheet(parent) {
   kf::Connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
   kf::Connect(BitBtn38, &QPushButton::clicked, this, [this] { BitBtn38Click(); });
   kf::Connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  // No database is open yet.
+  BitBtn5->setEnabled(false);
+}
+
+void SeekTab::DatabaseOpened() {
+  BitBtn5->setEnabled(true);
+  Label72->setText(RecordsFoundText(PS.French()));
+}
+
+void SeekTab::DatabaseClosed(DatabaseReset) {
+  BitBtn5->setEnabled(false);
+  Label72->setText(NoDatabaseText());
+  Label49->setText(QStringLiteral("0"));
+  BindGrid(DBGrid1, nullptr);
+  for (QLabel* l : ValueLabels()) l->clear();
 }
 
 QVector<QLineEdit*> SeekTab::Criteria() const {
@@ -234,10 +247,10 @@ void SeekTab::Pick() {
   if (id < 1) return;
   // Only the list moves; the pages catch up when the tab is left. The current person changes only
   // when the list holds it.
-  if (DM->PersonList().Locate(QStringLiteral("Person_id"), id, PS.navigation.LocateCaseInsensitive))
-    PS.pedigree.CurrentPersonId = id;
-  else
+  if (!DM->PersonList().Locate(QStringLiteral("Person_id"), id, PS.navigation.LocateCaseInsensitive))
     Dialogs().Warning(NotFoundMessage(kPersonNotFound, id, PS.French()));
+  else if (MainWindow())
+    MainWindow()->PersonPicked(id);
 }
 
 void SeekTab::DBGrid1MouseUp(Qt::MouseButton, QPoint) {

@@ -7,14 +7,19 @@
 
 #include "kinfolio/persons/PersonSearch.h"
 #include "platform/dbaware/DBGrid.h"
+#include "kinfolio/app/DatabasePage.h"
 #include "platform/dbaware/TabSheet.h"
 
 namespace kf {
 
-class SeekTab : public TabSheet {
+class SeekTab : public TabSheet, public DatabasePage {
   Q_OBJECT
  public:
   explicit SeekTab(QWidget* parent = nullptr);
+
+  // The search works while a database is open; a reset empties what it found.
+  void DatabaseOpened() override;
+  void DatabaseClosed(DatabaseReset reset) override;
 
   // Handlers.
   void BitBtn5Click();  // search

@@ -1,6 +1,7 @@
 #include "kinfolio/persons/SeekTabTexts.h"
 
 #include "kinfolio/app/LanguageTableHelpers.h"
+#include "kinfolio/persons/SeekTabColumns.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/LanguageText.h"
 
@@ -9,7 +10,7 @@ namespace kf {
 void AddSeekTabTexts(LanguageTableBuilder& b) {
   b.window("TForm1");
   b.caption("_seek", "Cherche P.", "FIND Persons");
-  AllPersonColumns(b, "DBGrid1", false);
+  PersonColumns(b, "DBGrid1", seek_columns::kFound, false);
   b.caption("Button1", "Imprimer", "Print");
   b.caption("Button2", "Prévisualiser", "Preview");
   b.caption("Label1", "Prénom", "Given");

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/records/RecordsShared.h"
@@ -68,6 +69,8 @@ void TForm7::FormShow() {
 }
 
 void TForm7::BitBtn2Click() { hide(); }
+
+void TForm7::DisablePrintDuring(LongCommand& run) { run.Disable({BitBtn1}); }
 
 void TForm7::FillCoupleList(CommandUser& user) {
   records::ThrottledPoll poll([&user] { user.Poll(); });

@@ -17,6 +17,8 @@
 
 namespace kf {
 
+class LongCommand;
+
 class TForm7 : public QDialog {
   Q_OBJECT
  public:
@@ -25,6 +27,8 @@ class TForm7 : public QDialog {
   // Shows the window and lists every family of the open database, one row at a time; `poll` lets
   // the window repaint after each family.
   void FillCoupleList(CommandUser& user);
+  // The print button stays disabled while `run` lasts (a list being filled or the families cleaned).
+  void DisablePrintDuring(LongCommand& run);
   void FormShow();
   // Prints the list on the default printer, without a printer dialog; without a printer it says so.
   void BitBtn1Click();

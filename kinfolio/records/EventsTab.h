@@ -14,14 +14,19 @@
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/DataControls.h"
 #include "platform/dbaware/RadioGroup.h"
+#include "kinfolio/app/DatabasePage.h"
 #include "platform/dbaware/TabSheet.h"
 
 namespace kf {
 
-class EventsTab : public TabSheet {
+class EventsTab : public TabSheet, public DatabasePage {
   Q_OBJECT
  public:
   explicit EventsTab(QWidget* parent = nullptr);
+
+  // The record buttons work while a database is open; a reset empties the header, and a reset for no other database ends the filter.
+  void DatabaseOpened() override;
+  void DatabaseClosed(DatabaseReset reset) override;
 
   // List and type filters (EventsTabHandlers.cpp)
   void _eventsShow();

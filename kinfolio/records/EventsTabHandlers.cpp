@@ -122,15 +122,15 @@ void EventsTab::_eventsShow() {
     BindEventControls();
     if (Form14) Form14->HideForEditorTab();
     db::Query& list = DM->PersonList();
-    PS.pedigree.CurrentPersonSex = Text(list, QStringLiteral("Sex"));
+    const QString sex = Text(list, QStringLiteral("Sex"));
+    if (MainWindow()) MainWindow()->CurrentPersonSexRead(sex);
     const QString name = Text(list, QStringLiteral("Given")) + QStringLiteral("   ") + Text(list, QStringLiteral("Surname"));
     Label75->setText(name);
     Label95->setText(name);
     // Until the details name someone else, the person line is the list's person.
     OwnerId = Number(list, kPersonId);
-    OwnerSex = PS.pedigree.CurrentPersonSex;
+    OwnerSex = sex;
 
-    PS.pedigree.PersonEventsFilter = EventsOfPersonFilterText(PS.pedigree.CurrentPersonId);
     std::array<bool, kEventTypeBoxCount> ticked{};
     const auto boxes = TypeBoxes();
     for (int i = 0; i < kEventTypeBoxCount; ++i) ticked[size_t(i)] = boxes[size_t(i)]->isChecked();
@@ -142,12 +142,14 @@ void EventsTab::_eventsShow() {
     // The new filter replaces the old one at once, without the whole table shown in between.
     events.SetFilter(RadioGroup1->itemIndex() == 0 ? EventsOfPersonFilter(PS.pedigree.CurrentPersonId) : typeFilter_);
     events.SetFiltered(true);
-    if (events.Active()) {
-      PS.pedigree.FilteredEventCount = events.RecordCount();
-      ShowEventCount(PS.pedigree.FilteredEventCount);
+    std::optional<int> count;
+    if (events.Active()) count = events.RecordCount();
+    if (MainWindow()) MainWindow()->CurrentPersonEventsFiltered(EventsOfPersonFilterText(PS.pedigree.CurrentPersonId), count);
+    if (count) {
+      ShowEventCount(*count);
       events.First();
     }
-    DBGrid9->setTitleColors(SexColour(PS.pedigree.CurrentPersonSex), Qt::black);
+    DBGrid9->setTitleColors(SexColour(sex), Qt::black);
     ApplyBrowseLayout();
     EventModifyActive = false;
     ComboBox1->setCurrentIndex(-1);

@@ -166,6 +166,21 @@ EventsTab::EventsTab(QWidget* parent) : TabSheet(parent) {
   ApplyBrowseLayout();
   for (QWidget* w : std::initializer_list<QWidget*>{ComboBox2, Label94, Label85}) w->hide();
   ConnectEventsHandlers(this);
+  // No database is open yet.
+  for (QPushButton* b : {BitBtn10, BitBtn11, BitBtn12}) b->setEnabled(false);
+}
+
+void EventsTab::DatabaseOpened() {
+  for (QPushButton* b : {BitBtn10, BitBtn11, BitBtn12}) b->setEnabled(true);
+}
+
+void EventsTab::DatabaseClosed(DatabaseReset reset) {
+  for (QLabel* l : {Label75, Label95}) l->clear();
+  if (!ResetsForAnotherDatabase(reset)) {
+    if (DM) DM->Events().SetFiltered(false);
+    ShowEventCount(0);
+  }
+  for (QPushButton* b : {BitBtn10, BitBtn11, BitBtn12}) b->setEnabled(false);
 }
 
 std::array<QCheckBox*, kEventTypeBoxCount> EventsTab::TypeBoxes() const {

@@ -13,7 +13,7 @@
 #include "kinfolio/app/DataModule.h"
 #include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/MainWindowPort.h"
-#include "kinfolio/app/PersonGridColumns.h"
+#include "kinfolio/records/FamiliesTabColumns.h"
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
@@ -116,11 +116,7 @@ FamiliesTab::FamiliesTab(QWidget* parent) : TabSheet(parent), ChildrenQuery(this
                         {QStringLiteral("Spouse"), {}, -1}});
   Label104 = MakeLabel(this, "Label104", 320, 176);
   DBGrid15 = Place(new DBGrid(this), "DBGrid15", 320, 194, 673, 190);
-  QVector<DBGridColumn> children = PersonGridColumns({0, 2, 1, 6, 7, 8, 9, 10}, 110);
-  children[0].width = -1;  // Person_id
-  children[1].width = -1;  // Surname
-  children[3].width = 40;  // Sex
-  DBGrid15->setColumns(children);
+  DBGrid15->setColumns(PersonGridColumns(families_columns::kChildren));
   for (DBGrid* g : {DBGrid12, DBGrid15}) {
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -272,7 +268,8 @@ void FamiliesTab::BitBtn35Click() {
   }
   run->Hide({DBGrid2, DBGrid12, DBGrid15, DBMemo3, BitBtn35});
   run->Show({Label115, Label125, Edit2, Edit6, BitBtn74});
-  run->Disable({BitBtn36, Form7 ? Form7->BitBtn1 : nullptr});
+  run->Disable({BitBtn36});
+  if (Form7) Form7->DisablePrintDuring(*run);
   run->KeepLive(BitBtn74);
   Edit2->clear();
   Edit6->clear();
@@ -328,7 +325,8 @@ void FamiliesTab::BitBtn36Click() {
   if (!Form7 || !DM || !PS.database.DatabaseOpen) return;
   LongCommand run(MainWindow() ? MainWindow()->Panel() : CommandPanel{});
   if (!run.entered()) return;
-  run.Disable({BitBtn36, BitBtn35, Form7->BitBtn1});
+  run.Disable({BitBtn36, BitBtn35});
+  Form7->DisablePrintDuring(run);
   Form7->FillCoupleList(run);
 }
 

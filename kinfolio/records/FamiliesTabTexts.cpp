@@ -1,6 +1,7 @@
 #include "kinfolio/records/FamiliesTabTexts.h"
 
 #include "kinfolio/app/LanguageTableHelpers.h"
+#include "kinfolio/records/FamiliesTabColumns.h"
 #include "platform/forms/LanguageText.h"
 
 namespace kf {
@@ -8,9 +9,7 @@ namespace kf {
 void AddFamiliesTabTexts(LanguageTableBuilder& b) {
   b.window("TForm1");
   b.caption("_families", "Familles", "Families");
-  using namespace person_fields;
-  PersonColumns(b, "DBGrid15", {Person_id, Surname, Given, Sex, Birth_date, Birth_place, Death_date, Death_place},
-                false);
+  PersonColumns(b, "DBGrid15", families_columns::kChildren, false);
   b.columns("DBGrid12", {{"Id personne", "Person id"},
                          {"Evénement", "Event"},
                          {"Date", "Date"},

@@ -135,6 +135,17 @@ MultimediaTab::MultimediaTab(QWidget* parent) : TabSheet(parent) {
   kf::Connect(BitBtn27, &QPushButton::clicked, this, [this] { BitBtn27Click(); });
   kf::Connect(BitBtn28, &QPushButton::clicked, this, [this] { BitBtn28Click(); });
   kf::Connect(BitBtn44, &QPushButton::clicked, this, [this] { BitBtn44Click(); });
+  // No database is open yet.
+  for (QPushButton* b : {BitBtn13, BitBtn14, BitBtn15}) b->setEnabled(false);
+}
+
+void MultimediaTab::DatabaseOpened() {
+  for (QPushButton* b : {BitBtn13, BitBtn14, BitBtn15}) b->setEnabled(true);
+}
+
+void MultimediaTab::DatabaseClosed(DatabaseReset) {
+  for (QLabel* l : {Label76, Label111}) l->clear();
+  for (QPushButton* b : {BitBtn13, BitBtn14, BitBtn15}) b->setEnabled(false);
 }
 
 void MultimediaTab::Bind() {
@@ -168,7 +179,8 @@ void MultimediaTab::_multimediaShow() {
   Bind();
   records::EditorTabShown(this);
   if (records::PersonsPresent()) {
-    PS.pedigree.CurrentPersonSex = ListText("Sex");
+    const QString sex = ListText("Sex");
+    if (MainWindow()) MainWindow()->CurrentPersonSexRead(sex);
     // A header without the id names nobody a new row could belong to, until the list sets it.
     const QString name = ListText("Given") + QStringLiteral("   ") + ListText("Surname");
     SetHeader(name, name, 0);
@@ -176,7 +188,7 @@ void MultimediaTab::_multimediaShow() {
     media.SetFilter(OwnerFilter(PS.pedigree.CurrentPersonId));
     media.SetFiltered(RadioGroup2->itemIndex() == 0);
     if (media.Active()) media.First();
-    DBGrid3->setTitleColors(OwnerColour(PS.pedigree.CurrentPersonSex), Qt::black);
+    DBGrid3->setTitleColors(OwnerColour(sex), Qt::black);
     const bool wasAll = RadioGroup2->itemIndex() == 1;
     RadioGroup2->setItemIndex(0);
     if (wasAll) RadioGroup2Click();

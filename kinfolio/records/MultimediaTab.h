@@ -10,14 +10,19 @@
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/DataControls.h"
 #include "platform/dbaware/RadioGroup.h"
+#include "kinfolio/app/DatabasePage.h"
 #include "platform/dbaware/TabSheet.h"
 
 namespace kf {
 
-class MultimediaTab : public TabSheet {
+class MultimediaTab : public TabSheet, public DatabasePage {
   Q_OBJECT
  public:
   explicit MultimediaTab(QWidget* parent = nullptr);
+
+  // The record buttons work while a database is open; a reset empties the header.
+  void DatabaseOpened() override;
+  void DatabaseClosed(DatabaseReset reset) override;
 
   void _multimediaShow();
   void RadioGroup2Click();

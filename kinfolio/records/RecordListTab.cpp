@@ -5,6 +5,7 @@
 #include "kinfolio/app/LocalizedMessageBox.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/common/StorableText.h"
+#include "kinfolio/records/RecordsShared.h"
 #include "platform/dbaware/DataBinding.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/forms/FormBuilder.h"
@@ -51,7 +52,40 @@ DBGrid* BuildRecordListTab(QWidget* tab, const char* gridName, const char* dataS
   return grid;
 }
 
-RecordEditor::RecordEditor(QObject* parent, Setup setup) : QObject(parent), s_(std::move(setup)) {
+void MakeCountAndNavigator(QWidget* tab, QLabel** count, const char* countName, DBNavigator** navigator,
+                           const char* navigatorName, const char* dataSource, const RecordButtons& buttons) {
+  *count = MakeLabel(tab, countName, 880, 610, QString(), 60, 16);
+  (*count)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  (*count)->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  *navigator = Place(new DBNavigator(tab), navigatorName, 600, 604, 200, 25);
+  (*navigator)->setDataSource(QLatin1String(dataSource));
+  (*navigator)->hide();
+  (*buttons.edit.write.button)->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+}
+
+RecordEditor::Setup RecordEditor::SetupFor(const RecordTable& table, DBGrid* grid, const QVector<RecordField>& fields,
+                                           const EditButtonRow& buttons, QLabel* count) {
+  Setup s{};
+  s.table = table.table;
+  s.source = table.source;
+  s.lastId = table.lastId;
+  s.deleteFr = table.deleteFr;
+  s.deleteEn = table.deleteEn;
+  s.grid = grid;
+  s.count = count;
+  for (const RecordField& f : fields) s.texts << *f.text;
+  for (qsizetype i = 1; i < fields.size(); ++i) s.edits << *fields[i].edit;
+  s.keyEdit = *fields.front().edit;
+  s.keyField = fields.front().field;
+  s.modify = *buttons.modify.button;
+  s.create = *buttons.create.button;
+  s.remove = *buttons.remove.button;
+  s.write = *buttons.write.button;
+  s.cancel = *buttons.cancel.button;
+  return s;
+}
+
+RecordEditor::RecordEditor(QWidget* tab, Setup setup) : QObject(tab), tab_(tab), s_(std::move(setup)) {
   kf::Connect(s_.modify, &QPushButton::clicked, this, [this] { Modify(); });
   kf::Connect(s_.create, &QPushButton::clicked, this, [this] { Create(); });
   kf::Connect(s_.remove, &QPushButton::clicked, this, [this] { Delete(); });
@@ -82,6 +116,10 @@ void RecordEditor::SetEditing(bool editing) {
   if (s_.stateChanged) s_.stateChanged(editing);
 }
 
+void RecordEditor::EnableCommands(bool enabled) {
+  for (QPushButton* b : {s_.modify, s_.create, s_.remove}) b->setEnabled(enabled);
+}
+
 void RecordEditor::ShowCount() {
   if (DM && table().Active()) s_.count->setText(QString::number(table().RecordCount()));
 }
@@ -89,6 +127,16 @@ void RecordEditor::ShowCount() {
 void RecordEditor::Browse() {
   Bind();
   SetEditing(false);
+}
+
+void RecordEditor::TabShown() {
+  records::EditorTabShown(tab_);
+  Browse();
+  if (!DM) return;
+  db::DataSource* source = &(DM->*s_.source);
+  if (BoundSource(s_.grid) != source) BindGrid(s_.grid, source);
+  if (s_.shown) s_.shown();
+  ShowCount();
 }
 
 void RecordEditor::Create() {

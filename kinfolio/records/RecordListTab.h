@@ -57,6 +57,22 @@ struct RecordButtons {
 DBGrid* BuildRecordListTab(QWidget* tab, const char* gridName, const char* dataSource,
                            const QVector<RecordField>& fields, const RecordButtons& buttons, int* bottom = nullptr);
 
+// The records' count at the bottom right of a record tab, in bold, and the tab's navigator on the data
+// source, hidden (the grid and the buttons move through the records); the write button of `buttons`
+// is shown in red.
+void MakeCountAndNavigator(QWidget* tab, QLabel** count, const char* countName, DBNavigator** navigator,
+                           const char* navigatorName, const char* dataSource, const RecordButtons& buttons);
+
+// The keyed table of the data module that a record tab edits, its source, the highest id in use, and
+// the question asked before a deletion.
+struct RecordTable {
+  db::Table TDM::*table;
+  db::DataSource TDM::*source;
+  int ProgramState::Ids::*lastId;
+  const char* deleteFr;
+  const char* deleteEn;
+};
+
 // Browse, create, modify, write, cancel and delete on a keyed table of the data module, by the
 // buttons of a record tab.
 class RecordEditor : public QObject {
@@ -74,9 +90,16 @@ class RecordEditor : public QObject {
     const char* deleteFr;
     const char* deleteEn;
     std::function<void(bool editing)> stateChanged;  // what the tab adds to the two states
+    DBGrid* grid;                                     // bound to the source when the tab is first shown
+    std::function<void()> shown;                      // what the tab adds to its showing, the grid bound
   };
+  // The setup of a tab on `table`, with the grid, fields and buttons BuildRecordListTab made (the key
+  // first: every field's label, the edits of the fields after the key, the key's hidden edit and
+  // field) and its count.
+  static Setup SetupFor(const RecordTable& table, DBGrid* grid, const QVector<RecordField>& fields,
+                        const EditButtonRow& buttons, QLabel* count);
 
-  RecordEditor(QObject* parent, Setup setup);
+  RecordEditor(QWidget* tab, Setup setup);
 
   void Browse();  // browse state and the count
   void Create();
@@ -85,12 +108,18 @@ class RecordEditor : public QObject {
   void Cancel();
   void Delete();
   void ShowCount();
+  // The modify, create and delete buttons enabled (a database is open) or disabled.
+  void EnableCommands(bool enabled);
   // Binds the widgets once the data module exists (each handler does it first).
   void Bind();
+  // The tab is shown: the tab highlighted, browse state, the grid on the source, what the tab adds,
+  // the count.
+  void TabShown();
 
  private:
   db::Table& table() const;
   void SetEditing(bool editing);
+  QWidget* tab_;
   Setup s_;
   bool bound_ = false;
 };

@@ -2,14 +2,19 @@
 // fields, and its creation, modification and deletion.
 #pragma once
 #include "kinfolio/records/RecordListTab.h"
+#include "kinfolio/app/DatabasePage.h"
 #include "platform/dbaware/TabSheet.h"
 
 namespace kf {
 
-class RepositoriesTab : public TabSheet {
+class RepositoriesTab : public TabSheet, public DatabasePage {
   Q_OBJECT
  public:
   explicit RepositoriesTab(QWidget* parent = nullptr);
+
+  // The record buttons work while a database is open.
+  void DatabaseOpened() override;
+  void DatabaseClosed(DatabaseReset reset) override;
 
   // The tab is shown: browse state and the count; the table's filter is left as it is.
   void _repositoriesShow();

@@ -7,14 +7,19 @@
 
 #include "kinfolio/records/EventSearch.h"
 #include "platform/dbaware/DBGrid.h"
+#include "kinfolio/app/DatabasePage.h"
 #include "platform/dbaware/TabSheet.h"
 
 namespace kf {
 
-class SeekEventsTab : public TabSheet {
+class SeekEventsTab : public TabSheet, public DatabasePage {
   Q_OBJECT
  public:
   explicit SeekEventsTab(QWidget* parent = nullptr);
+
+  // The caption of the count names the database, or says that none is open.
+  void DatabaseOpened() override;
+  void DatabaseClosed(DatabaseReset reset) override;
 
   // Handlers (SeekEventsTabHandlers.cpp)
   void _seek_eventsShow();

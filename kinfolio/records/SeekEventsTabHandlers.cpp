@@ -10,6 +10,7 @@
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/PersonJump.h"
 #include "kinfolio/app/Printouts.h"
+#include "kinfolio/app/DatabaseStatusTexts.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/records/EventLogic.h"
 #include "kinfolio/records/SeekEventsTab.h"
@@ -145,10 +146,10 @@ void SeekEventsTab::DBGrid6MouseUp(Qt::MouseButton button, bool titleRow, int co
   if (PS.navigation.SearchPickedPersonId <= 0) return;
   db::Query& list = DM->PersonList();
   // The current person changes only to a person that exists.
-  if (list.Locate(QStringLiteral("Person_id"), PS.navigation.SearchPickedPersonId, PS.navigation.LocateCaseInsensitive))
-    PS.pedigree.CurrentPersonId = PS.navigation.SearchPickedPersonId;
-  else
+  if (!list.Locate(QStringLiteral("Person_id"), PS.navigation.SearchPickedPersonId, PS.navigation.LocateCaseInsensitive))
     Dialogs().Warning(NotFoundMessage(kPersonNotFound, PS.navigation.SearchPickedPersonId, PS.French()));
+  else if (MainWindow())
+    MainWindow()->PersonPicked(PS.navigation.SearchPickedPersonId);
   Label149->setText(AsciiUpper(Text(list, "Surname")) + QStringLiteral("  ") + AsciiLower(Text(list, "Given")));
 }
 
@@ -175,6 +176,13 @@ void ConnectSeekEventsHandlers(SeekEventsTab* t) {
   kf::Connect(t->BitBtn43, &QPushButton::clicked, t, [t] { t->BitBtn43Click(); });
   kf::Connect(t->ComboBox4, &QComboBox::activated, t, [t] { t->ComboBox4Select(); });
   kf::Connect(t->ComboBox5, &QComboBox::activated, t, [t] { t->ComboBox5Select(); });
+}
+
+void SeekEventsTab::DatabaseOpened() { Label146->setText(RecordsFoundText(PS.French())); }
+
+void SeekEventsTab::DatabaseClosed(DatabaseReset) {
+  Label146->setText(NoDatabaseText());
+  Label147->setText(QStringLiteral("0"));
 }
 
 }  // namespace kf

@@ -2,14 +2,19 @@
 // creation, modification and deletion.
 #pragma once
 #include "kinfolio/records/RecordListTab.h"
+#include "kinfolio/app/DatabasePage.h"
 #include "platform/dbaware/TabSheet.h"
 
 namespace kf {
 
-class SourcesTab : public TabSheet {
+class SourcesTab : public TabSheet, public DatabasePage {
   Q_OBJECT
  public:
   explicit SourcesTab(QWidget* parent = nullptr);
+
+  // The record buttons work while a database is open.
+  void DatabaseOpened() override;
+  void DatabaseClosed(DatabaseReset reset) override;
 
   // The tab is shown: browse state, every source listed again (a source popup may have filtered
   // them), the count.

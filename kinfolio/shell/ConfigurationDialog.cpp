@@ -83,6 +83,10 @@ void TForm9::ComboBox1Change() {
 
 void TForm9::BitBtn1Click() { hide(); }
 
+void TForm9::ShowAutoSave(bool on) { CheckBox2->setChecked(on); }
+
+bool TForm9::AutoSaveTicked() const { return CheckBox2->isChecked(); }
+
 void TForm9::reject() { BitBtn1Click(); }
 
 namespace {
@@ -112,7 +116,7 @@ void TForm9::BitBtn2Click() {
   Edit2->setText(PS.settings.ExcelDir);
   Edit3->setText(PS.settings.GedcomDir);
   if (Form1) {
-    Form1->SkinData1.setActive(PS.settings.SkinOn);
+    Form1->SetSkinActive(PS.settings.SkinOn);
     Form1->ApplyLanguage();
   }
   QCoreApplication::processEvents();

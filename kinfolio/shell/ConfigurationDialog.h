@@ -25,6 +25,11 @@ class TForm9 : public QDialog {
   QPushButton *BitBtn3, *BitBtn4, *BitBtn5;  // folder pickers
   QCheckBox* CheckBox2;                      // automatic backup
 
+  // The automatic backup box: ticked as the settings say at start; read by the close commands, which
+  // follow the box also when the configuration was changed and not applied.
+  void ShowAutoSave(bool on);
+  bool AutoSaveTicked() const;
+
   void FormShow();          // fills the window from the program state
   void ComboBox1Change();   // a typed language text that is neither item is refused
   void BitBtn1Click();      // cancel: hides

@@ -28,6 +28,30 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
   kf::Connect(BitBtn3, &QPushButton::clicked, this, [this] { RunGuarded([this] { BitBtn3Click(); }); });
 }
 
+void TForm6::AskNewName(const QString& caption, const QString& prompt, const QString& cancel) {
+  Ask(false, caption, prompt, QString(), cancel);
+}
+
+void TForm6::AskRename(const QString& descriptor, const QString& caption, const QString& prompt, const QString& name,
+                       const QString& cancel) {
+  RenameDescriptorPath = descriptor;
+  Ask(true, caption, prompt, name, cancel);
+}
+
+void TForm6::Ask(bool renameMode, const QString& caption, const QString& prompt, const QString& name,
+                 const QString& cancel) {
+  setWindowTitle(caption);
+  Label1->setText(prompt);
+  Edit1->setText(name);
+  BitBtn2->setText(cancel);
+  BitBtn1->setVisible(!renameMode);
+  BitBtn3->setVisible(renameMode);
+  // Shown again while open: the name takes the focus as at each showing.
+  if (isVisible()) FormShow();
+  show();
+  raise();
+}
+
 void TForm6::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FormShow();

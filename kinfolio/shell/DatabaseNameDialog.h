@@ -23,6 +23,12 @@ class TForm6 : public QDialog {
   // The descriptor chosen by the rename command, kept until the rename is done.
   QString RenameDescriptorPath;
 
+  // Shown (raised, or again with the focus in the name when open already) to create a database, or to
+  // rename the database of the descriptor `descriptor` with `name` proposed; the texts are the mode's.
+  void AskNewName(const QString& caption, const QString& prompt, const QString& cancel);
+  void AskRename(const QString& descriptor, const QString& caption, const QString& prompt, const QString& name,
+                 const QString& cancel);
+
   void FormShow();
   void BitBtn1Click();  // create the database named in Edit1
   void BitBtn2Click();  // cancel
@@ -34,6 +40,9 @@ class TForm6 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  void Ask(bool renameMode, const QString& caption, const QString& prompt, const QString& name, const QString& cancel);
 };
 
 extern TForm6* Form6;

@@ -7,8 +7,10 @@ class QWidget;
 
 namespace kf {
 
-// Creates the main window, the data module and the 23 other windows, in that fixed order, each into
-// its global instance pointer. Returns the instance names in the order they were created.
+// Creates the main window, the data module and the 22 other windows of Kinfolio (TForm2 to TForm21,
+// TForm_Print_1 and TForm_Print_2), each into its global instance pointer, in a fixed order: the main
+// window, the event details popup, the data module, then the others. Returns the instance names in
+// the order they were created.
 QStringList CreateAllForms();
 // Destroys every window created by CreateAllForms, in reverse order, and clears the pointers.
 void DestroyAllForms();

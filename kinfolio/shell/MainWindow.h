@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVector>
 
+#include "kinfolio/app/DatabasePage.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "platform/skin/SkinData.h"
 
@@ -48,13 +49,13 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   void ApplyLanguage();
   // True when every row being edited can be stored; otherwise the editors' message is shown.
   bool PendingEditsStorable() const;
-  // The toolbar and buttons as they stand while no database is open.
-  void SetNoDatabaseToolbar();
+  // The toolbar as it stands while a database is open, or while none is.
+  void SetDatabaseToolbar(bool open);
   // Opens the database given as the only command-line argument.
   void OpenCommandLineDatabase();
 
-  // Which command runs the reset; each differs a little from the common one.
-  enum class ResetKind { Common, Open, Destroy, Close };
+  // Which command runs the reset; each differs a little from the common one (DatabasePage.h).
+  using ResetKind = DatabaseReset;
   // Back to the state without an open database.
   void ResetToNoDatabase(ResetKind kind = ResetKind::Common);
   // Closes the six tables, gives up the database's lock and leaves the toolbar as without a database.
@@ -65,8 +66,10 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   void ToolButton10Click();
   // Close handler: automatic backup when due, tables closed, toolbar to the no-database state.
   void FormClose();
-  // The record buttons of the tabs enabled and the tabs other than the pedigree shown, or the reverse.
-  void SetDatabaseCommands(bool open);
+  // The tabs other than the pedigree shown (a database is open) or hidden.
+  void ShowDatabaseTabs(bool open);
+  // The pages that set themselves up at an open and a reset, in the order they do it.
+  QVector<DatabasePage*> DatabasePages() const;
   // Every table and query of the data module looks in this folder.
   void PointDatasetsAt(const QString& folder);
   // The pedigree page's operations (see PedigreeTab.h).
@@ -91,8 +94,11 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   QVector<QStringList> PedigreeEventRows() override;
   void PedigreeRedrawn() override;
   void HighlightTab(QWidget* tab) override;
-  void ShowPedigreeSortOnPersonsTab(int titleColumn) override;
-  void ShowPersonsTabSortOnPedigree(int column) override;
+  void PersonPicked(int personId) override;
+  void CurrentPersonSexRead(const QString& sex) override;
+  void CurrentPersonEventsFiltered(const QString& filter, std::optional<int> count) override;
+  void ShowPedigreeSortOnPersonsTab(PersonField sortedBy) override;
+  void ShowPersonsTabSortOnPedigree(PersonField sortedBy) override;
   void PersonListReloading() override;
   void PersonListReloaded() override;
   void ResetBeforeImport() override { ResetToNoDatabase(ResetKind::Common); }

@@ -51,22 +51,6 @@ void ToggleVisible(QWidget* window) {
   }
 }
 
-// Shows the create and rename dialog in one of its two modes with the texts of that mode.
-void ShowForm6(bool renameMode, const QString& caption, const QString& prompt, const QString& name,
-               const QString& cancel) {
-  TForm6& d = *Form6;
-  d.setWindowTitle(caption);
-  d.Label1->setText(prompt);
-  d.Edit1->setText(name);
-  d.BitBtn2->setText(cancel);
-  d.BitBtn1->setVisible(!renameMode);
-  d.BitBtn3->setVisible(renameMode);
-  // Shown again while open: the name takes the focus as at each showing.
-  if (d.isVisible()) d.FormShow();
-  d.show();
-  d.raise();
-}
-
 }  // namespace
 
 bool MainCommandWindow::Confirm(const ConfirmRequest& r) {
@@ -107,9 +91,8 @@ void TForm1::ToolButton6Click() {
   LeaveFastFindMode();
   ResetToNoDatabase(ResetKind::Common);
   QCoreApplication::processEvents();
-  ShowForm6(false, Tr("Nouvelle base de données", "New database"),
-            Tr("Nom de la nouvelle base", "Name of the new database"), QString(),
-            Tr("Annuler creation", "Cancel creation"));
+  Form6->AskNewName(Tr("Nouvelle base de données", "New database"),
+                    Tr("Nom de la nouvelle base", "Name of the new database"), Tr("Annuler creation", "Cancel creation"));
 }
 
 void TForm1::ToolButton12Click() {
@@ -121,10 +104,9 @@ void TForm1::ToolButton12Click() {
     ShowNotADescriptorMessage(*chosen);
     return;
   }
-  Form6->RenameDescriptorPath = *chosen;
-  ShowForm6(true, Tr("Nouveau nom pour la base de données %1", "Rename database  %1", *chosen),
-            QStringLiteral("New name for this database"), DropLast4(FileNameOf(*chosen)),
-            Tr("Annuler renommer", "Cancel rename"));
+  Form6->AskRename(*chosen, Tr("Nouveau nom pour la base de données %1", "Rename database  %1", *chosen),
+                   QStringLiteral("New name for this database"), DropLast4(FileNameOf(*chosen)),
+                   Tr("Annuler renommer", "Cancel rename"));
 }
 
 // ---- Destroy and close ---------------------------------------------------------------------------
@@ -140,7 +122,7 @@ void TForm1::ToolButton9Click() {
 void TForm1::ToolButton20Click() {
   // The check box itself decides, also when the configuration was changed and not applied.
   MainCommandWindow window;
-  if (PS.database.DatabaseOpen && window.PersonsTableHasRows() && Form9 && Form9->CheckBox2->isChecked()) AutoSaveDatabase();
+  if (PS.database.DatabaseOpen && window.PersonsTableHasRows() && Form9 && Form9->AutoSaveTicked()) AutoSaveDatabase();
   // The close reset also empties the three bookmarks and disables their buttons.
   LeaveFastFindMode();
   ResetToNoDatabase(ResetKind::Close);
@@ -165,10 +147,7 @@ void TForm1::ToolButton14Click() {
 void TForm1::ToolButton7Click() {
   MainCommandWindow window;
   if (!PS.database.DatabaseOpen || !window.PersonsTableHasRows() || !Form12) return;
-  Form12->show();
-  for (QPushButton* b : {Form12->BitBtn1, Form12->BitBtn2, Form12->BitBtn3, Form12->BitBtn5, Form12->BitBtn6,
-                         Form12->BitBtn7, Form12->BitBtn9, Form12->BitBtn10, Form12->BitBtn11, Form12->BitBtn12})
-    b->setEnabled(true);
+  Form12->ShowReadyToRun();
 }
 
 void TForm1::ToolButton8Click() {

@@ -218,7 +218,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
 void TForm1::FormCreate() {
   PS.database.DatabaseOpen = false;
-  SetNoDatabaseToolbar();
+  SetDatabaseToolbar(false);
   ReadRegistryProgramDir();
   // The current folder is set once, here, and never changed afterwards.
   if (!PS.settings.ProgramDir.isEmpty()) QDir::setCurrent(PS.settings.ProgramDir);
@@ -230,17 +230,14 @@ void TForm1::FormCreate() {
   PS.settings.EventTypeBoxesAllTicked = true;
 }
 
-void TForm1::SetNoDatabaseToolbar() {
-  ToolButton12->setEnabled(true);
-  for (QToolButton* b : {ToolButton3, ToolButton5, ToolButton7, ToolButton13}) b->setEnabled(false);
-  ToolButton14->setEnabled(true);
-  ToolButton16->setEnabled(false);
-  ToolButton17->setEnabled(true);
-  ToolButton20->setEnabled(false);
-  ToolButton23->setEnabled(false);
-  for (QPushButton* b : {_seek->BitBtn5, _pedigree->BitBtn37, _pedigree->BitBtn39, _pedigree->BitBtn45,
-                         _pedigree->BitBtn73, _pedigree->BitBtn76})
-    b->setEnabled(false);
+void TForm1::SetDatabaseToolbar(bool open) {
+  ToolButton12->setEnabled(!open);
+  for (QToolButton* b : {ToolButton3, ToolButton5, ToolButton7, ToolButton13}) b->setEnabled(open);
+  ToolButton14->setEnabled(!open);
+  ToolButton16->setEnabled(open);
+  ToolButton17->setEnabled(!open);
+  ToolButton20->setEnabled(open);
+  ToolButton23->setEnabled(open);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -258,10 +255,7 @@ void TForm1::CheckBox30Click() {
 }
 
 void TForm1::FormShow() {
-  Form17->Label_Langue->setText(QStringLiteral("    Choose your language"));
-  Form17->Label_Langue2->setText(QStringLiteral("Choisissez votre langue"));
-  FitLabel(Form17->Label_Langue);
-  FitLabel(Form17->Label_Langue2);
+  Form17->ShowBothLanguagesPrompts();
   if (PS.settings.LanguageCode == '?') Dialogs().ExecModal(*Form17);
 
   const QScreen* s = screen();
@@ -269,7 +263,7 @@ void TForm1::FormShow() {
   SkinData1.setActive(PS.settings.SkinOn);
 
   PS.settings.AutoSaveEnabled = PS.settings.Config.AutoSaveByte == 'Y';
-  Form9->CheckBox2->setChecked(PS.settings.AutoSaveEnabled);
+  Form9->ShowAutoSave(PS.settings.AutoSaveEnabled);
   // Unticking the box runs its click handler, which stores the setting.
   _events->CheckBox30->setChecked(PS.settings.Config.DateFormatWarningByte == 'Y');
 
@@ -282,15 +276,14 @@ void TForm1::FormShow() {
   PS.navigation.LocateCaseInsensitive = true;
   PageControl1->setCurrentIndex(0);
 
-  SetDatabaseCommands(false);
+  ShowDatabaseTabs(false);
 
   _events->DBGrid9->resize(981, _events->DBGrid9->height());
   _events->DBGrid9->setGridColumnWidth(7, 400);
   const int dbGrid6Widths[8] = {64, 64, 108, 239, -1, 52, 52, 360};
   for (int c = 0; c < 8; ++c) _seek_events->DBGrid6->setGridColumnWidth(c, dbGrid6Widths[c]);
   _events->PlaceEventCount();
-  const int sg2Widths[11] = {30, 100, 100, 80, 145, 40, 100, 100, 80, 145, 40};
-  for (int c = 0; c < 11; ++c) Form12->SG2->setGridColumnWidth(c, sg2Widths[c]);
+  Form12->SizeResultColumns();
 
   PointDatasetsAt(PS.settings.DatabasesDir);
   FinishInterruptedWork(PS.settings.DatabasesDir);

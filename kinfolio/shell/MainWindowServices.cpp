@@ -27,7 +27,6 @@ namespace kf {
 namespace {
 const QColor kYellow(255, 255, 0);
 const QColor kRed(255, 0, 0);
-const QColor kLime(0, 255, 0);
 }  // namespace
 
 TForm1::~TForm1() {
@@ -41,6 +40,11 @@ void TForm1::JumpToPerson(int personId, bool leaveFastFind, JumpLocate locate, c
   _pedigree->JumpToPerson(personId, leaveFastFind, locate, notFound, form);
 }
 void TForm1::RefreshLetterButtons() { _pedigree->RefreshLetterButtons(); }
+void TForm1::PersonPicked(int personId) { _pedigree->PersonPicked(personId); }
+void TForm1::CurrentPersonSexRead(const QString& sex) { _pedigree->CurrentPersonSexRead(sex); }
+void TForm1::CurrentPersonEventsFiltered(const QString& filter, std::optional<int> count) {
+  _pedigree->CurrentPersonEventsFiltered(filter, count);
+}
 void TForm1::RefreshLetterButtonsAfterEdit(const QString& before, const QString& after) {
   _pedigree->RefreshLetterButtonsAfterEdit(before, after);
 }
@@ -84,33 +88,17 @@ void TForm1::HighlightTab(QWidget* shown) {
   }
 }
 
-void TForm1::ShowPedigreeSortOnPersonsTab(int titleColumn) {
-  const QColor face = _pedigree->palette().color(QPalette::Button);
-  const int other = titleColumn == 1 ? 2 : 1;
-  DBGrid* g7 = _persons->DBGrid7;
-  g7->setColumnTitleColor(titleColumn, kLime);
-  g7->setColumnTitleColor(other, face);
-  for (int c = 6; c <= 12 && c < g7->columnCount(); ++c) g7->setColumnTitleColor(c, face);
-  DBGrid* g8 = _persons->DBGrid8;
-  for (int c = 0; c <= 11 && c < g8->columnCount(); ++c) g8->setColumnTitleColor(c, face);
-}
+void TForm1::ShowPedigreeSortOnPersonsTab(PersonField sortedBy) { _persons->ShowListSortedBy(sortedBy); }
 
-void TForm1::PersonListReloading() { _pedigree->DBGrid4->setColumnTitleColor(2, kRed); }
+void TForm1::PersonListReloading() { _pedigree->ShowListSorting(PersonField::Surname); }
 
 void TForm1::PersonListReloaded() {
   if (DM && DM->PersonList().Active()) _pedigree->Label160->setText(QString::number(DM->PersonList().RecordCount()));
-  _pedigree->DBGrid4->setColumnTitleColor(2, kLime);
-  _pedigree->DBGrid4->setColumnTitleColor(1, _pedigree->palette().color(QPalette::Button));
-  ShowPedigreeSortOnPersonsTab(2);
+  _pedigree->ShowListSortedBy(PersonField::Surname);
+  ShowPedigreeSortOnPersonsTab(PersonField::Surname);
 }
 
-void TForm1::ShowPersonsTabSortOnPedigree(int column) {
-  DBGrid* g4 = _pedigree->DBGrid4;
-  const QColor face = g4->palette().color(QPalette::Button);
-  for (int c : {1, 2})
-    if (c < g4->columnCount()) g4->setColumnTitleColor(c, face);
-  if (column == 1 || column == 2) g4->setColumnTitleColor(column, kLime);
-}
+void TForm1::ShowPersonsTabSortOnPedigree(PersonField sortedBy) { _pedigree->ShowListSortedBy(sortedBy); }
 
 void TForm1::ShowPedigreePage() { PageControl1->setCurrentIndex(0); }
 void TForm1::BookmarkStore(int slot) { _pedigree->BookmarkStore(slot); }

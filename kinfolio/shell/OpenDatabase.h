@@ -1,5 +1,5 @@
 // Names derived from a database's descriptor path, and the person list's update statements (defined in
-// MainWindowDatabase.cpp).
+// MainWindowDatabase.cpp); the status texts of an open database (DatabaseStatusTexts.h).
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "kinfolio/app/DatabaseStatusTexts.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/ErrorBoundary.h"
 
@@ -22,14 +23,6 @@ struct OpenDatabaseNames {
 
 OpenDatabaseNames DeriveDatabaseNames(const QString& descriptorPath);
 
-
-// What the open database's status labels say in a language: the status line once the database is
-// loaded, with its count of persons, and the caption of the search tabs' record counts.
-QString LoadedStatusText(bool french, int persons);
-QString RecordsFoundText(bool french);
-// The count of persons of a loaded status line written in either language; nothing for any other
-// text (a long command's status, an empty line).
-std::optional<int> LoadedStatusCount(const QString& shown);
 
 // The modify, insert and delete statements of the person list over the persons table.
 void SetPersonListUpdateStatements(db::UpdateSql& update, const QString& table);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/richtext/RtfDocument.h"
+#include "platform/system/AsciiCase.h"
 #include "platform/system/Cp1252.h"
 
 namespace kf::rtf {
@@ -50,7 +51,6 @@ struct FontEntry {
 };
 
 qint64 Clamp(qint64 lo, qint64 v, qint64 hi) { return v < lo ? lo : v > hi ? hi : v; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -135,9 +135,9 @@ class Reader {
       return i;
     }
     const char c = p[i];
-    if (IsLetter(c)) {
+    if (IsAsciiLetter(c)) {
       const qsizetype start = i;
-      while (i < n && IsLetter(p[i]) && i - start < 32) ++i;
+      while (i < n && IsAsciiLetter(p[i]) && i - start < 32) ++i;
       QByteArray word(p + start, i - start);
       bool hasParam = false, negative = false;
       qint64 param = 0;

@@ -8,8 +8,7 @@ QString AsciiUpper(QString text) {
 }
 
 QString AsciiLower(QString text) {
-  for (QChar& c : text)
-    if (c.unicode() >= u'A' && c.unicode() <= u'Z') c = QChar(char16_t(c.unicode() + 32));
+  for (QChar& c : text) c = QChar(AsciiLower(c.unicode()));
   return text;
 }
 

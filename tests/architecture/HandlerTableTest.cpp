@@ -1,13 +1,17 @@
 // docs/architecture.md leads from each toolbar button and tab to its handler and to the logic it calls,
 // each cell naming a file and then functions of that file. A function renamed or moved leaves a stale
 // row behind: the rule reads the tables and fails on a name that the file named before it does not
-// define, and on a toolbar button or tab of the main window that has no row.
+// define, on a logic function that neither the handler's files nor the logic named before it in the
+// row refer to (a row that names the logic of another command), and on a toolbar button or tab of the
+// main window, or a button of the checks window, that has no row.
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "CodeText.h"
 #include "PlantedFile.h"
@@ -17,6 +21,7 @@ namespace {
 constexpr const char* kDoc = "docs/architecture.md";
 constexpr const char* kSection = "## Toolbar and tabs: handlers and logic";
 constexpr const char* kMainWindowLayout = "kinfolio/shell/MainWindowLayout.cpp";
+constexpr const char* kChecksWindow = "kinfolio/checks/ChecksWindow.cpp";
 
 QString ReadText(const QString& path, bool* ok = nullptr) {
   QFile f(path);
@@ -60,6 +65,26 @@ bool Defines(const QString& code, const QString& name) {
   return inScope.match(code).hasMatch() && DefinesAsWritten(code, name.mid(cut + 2));
 }
 
+// True when `code` refers to the function `name` (its last part, after any "Class::" or "ns::")
+// elsewhere than in the head of a definition of a function of that name: a call, a pointer to it, a
+// connection.
+bool RefersTo(const QString& code, const QString& name) {
+  const qsizetype cut = name.lastIndexOf(QLatin1String("::"));
+  const QString last = QRegularExpression::escape(cut < 0 ? name : name.mid(cut + 2));
+  const QRegularExpression word(QStringLiteral(R"(\b%1\b)").arg(last));
+  // A definition's head: a line from the first column up to the name, qualified or not, and its "(".
+  const QRegularExpression head(QStringLiteral(R"(^(?:[^\s#][^;{}()\n]*?[\s*&:])?(%1)\s*\()").arg(last));
+  for (auto m = word.globalMatch(code); m.hasNext();) {
+    const qsizetype at = m.next().capturedStart();
+    const qsizetype lineStart = code.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
+    const qsizetype lineEnd = code.indexOf(QLatin1Char('\n'), at);
+    const QRegularExpressionMatch h =
+        head.match(code.mid(lineStart, (lineEnd < 0 ? code.size() : lineEnd) - lineStart));
+    if (!h.hasMatch() || h.capturedStart(1) != at - lineStart) return true;
+  }
+  return false;
+}
+
 struct Row {
   int line = 0;
   QStringList cells;  // the cells between the bars, trimmed
@@ -85,7 +110,8 @@ QVector<Row> SectionRows(const QString& doc) {
 }
 
 // What is stale in the section's tables under `root`: a file that does not exist, a name with no file
-// before it in its cell, a name its file does not define, a row without a handler (a handler cell
+// before it in its cell, a name its file does not define, a logic function that no handler file of
+// its row and no file of the logic named before it refers to, a row without a handler (a handler cell
 // that names no function must begin with "none").
 QStringList StaleNames(const QString& root) {
   QStringList out;
@@ -104,6 +130,8 @@ QStringList StaleNames(const QString& root) {
       out << where + ": a row of three cells (control, handler, logic) expected";
       continue;
     }
+    QStringList callers;  // the handler's files, then the files of the logic named so far
+    int handlerFiles = 0;
     for (int column : {1, 2}) {
       QString file;
       int names = 0;
@@ -123,8 +151,14 @@ QStringList StaleNames(const QString& root) {
           out << where + ": " + token + " has no file before it";
         } else if (!Defines(code.value(file), token)) {
           out << where + ": " + token + " is not defined in " + file;
+        } else if (column == 2 && handlerFiles > 0 &&
+                   std::none_of(callers.begin(), callers.end(),
+                                [&](const QString& f) { return RefersTo(code.value(f), token); })) {
+          out << where + ": " + token + " is referred to by none of " + callers.join(QStringLiteral(", "));
         }
+        if (!file.isEmpty() && !callers.contains(file) && functionName.match(token).hasMatch()) callers << file;
       }
+      if (column == 1) handlerFiles = int(callers.size());
       if (column == 1 && names == 0 && !row.cells[1].startsWith(QLatin1String("none")))
         out << where + ": the row names no handler";
     }
@@ -133,19 +167,28 @@ QStringList StaleNames(const QString& root) {
 }
 
 // The toolbar buttons and tabs the main window makes that no row of the section names in its first
-// cell (a button as `ToolButton6`, a tab by its caption).
+// cell (a button as `ToolButton6`, a tab by its caption), and the handlers the checks window connects
+// to its buttons that no row names in its handler cell.
 QStringList MissingRows(const QString& root) {
   bool ok = false;
   const QString layout = ReadText(root + "/" + kMainWindowLayout, &ok);
   if (!ok) return {QStringLiteral("%1: unreadable").arg(kMainWindowLayout)};
-  QSet<QString> named;
+  const QString checks = ReadText(root + "/" + kChecksWindow, &ok);
+  if (!ok) return {QStringLiteral("%1: unreadable").arg(kChecksWindow)};
+  QSet<QString> named, handlers;
   static const QRegularExpression quoted("`([^`]+)`");
   for (const Row& row : SectionRows(ReadText(root + "/" + kDoc))) {
     if (row.cells.isEmpty()) continue;
     named.insert(row.cells[0]);
     for (auto m = quoted.globalMatch(row.cells[0]); m.hasNext();) named.insert(m.next().captured(1));
+    for (auto m = quoted.globalMatch(row.cells.value(1)); m.hasNext();) handlers.insert(m.next().captured(1));
   }
   QStringList out;
+  static const QRegularExpression checkButton(R"(&(TForm12::\w+Click)\b)");
+  for (auto m = checkButton.globalMatch(kf::test::CodeOnly(checks)); m.hasNext();) {
+    const QString handler = m.next().captured(1);
+    if (!handlers.contains(handler)) out << handler + " of the checks window has no row in " + kDoc;
+  }
   static const QRegularExpression button(R"re(\btool\("(ToolButton\d+)")re");
   static const QRegularExpression tab(R"re(->attach\(PageControl1,\s*QStringLiteral\("([^"]+)"\)\))re");
   for (const QRegularExpression* re : {&button, &tab})
@@ -175,13 +218,18 @@ TEST(HandlerTable, AStaleNameInAPlantedTableIsCaught) {
   kf::test::Write(r + "/kinfolio/shell/Window.cpp",
                   "namespace kf {\n"
                   "void Helper();\n"
-                  "void TForm1::ToolButton6Click() {\n  Helper();\n  if (Other::Call(1)) {\n  }\n}\n"
-                  "TForm1::TForm1(QWidget* parent)\n    : QMainWindow(parent) {}\n"
+                  "void TForm1::ToolButton6Click() {\n  Helper();\n  if (Other::Call(1)) {\n  }\n"
+                  "  gedcom::ImportCommand(*this);\n}\n"
+                  "TForm1::TForm1(QWidget* parent)\n    : QMainWindow(parent) {\n"
+                  "  Connect(ToolButton1, &QToolButton::clicked, this, &ImportCommand);\n}\n"
                   "// void TForm1::InAComment() {}\n"
+                  "// Unused(); a word in a comment\n"
+                  "void TForm1::Say() { Show(\"Unused()\"); }\n"
                   "}  // namespace kf\n");
   kf::test::Write(r + "/kinfolio/gedcom/Commands.cpp",
                   "namespace kf::gedcom {\nnamespace {\nint Local() { return 1; }\n}  // namespace\n"
-                  "void ImportCommand(MainWindowPort& window) {\n}\n}  // namespace kf::gedcom\n");
+                  "void ImportCommand(MainWindowPort& window) {\n  Local();\n}\n"
+                  "void Unused() {\n}\n}  // namespace kf::gedcom\n");
   struct Case {
     const char* handler;
     const char* logic;
@@ -190,6 +238,8 @@ TEST(HandlerTable, AStaleNameInAPlantedTableIsCaught) {
   const Case cases[] = {
       {"`kinfolio/shell/Window.cpp` `TForm1::ToolButton6Click`", "`kinfolio/gedcom/Commands.cpp` `gedcom::ImportCommand`", 0},
       {"`kinfolio/shell/Window.cpp` `TForm1::TForm1`", "`kinfolio/gedcom/Commands.cpp` `ImportCommand` `Local`", 0},
+      // The handler calls the first function of the logic, which calls the next one.
+      {"`kinfolio/gedcom/Commands.cpp` `gedcom::ImportCommand`", "`kinfolio/gedcom/Commands.cpp` `Local`", 0},
       {"none (hidden)", "Qt's text editor", 0},
       // A name that exists nowhere.
       {"`kinfolio/shell/Window.cpp` `TForm1::ToolButton7Click`", "none", 1},
@@ -203,6 +253,12 @@ TEST(HandlerTable, AStaleNameInAPlantedTableIsCaught) {
       {"`kinfolio/shell/Gone.cpp` `TForm1::ToolButton6Click`", "", 2},
       {"`TForm1::ToolButton6Click`", "", 1},
       {"shows the window", "`kinfolio/gedcom/Commands.cpp` `gedcom::ImportCommand`", 1},
+      // Defined where the row says, but another command's logic: the handler's file never refers to
+      // it, only its definition, a comment and a message name it.
+      {"`kinfolio/shell/Window.cpp` `TForm1::ToolButton6Click`", "`kinfolio/gedcom/Commands.cpp` `gedcom::Unused`", 1},
+      {"`kinfolio/gedcom/Commands.cpp` `gedcom::ImportCommand`", "`kinfolio/gedcom/Commands.cpp` `Unused`", 1},
+      // Named before the function that calls it: the logic is read in the order of the row.
+      {"`kinfolio/shell/Window.cpp` `TForm1::ToolButton6Click`", "`kinfolio/gedcom/Commands.cpp` `Local` `ImportCommand`", 1},
   };
   for (const Case& c : cases) {
     kf::test::Write(r + "/" + kDoc, QStringLiteral("# Architecture\n\n%1\n\n| button | handler | logic |\n"
@@ -219,9 +275,12 @@ TEST(HandlerTable, AToolbarButtonOrTabWithoutARowIsCaught) {
   QTemporaryDir dir;
   const QString r = dir.path();
   kf::test::Write(r + "/" + kDoc, QStringLiteral("%1\n\n| button | handler | logic |\n| --- | --- | --- |\n"
-                                                 "| `ToolButton6` New | none | none |\n| PEDIGREE | none | none |\n")
-                                      .arg(QLatin1String(kSection))
+                                                 "| `ToolButton6` New | none | none |\n| PEDIGREE | none | none |\n"
+                                                 "| `BitBtn1` Doubles | `%2` `TForm12::BitBtn1Click` | none |\n")
+                                      .arg(QLatin1String(kSection), QLatin1String(kChecksWindow))
                                       .toUtf8());
+  const char* checks = "  kf::Connect(BitBtn1, &QPushButton::clicked, this, &TForm12::BitBtn1Click);\n";
+  kf::test::Write(r + "/" + kChecksWindow, checks);
   const char* layout =
       "  ToolButton6 = tool(\"ToolButton6\", QStyle::SP_FileIcon);\n"
       "  _pedigree->attach(PageControl1, QStringLiteral(\"PEDIGREE\"));\n";
@@ -232,6 +291,12 @@ TEST(HandlerTable, AToolbarButtonOrTabWithoutARowIsCaught) {
                                        "  _notes->attach(PageControl1, QStringLiteral(\"NOTES\"));\n");
   EXPECT_EQ(MissingRows(r), QStringList({"ToolButton24 has no row in docs/architecture.md",
                                          "NOTES has no row in docs/architecture.md"}));
+  // A new button of the checks window, connected to a handler that no row names.
+  kf::test::Write(r + "/" + kMainWindowLayout, layout);
+  kf::test::Write(r + "/" + kChecksWindow,
+                  QByteArray(checks) + "  kf::Connect(BitBtn13, &QPushButton::clicked, this, &TForm12::BitBtn13Click);\n"
+                                       "  // &TForm12::BitBtn14Click in a comment\n");
+  EXPECT_EQ(MissingRows(r), QStringList({"TForm12::BitBtn13Click of the checks window has no row in docs/architecture.md"}));
 }
 
 }  // namespace

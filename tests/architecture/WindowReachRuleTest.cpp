@@ -12,8 +12,23 @@
 // name or a comparison of names fails, as file:line.
 // platform/ is not read: the language-text applier (platform/forms/LanguageText.cpp) puts the language
 // table's rows on one window's components by their names, which is what those rows are keyed by.
+//
+// Nor does a window reach into another window's members. Every window of a program is a class TFormN
+// (or TForm_Print_N) with its global, or its owner's member, FormN; its files are those in the folder
+// of the header that defines the class whose name is the header's base name, alone or followed by one
+// of the role suffixes Texts, Layout, Handlers, Commands, Database or Services (TForm1 of Kinfolio:
+// shell/MainWindow.h, MainWindowCommands.cpp, MainWindowTexts.cpp, ...; TForm2: persons/EventDetailsWindow.h,
+// .cpp and EventDetailsWindowTexts.cpp). Outside those files, "FormN->" may only call a method:
+// FormN->member followed by anything but "(" is a use of a data member (a widget, a component, a
+// callback, a flag) and fails as "file:line: FormN->member". Any data member, not only those of a
+// widget type: the type of a member is declared in lists ("QLabel *Label1, *Label2"), in a base class
+// (the chart windows' bookmarks) or as a class of the project's own, which a test reading declarations
+// would miss; a data member read from afar is the same dependency whatever its type. The window's
+// class is looked up in the program (the top folder) where the use is, so that Kinquick's Form2 is
+// not Kinfolio's.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -104,25 +119,76 @@ QStringList Places(const QStringList& findings) {
   return out;
 }
 
+// The role suffixes of a window's files beside its header's base name.
+const QStringList& WindowFileRoles() {
+  static const QStringList roles{QString(),          QStringLiteral("Texts"),    QStringLiteral("Layout"),
+                                 QStringLiteral("Handlers"), QStringLiteral("Commands"), QStringLiteral("Database"),
+                                 QStringLiteral("Services")};
+  return roles;
+}
+
+// Whether `file` (relative to the root) is one of the files of the window whose class is defined in
+// the header `header`.
+bool IsWindowFile(const QString& file, const QString& header) {
+  const QFileInfo h(header), f(file);
+  if (h.path() != f.path() || (f.suffix() != QLatin1String("h") && f.suffix() != QLatin1String("cpp"))) return false;
+  for (const QString& role : WindowFileRoles())
+    if (f.completeBaseName() == h.completeBaseName() + role) return true;
+  return false;
+}
+
+// Every use of another window's data member in the programs' sources under `root`, as
+// "file:line: FormN->member".
+QStringList MemberReaches(const QString& root) {
+  static const QRegularExpression defined(R"re(\bclass\s+(TForm(?:\d+|_\w+))\s*(?:final\s*)?[:{])re");
+  static const QRegularExpression reach(R"re(\b(Form(?:\d+|_\w+))\s*->\s*(\w+)\s*(\(?))re");
+  QStringList out;
+  for (const char* top : {"kinfolio", "kinquick", "jotbook"}) {
+    std::map<QString, QString> code;     // path -> code only, of the program's files
+    std::map<QString, QString> headers;  // window class -> the header that defines it
+    kf::test::ForEachSource(root, {top}, out, [&](const QString& rel, const QString& text) {
+      code[rel] = CodeOnly(text);
+      if (!rel.endsWith(QLatin1String(".h"))) return;
+      for (auto m = defined.globalMatch(code[rel]); m.hasNext();) headers[m.next().captured(1)] = rel;
+    });
+    for (const auto& [rel, text] : code) {
+      for (auto m = reach.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch hit = m.next();
+        if (!hit.captured(3).isEmpty()) continue;  // a call of the window's method
+        const auto header = headers.find(QLatin1Char('T') + hit.captured(1));
+        if (header != headers.end() && IsWindowFile(rel, header->second)) continue;
+        const qsizetype line = text.left(hit.capturedStart()).count('\n') + 1;
+        out << QStringLiteral("%1:%2: %3->%4").arg(rel).arg(line).arg(hit.captured(1), hit.captured(2));
+      }
+    }
+  }
+  return out;
+}
+
+// A rule's findings over the real tree: none, or each on its line after what to do instead.
+void ExpectNoFindings(const QStringList& found, const char* instead) {
+  EXPECT_TRUE(found.isEmpty()) << instead << ":\n" << found.join('\n').toStdString();
+}
+
+// A planted file and what a rule reports on it, none when the code is allowed.
+struct PlantedCase {
+  const char* file;
+  const char* code;
+  QStringList found;
+};
+
 }  // namespace
 
 TEST(WindowReachRule, TheProgramsReachNoWidgetByItsName) {
-  const QStringList found = NameLookups(QStringLiteral(KF_SOURCE_DIR));
-  EXPECT_TRUE(found.isEmpty())
-      << "a widget looked up by its object name; reach another window through MainWindowPort, ChartWindows "
-         "or Printouts (kinfolio/app), and a window's own widgets through its members:\n"
-      << found.join('\n').toStdString();
+  ExpectNoFindings(NameLookups(QStringLiteral(KF_SOURCE_DIR)),
+                   "a widget looked up by its object name; reach another window through MainWindowPort, ChartWindows "
+                   "or Printouts (kinfolio/app), and a window's own widgets through its members");
 }
 
 TEST(WindowReachRule, ALookUpByNameIsCaughtWithItsFileAndLineAndTheWalksByTypePass) {
   QTemporaryDir dir;
   const QString r = dir.path();
-  struct Case {
-    const char* file;
-    const char* code;
-    QStringList found;  // the places reported, none when the code is allowed
-  };
-  const Case cases[] = {
+  const PlantedCase cases[] = {
       {"kinfolio/gedcom/A.cpp",
        "void F(MainWindowPort& window) {\n  if (auto* l = window.Window()->findChild<QLabel*>(QStringLiteral(\"Label126\")))\n"
        "    l->setText(QStringLiteral(\"0\"));\n}\n",
@@ -165,7 +231,7 @@ TEST(WindowReachRule, ALookUpByNameIsCaughtWithItsFileAndLineAndTheWalksByTypePa
        {}},
       {"platform/forms/LanguageText.cpp", "QObject* target = window->findChild<QObject*>(row.component);\n", {}},
   };
-  for (const Case& c : cases) {
+  for (const PlantedCase& c : cases) {
     Write(r + "/" + c.file, c.code);
     const QStringList found = NameLookups(r);
     EXPECT_EQ(Places(found), c.found) << c.code;
@@ -174,4 +240,70 @@ TEST(WindowReachRule, ALookUpByNameIsCaughtWithItsFileAndLineAndTheWalksByTypePa
       EXPECT_TRUE(f.contains(QLatin1String("findChild")) || f.contains(QLatin1String("objectName"))) << f.toStdString();
     QFile::remove(r + "/" + c.file);
   }
+}
+
+TEST(WindowReachRule, AMemberOfAnotherWindowIsCaughtWithItsFileLineAndUseAndCallsPass) {
+  QTemporaryDir dir;
+  const QString r = dir.path();
+  // The windows the cases reach: their headers define the classes, and so the windows' files.
+  Write(r + "/kinfolio/persons/EventDetailsWindow.h", "class TForm2 : public QDialog {\n QLabel *Label1, *Label6;\n};\n");
+  Write(r + "/kinfolio/shell/MainWindow.h", "class TForm1 : public QMainWindow, public MainWindowPort {\n SkinData SkinData1;\n};\n");
+  Write(r + "/kinfolio/charts/AncestorChartWindow.h", "class TForm10 : public QDialog, public NavigableChart {};\n");
+  Write(r + "/kinfolio/charts/FiveLevelChartWindow.h", "class TForm16 : public PrintableChartWindow {};\n");
+  Write(r + "/kinfolio/shell/DatabaseNameDialog.h", "class TForm6 : public QDialog {\n QString RenameDescriptorPath;\n};\n");
+  Write(r + "/kinfolio/publish/PersonListReport.h", "class TForm_Print_1 : public QWidget {};\n");
+  Write(r + "/kinquick/ConversionWindow.h", "class TForm2 : public QDialog {\n QLineEdit* Edit1;\n};\n");
+  const PlantedCase cases[] = {
+      {"kinfolio/persons/PedigreeTabHandlers.cpp", "void F() {\n  Form2->Label6->setText(label);\n  Form2->Label1->show();\n}\n",
+       {"kinfolio/persons/PedigreeTabHandlers.cpp:2: Form2->Label6", "kinfolio/persons/PedigreeTabHandlers.cpp:3: Form2->Label1"}},
+      // Spaces, a line break and a namespace do not hide a use; neither does a member that is no widget
+      // (a flag, a state, a panel of a base class) nor one that is only passed on.
+      {"kinfolio/shell/MainWindowCommands.cpp",
+       "for (QPushButton* b : {Form12\n   -> BitBtn1}) b->setEnabled(true);\nkf::Form6->RenameDescriptorPath = path;\n",
+       {"kinfolio/shell/MainWindowCommands.cpp:1: Form12->BitBtn1",
+        "kinfolio/shell/MainWindowCommands.cpp:3: Form6->RenameDescriptorPath"}},
+      {"kinfolio/charts/AncestorChartPrintDialog.cpp",
+       "const QImage s = RenderChartStrip(Form10->state, Form10->CurrentFrame(), Form10->pictures);\n",
+       {"kinfolio/charts/AncestorChartPrintDialog.cpp:1: Form10->state",
+        "kinfolio/charts/AncestorChartPrintDialog.cpp:1: Form10->pictures"}},
+      {"kinfolio/charts/ChartWindowSet.cpp", "if (Form16) out.push_back(Form16->bookmarks);\n",
+       {"kinfolio/charts/ChartWindowSet.cpp:1: Form16->bookmarks"}},
+      {"kinfolio/shell/ConfigurationDialog.cpp", "Form1->SkinData1.setActive(on);\n",
+       {"kinfolio/shell/ConfigurationDialog.cpp:1: Form1->SkinData1"}},
+      // A file of the same base name in another folder, or of a name the roles do not make, is not the
+      // window's; nor is a window without a header here.
+      {"kinfolio/shell/EventDetailsWindowTexts.cpp", "Form2->Label6->clear();\n",
+       {"kinfolio/shell/EventDetailsWindowTexts.cpp:1: Form2->Label6"}},
+      {"kinfolio/persons/EventDetailsWindowExtra.cpp", "Form2->Label6->clear();\n",
+       {"kinfolio/persons/EventDetailsWindowExtra.cpp:1: Form2->Label6"}},
+      {"kinfolio/records/FamiliesTab.cpp", "run.Disable({BitBtn36, Form7->BitBtn1});\n",
+       {"kinfolio/records/FamiliesTab.cpp:1: Form7->BitBtn1"}},
+      // Kinquick's Form2 is its conversion window, whose files are not Kinfolio's event window's.
+      {"kinquick/KinquickWindow.cpp", "const QString typed = Form2->Edit1->text();\nForm2->Ecrit_baseClick = [this] {};\n",
+       {"kinquick/KinquickWindow.cpp:1: Form2->Edit1", "kinquick/KinquickWindow.cpp:2: Form2->Ecrit_baseClick"}},
+      {"kinquick/EventDetailsWindow.cpp", "Form2->Edit1->clear();\n", {"kinquick/EventDetailsWindow.cpp:1: Form2->Edit1"}},
+      // Allowed: calls of a window's methods, its own files (every role), comments and texts.
+      {"kinfolio/persons/PedigreeTabHandlers.cpp",
+       "Form2->move(1, 1);\nForm2->show();\nForm2 -> ShowEvent (title, label, spouse);\nif (Form2) Form2->hide();\n"
+       "Form_Print_1->Preview();\n",
+       {}},
+      {"kinfolio/persons/EventDetailsWindow.cpp", "void TForm2::F() { Form2->Label6->hide(); }\n", {}},
+      {"kinfolio/persons/EventDetailsWindowTexts.cpp", "Form2->Label1->setText(Tr(\"Conjoint\", \"Spouse\"));\n", {}},
+      {"kinfolio/shell/MainWindowLayout.cpp", "Form1->SkinData1.setActive(true);\n", {}},
+      {"kinfolio/charts/AncestorChartWindow.cpp", "Form10->Canvas->update();\n", {}},
+      {"kinquick/ConversionWindow.cpp", "Form2->Edit1->clear();\n", {}},
+      {"kinfolio/records/FamiliesTab.cpp",
+       "// Form7->BitBtn1 is the couple list's print button\nconst char* m = \"Form7->BitBtn1\";\n", {}},
+  };
+  for (const PlantedCase& c : cases) {
+    Write(r + "/" + c.file, c.code);
+    EXPECT_EQ(MemberReaches(r), c.found) << c.code;
+    QFile::remove(r + "/" + c.file);
+  }
+}
+
+TEST(WindowReachRule, NoWindowReachesIntoAnotherWindowsMembers) {
+  ExpectNoFindings(MemberReaches(QStringLiteral(KF_SOURCE_DIR)),
+                   "a window's data member used outside that window's files; give the window a method named by "
+                   "what the caller wants done or known");
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/system/AsciiCase.h"
 #include "platform/system/FileOps.h"
 
 namespace kf {
@@ -48,9 +49,7 @@ DatabaseFileSet MakeDatabaseFileSet(const QString& folder, const QString& name) 
 }
 
 bool DatabaseNameStartsWithLetter(const QString& text) {
-  if (text.isEmpty()) return false;
-  const char16_t c = text.at(0).unicode();
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return !text.isEmpty() && IsAsciiLetter(text.at(0).unicode());
 }
 
 QString NormalizeDatabaseName(const QString& text) {

@@ -297,10 +297,10 @@ class SheetWriter {
   BackgroundTask task_;
 };
 
-// What one sheet's reading shows its user (see ImportUser).
+// What one sheet's reading shows its user (see SheetProgress).
 class SheetReporter {
  public:
-  SheetReporter(const ImportUser& user, const ExchangeSheet& sheet) : user_(user.user) {
+  SheetReporter(const SheetProgress& user, const ExchangeSheet& sheet) : user_(user.user) {
     if (!user_) return;
     counter_ = CounterOf(sheet.table);
     const QString status = ImportStatusText(sheet.table, user.french, user.databaseName, user.extension);
@@ -435,7 +435,7 @@ ReadSheet ReadRowsTelling(workbook::WorkbookReader& reader, const ExchangeSheet&
 // ReadRowsTelling for the user: the user sees each row and the reading's moves, and a stop
 // asked for ends the reading. Throws SheetFailure.
 ReadSheet ReadSheetRows(workbook::WorkbookReader& reader, const ExchangeSheet& sheet, db::TableFile& table,
-                        const ImportUser& user) {
+                        const SheetProgress& user) {
   SheetReporter shown(user, sheet);
   return ReadRowsTelling(reader, sheet, table,
                          {[&](int r, int handed, int percent) {
@@ -468,7 +468,7 @@ class SheetAhead {
 
   // In the sheet's turn: tells the user what the reading told, as it comes, and gives what the
   // reading gave. Throws what the reading threw (SheetFailure) once the steps before it are told.
-  ReadSheet Take(const ImportUser& user) {
+  ReadSheet Take(const SheetProgress& user) {
     SheetReporter shown(user, sheet_);
     int handed = 0;
     std::vector<Step> steps;
@@ -608,7 +608,7 @@ qint64 PersonRowsAboveCapacity(workbook::WorkbookReader& reader) {
 }
 
 ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& programDir, const QString& folder,
-                            const QString& name, const ImportUser& user) {
+                            const QString& name, const SheetProgress& user) {
   ImportResult out;
   out.creation = CreateDatabaseFiles(programDir, folder, name, out.files);
   if (!out.creation.ok()) {

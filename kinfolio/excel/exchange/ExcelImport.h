@@ -67,7 +67,7 @@ struct SheetReport {
 // has been read (at most 99), the window turns every 64 rows, and a stop asked for ends the import.
 // Between rows too, at each new percent of the sheet's bytes read (or tenth of a second), the
 // progress moves, the window turns and a stop is taken: a long run of blanks gives no row.
-struct ImportUser {
+struct SheetProgress {
   CommandUser* user = nullptr;
   bool french = false;
   QString databaseName, extension;
@@ -104,6 +104,6 @@ struct ImportResult {
 // empties its six tables and reads the six sheets into them, Families first. Whenever it does not
 // end Imported, the files it created are removed.
 ImportResult ImportWorkbook(workbook::WorkbookReader& reader, const QString& programDir, const QString& folder,
-                            const QString& name, const ImportUser& user = {});
+                            const QString& name, const SheetProgress& user = {});
 
 }  // namespace kf::excel

@@ -138,7 +138,7 @@ class TableWriter {
 }  // namespace
 
 NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QString& programDir, const QString& folder,
-                                              const QString& name, const ImportUser& user) {
+                                              const QString& name, const PassProgress& user) {
   NewDatabaseImport out;
   const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
   // The rows go to the table files as the passes make them: each table's loader writes its files

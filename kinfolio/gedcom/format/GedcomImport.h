@@ -24,6 +24,6 @@ struct NewDatabaseImport {
 // tables as they are read. On any failure after the creation, the 15 files made by this call are
 // removed. The user (when given) sees each pass's status and counter as the rows are read.
 NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QString& programDir, const QString& folder,
-                                              const QString& name, const ImportUser& user = {});
+                                              const QString& name, const PassProgress& user = {});
 
 }  // namespace kf::gedcom

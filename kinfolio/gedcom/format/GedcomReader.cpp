@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "kinfolio/gedcom/format/GedcomDocument.h"
-#include "platform/system/Threads.h"
 #include "platform/system/AsciiCase.h"
+#include "platform/system/Threads.h"
 
 namespace kf::gedcom {
 namespace {
@@ -231,8 +231,19 @@ class Importer {
   void collect() {
     collectRecords();
     collectParents();
-    collectLinks();
-    countMissingPointers();
+    // Two looks over every line, side by side: what they write is their own (the missing pointers
+    // have a count of their own in the report).
+    if (doc_.lineCount() < (1 << 18)) {
+      collectLinks();
+      countMissingPointers();
+      return;
+    }
+    ForkJoin(2, [this](int k) {
+      if (k == 0)
+        collectLinks();
+      else
+        countMissingPointers();
+    });
   }
 
   void runPass(ImportPass pass) {
@@ -1363,7 +1374,7 @@ std::vector<LogicalTable> TablesOf(ImportPass pass) {
 // batches, their rows given by the pass's thread), while the calling thread reports their progress pass by pass,
 // every row count in order, as if they ran one after the other. A failure in one pass stops the
 // others; the first failure is thrown again once every thread has ended.
-void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, const ImportUser& user,
+void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, const PassProgress& user,
                const std::function<void(LogicalTable)>& tableDone) {
   // Repainting after every row would cost more than the import itself: the window turns every 64.
   const auto progress = [&](ImportPass pass, int count) {
@@ -1463,7 +1474,7 @@ void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, cons
 }  // namespace
 
 ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const std::function<bool()>& ready,
-                            const ImportUser& user, const std::function<void(LogicalTable)>& tableDone) {
+                            const PassProgress& user, const std::function<void(LogicalTable)>& tableDone) {
   ImportReport rep;
   rep.charset = DetectCharset(bytes);
   const bool utf16 = rep.charset == Charset::Utf16LE || rep.charset == Charset::Utf16BE;

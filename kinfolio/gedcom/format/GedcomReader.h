@@ -103,7 +103,7 @@ qint64 CountIndividualRecords(const QByteArray& bytes);
 // starts, its status (naming the new database as the user typed it) and its counter (the pass's
 // index) at 0; after every row the pass adds, the counter at the pass's row count so far, and every
 // 64 rows a poll. Without a user the passes say nothing.
-struct ImportUser {
+struct PassProgress {
   CommandUser* user = nullptr;
   bool french = false;
   QString databaseName;
@@ -124,7 +124,7 @@ using RowSink = std::function<void(LogicalTable table, db::Row&& row)>;
 // after rows were given (the text cap) means that the rows given are to be dropped.
 // `tableDone` (when set) runs on the thread of a table's rows right after its last row.
 ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const std::function<bool()>& ready = {},
-                            const ImportUser& user = {},
+                            const PassProgress& user = {},
                             const std::function<void(LogicalTable)>& tableDone = {});
 
 // The status text of a pass: "Importing families from " + quote + name + ".ged" + quote.

@@ -157,7 +157,7 @@ class ExchangeFiles : public ::testing::Test {
     EXPECT_EQ(check.outcome, WorkbookCheck::Outcome::Ok) << check.detail.toStdString();
     if (!check.reader) return {};
     return ImportWorkbook(*check.reader, BuildProgramDir(), folder, name,
-                          excel::ImportUser{user, false, name, QStringLiteral(".xlsx")});
+                          excel::SheetProgress{user, false, name, QStringLiteral(".xlsx")});
   }
 };
 

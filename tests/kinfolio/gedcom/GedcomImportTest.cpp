@@ -139,7 +139,7 @@ TEST(GedcomImportDatabase, AStopAskedForDoesNotStopTheImport) {
     kf::test::RecordingUser user;
     user.AbortAfterPolls(polls);
     const NewDatabaseImport r = ImportGedcomIntoNewDatabase(bytes, kf::test::BuildProgramDir(), dbs, QStringLiteral("A"),
-                                                            ImportUser{&user, true, QStringLiteral("A b")});
+                                                            PassProgress{&user, true, QStringLiteral("A b")});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.report.persons, 70);
     EXPECT_TRUE(QFile::exists(dbs + QStringLiteral("A.kfo")));

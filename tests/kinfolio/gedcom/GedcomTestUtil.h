@@ -58,7 +58,7 @@ inline ImportResult Import(const QByteArray& bytes, CommandUser* user = nullptr)
   QTemporaryDir dir;
   ImportResult r;
   r.import = ImportGedcomIntoNewDatabase(bytes, kf::test::BuildProgramDir(), dir.path() + QStringLiteral("/"),
-                                         QStringLiteral("Test"), ImportUser{user, false, QStringLiteral("Test")});
+                                         QStringLiteral("Test"), PassProgress{user, false, QStringLiteral("Test")});
   r.report = r.import.report;
   if (!r.import.ok) return r;
   for (int i = 0; i < 6; ++i)

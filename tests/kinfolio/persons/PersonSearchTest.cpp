@@ -2,7 +2,7 @@
 // titles, and the orders of the persons tab's titles.
 #include <gtest/gtest.h>
 
-#include "kinfolio/persons/PersonListOrder.h"
+#include "kinfolio/persons/PersonsTabColumns.h"
 #include "kinfolio/persons/PersonSearch.h"
 
 namespace kf {

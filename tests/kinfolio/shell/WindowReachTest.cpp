@@ -100,12 +100,12 @@ TEST_F(WindowReach, ThePortsMethodsShowOnTheWidgetsTheyName) {
   DBGrid* list = f._pedigree->DBGrid4;
   const QColor face = list->palette().color(QPalette::Button), lime(0, 255, 0);
   const struct {
-    int column;
+    PersonField field;
     QColor given, surname;
-  } sorts[] = {{1, lime, face}, {2, face, lime}, {0, face, face}};
+  } sorts[] = {{PersonField::Given, lime, face}, {PersonField::Surname, face, lime}, {PersonField::Afn, face, face}};
   for (const auto& s : sorts) {
-    SCOPED_TRACE(s.column);
-    port.ShowPersonsTabSortOnPedigree(s.column);
+    SCOPED_TRACE(int(s.field));
+    port.ShowPersonsTabSortOnPedigree(s.field);
     EXPECT_EQ(list->columnTitleColor(1), s.given);
     EXPECT_EQ(list->columnTitleColor(2), s.surname);
   }

@@ -6,8 +6,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <string>
 
 #include <unistd.h>
 
@@ -30,6 +32,10 @@ void Patch(const QString& path, qint64 offset, const QByteArray& bytes) {
   QByteArray b = FileBytes(path);
   b.replace(offset, bytes.size(), bytes);
   WriteFileBytes(path, b);
+}
+
+QStringList StrayFiles(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral("*-new"), QStringLiteral("*-journal")}, QDir::Files);
 }
 
 // A value for every field of a layout, varied by the row number: texts with accents and the euro
@@ -90,8 +96,16 @@ class ParadoxTableTest : public ::testing::Test {
   };
   TableState HundredRowTable(const TableSchema& s) {
     CreateTableWith(path("P"), s, MakeRows(100, [&](int i) { return SampleRow(s, i + 1, i + 1); }));
+    return StateOfP();
+  }
+  TableState StateOfP() {
     return {OpenParadoxTable(path("P"))->readAll(), FileBytes(path("P.db")), FileBytes(path("P.mb")),
             FileBytes(path("P.px"))};
+  }
+  void RestoreP(const TableState& old) {
+    WriteFileBytes(path("P.db"), old.db);
+    WriteFileBytes(path("P.mb"), old.mb);
+    WriteFileBytes(path("P.px"), old.px);
   }
   // Opened afresh, P reads the rows it had and its files hold their bytes of before; no journal is left.
   void ExpectOldTable(const TableState& old, bool crash, int after) {
@@ -110,6 +124,54 @@ class ParadoxTableTest : public ::testing::Test {
     }
     table.reset();
     ExpectOldTable(old, crash, after);
+  }
+  // Fails `write` on table P at its 1st, 2nd, ... in-place step, as a write error and as a crash,
+  // until it goes through with no fault fired. Each failure leaves P as `old` (after a write error the
+  // table object too, with no file left behind); the write that goes through gives the rows it gives
+  // without any fault. P is `old` again at the end. Returns the number of positions that failed,
+  // recorded as the test's property "positions_<kind>".
+  int SweepWriteFaults(const char* kind, const TableState& old, const std::function<void(TableFile&)>& write) {
+    SCOPED_TRACE(kind);
+    {
+      auto table = OpenParadoxTable(path("P"));
+      write(*table);
+    }
+    const QVector<Row> changed = OpenParadoxTable(path("P"))->readAll();
+    EXPECT_NE(changed, old.rows) << "the write changes nothing";
+    RestoreP(old);
+    const int kMostPositions = 1000;  // far more in-place steps than any of these writes takes
+    int swept[2] = {-1, -1};
+    for (bool crash : {false, true}) {
+      for (int after = 0; after < kMostPositions && !HasFatalFailure(); ++after) {
+        auto table = OpenParadoxTable(path("P"));
+        paradox::SetWriteFault({after, crash});
+        bool failed = false;
+        try {
+          write(*table);
+        } catch (const DbError&) {
+          failed = true;
+        }
+        paradox::SetWriteFault({});  // a fault that did not fire stays out of what follows
+        if (!failed) {
+          table.reset();
+          EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), changed) << "crash " << crash << " after " << after;
+          EXPECT_TRUE(StrayFiles(dir.path()).isEmpty()) << qPrintable(StrayFiles(dir.path()).join(u' '));
+          swept[crash] = after;
+          RestoreP(old);
+          break;
+        }
+        if (!crash) {
+          EXPECT_EQ(table->readAll(), old.rows) << "after " << after;
+          EXPECT_TRUE(StrayFiles(dir.path()).isEmpty()) << qPrintable(StrayFiles(dir.path()).join(u' '));
+        }
+        ExpectOldTableAfter(table, old, crash, after);
+      }
+    }
+    EXPECT_GT(swept[0], 0) << "no fault position found";
+    EXPECT_EQ(swept[0], swept[1]) << "write errors and crashes swept a different number of positions";
+    RecordProperty(std::string("positions_") + kind, swept[0]);
+    std::printf("write fault positions swept, %s: %d\n", kind, swept[0]);
+    return swept[0];
   }
   QTemporaryDir dir;
 };
@@ -448,30 +510,37 @@ TEST_F(ParadoxTableTest, FailedOrInterruptedWriteLeavesTheOldTable) {
   const TableSchema& s = TableLayout(LogicalTable::Persons);
   const TableState old = HundredRowTable(s);
   const QVector<Row>& before = old.rows;
-  for (bool crash : {false, true}) {
-    for (int after : {0, 1, 2}) {
-      auto table = OpenParadoxTable(path("P"));
-      paradox::SetWriteFault({after, crash});
-      // A change touching several blocks of each file: a bulk insert in the middle of the keys.
-      table->beginBatch();
-      for (int i = 0; i < 40; ++i) table->insertRow(SampleRow(s, 1000 + i, 6));
-      table->deleteRow(3);
-      table->updateRow(50, SampleRow(s, 2000, 7));
-      EXPECT_THROW(table->commitBatch(), DbError);
-      if (!crash) {
-        // The object stays usable and shows the old rows.
-        EXPECT_EQ(table->readAll(), before);
-        EXPECT_FALSE(QFile::exists(path("P.db-journal")));
-        EXPECT_EQ(FileBytes(path("P.db")), old.db);
-      }
-      ExpectOldTableAfter(table, old, crash, after);
-    }
-  }
-  paradox::SetWriteFault({});
+  // A change touching several blocks of each file: a bulk insert, a delete and an update moving a key.
+  SweepWriteFaults("batch", old, [&](TableFile& table) {
+    table.beginBatch();
+    for (int i = 0; i < 40; ++i) table.insertRow(SampleRow(s, 1000 + i, 6));
+    table.deleteRow(3);
+    table.updateRow(50, SampleRow(s, 2000, 7));
+    table.commitBatch();
+  });
   // A journal torn while it was written is dropped: nothing had changed yet.
   WriteFileBytes(path("P.db-journal"), QByteArray("KFJRNL01\x02\x00"));
   EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), before);
   EXPECT_FALSE(QFile::exists(path("P.db-journal")));
+}
+
+// Each single change written on its own fails at every one of its in-place steps, as a write error
+// and as a crash, and leaves the old table each time.
+TEST_F(ParadoxTableTest, EverySingleWriteRollsBackAtEachFaultPosition) {
+  const TableSchema& s = TableLayout(LogicalTable::Persons);
+  const TableState old = HundredRowTable(s);
+  struct Kind {
+    const char* name;
+    std::function<void(TableFile&)> write;
+  };
+  const Kind kinds[] = {
+      {"insert", [&](TableFile& t) { t.insertRow(SampleRow(s, 1000, 6)); }},
+      {"update", [&](TableFile& t) { t.updateRow(50, SampleRow(s, 51, 7)); }},
+      {"update_moving_the_key", [&](TableFile& t) { t.updateRow(10, SampleRow(s, 2000, 7)); }},
+      {"delete", [&](TableFile& t) { t.deleteRow(3); }},
+      {"empty", [&](TableFile& t) { t.empty(); }},
+  };
+  for (const Kind& k : kinds) SweepWriteFaults(k.name, old, k.write);
 }
 
 // A memo of `len` characters, different for each `seed`.
@@ -583,10 +652,10 @@ TEST_F(ParadoxTableTest, ManyMemoEditsKeepTheMemoFileSmall) {
 // free runs and cuts the file's end: the table is as before, and the next change works.
 TEST_F(ParadoxTableTest, InterruptedMemoSpaceChangeLeavesTheOldTable) {
   const TableSchema& s = TableLayout(LogicalTable::Sources);
-  CreateParadoxTable(path("S"), s);
+  CreateParadoxTable(path("P"), s);
   const int memo = 7;
   {
-    auto table = OpenParadoxTable(path("S"));
+    auto table = OpenParadoxTable(path("P"));
     table->beginBatch();
     for (int id = 1; id <= 40; ++id) {
       Row row = SampleRow(s, id, 2);
@@ -596,8 +665,8 @@ TEST_F(ParadoxTableTest, InterruptedMemoSpaceChangeLeavesTheOldTable) {
     table->commitBatch();
     for (int pos = 30; pos >= 0; pos -= 3) table->deleteRow(pos);  // free runs and free slots
   }
-  const QVector<Row> before = OpenParadoxTable(path("S"))->readAll();
-  const QByteArray dbBefore = FileBytes(path("S.db")), mbBefore = FileBytes(path("S.mb"));
+  const TableState old = StateOfP();
+  const QVector<Row>& before = old.rows;
   auto change = [&](TableFile& table) {
     table.beginBatch();
     for (int pos = 0; pos < 12; ++pos) {
@@ -608,22 +677,10 @@ TEST_F(ParadoxTableTest, InterruptedMemoSpaceChangeLeavesTheOldTable) {
     table.deleteRow(table.rowCount() - 1);  // the last memo: the end of the file is cut
     table.commitBatch();
   };
-  for (bool crash : {false, true}) {
-    for (int after : {0, 1, 3, 6}) {
-      auto table = OpenParadoxTable(path("S"));
-      paradox::SetWriteFault({after, crash});
-      EXPECT_THROW(change(*table), DbError);
-      EXPECT_EQ(QFile::exists(path("S.db-journal")), crash);
-      table.reset();
-      EXPECT_EQ(OpenParadoxTable(path("S"))->readAll(), before) << "crash " << crash << " after " << after;
-      EXPECT_EQ(FileBytes(path("S.db")), dbBefore);
-      EXPECT_EQ(FileBytes(path("S.mb")), mbBefore);
-    }
-  }
-  paradox::SetWriteFault({});
-  auto table = OpenParadoxTable(path("S"));
+  SweepWriteFaults("memo", old, change);
+  auto table = OpenParadoxTable(path("P"));
   change(*table);
-  const QVector<Row> after = OpenParadoxTable(path("S"))->readAll();
+  const QVector<Row> after = OpenParadoxTable(path("P"))->readAll();
   ASSERT_EQ(after.size(), before.size() - 1);
   EXPECT_EQ(after[1][memo].toString(), MemoText(15000, 101));
   EXPECT_EQ(after[20], before[20]);
@@ -841,10 +898,6 @@ QByteArray WithoutName(const QByteArray& file) {
   return file.left(0x58) + file.mid(header);
 }
 
-QStringList StrayFiles(const QString& folder) {
-  return QDir(folder).entryList({QStringLiteral("*-new"), QStringLiteral("*-journal")}, QDir::Files);
-}
-
 // The same rows written row by row and through a loader, in key order and shuffled: our reader and
 // pxlib read them alike, the index is the one row-by-row writing builds over full blocks, and the
 // loaded table takes further changes like any other.
@@ -1007,26 +1060,17 @@ TEST_F(ParadoxTableTest, LoaderRefusesBadRowsAtOnceAndLeavesTheTable) {
 TEST_F(ParadoxTableTest, InterruptedLoadLeavesTheOldTable) {
   const TableSchema& s = TableLayout(LogicalTable::Persons);
   const TableState old = HundredRowTable(s);
-  const QVector<Row>& before = old.rows;
   QVector<Row> fresh;
   for (int i = 0; i < 300; ++i) fresh.append(SampleRow(s, 5000 - i, i + 3));
-  // Steps: the .db, .px and .mb put in place, then the journal removed.
-  for (bool crash : {false, true}) {
-    for (int after : {0, 1, 2, 3}) {
-      auto table = OpenParadoxTable(path("P"));
-      auto loader = table->replaceRows();
-      for (const Row& r : fresh) loader->append(r);
-      paradox::SetWriteFault({after, crash});
-      EXPECT_THROW(loader->commit(), DbError) << "crash " << crash << " after " << after;
-      loader.reset();
-      if (!crash) {
-        EXPECT_EQ(table->readAll(), before);
-        EXPECT_TRUE(StrayFiles(dir.path()).isEmpty()) << qPrintable(StrayFiles(dir.path()).join(u' '));
-      }
-      ExpectOldTableAfter(table, old, crash, after);
-    }
-  }
-  paradox::SetWriteFault({});
+  // Steps: the .db, .px and .mb put in place under the journal of the old files, then the journal
+  // removed.
+  EXPECT_EQ(SweepWriteFaults("load", old,
+                             [&](TableFile& table) {
+                               auto loader = table.replaceRows();
+                               for (const Row& r : fresh) loader->append(r);
+                               loader->commit();
+                             }),
+            4);
   // Without a fault the same load goes through on a table that saw a failed one.
   auto table = OpenParadoxTable(path("P"));
   {

@@ -45,3 +45,19 @@ TEST(AsciiCase, OneCharacterAsTextUnitOrByte) {
     EXPECT_EQ(AsciiUpper(char16_t(b)), char16_t(uchar(expected))) << b;
   }
 }
+
+// The letter test of names and of RTF control words: the edges of both ranges, the accented letters
+// and the bytes above 127 that a signed char carries are no ASCII letters.
+TEST(AsciiCase, OnlyAToZAndaTozAreAsciiLetters) {
+  for (char16_t c : {u'A', u'M', u'Z', u'a', u'm', u'z'}) {
+    EXPECT_TRUE(IsAsciiLetter(c)) << int(c);
+    EXPECT_EQ(AsciiLower(AsciiUpper(c)), c >= u'a' ? c : char16_t(c + 32)) << int(c);
+  }
+  for (char16_t c : {u'@', u'[', u'`', u'{', u'0', u' ', u'é', u'É', u'ß', u'Α', u'ａ'}) {
+    EXPECT_FALSE(IsAsciiLetter(c)) << int(c);
+    EXPECT_EQ(AsciiLower(c), c) << int(c);
+  }
+  EXPECT_FALSE(IsAsciiLetter(char(0xE9)));
+  EXPECT_FALSE(IsAsciiLetter(char(0xC1)));  // 0xC1 - 0x80 is 'A'
+  EXPECT_TRUE(IsAsciiLetter('q'));
+}
