@@ -172,13 +172,33 @@ bool DecodeJournal(const QByteArray& b, const QStringList& own, Journal& j) {
   return p == body;
 }
 
-// Writes the original bytes back and cuts each file to its original length.
-bool PlayBack(const Journal& j, const QVector<int>& fds) {
+// The next in-place step under an injected fault: false with errno set for a write error; throws for
+// a simulated crash. Without a fault, one comparison.
+bool FaultAllows(const QString& path) {
+  if (gFault.failAfterWrites < 0) return true;
+  if (gFault.failAfterWrites > 0) {
+    --gFault.failAfterWrites;
+    return true;
+  }
+  gFault.failAfterWrites = -1;
+  if (gFault.crash) {
+    gFault.crash = false;
+    throw SimulatedCrash(QStringLiteral("%1: simulated crash").arg(path));
+  }
+  errno = ENOSPC;
+  return false;
+}
+
+// Writes the original bytes back and cuts each file to its original length; `dir` is the journal's
+// folder. Each write and each cut is an in-place step of the fault injection: a recovery interrupted
+// at any of them leaves the journal for the next open, which plays it back again.
+bool PlayBack(const Journal& j, const QVector<int>& fds, const QString& dir) {
+  const auto allows = [&](int file) { return gFault.failAfterWrites < 0 || FaultAllows(dir + j.names[file]); };
   bool ok = true;
   for (const JournalEntry& e : j.entries)
-    ok = WriteAll(fds[e.file], e.bytes.constData(), e.bytes.size(), e.offset) && ok;
+    ok = allows(e.file) && WriteAll(fds[e.file], e.bytes.constData(), e.bytes.size(), e.offset) && ok;
   for (int i = 0; i < fds.size(); ++i) {
-    ok = ::ftruncate(fds[i], j.lengths[i]) == 0 && ok;
+    ok = allows(i) && ::ftruncate(fds[i], j.lengths[i]) == 0 && ok;
     ok = ::fsync(fds[i]) == 0 && ok;
   }
   return ok;
@@ -379,18 +399,7 @@ void CommitFiles(const QString& journalPath, std::initializer_list<PagedFile*> f
     for (const auto& [start, bytes] : f->pages_) {
       const qint64 n = std::min<qint64>(bytes.size(), f->len_ - start);
       if (n <= 0) continue;
-      if (gFault.failAfterWrites == 0) {
-        gFault.failAfterWrites = -1;
-        if (gFault.crash) {
-          gFault.crash = false;
-          throw SimulatedCrash(QStringLiteral("%1: simulated crash").arg(f->path_));
-        }
-        errno = ENOSPC;
-        failure = QStringLiteral("%1: cannot write the file (%2)").arg(f->path_, ErrnoText());
-        break;
-      }
-      if (gFault.failAfterWrites > 0) --gFault.failAfterWrites;
-      if (!WriteAll(f->fd_, bytes.constData(), n, start)) {
+      if (!FaultAllows(f->path_) || !WriteAll(f->fd_, bytes.constData(), n, start)) {
         failure = QStringLiteral("%1: cannot write the file (%2)").arg(f->path_, ErrnoText());
         break;
       }
@@ -408,7 +417,8 @@ void CommitFiles(const QString& journalPath, std::initializer_list<PagedFile*> f
   }
   if (!failure.isEmpty()) {
     // Put the old bytes back; when even that fails the journal stays for the next open.
-    if (PlayBack(j, fds) && ::unlink(jp.constData()) == 0) SyncFolderOf(journalPath);
+    if (PlayBack(j, fds, QFileInfo(journalPath).absolutePath() + QLatin1Char('/')) && ::unlink(jp.constData()) == 0)
+      SyncFolderOf(journalPath);
     for (PagedFile* f : touched) f->discard();
     throw DbError(failure);
   }
@@ -424,26 +434,6 @@ void CommitFiles(const QString& journalPath, std::initializer_list<PagedFile*> f
     f->afterCommit();
   }
 }
-
-namespace {
-
-// The next in-place step of a commit under an injected fault: false with errno set for a write error;
-// throws for a simulated crash.
-bool FaultAllows(const QString& path) {
-  if (gFault.failAfterWrites == 0) {
-    gFault.failAfterWrites = -1;
-    if (gFault.crash) {
-      gFault.crash = false;
-      throw SimulatedCrash(QStringLiteral("%1: simulated crash").arg(path));
-    }
-    errno = ENOSPC;
-    return false;
-  }
-  if (gFault.failAfterWrites > 0) --gFault.failAfterWrites;
-  return true;
-}
-
-}  // namespace
 
 void ReplaceFiles(const QString& journalPath, const std::vector<std::pair<QString, QString>>& moves) {
   const QByteArray jp = QFile::encodeName(journalPath);
@@ -534,16 +524,21 @@ void RecoverJournal(const QString& journalPath) {
     return;
   }
   const QString dir = QFileInfo(journalPath).absolutePath() + QLatin1Char('/');
-  QVector<int> fds;
+  // The files are closed however the play-back ends, a simulated crash among the ways.
+  struct Files {
+    QVector<int> fds;
+    ~Files() {
+      for (int fd : fds)
+        if (fd >= 0) ::close(fd);
+    }
+  } files;
   bool ok = true;
   for (const QString& name : j.names) {
     const int fd = ::open(QFile::encodeName(dir + name).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0) ok = false;
-    fds.append(fd);
+    files.fds.append(fd);
   }
-  if (ok) ok = PlayBack(j, fds);
-  for (int fd : fds)
-    if (fd >= 0) ::close(fd);
+  if (ok) ok = PlayBack(j, files.fds, dir);
   if (!ok) Fail(journalPath, QStringLiteral("cannot restore the table from its journal (%1)").arg(ErrnoText()));
   if (::unlink(jp.constData()) != 0) Fail(journalPath, QStringLiteral("cannot remove the journal"));
   SyncFolderOf(journalPath);

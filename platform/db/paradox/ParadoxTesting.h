@@ -1,5 +1,7 @@
-// Fault injection for the tests of the table files: makes a commit fail after a number of in-place
-// writes, either as a write error (the commit rolls back) or as a crash (the journal stays behind).
+// Fault injection for the tests of the table files: makes a commit, or the play-back of a journal
+// that an open finds, fail after a number of in-place writes, either as a write error (the commit
+// rolls back; the play-back leaves the journal for the next open) or as a crash (the journal stays
+// behind).
 #pragma once
 #include "platform/db/TableFile.h"
 

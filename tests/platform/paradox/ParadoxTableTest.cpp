@@ -167,6 +167,10 @@ class ParadoxTableTest : public ::testing::Test {
         ExpectOldTableAfter(table, old, crash, after);
       }
     }
+    return ReportPositions(kind, swept);
+  }
+  // The positions a sweep failed at, the same for write errors (swept[0]) and crashes (swept[1]).
+  int ReportPositions(const char* kind, const int (&swept)[2]) {
     EXPECT_GT(swept[0], 0) << "no fault position found";
     EXPECT_EQ(swept[0], swept[1]) << "write errors and crashes swept a different number of positions";
     RecordProperty(std::string("positions_") + kind, swept[0]);
@@ -522,6 +526,67 @@ TEST_F(ParadoxTableTest, FailedOrInterruptedWriteLeavesTheOldTable) {
   WriteFileBytes(path("P.db-journal"), QByteArray("KFJRNL01\x02\x00"));
   EXPECT_EQ(OpenParadoxTable(path("P"))->readAll(), before);
   EXPECT_FALSE(QFile::exists(path("P.db-journal")));
+}
+
+// An open that finds the journal of a crash plays it back; that play-back fails, as a write error
+// and as a crash, at each of its in-place steps (the old bytes written back, each file cut to its old
+// length) until one goes through with no fault fired. Each time the journal stays, and the next open
+// plays it back again and gives the old table, byte for byte, with no file left behind.
+TEST_F(ParadoxTableTest, AnInterruptedRecoveryIsRecoveredByTheNextOpen) {
+  const TableSchema& s = TableLayout(LogicalTable::Persons);
+  const TableState old = HundredRowTable(s);
+  const auto change = [&](TableFile& table) {
+    table.beginBatch();
+    for (int i = 0; i < 40; ++i) table.insertRow(SampleRow(s, 1000 + i, 6));
+    table.deleteRow(3);
+    table.updateRow(50, SampleRow(s, 2000, 7));
+    table.commitBatch();
+  };
+  // The files and the journal of the batch crashed at its last in-place step: every page it changes
+  // but the last is written, so the play-back has all of them to put back.
+  const char* const files[4] = {"P.db", "P.mb", "P.px", "P.db-journal"};
+  QByteArray crashed[4];
+  for (int after = 0;; ++after) {
+    ASSERT_LT(after, 1000) << "the batch never went through";
+    auto table = OpenParadoxTable(path("P"));
+    paradox::SetWriteFault({after, true});
+    try {
+      change(*table);
+    } catch (const paradox::SimulatedCrash&) {
+      paradox::SetWriteFault({});
+      for (int f = 0; f < 4; ++f) crashed[f] = FileBytes(path(files[f]));
+      QFile::remove(path("P.db-journal"));
+      RestoreP(old);
+      continue;
+    }
+    paradox::SetWriteFault({});
+    ASSERT_GT(after, 0) << "the batch writes nothing in place";
+    break;
+  }
+  ASSERT_FALSE(crashed[3].isEmpty());
+  int swept[2] = {-1, -1};
+  for (bool crash : {false, true}) {
+    for (int after = 0; after < 1000 && !HasFatalFailure(); ++after) {
+      RestoreP({{}, crashed[0], crashed[1], crashed[2]});
+      WriteFileBytes(path("P.db-journal"), crashed[3]);
+      paradox::SetWriteFault({after, crash});
+      bool failed = false;
+      try {
+        OpenParadoxTable(path("P"));
+      } catch (const DbError&) {
+        failed = true;
+      }
+      paradox::SetWriteFault({});
+      if (failed) EXPECT_TRUE(QFile::exists(path("P.db-journal"))) << "crash " << crash << " after " << after;
+      ExpectOldTable(old, crash, after);
+      EXPECT_TRUE(StrayFiles(dir.path()).isEmpty()) << qPrintable(StrayFiles(dir.path()).join(u' '));
+      if (!failed) {
+        swept[crash] = after;
+        break;
+      }
+    }
+  }
+  ReportPositions("journal", swept);
 }
 
 // Each single change written on its own fails at every one of its in-place steps, as a write error
