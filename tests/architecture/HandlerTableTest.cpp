@@ -1,17 +1,16 @@
 // docs/architecture.md leads from each toolbar button and tab to its handler and to the logic it calls,
 // each cell naming a file and then functions of that file. A function renamed or moved leaves a stale
 // row behind: the rule reads the tables and fails on a name that the file named before it does not
-// define, on a logic function that neither the handler's files nor the logic named before it in the
-// row refer to (a row that names the logic of another command), and on a toolbar button or tab of the
-// main window, or a button of the checks window, that has no row.
+// define, on a logic function that neither the handler's functions nor the logic functions named
+// before it in the row refer to in their bodies (a row that names the logic of another command, even
+// one whose handler sits in the same file), and on a toolbar button or tab of the main window, or a
+// button of the checks window, that has no row.
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 #include "CodeText.h"
 #include "PlantedFile.h"
@@ -53,16 +52,53 @@ bool DefinesAsWritten(const QString& code, const QString& name) {
   return false;
 }
 
+// The bodies, inside their braces, of the definitions of `name` in `code` written as DefinesAsWritten
+// finds them, one after the other; empty when there is none.
+QString BodiesAsWritten(const QString& code, const QString& name) {
+  const QRegularExpression head(QStringLiteral(R"re(^(?:[^\s#][^;{}()\n]*?[\s*&])?%1\s*\()re")
+                                    .arg(QRegularExpression::escape(name)),
+                                QRegularExpression::MultilineOption);
+  QString bodies;
+  for (auto m = head.globalMatch(code); m.hasNext();) {
+    qsizetype at = m.next().capturedEnd();
+    for (int depth = 1; at < code.size() && depth > 0; ++at) {
+      if (code[at] == QLatin1Char('(')) ++depth;
+      if (code[at] == QLatin1Char(')')) --depth;
+    }
+    const qsizetype open = code.indexOf(QRegularExpression(QStringLiteral("[{;}]")), at);
+    if (open < 0 || code[open] != QLatin1Char('{')) continue;
+    qsizetype end = open;
+    for (int depth = 0; end < code.size(); ++end) {
+      if (code[end] == QLatin1Char('{')) ++depth;
+      if (code[end] == QLatin1Char('}') && --depth == 0) break;
+    }
+    // Inside the braces, behind a blank: a call on the line of the "{" is not the head of a definition.
+    bodies += QLatin1Char(' ') + code.mid(open + 1, end - open - 1) + QLatin1Char('\n');
+  }
+  return bodies;
+}
+
+// The unqualified name of an "ns::Function" when the code has a namespace ending in ns, else null.
+QString NameInItsNamespace(const QString& code, const QString& name) {
+  const qsizetype cut = name.lastIndexOf(QLatin1String("::"));
+  if (cut < 0) return QString();
+  const QRegularExpression inScope(
+      QStringLiteral(R"(\bnamespace\s+(?:\w+::)*%1\s*\{)").arg(QRegularExpression::escape(name.left(cut))));
+  return inScope.match(code).hasMatch() ? name.mid(cut + 2) : QString();
+}
+
 // True when the file's code defines `name`: "Class::Method" outside its class, or "ns::Function" as
 // Function inside a namespace that ends in ns, or a plain function.
 bool Defines(const QString& code, const QString& name) {
   if (DefinesAsWritten(code, name)) return true;
-  const qsizetype cut = name.lastIndexOf(QLatin1String("::"));
-  if (cut < 0) return false;
-  const QString scope = name.left(cut);
-  const QRegularExpression inScope(
-      QStringLiteral(R"(\bnamespace\s+(?:\w+::)*%1\s*\{)").arg(QRegularExpression::escape(scope)));
-  return inScope.match(code).hasMatch() && DefinesAsWritten(code, name.mid(cut + 2));
+  const QString inner = NameInItsNamespace(code, name);
+  return !inner.isNull() && DefinesAsWritten(code, inner);
+}
+
+// The bodies of the function `name` that Defines finds in the file's code.
+QString Bodies(const QString& code, const QString& name) {
+  const QString inner = NameInItsNamespace(code, name);
+  return BodiesAsWritten(code, name) + (inner.isNull() ? QString() : BodiesAsWritten(code, inner));
 }
 
 // True when `code` refers to the function `name` (its last part, after any "Class::" or "ns::")
@@ -110,9 +146,9 @@ QVector<Row> SectionRows(const QString& doc) {
 }
 
 // What is stale in the section's tables under `root`: a file that does not exist, a name with no file
-// before it in its cell, a name its file does not define, a logic function that no handler file of
-// its row and no file of the logic named before it refers to, a row without a handler (a handler cell
-// that names no function must begin with "none").
+// before it in its cell, a name its file does not define, a logic function that the body of no
+// handler function of its row and of no logic function named before it refers to, a row without a
+// handler (a handler cell that names no function must begin with "none").
 QStringList StaleNames(const QString& root) {
   QStringList out;
   bool ok = false;
@@ -130,8 +166,11 @@ QStringList StaleNames(const QString& root) {
       out << where + ": a row of three cells (control, handler, logic) expected";
       continue;
     }
-    QStringList callers;  // the handler's files, then the files of the logic named so far
-    int handlerFiles = 0;
+    // The functions named so far, the handler's and then the logic's, and their bodies: a logic
+    // function is called from one of them, not merely from another function of their files.
+    QStringList callers;
+    QString callerBodies;
+    int handlerNames = 0;
     for (int column : {1, 2}) {
       QString file;
       int names = 0;
@@ -151,14 +190,15 @@ QStringList StaleNames(const QString& root) {
           out << where + ": " + token + " has no file before it";
         } else if (!Defines(code.value(file), token)) {
           out << where + ": " + token + " is not defined in " + file;
-        } else if (column == 2 && handlerFiles > 0 &&
-                   std::none_of(callers.begin(), callers.end(),
-                                [&](const QString& f) { return RefersTo(code.value(f), token); })) {
+        } else if (column == 2 && handlerNames > 0 && !RefersTo(callerBodies, token)) {
           out << where + ": " + token + " is referred to by none of " + callers.join(QStringLiteral(", "));
         }
-        if (!file.isEmpty() && !callers.contains(file) && functionName.match(token).hasMatch()) callers << file;
+        if (!file.isEmpty() && functionName.match(token).hasMatch()) {
+          callers << token;
+          callerBodies += Bodies(code.value(file), token);
+        }
       }
-      if (column == 1) handlerFiles = int(callers.size());
+      if (column == 1) handlerNames = int(callers.size());
       if (column == 1 && names == 0 && !row.cells[1].startsWith(QLatin1String("none")))
         out << where + ": the row names no handler";
     }
@@ -225,6 +265,7 @@ TEST(HandlerTable, AStaleNameInAPlantedTableIsCaught) {
                   "// void TForm1::InAComment() {}\n"
                   "// Unused(); a word in a comment\n"
                   "void TForm1::Say() { Show(\"Unused()\"); }\n"
+                  "void TForm1::ToolButton8Click() { gedcom::Unused(); }\n"
                   "}  // namespace kf\n");
   kf::test::Write(r + "/kinfolio/gedcom/Commands.cpp",
                   "namespace kf::gedcom {\nnamespace {\nint Local() { return 1; }\n}  // namespace\n"
@@ -253,10 +294,11 @@ TEST(HandlerTable, AStaleNameInAPlantedTableIsCaught) {
       {"`kinfolio/shell/Gone.cpp` `TForm1::ToolButton6Click`", "", 2},
       {"`TForm1::ToolButton6Click`", "", 1},
       {"shows the window", "`kinfolio/gedcom/Commands.cpp` `gedcom::ImportCommand`", 1},
-      // Defined where the row says, but another command's logic: the handler's file never refers to
-      // it, only its definition, a comment and a message name it.
+      // Defined where the row says, but another command's logic: the handler never calls it, though
+      // another handler of its file does (ToolButton8Click), and a comment and a message name it.
       {"`kinfolio/shell/Window.cpp` `TForm1::ToolButton6Click`", "`kinfolio/gedcom/Commands.cpp` `gedcom::Unused`", 1},
       {"`kinfolio/gedcom/Commands.cpp` `gedcom::ImportCommand`", "`kinfolio/gedcom/Commands.cpp` `Unused`", 1},
+      {"`kinfolio/shell/Window.cpp` `TForm1::ToolButton8Click`", "`kinfolio/gedcom/Commands.cpp` `gedcom::Unused`", 0},
       // Named before the function that calls it: the logic is read in the order of the row.
       {"`kinfolio/shell/Window.cpp` `TForm1::ToolButton6Click`", "`kinfolio/gedcom/Commands.cpp` `Local` `ImportCommand`", 1},
   };
