@@ -47,6 +47,9 @@ class RowArena {
     if (n > capacity_) Reallocate(n);
   }
   void clear() { size_ = 0; }  // keeps the room
+  void Append(const RowArena& other) {
+    if (other.size_ > 0) std::memcpy(Grow(other.size_), other.bytes_.get(), other.size_);
+  }
 
   static constexpr quint8 kNull = 0, kReal = 9, kLongText = 10, kShortText = 10;
   static constexpr int kShortTextMax = 255 - kShortText;

@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <thread>
 #include <string>
@@ -252,6 +253,14 @@ const TableSchema& Session::Schema(const QString& logicalName) const { return Ge
 const std::vector<qint64>& Session::RowIds(const QString& logicalName) const { return Get(logicalName).order; }
 quint64 Session::Version(const QString& logicalName) const { return Get(logicalName).version; }
 
+namespace {
+// The rows of a part when a large table is read in parts (PartsToRead).
+std::atomic<int> gRowsPerPart{25000};
+}  // namespace
+
+Session::ScopedRowsPerPart::ScopedRowsPerPart(int rows) : before_(gRowsPerPart.exchange(std::max(rows, 1))) {}
+Session::ScopedRowsPerPart::~ScopedRowsPerPart() { gRowsPerPart.store(before_); }
+
 std::shared_ptr<RowStore> Session::TakeWholeRows(const QString& logicalName) {
   auto it = tables_.find(TableKey(logicalName));
   if (it == tables_.end()) return nullptr;
@@ -336,6 +345,45 @@ void Session::DropUnattached() {
 
 namespace {
 
+// The statement that inserts a row of a table under its row id: the id, then every field.
+QString InsertRowSql(const QString& sqlName, const TableSchema& schema) {
+  QStringList names, marks;
+  for (const FieldDef& f : schema.fields) {
+    names << QuoteIdentifier(f.name);
+    marks << QStringLiteral("?");
+  }
+  return QStringLiteral("INSERT INTO %1 (rowid,%2) VALUES (?,%3)").arg(sqlName, names.join(u','), marks.join(u','));
+}
+
+// Runs a statement of a table's load; throws naming the table's file.
+void ExecOn(sqlite3* db, const QString& sql, const QString& path) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+    sqlite3_free(err);
+    throw DbError(QStringLiteral("Cannot load %1: %2").arg(path, message));
+  }
+}
+
+// The rows appended after the first part's took the row ids after its own, one by one: the file's
+// order, 1 to `total`.
+void CheckRowIds(sqlite3* db, const QString& sqlName, const QString& path, qint64 total) {
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, QStringLiteral("SELECT count(*), max(rowid) FROM main.%1").arg(sqlName).toUtf8().constData(),
+                         -1, &s, nullptr) != SQLITE_OK)
+    throw DbError(QStringLiteral("Cannot load %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+  const Statement check(s);
+  if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_int64(s, 0) != total || (total > 0 && sqlite3_column_int64(s, 1) != total))
+    throw DbError(QStringLiteral("Cannot load %1: its rows were not read whole").arg(path));
+}
+
+// The parts a table of `rows` rows is read in: one a gRowsPerPart rows, so that a part's own
+// database and thread cost less than they save.
+int PartsToRead(int rows) {
+  const int perPart = gRowsPerPart.load();
+  return rows < 2 * perPart ? 1 : std::max(1, std::min(WorkerThreads(8), rows / perPart));
+}
+
 // The terms of an order clause ("order by 2,3", "order by Surname desc") over all the fields of a
 // table, as the rows of "select *" are sorted by them; none when a term names no field.
 std::vector<std::pair<int, bool>> FieldOrder(const QString& orderClause, const TableSchema& schema) {
@@ -393,14 +441,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
   }
   auto load = [this, &indexLater, &keptOrder](Job& job) {
     Loaded& t = *job.t;
-    auto exec = [&](const QString& sql) {
-      char* err = nullptr;
-      if (sqlite3_exec(job.filler, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(err ? err : "error");
-        sqlite3_free(err);
-        throw DbError(QStringLiteral("Cannot load %1: %2").arg(t.path, message));
-      }
-    };
+    auto exec = [&](const QString& sql) { ExecOn(job.filler, sql, t.path); };
     try {
       t.file = opener_(t.path);
       if (!t.file) throw DbError(QStringLiteral("Cannot open %1").arg(t.path));
@@ -414,38 +455,42 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
       // Large pages: rows of many fields, with their memos, rarely spill over a page, and the
       // table and its indexes are built and walked in fewer pages.
       exec(QStringLiteral("PRAGMA page_size = 65536"));
-      exec(CreateTableSql(t));
-      QStringList names, marks;
-      for (const FieldDef& f : t.schema.fields) {
-        names << QuoteIdentifier(f.name);
-        marks << QStringLiteral("?");
-      }
+      // The indexes of a large table are sorted by a few threads.
+      exec(QStringLiteral("PRAGMA threads = %1").arg(WorkerThreads(4)));
+      const QString createSql = CreateTableSql(t);
+      exec(createSql);
+      const QString insertSql = InsertRowSql(t.sqlName, t.schema);
       sqlite3_stmt* insert = nullptr;
-      if (sqlite3_prepare_v2(job.filler,
-                             QStringLiteral("INSERT INTO %1 (rowid,%2) VALUES (?,%3)")
-                                 .arg(t.sqlName, names.join(u','), marks.join(u','))
-                                 .toUtf8()
-                                 .constData(),
-                             -1, &insert, nullptr) != SQLITE_OK)
+      if (sqlite3_prepare_v2(job.filler, insertSql.toUtf8().constData(), -1, &insert, nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot load %1: %2").arg(t.path, QString::fromUtf8(sqlite3_errmsg(job.filler))));
       Statement owned(insert);
-      exec(QStringLiteral("BEGIN"));
-      FillRows(job.filler, insert, t, t.wholeRows != nullptr, defaultOpener_);
-      exec(QStringLiteral("COMMIT"));
       // The key (unique) and every number field, which the programs look rows up by; a field of
       // indexLater gets its index from the first statement that selects by it (IndexFieldsOf).
-      const QStringList key = KeyColumns(t.schema);
-      for (int i = 0; i < key.size(); ++i) t.indexed.insert(i);
-      if (!key.isEmpty())
-        exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                 .arg(QuoteIdentifier(t.logical + QStringLiteral("_key")), t.sqlName, key.join(u',')));
-      for (int i = 0; i < t.schema.fields.size(); ++i) {
-        if (t.schema.fields[i].type != FieldType::Number || t.indexed.contains(i)) continue;
-        if (indexLater.contains(t.logical + u'.' + t.schema.fields[i].name, Qt::CaseInsensitive)) continue;
-        exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                 .arg(QuoteIdentifier(t.logical + QStringLiteral("_") + QString::number(i)), t.sqlName,
-                      QuoteIdentifier(t.schema.fields[i].name)));
-        t.indexed.insert(i);
+      const auto buildIndexes = [&] {
+        const QStringList key = KeyColumns(t.schema);
+        for (int i = 0; i < key.size(); ++i) t.indexed.insert(i);
+        if (!key.isEmpty())
+          exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                   .arg(QuoteIdentifier(t.logical + QStringLiteral("_key")), t.sqlName, key.join(u',')));
+        for (int i = 0; i < t.schema.fields.size(); ++i) {
+          if (t.schema.fields[i].type != FieldType::Number || t.indexed.contains(i)) continue;
+          if (indexLater.contains(t.logical + u'.' + t.schema.fields[i].name, Qt::CaseInsensitive)) continue;
+          exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                   .arg(QuoteIdentifier(t.logical + QStringLiteral("_") + QString::number(i)), t.sqlName,
+                        QuoteIdentifier(t.schema.fields[i].name)));
+          t.indexed.insert(i);
+        }
+      };
+      // A large table is read in parts side by side; a small one, or one of another opener, at once.
+      const std::vector<int> parts =
+          defaultOpener_ ? t.file->scanParts(PartsToRead(t.file->rowCount())) : std::vector<int>{};
+      if (parts.size() > 1) {
+        FillRowsInParts(job.filler, insert, t, t.wholeRows != nullptr, parts, createSql, buildIndexes);
+      } else {
+        exec(QStringLiteral("BEGIN"));
+        FillRows(job.filler, insert, t, t.wholeRows != nullptr, defaultOpener_);
+        exec(QStringLiteral("COMMIT"));
+        buildIndexes();
       }
     } catch (const DbError& e) {
       job.error = e.message();
@@ -504,11 +549,10 @@ void Session::CreateSqlTable(Loaded& t) {
 }
 
 void Session::PrepareRowStatements(Loaded& t) {
-  QStringList names, marks, sets;
+  QStringList names, sets;
   for (const FieldDef& f : t.schema.fields) {
     const QString q = QuoteIdentifier(f.name);
     names << q;
-    marks << QStringLiteral("?");
     sets << q + QStringLiteral(" = ?");
   }
   auto prepare = [this](const QString& sql) {
@@ -518,8 +562,7 @@ void Session::PrepareRowStatements(Loaded& t) {
     return Statement(s);
   };
   t.selectRow = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(names.join(u','), t.sqlName));
-  t.insertRow = prepare(QStringLiteral("INSERT INTO %1 (rowid,%2) VALUES (?,%3)")
-                            .arg(t.sqlName, names.join(u','), marks.join(u',')));
+  t.insertRow = prepare(InsertRowSql(t.sqlName, t.schema));
   t.updateRow = prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(t.sqlName, sets.join(u',')));
   t.deleteRow = prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(t.sqlName));
 }
@@ -706,91 +749,250 @@ void ScanOnThread(TableFile& file, int fields, const std::function<void(const Fi
 
 }  // namespace
 
+namespace {
+
+// The copy of a table's rows as they are read, for the table's first "select *" (TakeWholeRows).
+// Kept rows stand for that select, which comes in key order: they are kept only for a table without
+// a key or with one number key that rises from row to row, as a sound file has it, and only while
+// every value is as SQLite gives it back in its column.
+class RowKeeper {
+ public:
+  // `rows`: the rows to come, for the room made; keep false keeps nothing.
+  RowKeeper(const TableSchema& schema, int rows, bool keep) : schema_(schema), rows_(rows) {
+    keyed_ = schema.keyFieldCount > 0;
+    keeping_ = keep && schema.keyFieldCount <= 1 && (!keyed_ || schema.fields.value(0).type == FieldType::Number);
+    if (keeping_) kept.offsets.reserve(size_t(std::max(rows, 0)));
+  }
+  bool Keeping() const { return keeping_; }
+  void Drop() {
+    keeping_ = false;
+    kept = TableRows();
+  }
+  void Add(const FieldValue* values) {
+    if (!keeping_) return;
+    if (keyed_) {
+      if (values[0].kind != FieldValue::Integer || (lastKey && values[0].integer <= *lastKey)) return Drop();
+      lastKey = values[0].integer;
+      if (!firstKey) firstKey = lastKey;
+    }
+    // Room for all the rows, like the first ones, is made once: no copy while the rows grow.
+    if (kept.offsets.size() == 512 && rows_ > 4096) kept.arena.reserve(kept.arena.size() / 512 * size_t(rows_) * 9 / 8);
+    kept.offsets.push_back(kept.arena.size());
+    const int n = int(schema_.fields.size());
+    for (int i = 0; i < n; ++i) {
+      const FieldValue& v = values[i];
+      const bool number = schema_.fields[i].type == FieldType::Number;
+      if ((v.kind == FieldValue::Integer && !number) || (v.kind == FieldValue::Text && number)) return Drop();
+      PutField(kept.arena, v);
+    }
+  }
+  // Puts the rows that `next` kept after these (the rows after them in the file).
+  void Join(RowKeeper&& next) {
+    if (!keeping_) return;
+    if (!next.keeping_ || (keyed_ && lastKey && next.firstKey && *next.firstKey <= *lastKey)) return Drop();
+    if (next.lastKey) lastKey = next.lastKey;
+    if (!firstKey) firstKey = next.firstKey;
+    const size_t base = kept.arena.size();
+    kept.arena.Append(next.kept.arena);
+    for (size_t offset : next.kept.offsets) kept.offsets.push_back(base + offset);
+    next.Drop();
+  }
+  TableRows kept;
+
+ private:
+  const TableSchema& schema_;
+  int rows_;
+  bool keyed_ = false, keeping_ = false;
+  std::optional<qint64> firstKey, lastKey;
+};
+
+// Binds a row's values to a table's insert statement and runs it. A binding outlives the reset:
+// a field null in this row and the one before is not bound again (most fields of most rows are
+// empty).
+class RowInserter {
+ public:
+  RowInserter(sqlite3* db, sqlite3_stmt* s, int fields, const QString& path)
+      : db_(db), s_(s), n_(fields), boundNull_(size_t(fields), 0), path_(path) {}
+  ~RowInserter() { sqlite3_clear_bindings(s_); }
+  void Insert(qint64 rowId, const FieldValue* values) {
+    sqlite3_bind_int64(s_, 1, rowId);
+    for (int i = 0; i < n_; ++i) {
+      const FieldValue& v = values[i];
+      char& wasNull = boundNull_[size_t(i)];
+      if (v.kind == FieldValue::Integer) {
+        sqlite3_bind_int64(s_, i + 2, v.integer);
+        wasNull = 0;
+      } else if (v.kind == FieldValue::Text) {
+        sqlite3_bind_text(s_, i + 2, v.text, v.size, SQLITE_STATIC);
+        wasNull = 0;
+      } else if (!wasNull) {
+        sqlite3_bind_null(s_, i + 2);
+        wasNull = 1;
+      }
+    }
+    const int rc = sqlite3_step(s_);
+    sqlite3_reset(s_);
+    if (rc != SQLITE_DONE)
+      throw DbError(QStringLiteral("Cannot load %1: %2").arg(path_, QString::fromUtf8(sqlite3_errmsg(db_))));
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* s_;
+  int n_;
+  std::vector<char> boundNull_;
+  const QString& path_;
+};
+
+}  // namespace
+
+void Session::StoreKept(Loaded& t, TableRows&& rows) {
+  t.wholeStore = RowStore::FromTable(std::move(rows));
+  t.wholeRows.reset();
+  if (t.keptOrder.empty()) return;
+  const std::unique_lock<std::mutex> lock = t.wholeStore->Lock();
+  t.wholeStore->OrderOf(t.keptOrder);
+
+}
+
 void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, bool readAhead) {
   const int n = int(t.schema.fields.size());
   const int rows = t.file->rowCount();  // asked before a reading thread uses the file
   t.order.clear();
   t.order.reserve(size_t(rows));
   qint64 rowId = 0;
-  // Kept rows stand for the table's "select *", which comes in key order: they are kept only for a
-  // table without a key or with one number key that rises from row to row, as a sound file has it.
-  const bool keyed = t.schema.keyFieldCount > 0;
-  if (t.schema.keyFieldCount > 1 || (keyed && t.schema.fields.value(0).type != FieldType::Number)) keepRows = false;
-  TableRows* keep = keepRows ? t.wholeRows.get() : nullptr;
-  if (!keep) t.wholeRows.reset();
-  if (keep) keep->offsets.reserve(size_t(rows));
-  const auto dropKept = [&] {
-    keep = nullptr;
-    t.wholeRows.reset();
-  };
-  std::optional<qint64> lastKey;
-  // The copy of a row for the whole-table select; with a reading thread, made there, beside the
-  // inserts (keep and t.wholeRows are that thread's until the scan has ended).
-  const auto keepRow = [&](const FieldValue* values) {
-    if (keep && keyed) {
-      if (values[0].kind != FieldValue::Integer || (lastKey && values[0].integer <= *lastKey)) dropKept();
-      else lastKey = values[0].integer;
-    }
-    if (!keep) return;
-    // A value as SQLite gives it back: only where the column's type leaves it unchanged.
-    // Room for all the rows, like the first ones, is made once: no copy while the rows grow.
-    if (keep->offsets.size() == 512 && rows > 4096)
-      keep->arena.reserve(keep->arena.size() / 512 * size_t(rows) * 9 / 8);
-    keep->offsets.push_back(keep->arena.size());
-    for (int i = 0; i < n && keep; ++i) {
-      const FieldValue& v = values[i];
-      const bool number = t.schema.fields[i].type == FieldType::Number;
-      if ((v.kind == FieldValue::Integer && !number) || (v.kind == FieldValue::Text && number)) dropKept();
-      else PutField(keep->arena, v);
-    }
-  };
-  // A binding outlives the reset: a field null in this row and the one before is not bound again
-  // (most fields of most rows are empty).
-  std::vector<char> boundNull(size_t(n), 0);
+  // With a reading thread, the kept rows are made there, beside the inserts (the keeper is that
+  // thread's until the scan has ended).
+  RowKeeper keeper(t.schema, rows, keepRows);
+  if (!keeper.Keeping()) t.wholeRows.reset();
+  RowInserter inserter(db, s, n, t.path);
   const auto insert = [&](const FieldValue* values) {
-    sqlite3_bind_int64(s, 1, ++rowId);
-    for (int i = 0; i < n; ++i) {
-      const FieldValue& v = values[i];
-      char& wasNull = boundNull[size_t(i)];
-      if (v.kind == FieldValue::Integer) {
-        sqlite3_bind_int64(s, i + 2, v.integer);
-        wasNull = 0;
-      } else if (v.kind == FieldValue::Text) {
-        sqlite3_bind_text(s, i + 2, v.text, v.size, SQLITE_STATIC);
-        wasNull = 0;
-      } else if (!wasNull) {
-        sqlite3_bind_null(s, i + 2);
-        wasNull = 1;
-      }
-    }
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    if (rc != SQLITE_DONE)
-      throw DbError(QStringLiteral("Cannot load %1: %2").arg(t.path, QString::fromUtf8(sqlite3_errmsg(db))));
+    inserter.Insert(++rowId, values);
     t.order.push_back(rowId);
   };
   // The kept rows become the rows a query takes, their order by keptOrder worked out on the reading
   // thread while the rows still go into SQLite.
   const auto storeKept = [&] {
-    if (!keep) return;
-    t.wholeStore = RowStore::FromTable(std::move(*t.wholeRows));
-    t.wholeRows.reset();
-    if (t.keptOrder.empty()) return;
-    const std::unique_lock<std::mutex> lock = t.wholeStore->Lock();
-    t.wholeStore->OrderOf(t.keptOrder);
+    if (keeper.Keeping()) StoreKept(t, std::move(keeper.kept));
+    else t.wholeRows.reset();
   };
+  const auto keepRow = [&](const FieldValue* values) { keeper.Add(values); };
   if (readAhead) {
-    ScanOnThread(*t.file, n, keep ? std::function<void(const FieldValue*)>(keepRow) : nullptr,
-                 keep ? std::function<void()>(storeKept) : nullptr, insert);
+    ScanOnThread(*t.file, n, keeper.Keeping() ? std::function<void(const FieldValue*)>(keepRow) : nullptr,
+                 keeper.Keeping() ? std::function<void()>(storeKept) : nullptr, insert);
   } else {
     t.file->scanAll([&](const FieldValue* values) {
-      keepRow(values);
+      keeper.Add(values);
       insert(values);
     });
     storeKept();
   }
+}
 
-  sqlite3_clear_bindings(s);
+// Each part is read on a thread of its own: the first straight into the table, each other one into
+// a database of its own in memory, attached to `db`. Their rows are then put after the first part's
+// in order, by one INSERT ... SELECT each, which copies SQLite's records as they are; each part's
+// database goes as soon as its rows are in.
+void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool keepRows,
+                              const std::vector<int>& partRows, const QString& createSql,
+                              const std::function<void()>& thenIndex) {
+  const int parts = int(partRows.size());
+  const int n = int(t.schema.fields.size());
+  static std::atomic<quint64> serial{0};
+  struct Part {
+    sqlite3* db = nullptr;
+    QString schema;  // its name in `db`, once attached
+    std::unique_ptr<RowKeeper> keeper;
+  };
+  std::vector<Part> ps(static_cast<size_t>(parts));
+  // Whatever way this ends, no part's database stays.
+  struct Parts {
+    sqlite3* main;
+    std::vector<Part>& ps;
+    ~Parts() {
+      for (Part& p : ps) {
+        if (!p.schema.isEmpty())
+          sqlite3_exec(main, QStringLiteral("DETACH %1").arg(p.schema).toUtf8().constData(), nullptr, nullptr, nullptr);
+        if (p.db) sqlite3_close_v2(p.db);
+      }
+    }
+  } owned{db, ps};
+  const QString insertSql = InsertRowSql(t.sqlName, t.schema);
+  std::vector<qint64> firstRowId(size_t(parts) + 1, 1);
+  for (int k = 0; k < parts; ++k) firstRowId[size_t(k) + 1] = firstRowId[size_t(k)] + partRows[size_t(k)];
+  for (int k = 0; k < parts; ++k) ps[size_t(k)].keeper = std::make_unique<RowKeeper>(t.schema, partRows[size_t(k)], keepRows);
+  for (int k = 1; k < parts; ++k) {
+    Part& p = ps[size_t(k)];
+    const QString uri = QStringLiteral("file:kf_part_%1?mode=memory&cache=shared").arg(++serial);
+    if (sqlite3_open_v2(uri.toUtf8().constData(), &p.db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK)
+      throw DbError(QStringLiteral("Cannot start the SQL engine"));
+    RegisterTextOrder(p.db);
+    ExecOn(p.db, QStringLiteral("PRAGMA page_size = 65536"), t.path);
+    ExecOn(p.db, createSql, t.path);
+    const QString schema = QStringLiteral("kf_part_%1").arg(k);
+    ExecOn(db, QStringLiteral("ATTACH '%1' AS %2").arg(uri, schema), t.path);
+    p.schema = schema;
+  }
+  ExecOn(db, QStringLiteral("BEGIN"), t.path);
+  ForkJoin(parts, [&](int k) {
+    Part& p = ps[size_t(k)];
+    sqlite3* into = k == 0 ? db : p.db;
+    Statement own;
+    if (k > 0) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(into, insertSql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot load %1: %2").arg(t.path, QString::fromUtf8(sqlite3_errmsg(into))));
+      own = Statement(s);
+      ExecOn(into, QStringLiteral("BEGIN"), t.path);
+    }
+    RowInserter inserter(into, k == 0 ? insert : own.get(), n, t.path);
+    qint64 rowId = firstRowId[size_t(k)];
+    t.file->scanPart(k, parts, [&](const FieldValue* values) {
+      p.keeper->Add(values);
+      inserter.Insert(rowId++, values);
+    });
+    if (rowId != firstRowId[size_t(k) + 1])
+      throw DbError(QStringLiteral("Cannot load %1: a part of the table changed while it was read").arg(t.path));
+    if (k > 0) ExecOn(into, QStringLiteral("COMMIT"), t.path);
+  });
+  ExecOn(db, QStringLiteral("COMMIT"), t.path);
+  // Kept rows are joined beside the copies.
+  std::exception_ptr keptFailure;
+  BackgroundTask joinKept;
+  const auto keep = [&] {
+    RowKeeper& first = *ps[0].keeper;
+    size_t bytes = 0;
+    for (const Part& p : ps) bytes += p.keeper->kept.arena.size();
+    first.kept.arena.reserve(bytes);
+    first.kept.offsets.reserve(size_t(firstRowId[size_t(parts)] - 1));
+    for (int k = 1; k < parts; ++k) first.Join(std::move(*ps[size_t(k)].keeper));
+    if (first.Keeping()) StoreKept(t, std::move(first.kept));
+    else t.wholeRows.reset();
+  };
+  if (keepRows) joinKept = BackgroundTask(keep);
+  try {
+    for (int k = 1; k < parts; ++k) {
+      Part& p = ps[size_t(k)];
+      ExecOn(db, QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1").arg(t.sqlName, p.schema), t.path);
+      ExecOn(db, QStringLiteral("DETACH %1").arg(p.schema), t.path);
+      p.schema.clear();
+      sqlite3_close_v2(p.db);
+      p.db = nullptr;
+    }
+    CheckRowIds(db, t.sqlName, t.path, firstRowId[size_t(parts)] - 1);
+    thenIndex();
+  } catch (...) {
+    if (joinKept.started()) joinKept.wait();
+    throw;
+  }
+  if (keepRows && !joinKept.started()) keep();
+  if (joinKept.started())
+    if (std::exception_ptr failure = joinKept.wait()) std::rethrow_exception(failure);
+  const qint64 total = firstRowId[size_t(parts)] - 1;
+  t.order.resize(size_t(total));
+  std::iota(t.order.begin(), t.order.end(), qint64(1));
 }
 
 void Session::FillFromFile(Loaded& t) {

@@ -36,6 +36,7 @@ namespace kf::db {
 
 class RowStore;
 struct SqlShape;
+struct TableRows;
 
 // One field of every row of a table, in file order, as the number of its value among the field's
 // distinct values: a filter on that field alone is then tested once per distinct value.
@@ -107,6 +108,17 @@ class Session : public QObject {
   // statement first selects by them, as for a table attached alone.
   void Preload(const std::vector<std::pair<QString, QString>>& tables, const QStringList& keepRowsOf = {},
                const QStringList& indexLater = {}, const QString& keptOrder = {});
+  // For tests: while one lives, a large table is read in parts of `rows` rows (25,000 otherwise).
+  class ScopedRowsPerPart {
+   public:
+    explicit ScopedRowsPerPart(int rows);
+    ~ScopedRowsPerPart();
+    ScopedRowsPerPart(const ScopedRowsPerPart&) = delete;
+    ScopedRowsPerPart& operator=(const ScopedRowsPerPart&) = delete;
+
+   private:
+    int before_;
+  };
   // The rows Preload kept of a table, once, while the table is unchanged since; null otherwise.
   std::shared_ptr<RowStore> TakeWholeRows(const QString& logicalName);
   void DropUnattached();
@@ -190,6 +202,14 @@ class Session : public QObject {
   // Inserts the rows of the table's file; keepRows also keeps them in t.wholeRows, readAhead reads
   // the file on a second thread.
   static void FillRows(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool keepRows, bool readAhead);
+  // The same for a large table, read in the parts of the file's scanParts (their row counts) side
+  // by side, inside a transaction of its own; `createSql` makes the table (CreateTableSql). Runs
+  // thenIndex once the rows are in, while the kept rows are still being put in order.
+  static void FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool keepRows,
+                              const std::vector<int>& partRows, const QString& createSql,
+                              const std::function<void()>& thenIndex);
+  // Kept rows as the rows a query takes, their order by t.keptOrder worked out.
+  static void StoreKept(Loaded& t, TableRows&& rows);
   static QString IndexName(const Loaded& t, const QString& suffix);
   void FillSqlTable(Loaded& t, const QVector<Row>& rows);
   void FillFromFile(Loaded& t);

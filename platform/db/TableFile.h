@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 #include <memory>
 #include <stdexcept>
 
@@ -76,6 +77,19 @@ class TableFile {
   // Calls `visit` with the values of every row, in file order, with the same values as readAll.
   // The default goes through readAll; a file format may read its records directly.
   virtual void scanAll(const std::function<void(const FieldValue* values)>& visit);
+  // The rows in file order cut into at most `most` parts, for reading them side by side: the row
+  // counts of the parts, whose rows one after the other are the rows scanAll visits. scanPart(k,
+  // parts, visit) visits part k's rows as scanAll does; calls for different parts may run on
+  // different threads at once. The default is one part, read by scanAll.
+  virtual std::vector<int> scanParts(int most) const {
+    (void)most;
+    return {rowCount()};
+  }
+  virtual void scanPart(int part, int parts, const std::function<void(const FieldValue* values)>& visit) {
+    (void)part;
+    (void)parts;
+    scanAll(visit);
+  }
   // Replaces a row; returns its position afterwards (a keyed row moves when its key changes).
   // Refuses a duplicate key, a text longer than its field or a character outside Windows-1252.
   virtual int updateRow(int index, const Row& row) = 0;

@@ -116,7 +116,7 @@ TEST(FirstStartUnderWindowManager, TheLanguageListDropsDownUnderItsBoxOnABusyMac
           }
           return !chooser.isEmpty();
         },
-        30000);
+        90000);  // a start under sanitizers on a loaded machine takes long: only a start that never shows fails
     ASSERT_FALSE(chooser.isEmpty()) << "the language chooser shows";
     if (waitMs > 0) QThread::msleep(waitMs);
     const Geometry at = WindowGeometry(chooser);

@@ -92,6 +92,8 @@ class ParadoxTable final : public TableFile {
   int rowCount() const override { return rowCount_; }
   QVector<Row> readAll() override;
   void scanAll(const std::function<void(const FieldValue*)>& visit) override;
+  std::vector<int> scanParts(int most) const override;
+  void scanPart(int part, int parts, const std::function<void(const FieldValue*)>& visit) override;
   int updateRow(int index, const Row& row) override;
   int insertRow(const Row& row) override;
   void deleteRow(int index) override;
@@ -116,6 +118,10 @@ class ParadoxTable final : public TableFile {
   // of consecutive blocks.
   template <class F>
   void forBlocks(int from, int to, F&& visit) const;
+  // scanAll over the rows of the data blocks [from, to) in chain order.
+  void scanBlocks(int from, int to, const std::function<void(const FieldValue*)>& visit) const;
+  // The first block of part k of `parts` (k == parts: the end).
+  int partStart(int k, int parts) const { return int(qint64(chain_.size()) * k / parts); }
   void checkCompanions();
 
   // Rows and records.
@@ -648,13 +654,32 @@ struct Utf8Of {
 
 void ParadoxTable::scanAll(const std::function<void(const FieldValue*)>& visit) {
   usable();
+  scanBlocks(0, int(chain_.size()), visit);
+}
+
+std::vector<int> ParadoxTable::scanParts(int most) const {
+  const int parts = std::max(1, std::min(most, int(chain_.size())));
+  std::vector<int> rows(size_t(parts), 0);
+  for (int k = 0; k < parts; ++k)
+    for (int ci = partStart(k, parts); ci < partStart(k + 1, parts); ++ci) rows[size_t(k)] += counts_[ci];
+  return rows;
+}
+
+void ParadoxTable::scanPart(int part, int parts, const std::function<void(const FieldValue*)>& visit) {
+  usable();
+  if (part < 0 || part >= parts || parts > std::max(1, int(chain_.size())))
+    fail(dbPath_, QStringLiteral("no part %1 of %2").arg(part).arg(parts));
+  scanBlocks(partStart(part, parts), partStart(part + 1, parts), visit);
+}
+
+void ParadoxTable::scanBlocks(int from, int to, const std::function<void(const FieldValue*)>& visit) const {
   static const Utf8Of utf8;
   WindowReader mb(mb_);
   const int n = int(fields_.size());
   std::vector<FieldValue> values(static_cast<size_t>(n));
   std::vector<std::string> texts(static_cast<size_t>(n));
   QByteArray memo;
-  forBlocks(0, int(chain_.size()), [&](int ci, const char* block) {
+  forBlocks(from, to, [&](int ci, const char* block) {
     const char* b = block + 6;
     for (int r = 0; r < counts_[ci]; ++r) {
       const char* rec = b + r * recordSize_;

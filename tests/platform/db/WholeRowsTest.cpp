@@ -4,7 +4,10 @@
 
 #include <QTemporaryDir>
 
+#include <QFile>
+
 #include <algorithm>
+#include <numeric>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -212,6 +215,61 @@ TEST(WholeTableRows, AChangeOfTheRowsStopsAVisitOnAnotherThread) {
   }));
   EXPECT_EQ(seen[4], std::make_pair(qint64(5), QStringLiteral("Aaa")));
   EXPECT_EQ(seen[29999].first, 30000);
+}
+
+// A large table is read in parts side by side, each into a database of its own put after the first
+// part's: the table, its kept rows, its orders and its row ids are those of one reading, it takes
+// changes like any table, and a part that cannot be read fails the open with nothing left loaded.
+TEST(WholeTableRows, ATableReadInPartsIsTheTableReadAtOnce) {
+  VariedTable file(5000);
+  const QStringList orders = {QStringLiteral("order by 3,1"), QStringLiteral("order by 2,1")};
+  std::vector<std::vector<std::string>> sorted;
+  {
+    OpenedTable once(file.path, false);
+    for (const QString& order : orders) sorted.push_back(once.Rows(order));
+  }
+  const Session::ScopedRowsPerPart parts(600);
+  for (const bool keepRows : {true, false}) {
+    SCOPED_TRACE(keepRows ? "rows kept" : "no rows kept");
+    OpenedTable opened(file.path, keepRows, orders[0]);
+    const QString table = QStringLiteral("VARIED");
+    std::vector<qint64> ids(file.rendered.size());
+    std::iota(ids.begin(), ids.end(), qint64(1));
+    EXPECT_EQ(opened.session.RowIds(table), ids);
+    std::shared_ptr<RowStore> kept = opened.session.TakeWholeRows(table);
+    ASSERT_EQ(kept != nullptr, keepRows);
+    if (kept) {
+      ASSERT_EQ(size_t(kept->Size()), file.rendered.size());
+      for (int r = 0; r < kept->Size(); ++r) {
+        std::string row;
+        for (int f = 0; f < 4; ++f) row += Render(RowStore::CellValue(kept->Cell(r, f))) + '|';
+        ASSERT_EQ(row, file.rendered[size_t(r)]) << r;
+      }
+    }
+    EXPECT_EQ(opened.Rows(QString()), file.rendered);
+    for (size_t i = 0; i < size_t(orders.size()); ++i) EXPECT_EQ(opened.Rows(orders[int(i)]), sorted[i]) << i;
+    if (keepRows) continue;
+    // Looked up by its key and changed: in SQL and in the file.
+    Query change(nullptr, &opened.session);
+    change.SQL().Add(QStringLiteral("update VARIED set Name = 'Zoé' where Id = 4321"));
+    change.ExecSQL();
+    EXPECT_EQ(OpenParadoxTable(file.path)->readAll().at(4320).at(1).toString(), QStringLiteral("Zoé"));
+  }
+  // The memos of the last rows cut off: a later part fails.
+  QFile memo(QString(file.path).replace(QStringLiteral(".db"), QStringLiteral(".mb")));
+  ASSERT_TRUE(memo.resize(memo.size() / 2));
+  Session session;
+  Table damaged(nullptr, &session);
+  damaged.SetLogicalName(QStringLiteral("VARIED"));
+  damaged.SetTableName(file.path);
+  try {
+    Table::OpenAll({&damaged}, {&damaged});
+    ADD_FAILURE() << "a table with its memos cut off opened";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("Varied_P"))) << qPrintable(e.message());
+  }
+  EXPECT_TRUE(session.AttachedTables().isEmpty());
+  EXPECT_FALSE(damaged.Active());
 }
 
 }  // namespace
