@@ -127,11 +127,15 @@ void BM_GedcomHostileSharedNote(benchmark::State& state) {
 
 }  // namespace
 
-// The work runs on several threads: times and rates are of the wall clock.
-BENCHMARK(BM_GedcomImportToDatabase)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GedcomExportFromDatabase)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GedcomParse)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GedcomHostileSharedNote)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The work runs on several threads: times and rates are of the wall clock, and the CPU time is that
+// of every thread of the process, so that work moved onto helpers still shows.
+BENCHMARK(BM_GedcomImportToDatabase)
+    ->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_GedcomExportFromDatabase)
+    ->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_GedcomParse)
+    ->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_GedcomHostileSharedNote)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 int main(int argc, char** argv) {
   kf::RestartWithHugePages(argv);
