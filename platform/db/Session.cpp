@@ -482,9 +482,8 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
         }
       };
       // A large table is read in parts side by side; a small one, or one of another opener, at once.
-      const std::vector<int> parts =
-          defaultOpener_ ? t.file->scanParts(PartsToRead(t.file->rowCount())) : std::vector<int>{};
-      if (parts.size() > 1) {
+      const int parts = defaultOpener_ ? PartsToRead(t.file->rowCount()) : 1;
+      if (parts > 1) {
         FillRowsInParts(job.filler, insert, t, t.wholeRows != nullptr, parts, createSql, buildIndexes);
       } else {
         exec(QStringLiteral("BEGIN"));
@@ -893,10 +892,8 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, b
 // a database of its own in memory, attached to `db`. Their rows are then put after the first part's
 // in order, by one INSERT ... SELECT each, which copies SQLite's records as they are; each part's
 // database goes as soon as its rows are in.
-void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool keepRows,
-                              const std::vector<int>& partRows, const QString& createSql,
-                              const std::function<void()>& thenIndex) {
-  const int parts = int(partRows.size());
+void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool keepRows, int parts,
+                              const QString& createSql, const std::function<void()>& thenIndex) {
   const int n = int(t.schema.fields.size());
   static std::atomic<quint64> serial{0};
   struct Part {
@@ -918,9 +915,12 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
     }
   } owned{db, ps};
   const QString insertSql = InsertRowSql(t.sqlName, t.schema);
-  std::vector<qint64> firstRowId(size_t(parts) + 1, 1);
-  for (int k = 0; k < parts; ++k) firstRowId[size_t(k) + 1] = firstRowId[size_t(k)] + partRows[size_t(k)];
-  for (int k = 0; k < parts; ++k) ps[size_t(k)].keeper = std::make_unique<RowKeeper>(t.schema, partRows[size_t(k)], keepRows);
+  // Part k holds the rows [first[k], first[k + 1]) in file order, under the row ids first[k] + 1 ...
+  const qint64 rows = t.file->rowCount();
+  std::vector<int> first(size_t(parts) + 1);
+  for (int k = 0; k <= parts; ++k) first[size_t(k)] = int(rows * k / parts);
+  for (int k = 0; k < parts; ++k)
+    ps[size_t(k)].keeper = std::make_unique<RowKeeper>(t.schema, first[size_t(k) + 1] - first[size_t(k)], keepRows);
   for (int k = 1; k < parts; ++k) {
     Part& p = ps[size_t(k)];
     const QString uri = QStringLiteral("file:kf_part_%1?mode=memory&cache=shared").arg(++serial);
@@ -948,12 +948,12 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
       ExecOn(into, QStringLiteral("BEGIN"), t.path);
     }
     RowInserter inserter(into, k == 0 ? insert : own.get(), n, t.path);
-    qint64 rowId = firstRowId[size_t(k)];
-    t.file->scanPart(k, parts, [&](const FieldValue* values) {
+    qint64 rowId = first[size_t(k)];
+    t.file->scanRows(first[size_t(k)], first[size_t(k) + 1], [&](const FieldValue* values) {
       p.keeper->Add(values);
-      inserter.Insert(rowId++, values);
+      inserter.Insert(++rowId, values);
     });
-    if (rowId != firstRowId[size_t(k) + 1])
+    if (rowId != first[size_t(k) + 1])
       throw DbError(QStringLiteral("Cannot load %1: a part of the table changed while it was read").arg(t.path));
     if (k > 0) ExecOn(into, QStringLiteral("COMMIT"), t.path);
   });
@@ -962,13 +962,13 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
   std::exception_ptr keptFailure;
   BackgroundTask joinKept;
   const auto keep = [&] {
-    RowKeeper& first = *ps[0].keeper;
+    RowKeeper& joined = *ps[0].keeper;
     size_t bytes = 0;
     for (const Part& p : ps) bytes += p.keeper->kept.arena.size();
-    first.kept.arena.reserve(bytes);
-    first.kept.offsets.reserve(size_t(firstRowId[size_t(parts)] - 1));
-    for (int k = 1; k < parts; ++k) first.Join(std::move(*ps[size_t(k)].keeper));
-    if (first.Keeping()) StoreKept(t, std::move(first.kept));
+    joined.kept.arena.reserve(bytes);
+    joined.kept.offsets.reserve(size_t(rows));
+    for (int k = 1; k < parts; ++k) joined.Join(std::move(*ps[size_t(k)].keeper));
+    if (joined.Keeping()) StoreKept(t, std::move(joined.kept));
     else t.wholeRows.reset();
   };
   if (keepRows) joinKept = BackgroundTask(keep);
@@ -981,7 +981,7 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
       sqlite3_close_v2(p.db);
       p.db = nullptr;
     }
-    CheckRowIds(db, t.sqlName, t.path, firstRowId[size_t(parts)] - 1);
+    CheckRowIds(db, t.sqlName, t.path, rows);
     thenIndex();
   } catch (...) {
     if (joinKept.started()) joinKept.wait();
@@ -990,8 +990,7 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
   if (keepRows && !joinKept.started()) keep();
   if (joinKept.started())
     if (std::exception_ptr failure = joinKept.wait()) std::rethrow_exception(failure);
-  const qint64 total = firstRowId[size_t(parts)] - 1;
-  t.order.resize(size_t(total));
+  t.order.resize(size_t(rows));
   std::iota(t.order.begin(), t.order.end(), qint64(1));
 }
 

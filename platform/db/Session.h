@@ -202,12 +202,11 @@ class Session : public QObject {
   // Inserts the rows of the table's file; keepRows also keeps them in t.wholeRows, readAhead reads
   // the file on a second thread.
   static void FillRows(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool keepRows, bool readAhead);
-  // The same for a large table, read in the parts of the file's scanParts (their row counts) side
-  // by side, inside a transaction of its own; `createSql` makes the table (CreateTableSql). Runs
-  // thenIndex once the rows are in, while the kept rows are still being put in order.
-  static void FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool keepRows,
-                              const std::vector<int>& partRows, const QString& createSql,
-                              const std::function<void()>& thenIndex);
+  // The same for a large table, read in `parts` ranges of rows side by side, inside a transaction
+  // of its own; `createSql` makes the table (CreateTableSql). Runs thenIndex once the rows are in,
+  // while the kept rows are still being put in order.
+  static void FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool keepRows, int parts,
+                              const QString& createSql, const std::function<void()>& thenIndex);
   // Kept rows as the rows a query takes, their order by t.keptOrder worked out.
   static void StoreKept(Loaded& t, TableRows&& rows);
   static QString IndexName(const Loaded& t, const QString& suffix);

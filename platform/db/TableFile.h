@@ -77,19 +77,12 @@ class TableFile {
   // Calls `visit` with the values of every row, in file order, with the same values as readAll.
   // The default goes through readAll; a file format may read its records directly.
   virtual void scanAll(const std::function<void(const FieldValue* values)>& visit);
-  // The rows in file order cut into at most `most` parts, for reading them side by side: the row
-  // counts of the parts, whose rows one after the other are the rows scanAll visits. scanPart(k,
-  // parts, visit) visits part k's rows as scanAll does; calls for different parts may run on
-  // different threads at once. The default is one part, read by scanAll.
-  virtual std::vector<int> scanParts(int most) const {
-    (void)most;
-    return {rowCount()};
-  }
-  virtual void scanPart(int part, int parts, const std::function<void(const FieldValue* values)>& visit) {
-    (void)part;
-    (void)parts;
-    scanAll(visit);
-  }
+  // The rows [from, to) in file order as scanAll gives them. Scans of different ranges may run on
+  // several threads at once while the table takes no change. The default goes through readAll.
+  virtual void scanRows(int from, int to, const std::function<void(const FieldValue* values)>& visit);
+  // The same, but each text as the Windows-1252 bytes that the file stores, not UTF-8: a reader that
+  // wants those bytes converts nothing.
+  virtual void scanStored(int from, int to, const std::function<void(const FieldValue* values)>& visit);
   // Replaces a row; returns its position afterwards (a keyed row moves when its key changes).
   // Refuses a duplicate key, a text longer than its field or a character outside Windows-1252.
   virtual int updateRow(int index, const Row& row) = 0;

@@ -1,6 +1,9 @@
 #include "platform/db/TableFile.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "platform/system/Cp1252.h"
 
 namespace kf::db {
 
@@ -10,11 +13,16 @@ int TableSchema::indexOf(const QString& name) const {
   return -1;
 }
 
-void TableFile::scanAll(const std::function<void(const FieldValue*)>& visit) {
-  const int n = int(schema().fields.size());
+namespace {
+
+// The rows [from, to) of readAll as scans give them: texts in UTF-8, or as stored (Windows-1252).
+void ScanReadRows(TableFile& file, int from, int to, bool utf8, const std::function<void(const FieldValue*)>& visit) {
+  const int n = int(file.schema().fields.size());
   std::vector<FieldValue> values(size_t(n) + 1);
   std::vector<QByteArray> texts(size_t(n) + 1);
-  for (const Row& row : readAll()) {
+  const QVector<Row> rows = file.readAll();
+  for (int r = std::max(0, from); r < std::min(to, int(rows.size())); ++r) {
+    const Row& row = rows[r];
     for (int i = 0; i < n; ++i) {
       const QVariant v = i < row.size() ? row[i] : QVariant();
       FieldValue& f = values[size_t(i)];
@@ -25,7 +33,7 @@ void TableFile::scanAll(const std::function<void(const FieldValue*)>& visit) {
         f.integer = v.toLongLong();
         continue;
       }
-      texts[size_t(i)] = v.toString().toUtf8();
+      texts[size_t(i)] = utf8 ? v.toString().toUtf8() : EncodeCp1252(v.toString());
       if (texts[size_t(i)].isEmpty()) continue;
       f.kind = FieldValue::Text;
       f.text = texts[size_t(i)].constData();
@@ -33,6 +41,20 @@ void TableFile::scanAll(const std::function<void(const FieldValue*)>& visit) {
     }
     visit(values.data());
   }
+}
+
+}  // namespace
+
+void TableFile::scanAll(const std::function<void(const FieldValue*)>& visit) {
+  ScanReadRows(*this, 0, rowCount(), true, visit);
+}
+
+void TableFile::scanRows(int from, int to, const std::function<void(const FieldValue*)>& visit) {
+  ScanReadRows(*this, from, to, true, visit);
+}
+
+void TableFile::scanStored(int from, int to, const std::function<void(const FieldValue*)>& visit) {
+  ScanReadRows(*this, from, to, false, visit);
 }
 
 namespace {

@@ -24,76 +24,103 @@ namespace kf::gedcom {
 
 // ----- rows -----
 
+namespace {
+
+// Records written a part at a time on several threads: the persons or the families of a part, into
+// the part's own bytes and counts, which are then taken in order. A table file is read in ranges of
+// four parts' rows at least.
+constexpr int kPartRecords = 4096;
+constexpr int kPartsAhead = 6;
+int& PartRecordsOverride() {
+  static int records = 0;
+  return records;
+}
+int PartRecords() { return PartRecordsOverride() > 0 ? PartRecordsOverride() : kPartRecords; }
+
+}  // namespace
+
 ExportTable::ExportTable(const db::TableSchema& layout) : fields_(int(layout.fields.size())) {
   for (const db::FieldDef& f : layout.fields)
     numberColumn_.push_back(f.type == db::FieldType::Number ? numberFields_++ : -1);
 }
 
-ExportTable& ExportTable::operator=(ExportTable&& other) noexcept {
-  if (this != &other) {
-    std::free(bytes_);
-    fields_ = other.fields_;
-    numberFields_ = other.numberFields_;
-    rows_ = other.rows_;
-    numberColumn_ = std::move(other.numberColumn_);
-    cells_ = std::move(other.cells_);
-    numbers_ = std::move(other.numbers_);
-    bytes_ = std::exchange(other.bytes_, nullptr);
-    used_ = std::exchange(other.used_, 0);
-    capacity_ = std::exchange(other.capacity_, 0);
-    other.rows_ = 0;
+ExportTable::Store::~Store() { std::free(bytes); }
+
+char* ExportTable::Store::grow(size_t n) {
+  // The cells address a store with 32-bit offsets.
+  if (used + n > 0xFFFFFFFFu) throw db::DbError(QStringLiteral("The table holds too much text to be exported."));
+  if (used + n > capacity) {
+    const size_t c = std::max(capacity * 2, used + n + 65536);
+    char* b = static_cast<char*>(std::realloc(bytes, c));
+    if (!b) throw std::bad_alloc();
+    bytes = b;
+    capacity = c;
   }
-  return *this;
+  char* at = bytes + used;
+  used += n;
+  return at;
 }
 
-ExportTable::~ExportTable() { std::free(bytes_); }
+qint64 ExportTable::textBytes() const {
+  qint64 n = 0;
+  for (const Store& s : stores_) n += qint64(s.used);
+  return n;
+}
 
 void ExportTable::reserve(int rows, qint64 textBytes) {
   cells_.reserve(size_t(rows) * size_t(fields_));
   numbers_.reserve(size_t(rows) * size_t(numberFields_));
-  if (textBytes > 0 && size_t(textBytes) > capacity_) {
-    grow(size_t(textBytes));
-    used_ -= size_t(textBytes);
+  rowStore_.reserve(size_t(rows));
+  Store& s = stores_.front();
+  if (textBytes > 0 && size_t(textBytes) > s.capacity) {
+    const size_t more = size_t(textBytes) - s.used;
+    s.grow(more);
+    s.used -= more;
   }
 }
 
 void ExportTable::appendRow() {
   cells_.resize(cells_.size() + size_t(fields_));
   numbers_.resize(numbers_.size() + size_t(numberFields_));
+  rowStore_.push_back(0);
   ++rows_;
 }
 
-char* ExportTable::grow(size_t bytes) {
-  // The cells address the store with 32-bit offsets.
-  if (used_ + bytes > 0xFFFFFFFFu) throw db::DbError(QStringLiteral("The table holds too much text to be exported."));
-  if (used_ + bytes > capacity_) {
-    const size_t capacity = std::max(capacity_ * 2, used_ + bytes + 65536);
-    char* b = static_cast<char*>(std::realloc(bytes_, capacity));
-    if (!b) throw std::bad_alloc();
-    bytes_ = b;
-    capacity_ = capacity;
-  }
-  char* at = bytes_ + used_;
-  used_ += bytes;
-  return at;
+void ExportTable::makeRows(int rows, int parts) {
+  rows_ = rows;
+  cells_.assign(size_t(rows) * size_t(fields_), Cell{});
+  numbers_.assign(size_t(rows) * size_t(numberFields_), 0);
+  rowStore_.assign(size_t(rows), 0);
+  stores_.resize(size_t(parts) + 1);
 }
 
-void ExportTable::setNumber(int field, qint64 n) {
+ExportTable::Part ExportTable::part(int k, qint64 textBytes) {
+  Store& s = stores_[size_t(k)];
+  if (textBytes > 0) {
+    s.grow(size_t(textBytes));
+    s.used -= size_t(textBytes);
+  }
+  return Part(this, k);
+}
+
+void ExportTable::putNumber(int row, int store, int field, qint64 n) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  setText(field, std::string_view(digits, size_t(end - digits)), n);
+  put(row, store, field, std::string_view(digits, size_t(end - digits)), n);
 }
 
-void ExportTable::setText(int field, std::string_view cp1252, qint64 number) {
-  const size_t at = used_;
-  if (!cp1252.empty()) std::memcpy(grow(cp1252.size()), cp1252.data(), cp1252.size());
-  cells_[cells_.size() - size_t(fields_) + size_t(field)] = {quint32(at), quint32(cp1252.size())};
-  if (const int k = numberColumn_[size_t(field)]; k >= 0) numbers_[numbers_.size() - size_t(numberFields_) + size_t(k)] = number;
+void ExportTable::put(int row, int store, int field, std::string_view cp1252, qint64 number) {
+  Store& s = stores_[size_t(store)];
+  const size_t at = s.used;
+  if (!cp1252.empty()) std::memcpy(s.grow(cp1252.size()), cp1252.data(), cp1252.size());
+  cells_[size_t(row) * size_t(fields_) + size_t(field)] = {quint32(at), quint32(cp1252.size())};
+  if (const int k = numberColumn_[size_t(field)]; k >= 0) numbers_[size_t(row) * size_t(numberFields_) + size_t(k)] = number;
 }
 
 int ExportTable::setUtf8Text(int field, const char* utf8, int size) {
-  const size_t at = used_;
-  char* o = grow(size_t(size));  // never more bytes than the UTF-8 form
+  Store& s = stores_.front();
+  const size_t at = s.used;
+  char* o = s.grow(size_t(size));  // never more bytes than the UTF-8 form
   int n = 0, replaced = 0;
   for (int i = 0; i < size;) {
     const uchar c = uchar(utf8[i]);
@@ -116,8 +143,8 @@ int ExportTable::setUtf8Text(int field, const char* utf8, int size) {
     o[n++] = b < 0 ? '?' : char(b);
     i += valid ? len : 1;
   }
-  used_ = at + size_t(n);
-  cells_[cells_.size() - size_t(fields_) + size_t(field)] = {quint32(at), quint32(n)};
+  s.used = at + size_t(n);
+  cells_[size_t(rows_ - 1) * size_t(fields_) + size_t(field)] = {quint32(at), quint32(n)};
   return replaced;
 }
 
@@ -181,36 +208,73 @@ ExportRows ReadExportRows(const std::array<QString, 6>& tableFiles) {
   ExportRows rows;
   ExportTable* target[6] = {&rows.persons, &rows.families, &rows.events, &rows.multimedia, &rows.sources,
                             &rows.repositories};
-  int replaced[6] = {};
+  std::array<std::unique_ptr<db::TableFile>, 6> files;
   std::exception_ptr failure[6];
-  // The six files are read side by side, each by one thread into its own table.
-  auto read = [&](LogicalTable t) {
-    const int i = int(t);
+  // The files are opened side by side, each by one thread.
+  ForkJoin(int(std::size(kAllTables)), [&](int k) {
+    const int i = int(kAllTables[k]);
     try {
-      const std::unique_ptr<db::TableFile> file = db::OpenParadoxTable(tableFiles[size_t(i)]);
-      const int fields = qMin(int(TableLayout(t).fields.size()), int(file->schema().fields.size()));
-      ExportTable& out = *target[i];
-      out = ExportTable(TableLayout(t));
-      out.reserve(file->rowCount(), QFileInfo(tableFiles[size_t(i)]).size() / 2);
-      file->scanAll([&](const db::FieldValue* values) {
-        out.appendRow();
+      files[size_t(i)] = db::OpenParadoxTable(tableFiles[size_t(i)]);
+    } catch (...) {
+      failure[i] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& e : failure)
+    if (e) std::rethrow_exception(e);
+  // The rows of a large table are read in ranges side by side, each into the table's rows in place
+  // with a text store of its own: a table's share of the threads follows its file's size. The texts
+  // come as the files store them, in Windows-1252, the writer's own form.
+  struct Range {
+    int table, part, from, to;
+    qint64 bytes;  // of the file, about
+    std::exception_ptr failure;
+  };
+  std::array<qint64, 6> sizes{};
+  qint64 total = 0;
+  for (int i = 0; i < 6; ++i) total += sizes[size_t(i)] = QFileInfo(files[size_t(i)]->path()).size();
+  const int threads = WorkerThreads(8);
+  const qint64 rangeRows = 4 * qint64(PartRecords());  // fewer rows than this are read on one thread
+  std::vector<Range> ranges;
+  for (LogicalTable t : kAllTables) {
+    const int i = int(t);
+    const int count = files[size_t(i)]->rowCount();
+    const int byShare = total > 0 ? int(qint64(threads) * sizes[size_t(i)] / total) : 1;
+    const int parts = int(std::clamp<qint64>(std::min<qint64>(byShare, count / rangeRows), 1, threads));
+    *target[i] = ExportTable(TableLayout(t));
+    target[i]->makeRows(count, parts);
+    for (int k = 0; k < parts; ++k) {
+      const int from = int(qint64(count) * k / parts), to = int(qint64(count) * (k + 1) / parts);
+      ranges.push_back({i, k + 1, from, to, count > 0 ? sizes[size_t(i)] / count * (to - from) : 0, {}});
+    }
+  }
+  // The largest ranges first, the first of them on this thread.
+  std::stable_sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.bytes > b.bytes; });
+  ForkJoin(int(ranges.size()), [&](int k) {
+    Range& range = ranges[size_t(k)];
+    try {
+      const LogicalTable t = LogicalTable(range.table);
+      db::TableFile& file = *files[size_t(range.table)];
+      const int fields = qMin(int(TableLayout(t).fields.size()), int(file.schema().fields.size()));
+      ExportTable::Part out = target[range.table]->part(range.part, range.bytes / 2);
+      int row = range.from;
+      file.scanStored(range.from, range.to, [&](const db::FieldValue* values) {
+        out.row(row++);
         for (int f = 0; f < fields; ++f) {
           const db::FieldValue& v = values[f];
           if (v.kind == db::FieldValue::Integer)
             out.setNumber(f, v.integer);
           else if (v.kind == db::FieldValue::Text)
-            replaced[i] += out.setUtf8Text(f, v.text, v.size);
+            out.setText(f, std::string_view(v.text, size_t(v.size)));
         }
       });
     } catch (...) {
-      failure[i] = std::current_exception();
+      range.failure = std::current_exception();
     }
-  };
-  static_assert(kAllTables[0] == LogicalTable::Persons);  // the largest, on this thread
-  ForkJoin(int(std::size(kAllTables)), [&](int k) { read(kAllTables[k]); });
-  for (const std::exception_ptr& e : failure)
-    if (e) std::rethrow_exception(e);
-  for (int r : replaced) rows.charsReplaced += r;
+  });
+  // The first failure in table order is the one told.
+  for (LogicalTable t : kAllTables)
+    for (const Range& range : ranges)
+      if (range.table == int(t) && range.failure) std::rethrow_exception(range.failure);
   return rows;
 }
 
@@ -414,15 +478,6 @@ struct WriterIndexes {
   std::vector<MadeFamily> madeFamilies;  // families made for couples' events without a family row
 };
 
-// Records written a part at a time on several threads: the persons or the families of a part, into
-// the part's own bytes and counts, which are then taken in order.
-constexpr int kPartRecords = 4096;
-constexpr int kPartsAhead = 6;
-int& PartRecordsOverride() {
-  static int records = 0;
-  return records;
-}
-int PartRecords() { return PartRecordsOverride() > 0 ? PartRecordsOverride() : kPartRecords; }
 
 void AddCounts(ExportReport& to, const ExportReport& from) {
   to.persons += from.persons;

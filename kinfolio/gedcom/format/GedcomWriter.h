@@ -60,20 +60,20 @@ struct ExportResult {
 
 // The rows of one table as the writer reads them: every field's text in Windows-1252 (a number as
 // its decimal digits, a null value as the empty text), and the number of each number field (0 for
-// null or not a number).
+// null or not a number). The texts live in stores: one for rows added one by one, one per part for
+// rows filled side by side.
 class ExportTable {
  public:
   ExportTable() = default;
   explicit ExportTable(const db::TableSchema& layout);
-  ExportTable(ExportTable&& other) noexcept { *this = std::move(other); }
-  ExportTable& operator=(ExportTable&& other) noexcept;
-  ~ExportTable();
+  ExportTable(ExportTable&& other) noexcept = default;
+  ExportTable& operator=(ExportTable&& other) noexcept = default;
 
   int rowCount() const { return rows_; }
-  qint64 textBytes() const { return qint64(used_); }
+  qint64 textBytes() const;
   std::string_view text(int row, int field) const {
     const Cell& c = cells_[size_t(row) * size_t(fields_) + size_t(field)];
-    return std::string_view(bytes_ + c.offset, c.size);
+    return std::string_view(stores_[rowStore_[size_t(row)]].bytes + c.offset, c.size);
   }
   qint64 number(int row, int field) const {
     const int k = numberColumn_[size_t(field)];
@@ -83,22 +83,61 @@ class ExportTable {
   void reserve(int rows, qint64 textBytes);
   // Adds a row of null fields; the setters below fill the fields of the row added last.
   void appendRow();
-  void setNumber(int field, qint64 n);
-  void setText(int field, std::string_view cp1252, qint64 number = 0);
+  void setNumber(int field, qint64 n) { putNumber(rows_ - 1, 0, field, n); }
+  void setText(int field, std::string_view cp1252, qint64 number = 0) { put(rows_ - 1, 0, field, cp1252, number); }
   // UTF-8 text fitted to Windows-1252; returns the characters written as "?".
   int setUtf8Text(int field, const char* utf8, int size);
+
+  // Rows filled side by side: `rows` rows of null fields, and `parts` text stores after the first.
+  // Part k (from 1) fills its rows on one thread, a part's rows no other part's.
+  void makeRows(int rows, int parts);
+  class Part {
+   public:
+    // The row that the setters fill.
+    void row(int r) {
+      row_ = r;
+      t_->rowStore_[size_t(r)] = quint16(store_);
+    }
+    void setNumber(int field, qint64 n) { t_->putNumber(row_, store_, field, n); }
+    void setText(int field, std::string_view cp1252) { t_->put(row_, store_, field, cp1252, 0); }
+
+   private:
+    friend class ExportTable;
+    Part(ExportTable* t, int store) : t_(t), store_(store) {}
+    ExportTable* t_;
+    int store_, row_ = 0;
+  };
+  // Part k's filler, with room for textBytes.
+  Part part(int k, qint64 textBytes);
 
  private:
   struct Cell {
     quint32 offset = 0, size = 0;
   };
-  char* grow(size_t bytes);  // room for `bytes` more at the end of the text store
+  // Text bytes grown by realloc (their new part is not cleared).
+  struct Store {
+    Store() = default;
+    Store(Store&& o) noexcept
+        : bytes(std::exchange(o.bytes, nullptr)), used(std::exchange(o.used, 0)), capacity(std::exchange(o.capacity, 0)) {}
+    Store& operator=(Store&& o) noexcept {
+      std::swap(bytes, o.bytes);
+      std::swap(used, o.used);
+      std::swap(capacity, o.capacity);
+      return *this;
+    }
+    ~Store();
+    char* grow(size_t n);  // room for n more at the end
+    char* bytes = nullptr;
+    size_t used = 0, capacity = 0;
+  };
+  void put(int row, int store, int field, std::string_view cp1252, qint64 number);
+  void putNumber(int row, int store, int field, qint64 n);
   int fields_ = 0, numberFields_ = 0, rows_ = 0;
   std::vector<int> numberColumn_;  // by field: its column of numbers_, or -1 for a text field
   std::vector<Cell> cells_;
   std::vector<qint64> numbers_;
-  char* bytes_ = nullptr;  // the text store, grown by realloc (its new part is not cleared)
-  size_t used_ = 0, capacity_ = 0;
+  std::vector<quint16> rowStore_;  // by row: the store of its texts
+  std::vector<Store> stores_ = std::vector<Store>(1);
 };
 
 struct ExportRows {
@@ -109,7 +148,8 @@ struct ExportRows {
 // The rows of GedcomTables (QString texts) for the writer; characters outside Windows-1252 are
 // counted and become "?".
 ExportRows ExportRowsOf(const GedcomTables& tables);
-// The rows of the six table files (by LogicalTable), each file read once; throws db::DbError.
+// The rows of the six table files (by LogicalTable), each file read once, a large one in ranges of
+// rows side by side; throws db::DbError.
 ExportRows ReadExportRows(const std::array<QString, 6>& tableFiles);
 
 // Writes HEAD, SUBM, the persons (ascending Person_id), the families but the empty one (ascending
@@ -121,7 +161,7 @@ ExportResult WriteGedcomRows(const ExportRows& rows, const ExportOptions& option
 ExportResult WriteGedcom(const GedcomTables& tables, const ExportOptions& options, CommandUser* user = nullptr);
 
 // The records of one part (4,096), lowered while one lives, so that a test meets the parts with a
-// small database.
+// small database (and the ranges of rows that ReadExportRows reads side by side, four parts each).
 class ScopedExportPartRecords {
  public:
   explicit ScopedExportPartRecords(int records);

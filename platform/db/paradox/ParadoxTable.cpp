@@ -92,8 +92,8 @@ class ParadoxTable final : public TableFile {
   int rowCount() const override { return rowCount_; }
   QVector<Row> readAll() override;
   void scanAll(const std::function<void(const FieldValue*)>& visit) override;
-  std::vector<int> scanParts(int most) const override;
-  void scanPart(int part, int parts, const std::function<void(const FieldValue*)>& visit) override;
+  void scanRows(int from, int to, const std::function<void(const FieldValue*)>& visit) override;
+  void scanStored(int from, int to, const std::function<void(const FieldValue*)>& visit) override;
   int updateRow(int index, const Row& row) override;
   int insertRow(const Row& row) override;
   void deleteRow(int index) override;
@@ -118,10 +118,8 @@ class ParadoxTable final : public TableFile {
   // of consecutive blocks.
   template <class F>
   void forBlocks(int from, int to, F&& visit) const;
-  // scanAll over the rows of the data blocks [from, to) in chain order.
-  void scanBlocks(int from, int to, const std::function<void(const FieldValue*)>& visit) const;
-  // The first block of part k of `parts` (k == parts: the end).
-  int partStart(int k, int parts) const { return int(qint64(chain_.size()) * k / parts); }
+  // The rows [from, to) for scanAll and scanRows (utf8) and scanStored.
+  void scan(int from, int to, bool utf8, const std::function<void(const FieldValue*)>& visit) const;
   void checkCompanions();
 
   // Rows and records.
@@ -652,36 +650,37 @@ struct Utf8Of {
   }
 };
 
-void ParadoxTable::scanAll(const std::function<void(const FieldValue*)>& visit) {
+void ParadoxTable::scanAll(const std::function<void(const FieldValue*)>& visit) { scan(0, rowCount_, true, visit); }
+
+void ParadoxTable::scanRows(int from, int to, const std::function<void(const FieldValue*)>& visit) {
+  scan(from, to, true, visit);
+}
+
+void ParadoxTable::scanStored(int from, int to, const std::function<void(const FieldValue*)>& visit) {
+  scan(from, to, false, visit);
+}
+
+void ParadoxTable::scan(int from, int to, bool toUtf8, const std::function<void(const FieldValue*)>& visit) const {
   usable();
-  scanBlocks(0, int(chain_.size()), visit);
-}
-
-std::vector<int> ParadoxTable::scanParts(int most) const {
-  const int parts = std::max(1, std::min(most, int(chain_.size())));
-  std::vector<int> rows(size_t(parts), 0);
-  for (int k = 0; k < parts; ++k)
-    for (int ci = partStart(k, parts); ci < partStart(k + 1, parts); ++ci) rows[size_t(k)] += counts_[ci];
-  return rows;
-}
-
-void ParadoxTable::scanPart(int part, int parts, const std::function<void(const FieldValue*)>& visit) {
-  usable();
-  if (part < 0 || part >= parts || parts > std::max(1, int(chain_.size())))
-    fail(dbPath_, QStringLiteral("no part %1 of %2").arg(part).arg(parts));
-  scanBlocks(partStart(part, parts), partStart(part + 1, parts), visit);
-}
-
-void ParadoxTable::scanBlocks(int from, int to, const std::function<void(const FieldValue*)>& visit) const {
   static const Utf8Of utf8;
+  from = std::max(from, 0);
+  to = std::min(to, rowCount_);
+  if (from >= to) return;
+  // The block that holds row `from`, and that row's place in it.
+  int first = 0, skip = from;
+  while (first < int(chain_.size()) && skip >= counts_[size_t(first)]) skip -= counts_[size_t(first++)];
+  int left = to - from;
+  int last = first;
+  for (int k = skip + left; last < int(chain_.size()) && k > 0; k -= counts_[size_t(last++)]) {
+  }
   WindowReader mb(mb_);
   const int n = int(fields_.size());
   std::vector<FieldValue> values(static_cast<size_t>(n));
   std::vector<std::string> texts(static_cast<size_t>(n));
-  QByteArray memo;
-  forBlocks(from, to, [&](int ci, const char* block) {
+  std::vector<QByteArray> memos(static_cast<size_t>(n));  // by field: the stored bytes point into them
+  forBlocks(first, last, [&](int ci, const char* block) {
     const char* b = block + 6;
-    for (int r = 0; r < counts_[ci]; ++r) {
+    for (int r = ci == first ? skip : 0; r < counts_[ci] && left > 0; ++r, --left) {
       const char* rec = b + r * recordSize_;
       for (int i = 0; i < n; ++i) {
         const Field& f = fields_[i];
@@ -703,11 +702,19 @@ void ParadoxTable::scanBlocks(int from, int to, const std::function<void(const F
           const void* z = std::memchr(p, 0, size_t(f.size));
           len = z ? int(static_cast<const char*>(z) - p) : f.size;
         } else {
+          QByteArray& memo = memos[size_t(i)];
           memo = memoBytes(p, f.size, &mb);
           p = memo.constData();
           len = int(memo.size());
         }
         if (len == 0) continue;
+        v.kind = FieldValue::Text;
+        if (!toUtf8) {
+          // The stored bytes, valid while the block (or the memo) is.
+          v.text = p;
+          v.size = len;
+          continue;
+        }
         std::string& t = texts[size_t(i)];
         if (t.size() < size_t(len) * 3) t.resize(size_t(len) * 3);  // room only grows: no clearing per row
         char* o = t.data();
@@ -729,7 +736,6 @@ void ParadoxTable::scanBlocks(int from, int to, const std::function<void(const F
             o += utf8.size[c];
           }
         }
-        v.kind = FieldValue::Text;
         v.text = t.data();
         v.size = int(o - t.data());
       }

@@ -2,9 +2,14 @@
 // abort and progress; what it writes reads back into the same rows.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <memory>
 
+#include "kinfolio/gedcom/format/GedcomImport.h"
+#include "platform/db/TableFile.h"
 #include "platform/system/Threads.h"
+#include "support/TestSupport.h"
 
 #include "GedcomTestUtil.h"
 
@@ -286,6 +291,40 @@ TEST(GedcomWriter, AbortStopsAfterThePersonBeingWritten) {
     EXPECT_EQ(r.bytes.isEmpty(), c.aborted) << c.abortAfterPolls;
     EXPECT_EQ(r.report.persons, c.persons) << c.abortAfterPolls;
     EXPECT_TRUE(user.ProgressRises()) << c.abortAfterPolls;
+  }
+}
+
+// The export reads the table files of a database, a large table in ranges of rows on several
+// threads: the file it writes is the one that the same rows give, read whole, however the ranges fall
+// and whether their threads start.
+TEST(GedcomWriter, TableFilesReadInRangesGiveTheFileOfTheirRows) {
+  kf::test::TempHome home;
+  const NewDatabaseImport db = ImportGedcomIntoNewDatabase(
+      test::ReadAll(kf::test::TestDataDir() + QStringLiteral("gedcom/royal92.ged")), kf::test::BuildProgramDir(),
+      home.sub(QStringLiteral("dbs")), QStringLiteral("Royal"));
+  ASSERT_TRUE(db.ok) << db.errorEn.toStdString() << db.report.errorEn.toStdString();
+  const LogicalTable fileOrder[] = {LogicalTable::Families, LogicalTable::Persons,  LogicalTable::Events,
+                                    LogicalTable::Multimedia, LogicalTable::Sources, LogicalTable::Repositories};
+  std::array<QString, 6> files;
+  GedcomTables rows;
+  for (int i = 0; i < 6; ++i) {
+    files[size_t(fileOrder[i])] = home.path() + QStringLiteral("dbs/") + db.files.tableNames[i];
+    rows.of(fileOrder[i]) = db::OpenParadoxTable(files[size_t(fileOrder[i])])->readAll();
+  }
+  ASSERT_GT(rows.persons.size(), 3000);
+  const ExportResult whole = WriteGedcom(rows, test::TestExportOptions());
+  ASSERT_FALSE(whole.bytes.isEmpty());
+  struct Case {
+    int partRecords, threads;
+  } cases[] = {{1 << 30, -1}, {7, -1}, {100, -1}, {7, 0}, {50, 3}};
+  for (const Case& c : cases) {
+    const ScopedExportPartRecords parts(c.partRecords);
+    std::unique_ptr<ScopedThreadStartLimit> limit;
+    if (c.threads >= 0) limit = std::make_unique<ScopedThreadStartLimit>(c.threads);
+    const ExportResult r = WriteGedcomRows(ReadExportRows(files), test::TestExportOptions());
+    EXPECT_TRUE(r.bytes == whole.bytes) << c.partRecords << " " << c.threads;
+    EXPECT_EQ(ExportReportText(r.report, false), ExportReportText(whole.report, false)) << c.partRecords;
+    EXPECT_EQ(r.report.persons, whole.report.persons) << c.partRecords;
   }
 }
 

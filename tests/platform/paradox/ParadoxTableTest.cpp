@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -216,8 +217,9 @@ TEST_F(ParadoxTableTest, EveryLayoutRoundTripsWithMemosAccentsAndNulls) {
   }
 }
 
-// Loading reads the records directly (texts to UTF-8 without a QString): the same values as readAll,
-// for every layout, with every character of Windows-1252 and memos of every size.
+// Loading reads the records directly (texts to UTF-8 without a QString), and a range of them as the
+// stored bytes: the same values as readAll, for every layout, with every character of Windows-1252
+// and memos of every size.
 TEST_F(ParadoxTableTest, ScanGivesTheValuesOfReadAll) {
   QByteArray high;
   for (int b = 0x80; b <= 0xFF; ++b) high.append(char(b));
@@ -246,6 +248,21 @@ TEST_F(ParadoxTableTest, ScanGivesTheValuesOfReadAll) {
         scanned << r;
       });
       EXPECT_EQ(scanned, table->readAll()) << qPrintable(p);
+      // Ranges of rows give the stored bytes of the same values, Windows-1252, whatever the ranges.
+      const int n = table->rowCount();
+      for (const std::vector<int>& cuts : {std::vector<int>{0, n}, {0, 1, 17, n}, {0, n / 2, n / 2, n - 1, n}}) {
+        QVector<Row> stored;
+        for (size_t k = 0; k + 1 < cuts.size(); ++k)
+          table->scanStored(cuts[k], cuts[k + 1], [&](const FieldValue* v) {
+            Row r;
+            for (int c = 0; c < s.fields.size(); ++c)
+              r << (v[c].kind == FieldValue::Integer ? QVariant(v[c].integer)
+                    : v[c].kind == FieldValue::Text ? QVariant(DecodeCp1252(v[c].text, v[c].size))
+                                                    : QVariant());
+            stored << r;
+          });
+        EXPECT_EQ(stored, scanned) << qPrintable(p) << " " << cuts.size();
+      }
     }
   }
 }
