@@ -231,19 +231,28 @@ class Importer {
   void collect() {
     collectRecords();
     collectParents();
-    // Two looks over every line, side by side: what they write is their own (the missing pointers
-    // have a count of their own in the report).
+    // Two looks over every line, side by side, the second in ranges of lines: what each writes is
+    // its own (the missing pointers have a count of their own in the report, added up after).
+    int end = doc_.lineCount();  // the trailer, or the end
+    for (int line : doc_.records())
+      if (doc_.code(line) == Tag(u"TRLR")) {
+        end = line;
+        break;
+      }
     if (doc_.lineCount() < (1 << 18)) {
       collectLinks();
-      countMissingPointers();
+      rep_.missingPointers += countMissingPointers(0, end);
       return;
     }
-    ForkJoin(2, [this](int k) {
+    const int ranges = WorkerThreads(4, 1);
+    std::vector<int> missing(size_t(ranges), 0);
+    ForkJoin(1 + ranges, [&](int k) {
       if (k == 0)
         collectLinks();
       else
-        countMissingPointers();
+        missing[size_t(k - 1)] = countMissingPointers(int(qint64(end) * (k - 1) / ranges), int(qint64(end) * k / ranges));
     });
+    for (int m : missing) rep_.missingPointers += m;
   }
 
   void runPass(ImportPass pass) {
@@ -380,17 +389,13 @@ class Importer {
     std::stable_sort(sh_.familyObjects.begin(), sh_.familyObjects.end(), byPerson);
   }
 
-  // Every pointer line of the file (before its trailer) that names a record the file does not hold,
-  // counted once, whether a pass reads it or not.
-  void countMissingPointers() {
-    const int n = doc_.lineCount();
-    for (int l = 0; l < n; ++l) {
+  // The pointer lines of [from, to) (lines before the trailer) that name a record the file does not
+  // hold, each counted once, whether a pass reads it or not.
+  int countMissingPointers(int from, int to) const {
+    int missing = 0;
+    for (int l = from; l < to; ++l) {
       const quint32 c = doc_.code(l);
-      if (doc_.level(l) == 0) {
-        if (c == Tag(u"TRLR")) break;
-        continue;
-      }
-      if (!doc_.isPointer(l)) continue;
+      if (doc_.level(l) == 0 || !doc_.isPointer(l)) continue;
       const QByteArrayView v = doc_.valueBytes(l);
       bool found = true;
       if (c == Tag(u"CHIL") || c == Tag(u"HUSB") || c == Tag(u"WIFE")) found = sh_.ids[Indi].contains(v);
@@ -399,8 +404,9 @@ class Importer {
       else if (c == Tag(u"REPO")) found = sh_.ids[Repo].contains(v);
       else if (c == Tag(u"OBJE")) found = sh_.objectRecords.contains(v);
       else if (c == Tag(u"NOTE")) found = sh_.noteRecords.contains(v);
-      if (!found) ++rep_.missingPointers;
+      if (!found) ++missing;
     }
+    return missing;
   }
 
   // The id that a pointer line names in a record type; 0 when the file has no such record (counted
