@@ -44,6 +44,20 @@ ExportTable::ExportTable(const db::TableSchema& layout) : fields_(int(layout.fie
     numberColumn_.push_back(f.type == db::FieldType::Number ? numberFields_++ : -1);
 }
 
+ExportTable& ExportTable::operator=(ExportTable&& other) noexcept {
+  if (this != &other) {
+    fields_ = other.fields_;
+    numberFields_ = other.numberFields_;
+    rows_ = std::exchange(other.rows_, 0);
+    numberColumn_ = std::move(other.numberColumn_);
+    cells_ = std::move(other.cells_);
+    numbers_ = std::move(other.numbers_);
+    rowStore_ = std::move(other.rowStore_);
+    stores_ = std::move(other.stores_);
+  }
+  return *this;
+}
+
 ExportTable::Store::~Store() { std::free(bytes); }
 
 char* ExportTable::Store::grow(size_t n) {

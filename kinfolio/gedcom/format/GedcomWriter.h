@@ -66,8 +66,8 @@ class ExportTable {
  public:
   ExportTable() = default;
   explicit ExportTable(const db::TableSchema& layout);
-  ExportTable(ExportTable&& other) noexcept = default;
-  ExportTable& operator=(ExportTable&& other) noexcept = default;
+  ExportTable(ExportTable&& other) noexcept { *this = std::move(other); }
+  ExportTable& operator=(ExportTable&& other) noexcept;  // `other` is left without rows
 
   int rowCount() const { return rows_; }
   qint64 textBytes() const;

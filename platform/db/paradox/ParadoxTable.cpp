@@ -118,8 +118,8 @@ class ParadoxTable final : public TableFile {
   // of consecutive blocks.
   template <class F>
   void forBlocks(int from, int to, F&& visit) const;
-  // The rows [from, to) for scanAll and scanRows (utf8) and scanStored.
-  void scan(int from, int to, bool utf8, const std::function<void(const FieldValue*)>& visit) const;
+  // The rows [from, to) for scanAll and scanRows (texts in UTF-8) and scanStored (texts as stored).
+  void scan(int from, int to, bool toUtf8, const std::function<void(const FieldValue*)>& visit) const;
   void checkCompanions();
 
   // Rows and records.
@@ -670,9 +670,9 @@ void ParadoxTable::scan(int from, int to, bool toUtf8, const std::function<void(
   int first = 0, skip = from;
   while (first < int(chain_.size()) && skip >= counts_[size_t(first)]) skip -= counts_[size_t(first++)];
   int left = to - from;
+  // One past the block that holds row `to - 1`.
   int last = first;
-  for (int k = skip + left; last < int(chain_.size()) && k > 0; k -= counts_[size_t(last++)]) {
-  }
+  for (int k = skip + left; last < int(chain_.size()) && k > 0;) k -= counts_[size_t(last++)];
   WindowReader mb(mb_);
   const int n = int(fields_.size());
   std::vector<FieldValue> values(static_cast<size_t>(n));
