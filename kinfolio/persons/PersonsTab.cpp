@@ -236,4 +236,6 @@ void PersonsTab::BitBtn4Click() {
   }
 }
 
+void PersonsTab::EnablePersonButtons(bool enabled) { SetButtons(this, enabled); }
+
 }  // namespace kf
