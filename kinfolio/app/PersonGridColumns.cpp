@@ -31,4 +31,9 @@ int PersonColumnOf(PersonColumnList columns, PersonField field) {
   return -1;
 }
 
+void ClearSortTitleColors(DBGrid& grid, PersonColumnList columns, const QColor& face) {
+  for (int c = 0; c < int(columns.size()); ++c)
+    if (columns[c].sort != PersonSort::None) grid.setColumnTitleColor(c, face);
+}
+
 }  // namespace kf

@@ -44,5 +44,7 @@ QVector<DBGridColumn> PersonGridColumns(PersonColumnList columns);
 std::optional<QString> PersonOrderLine(PersonColumnList columns, int column, bool leftButton);
 // The first column of a list that shows `field`, or -1.
 int PersonColumnOf(PersonColumnList columns, PersonField field);
+// Gives the title of every column of the list that sorts the colour `face`: no title shows a sort.
+void ClearSortTitleColors(DBGrid& grid, PersonColumnList columns, const QColor& face);
 
 }  // namespace kf

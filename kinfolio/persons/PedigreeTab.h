@@ -1,6 +1,7 @@
 // The PEDIGREE tab of the main window: person list with its letter filter and fast find, the family
 // tree of the current person, the events grid, the children grid and the progress panel.
 #pragma once
+#include <functional>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 namespace kf {
 
 struct PedigreeView;
+struct CommandPanel;
 
 class PedigreeTab : public TabSheet, public DatabasePage {
   Q_OBJECT
@@ -34,6 +36,18 @@ class PedigreeTab : public TabSheet, public DatabasePage {
   void DatabaseClosed(DatabaseReset reset) override;
 
   // What the main window delegates to the page (PedigreeTabHandlers.cpp).
+  // The count of persons under the person list.
+  void ShowPersonCount(int count);
+  // The status line's count of loaded persons, said again in the language now chosen; any other
+  // status (a long command's) is left as it is.
+  void RestateLoadedStatus(bool french);
+  // The events grid's rows below its titles, cell by cell.
+  QVector<QStringList> EventRows() const;
+  // The page's part of a long command's frame: status, progress, abort, the counters, the person
+  // list and note, the parts that take clicks and the hint pictures (PedigreeTabLayout.cpp).
+  void FillCommandPanel(CommandPanel& panel) const;
+  // Runs `abort` on a click of the abort button (PedigreeTabLayout.cpp).
+  void OnAbortClicked(std::function<void()> abort);
   // Redraws the page from the current row of the person list.
   void ShowPedigree();
   // Ends a letter or fast-find filter of the person list, keeping the current person, and redraws.

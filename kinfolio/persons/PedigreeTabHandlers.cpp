@@ -13,6 +13,7 @@
 #include "kinfolio/app/Printouts.h"
 #include "kinfolio/app/ChartWindows.h"
 #include "kinfolio/app/DataModule.h"
+#include "kinfolio/app/DatabaseStatusTexts.h"
 #include "kinfolio/app/MainWindowPort.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
@@ -628,5 +629,21 @@ void ConnectPedigreeHandlers(PedigreeTab* t) {
   }
 }
 
+
+void PedigreeTab::ShowPersonCount(int count) { Label160->setText(QString::number(count)); }
+
+void PedigreeTab::RestateLoadedStatus(bool french) {
+  if (const auto persons = LoadedStatusCount(Label15->text())) Label15->setText(LoadedStatusText(french, *persons));
+}
+
+QVector<QStringList> PedigreeTab::EventRows() const {
+  QVector<QStringList> rows;
+  for (int r = 1; r < SG1->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < SG1->columnCount(); ++c) cells << SG1->cell(c, r);
+    rows << cells;
+  }
+  return rows;
+}
 
 }  // namespace kf

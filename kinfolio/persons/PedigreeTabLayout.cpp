@@ -9,6 +9,8 @@
 #include <QPainter>
 
 #include "platform/forms/FormBuilder.h"
+#include "platform/dialogs/Connect.h"
+#include "kinfolio/app/LongCommand.h"
 #include "kinfolio/app/common/TableLayouts.h"
 
 namespace kf {
@@ -179,6 +181,9 @@ void PedigreeTab::BuildChartButtons() {
 // The events grid, its hidden work grid and the children grid, with their hint arrows.
 void PedigreeTab::BuildEventAndChildGrids() {
   SG1 = Place(new StringGrid(8, 2, this), "SG1", 280, 332, 713, 149);
+  SG1->setFixedColor(Qt::yellow);
+  const int sg1Widths[8] = {70, 230, 90, 244, -1, 50, -1, -1};
+  for (int c = 0; c < 8; ++c) SG1->setGridColumnWidth(c, sg1Widths[c]);
   SG3 = Place(new StringGrid(9, 2, this), "SG3", 288, 390, 693, 61);
   SG3->hide();
   DBGrid5 = Place(new DBGrid(this), "DBGrid5", 348, 568, 309, 69);
@@ -226,6 +231,22 @@ void PedigreeTab::BuildHiddenCounters() {
     *counterEdits[i] = MakeEdit(this, name, 160, 298 + i * 24, 60);
     (*counterEdits[i])->hide();
   });
+}
+
+void PedigreeTab::FillCommandPanel(CommandPanel& p) const {
+  p.status = Label15;
+  p.progress = ProgressBar1;
+  p.abort = BitBtn34;
+  p.counters = {Edit10, Edit9, Edit11, Edit12, Edit13};
+  p.counterCaptions = {Label3, Label4, Label5, Label6, Label7};
+  p.personList = DBGrid4;
+  p.personNote = DBMemo1;
+  p.page = {DBGrid4, DBGrid14, SG1, Panel1};
+  p.hints = {Image2, Image3, Image5, Image6};
+}
+
+void PedigreeTab::OnAbortClicked(std::function<void()> abort) {
+  kf::Connect(BitBtn34, &QPushButton::clicked, this, std::move(abort));
 }
 
 }  // namespace kf

@@ -14,40 +14,6 @@ const char* const kFields[kSearchCriteria] = {
     "reference",   "change_date", "description", "residence",  "resid_date", "resid_place", "source",
     "file_objet"};
 
-struct OrderEntry {
-  const char* english;
-  const char* french;
-  const char* line;
-};
-const OrderEntry kOrders[] = {
-    {"Person id", "Id personne", "order by Person_id"},
-    {"Given", "Prénom", "order by Given, Surname"},
-    {"Surname", "Nom", "order by Surname, Given"},
-    {"Prefix", "Préfixe", "order by Prefix, Surname, Given"},
-    {"Suffix", "Suffixe", "order by Suffix, Surname, Given"},
-    {"Nickname", "Surnom", "order by Nickname, Surname, Given"},
-    {"Sex", "Sexe", "order by Sex, Surname, Given"},
-    {"Birth date", "Date naissance", "order by Birth_date, Surname, Given"},
-    {"Birth place", "Lieu naissance", "order by Birth_place, Surname, Given"},
-    {"Death date", "Date décès", "order by Death_date, Surname, Given"},
-    {"Death place", "Lieu décès", "order by Death_place, Surname, Given"},
-    {"Burial date", "Date inhumation", "order by Burial_date, Surname, Given"},
-    {"Burial place", "Lieu inhumation", "order by Burial_place, Surname, Given"},
-    {"Afn", "Afn", "order by Afn, Surname, Given"},
-    {"Ssn", "Ssn", "order by Ssn, Surname, Given"},
-    {"Reference", "Reference", "order by Reference, Surname, Given"},
-    {"Family", "Famille", "order by Famc, Surname, Given"},
-    {"Change date", "Date modification", "order by Change_date, Surname, Given"},
-    {"Description", "Description", "order by Description, Surname, Given"},
-    {"Residence", "Residence", "order by Residence, Surname, Given"},
-    {"Residence date", "Date residence", "order by Resid_date, Surname, Given"},
-    {"Residence place", "Lieu residence", "order by Resid_place, Surname, Given"},
-    {"Source", "Source", "order by Source, Surname, Given"},
-    {"Form object", "Type objet", "order by Form_objet, Surname, Given"},
-    {"Identity picture", "Photo d'identité", "order by File_objet, Surname, Given"},
-    {"Caption picture", "Libellé photo", "order by Title_objet, Surname, Given"},
-};
-
 }  // namespace
 
 int SearchBound(const QString& text) {
@@ -87,13 +53,6 @@ void BindSearchParameters(db::Query& query, const PersonSearchState& s) {
     const QString text = s.criteria.value(n - 1);
     if (!text.isEmpty()) query.ParamByName(QStringLiteral("param%1").arg(n)).SetAsString(AsciiUpper(text));
   }
-}
-
-std::optional<QString> SearchOrderLine(const QString& caption) {
-  for (const OrderEntry& e : kOrders)
-    if (caption == QString::fromUtf8(e.english) || caption == QString::fromUtf8(e.french))
-      return QString::fromLatin1(e.line);
-  return std::nullopt;
 }
 
 QStringList SearchStatement(const QString& table, const PersonSearchState& state,

@@ -1,5 +1,6 @@
 // The person search of the FIND Persons tab without its widgets: the WHERE text built from the
-// criteria, the binding of their values, and the order chosen by a column title of the result grid.
+// criteria, the binding of their values and the whole statement. The orders the result grid's titles
+// choose are read from its column list (SeekTabColumns.h).
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -36,9 +37,6 @@ QString SearchWhereText(const PersonSearchState& state);
 // criterion upper-cased (the letters a to z only), as typed otherwise: the user's own % and _ stay
 // patterns.
 void BindSearchParameters(db::Query& query, const PersonSearchState& state);
-
-// The ORDER BY line of a result column's title, in either language; nothing for a title without one.
-std::optional<QString> SearchOrderLine(const QString& caption);
 
 // The whole statement: the select, the WHERE text (an empty line when empty), and the order line.
 QStringList SearchStatement(const QString& table, const PersonSearchState& state,

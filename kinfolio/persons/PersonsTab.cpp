@@ -57,11 +57,7 @@ PersonsTabGrid PersonsTab::GridOf(const DBGrid* grid) const {
 
 void PersonsTab::LightSortTitle(DBGrid* sortedGrid, int column) {
   const QColor face = sortedGrid->palette().color(QPalette::Button);
-  for (DBGrid* grid : {DBGrid7, DBGrid8}) {
-    const PersonColumnList columns = PersonsTabColumns(GridOf(grid));
-    for (int c = 0; c < int(columns.size()); ++c)
-      if (columns[c].sort != PersonSort::None) grid->setColumnTitleColor(c, face);
-  }
+  for (DBGrid* grid : {DBGrid7, DBGrid8}) ClearSortTitleColors(*grid, PersonsTabColumns(GridOf(grid)), face);
   sortedGrid->setColumnTitleColor(column, kLime);
 }
 
@@ -239,5 +235,7 @@ void PersonsTab::BitBtn4Click() {
     window->RefreshLetterButtons();
   }
 }
+
+void PersonsTab::EnablePersonButtons(bool enabled) { SetButtons(this, enabled); }
 
 }  // namespace kf

@@ -35,6 +35,8 @@ class PersonsTab : public TabSheet, public DatabasePage {
   // The person list was sorted elsewhere (by the pedigree page's list): the upper grid's title of
   // `field` is lit.
   void ShowListSortedBy(PersonField field);
+  // The modify, create and delete buttons (the person dialog disables them while it is open).
+  void EnablePersonButtons(bool enabled);
 
   DBGrid *DBGrid7, *DBGrid8;
   QPushButton *BitBtn2, *BitBtn3, *BitBtn4;  // modify, create, delete

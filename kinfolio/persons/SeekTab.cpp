@@ -24,10 +24,11 @@ namespace kf {
 namespace {
 
 const QColor kLime(0, 255, 0);
-constexpr int kColouredPositions = 27;  // positions 0 to 26 show the sort
+// The narrow button narrows the columns standing at positions 0 to 26, but for the 23rd.
+constexpr int kNarrowedPositions = 27;
 constexpr int kNarrowWidth = 37;
 
-bool Resizable(int position) { return position >= 0 && position <= 26 && position != 22; }
+bool Resizable(int position) { return position >= 0 && position < kNarrowedPositions && position != 22; }
 
 class VisibilityWatch : public QObject {
  public:
@@ -157,6 +158,16 @@ void SeekTab::DatabaseClosed(DatabaseReset) {
   for (QLabel* l : ValueLabels()) l->clear();
 }
 
+void SeekTab::ShowButtonCaptions(bool french) {
+  BitBtn5->setText(french ? QStringLiteral("Chercher") : QStringLiteral("Find"));
+  BitBtn6->setText(french ? QStringLiteral("Effacer") : QStringLiteral("Clear"));
+  BitBtn1->setText(french ? QStringLiteral("Liste") : QStringLiteral("List"));
+}
+
+void SeekTab::RestateRecordsFound(bool french) {
+  if (Label72->text() == RecordsFoundText(!french)) Label72->setText(RecordsFoundText(french));
+}
+
 QVector<QLineEdit*> SeekTab::Criteria() const {
   return {Edit_1,  Edit_2,  Edit_3,  Edit_4,  Edit_5,  Edit_6,  Edit_7,  Edit_8,  Edit_9,  Edit_10, Edit_11,
           Edit_12, Edit_13, Edit_14, Edit_15, Edit_16, Edit_17, Edit_18, Edit_19, Edit_20, Edit_21, Edit_22};
@@ -173,11 +184,9 @@ int SeekTab::Found() const {
   return ok ? n : 0;
 }
 
-void SeekTab::ColourTitles(int litPosition) {
-  QHeaderView* header = DBGrid1->horizontalHeader();
-  const QColor face = palette().color(QPalette::Button);
-  for (int p = 0; p < kColouredPositions; ++p) DBGrid1->setColumnTitleColor(header->logicalIndex(p), face);
-  if (litPosition >= 0) DBGrid1->setColumnTitleColor(header->logicalIndex(litPosition), kLime);
+void SeekTab::LightSortTitle(int column) {
+  ClearSortTitleColors(*DBGrid1, seek_columns::kFound, palette().color(QPalette::Button));
+  DBGrid1->setColumnTitleColor(column, kLime);
 }
 
 void SeekTab::RunSearch(const std::optional<QString>& orderLine) {
@@ -211,16 +220,16 @@ void SeekTab::BitBtn5Click() {
   for (int i = 0; i < beeps; ++i) Shell().Beep(BeepKind::Default);
   // The order is that of the column standing third, whichever the user dragged there.
   const int third = DBGrid1->horizontalHeader()->logicalIndex(2);
-  RunSearch(SearchOrderLine(DBGrid1->columnTitle(third)));
+  RunSearch(seek_columns::SeekTabOrderLine(third));
   BitBtn1->setEnabled(Found() >= 1);
-  ColourTitles(2);
+  LightSortTitle(third);
 }
 
 void SeekTab::Resort(int column) {
-  std::optional<QString> line = SearchOrderLine(DBGrid1->columnTitle(column));
+  std::optional<QString> line = seek_columns::SeekTabOrderLine(column);
   if (!line) {
     Dialogs().Plain(QStringLiteral("Error 28 : Label not found !!!"));
-    line = QStringLiteral("order by Surname, Given");
+    line = seek_columns::SeekTabOrderLine(PersonColumnOf(seek_columns::kFound, PersonField::Surname));
   }
   try {
     RunSearch(line);
@@ -228,8 +237,7 @@ void SeekTab::Resort(int column) {
     DM->PersonSearch().Close();
     throw;
   }
-  ColourTitles(-1);
-  DBGrid1->setColumnTitleColor(column, kLime);
+  LightSortTitle(column);
 }
 
 void SeekTab::Pick() {
@@ -306,7 +314,7 @@ void SeekTab::BitBtn6Click() {
 
 void SeekTab::BitBtn9Click() {
   QHeaderView* header = DBGrid1->horizontalHeader();
-  for (int p = 0; p < kColouredPositions; ++p) {
+  for (int p = 0; p < kNarrowedPositions; ++p) {
     if (!Resizable(p)) continue;
     const int column = header->logicalIndex(p);
     savedWidths_[p] = DBGrid1->gridColumnWidth(column);
@@ -318,7 +326,7 @@ void SeekTab::BitBtn9Click() {
 
 void SeekTab::BitBtn38Click() {
   QHeaderView* header = DBGrid1->horizontalHeader();
-  for (int p = 0; p < kColouredPositions; ++p)
+  for (int p = 0; p < kNarrowedPositions; ++p)
     if (Resizable(p)) DBGrid1->setGridColumnWidth(header->logicalIndex(p), savedWidths_[p]);
   BitBtn9->show();
   BitBtn38->hide();

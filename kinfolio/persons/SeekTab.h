@@ -20,6 +20,10 @@ class SeekTab : public TabSheet, public DatabasePage {
   // The search works while a database is open; a reset empties what it found.
   void DatabaseOpened() override;
   void DatabaseClosed(DatabaseReset reset) override;
+  // The find, clear and list buttons' captions, which the language table has no rows for.
+  void ShowButtonCaptions(bool french);
+  // The count's caption that names the open database, said again in the language now chosen.
+  void RestateRecordsFound(bool french);
 
   // Handlers.
   void BitBtn5Click();  // search
@@ -56,7 +60,7 @@ class SeekTab : public TabSheet, public DatabasePage {
   void Pick();
   void Resort(int column);
   void RunSearch(const std::optional<QString>& orderLine);
-  void ColourTitles(int litPosition);
+  void LightSortTitle(int column);  // the sort's title lit, the other titles that sort plain
   void ClearResult();
   int Found() const;
 

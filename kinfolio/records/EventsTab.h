@@ -1,5 +1,6 @@
 // The EVENTS tab of the main window: the events grid with its person or type filter and the event editor.
 #pragma once
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -27,6 +28,13 @@ class EventsTab : public TabSheet, public DatabasePage {
   // The record buttons work while a database is open; a reset empties the header, and a reset for no other database ends the filter.
   void DatabaseOpened() override;
   void DatabaseClosed(DatabaseReset reset) override;
+  // The date-format warning box, ticked as the configuration says; a tick or an untick of it runs
+  // `changed` with the new state.
+  void ShowDateFormatWarning(bool on);
+  void OnDateFormatWarningChanged(std::function<void(bool ticked)> changed);
+  // The lists of the civil and the religious event-type pickers, in the language chosen; no type is
+  // chosen until the user picks one.
+  void FillEventTypePickers(const QStringList& civil, const QStringList& religious);
 
   // List and type filters (EventsTabHandlers.cpp)
   void _eventsShow();

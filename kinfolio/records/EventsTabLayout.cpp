@@ -3,6 +3,8 @@
 #include "kinfolio/records/EventsTab.h"
 
 #include "kinfolio/records/RecordListTab.h"
+#include "platform/dialogs/Connect.h"
+#include "kinfolio/records/RecordsShared.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/TypedCase.h"
 
@@ -188,6 +190,17 @@ std::array<QCheckBox*, kEventTypeBoxCount> EventsTab::TypeBoxes() const {
           CheckBox9,  CheckBox10, CheckBox11, CheckBox12, CheckBox13, CheckBox14, CheckBox15, CheckBox16,
           CheckBox17, CheckBox18, CheckBox19, CheckBox20, CheckBox21, CheckBox22, CheckBox23, CheckBox24,
           CheckBox25, CheckBox26, CheckBox27, CheckBox28, CheckBox29};
+}
+
+void EventsTab::ShowDateFormatWarning(bool on) { CheckBox30->setChecked(on); }
+
+void EventsTab::OnDateFormatWarningChanged(std::function<void(bool ticked)> changed) {
+  kf::Connect(CheckBox30, &QCheckBox::toggled, this, std::move(changed));
+}
+
+void EventsTab::FillEventTypePickers(const QStringList& civil, const QStringList& religious) {
+  records::FillPicker(ComboBox1, civil);
+  records::FillPicker(ComboBox3, religious);
 }
 
 }  // namespace kf

@@ -330,4 +330,10 @@ void FamiliesTab::BitBtn36Click() {
   Form7->FillCoupleList(run);
 }
 
+void FamiliesTab::ShowFamilyCount(int count) { Label126->setText(QString::number(count)); }
+
+void FamiliesTab::ShowGridTitleColors() {
+  for (DBGrid* g : {DBGrid12, DBGrid15}) g->setTitleColors(Qt::yellow, Qt::black);
+}
+
 }  // namespace kf

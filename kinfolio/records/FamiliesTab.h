@@ -31,6 +31,10 @@ class FamiliesTab : public TabSheet {
   void BitBtn74Click();
   // Fills and shows the list of couples.
   void BitBtn36Click();
+  // The number of families, under the family grid.
+  void ShowFamilyCount(int count);
+  // The titles of the spouse and children grids yellow with black text, as after a pedigree redraw.
+  void ShowGridTitleColors();
 
   DBGrid *DBGrid2, *DBGrid15, *DBGrid12;
   DBText* DBText5;

@@ -1,5 +1,6 @@
 #include "kinfolio/records/RecordsShared.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QStringList>
@@ -80,6 +81,12 @@ void OnTabShown(TabSheet* tab, std::function<void()> shown) { new TabShowWatch(t
 void EditorTabShown(QWidget* tab) {
   if (Form14) Form14->HideForEditorTab();
   if (MainWindow()) MainWindow()->HighlightTab(tab);
+}
+
+void FillPicker(QComboBox* picker, const QStringList& items) {
+  picker->clear();
+  picker->addItems(items);
+  picker->setCurrentIndex(-1);
 }
 
 }  // namespace kf::records

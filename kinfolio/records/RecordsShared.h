@@ -2,10 +2,12 @@
 // name forms, and the steps every editor tab takes when it is shown.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
 
+class QComboBox;
 class QWidget;
 
 namespace kf {
@@ -49,5 +51,8 @@ void OnTabShown(TabSheet* tab, std::function<void()> shown);
 // What every editor tab does when it is shown: the large picture window loses its caption and is
 // hidden, and the tab is the highlighted one.
 void EditorTabShown(QWidget* tab);
+
+// Puts `items` in an event-type picker, none of them chosen until the user picks one.
+void FillPicker(QComboBox* picker, const QStringList& items);
 
 }  // namespace kf::records

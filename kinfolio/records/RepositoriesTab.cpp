@@ -37,4 +37,6 @@ void RepositoriesTab::DatabaseClosed(DatabaseReset) { Editor->EnableCommands(fal
 
 void RepositoriesTab::_repositoriesShow() { Editor->TabShown(); }
 
+void RepositoriesTab::ShowGridTitleColors() { DBGrid11->setTitleColors(Qt::yellow, Qt::black); }
+
 }  // namespace kf

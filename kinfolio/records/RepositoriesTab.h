@@ -15,6 +15,8 @@ class RepositoriesTab : public TabSheet, public DatabasePage {
   // The record buttons work while a database is open.
   void DatabaseOpened() override;
   void DatabaseClosed(DatabaseReset reset) override;
+  // The grid's titles yellow with black text, as after a pedigree redraw.
+  void ShowGridTitleColors();
 
   // The tab is shown: browse state and the count; the table's filter is left as it is.
   void _repositoriesShow();

@@ -20,6 +20,13 @@ class SeekEventsTab : public TabSheet, public DatabasePage {
   // The caption of the count names the database, or says that none is open.
   void DatabaseOpened() override;
   void DatabaseClosed(DatabaseReset reset) override;
+  // The lists of the civil and the religious event-type pickers, in the language chosen; no type is
+  // chosen until the user picks one.
+  void FillEventTypePickers(const QStringList& civil, const QStringList& religious);
+  // The find, clear and list buttons' captions, which the language table has no rows for.
+  void ShowButtonCaptions(bool french);
+  // The count's caption that names the open database, said again in the language now chosen.
+  void RestateRecordsFound(bool french);
 
   // Handlers (SeekEventsTabHandlers.cpp)
   void _seek_eventsShow();

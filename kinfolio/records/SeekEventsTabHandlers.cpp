@@ -180,6 +180,10 @@ void ConnectSeekEventsHandlers(SeekEventsTab* t) {
 
 void SeekEventsTab::DatabaseOpened() { Label146->setText(RecordsFoundText(PS.French())); }
 
+void SeekEventsTab::RestateRecordsFound(bool french) {
+  if (Label146->text() == RecordsFoundText(!french)) Label146->setText(RecordsFoundText(french));
+}
+
 void SeekEventsTab::DatabaseClosed(DatabaseReset) {
   Label146->setText(NoDatabaseText());
   Label147->setText(QStringLiteral("0"));

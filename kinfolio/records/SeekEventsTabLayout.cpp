@@ -2,6 +2,7 @@
 // handlers are in SeekEventsTabHandlers.cpp, its language rows in SeekEventsTabTexts.cpp.
 #include "kinfolio/records/SeekEventsTab.h"
 
+#include "kinfolio/records/RecordsShared.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/TypedLength.h"
 
@@ -92,6 +93,17 @@ SeekEventsTab::SeekEventsTab(QWidget* parent) : TabSheet(parent) {
   for (QLabel* l : {Label138, Label149, Label144, Label159}) l->setStyleSheet(QStringLiteral("font-weight: bold;"));
   BitBtn42->setEnabled(false);
   ConnectSeekEventsHandlers(this);
+}
+
+void SeekEventsTab::FillEventTypePickers(const QStringList& civil, const QStringList& religious) {
+  records::FillPicker(ComboBox4, civil);
+  records::FillPicker(ComboBox5, religious);
+}
+
+void SeekEventsTab::ShowButtonCaptions(bool french) {
+  BitBtn41->setText(french ? QStringLiteral("Chercher") : QStringLiteral("Find"));
+  BitBtn43->setText(french ? QStringLiteral("Effacer") : QStringLiteral("Clear"));
+  BitBtn42->setText(french ? QStringLiteral("Liste") : QStringLiteral("List"));
 }
 
 }  // namespace kf

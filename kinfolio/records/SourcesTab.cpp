@@ -77,4 +77,6 @@ void SourcesTab::BitBtn18Click() {
 
 void SourcesTab::_sourcesShow() { Editor->TabShown(); }
 
+void SourcesTab::ShowGridTitleColors() { DBGrid10->setTitleColors(Qt::yellow, Qt::black); }
+
 }  // namespace kf

@@ -113,7 +113,7 @@ class TForm1 : public QMainWindow, public MainWindowPort {
   void ConnectDatabaseCommands();
   // The events tab's date-format warning box changed state (by the user or by code): the setting is
   // stored at once in the settings file, which is created when missing.
-  void CheckBox30Click();
+  void DateFormatWarningChanged(bool ticked);  // the events page's box: the setting stored
 
   // Toolbar commands on the database files and the small commands (MainWindowCommands.cpp).
   void ToolButton6Click();   // new database

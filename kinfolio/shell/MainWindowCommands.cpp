@@ -81,7 +81,7 @@ void ConnectToolbarCommands(TForm1& f) {
   };
   for (const auto& [button, handler] : buttons)
     kf::Connect(button, &QToolButton::clicked, &f, [&f, h = handler] { RunGuarded([&f, h] { (f.*h)(); }); });
-  kf::Connect(f._pedigree->BitBtn34, &QPushButton::clicked, &f, [&f] { f.BitBtn34Click(); });
+  f._pedigree->OnAbortClicked([&f] { f.BitBtn34Click(); });
 }
 
 // ---- New database and rename ---------------------------------------------------------------------
@@ -116,7 +116,7 @@ void TForm1::ToolButton9Click() {
       DescriptorDialog(), Tr("Chargement base de données à détruire", "Choose the Kinfolio database to erase"), QString());
   if (!chosen) return;
   MainCommandWindow window;
-  if (DestroyDatabaseCommand(*chosen, window)) _pedigree->Label160->setText(QStringLiteral("0"));
+  if (DestroyDatabaseCommand(*chosen, window)) _pedigree->ShowPersonCount(0);
 }
 
 void TForm1::ToolButton20Click() {

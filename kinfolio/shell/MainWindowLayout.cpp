@@ -63,10 +63,10 @@ QListWidget* MakeHiddenList(QWidget* parent, const char* name, const QStringList
   return l;
 }
 
-void FillPicker(QComboBox* picker, const QListWidget* source) {
-  picker->clear();
-  for (int i = 0; i < source->count(); ++i) picker->addItem(source->item(i)->text());
-  picker->setCurrentIndex(-1);  // no type chosen until the user picks one
+QStringList ItemsOf(const QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
 }
 
 // Asks before the page control leaves its page, by a click on another title, a key or the wheel over
@@ -209,7 +209,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
       MakeHiddenList(client, "ListBox_F_Religieux", EventTypeListItems(EventTypeList::FrenchReligious));
 
   ConnectDatabaseCommands();
-  kf::Connect(_events->CheckBox30, &QCheckBox::toggled, this, [this] { CheckBox30Click(); });
+  _events->OnDateFormatWarningChanged([this](bool ticked) { DateFormatWarningChanged(ticked); });
   SetMainWindow(this);
   // The event editor's date fields use the strict date check.
   SetGedcomDateValidator([](const QString& text) { return ValidateGedcomDate(text); });
@@ -247,8 +247,8 @@ void TForm1::showEvent(QShowEvent* event) {
   FormShow();
 }
 
-void TForm1::CheckBox30Click() {
-  PS.settings.Config.DateFormatWarningByte = _events->CheckBox30->isChecked() ? 'Y' : 'N';
+void TForm1::DateFormatWarningChanged(bool ticked) {
+  PS.settings.Config.DateFormatWarningByte = ticked ? 'Y' : 'N';
   if (!WriteConfigField({ConfigField::DateFormatWarning}, true))
     Dialogs().Error(Tr("Le fichier \n\n%1\n\nne peut pas étre reécrit", "The file \n\n%1\n\ncannot be rewrited",
                        PS.settings.ConfigFilePath));
@@ -264,24 +264,16 @@ void TForm1::FormShow() {
 
   PS.settings.AutoSaveEnabled = PS.settings.Config.AutoSaveByte == 'Y';
   Form9->ShowAutoSave(PS.settings.AutoSaveEnabled);
-  // Unticking the box runs its click handler, which stores the setting.
-  _events->CheckBox30->setChecked(PS.settings.Config.DateFormatWarningByte == 'Y');
+  // Unticking the box runs its handler, which stores the setting.
+  _events->ShowDateFormatWarning(PS.settings.Config.DateFormatWarningByte == 'Y');
 
   ApplyLanguage();
 
-  StringGrid* sg1 = _pedigree->SG1;
-  sg1->setFixedColor(Qt::yellow);
-  const int sg1Widths[8] = {70, 230, 90, 244, -1, 50, -1, -1};
-  for (int c = 0; c < 8; ++c) sg1->setGridColumnWidth(c, sg1Widths[c]);
   PS.navigation.LocateCaseInsensitive = true;
   PageControl1->setCurrentIndex(0);
 
   ShowDatabaseTabs(false);
 
-  _events->DBGrid9->resize(981, _events->DBGrid9->height());
-  _events->DBGrid9->setGridColumnWidth(7, 400);
-  const int dbGrid6Widths[8] = {64, 64, 108, 239, -1, 52, 52, 360};
-  for (int c = 0; c < 8; ++c) _seek_events->DBGrid6->setGridColumnWidth(c, dbGrid6Widths[c]);
   _events->PlaceEventCount();
   Form12->SizeResultColumns();
 
@@ -294,18 +286,12 @@ void TForm1::FormShow() {
 void TForm1::ApplyLanguage() {
   const bool french = PS.French();
   UseQtTranslations(french);
-  FillPicker(_events->ComboBox1, french ? ListBox_F : ListBox_E);
-  FillPicker(_seek_events->ComboBox4, french ? ListBox_F : ListBox_E);
-  FillPicker(_events->ComboBox3, french ? ListBox_F_Religieux : ListBox_E_Religious);
-  FillPicker(_seek_events->ComboBox5, french ? ListBox_F_Religieux : ListBox_E_Religious);
-  // The find, clear and list buttons of the two search tabs, which the language table has no rows for.
-  for (const auto& [find, clear, list] : {std::array<QPushButton*, 3>{_seek->BitBtn5, _seek->BitBtn6, _seek->BitBtn1},
-                                          std::array<QPushButton*, 3>{_seek_events->BitBtn41, _seek_events->BitBtn43,
-                                                                      _seek_events->BitBtn42}}) {
-    find->setText(french ? QStringLiteral("Chercher") : QStringLiteral("Find"));
-    clear->setText(french ? QStringLiteral("Effacer") : QStringLiteral("Clear"));
-    list->setText(french ? QStringLiteral("Liste") : QStringLiteral("List"));
-  }
+  const QStringList civil = ItemsOf(french ? ListBox_F : ListBox_E);
+  const QStringList religious = ItemsOf(french ? ListBox_F_Religieux : ListBox_E_Religious);
+  _events->FillEventTypePickers(civil, religious);
+  _seek_events->FillEventTypePickers(civil, religious);
+  _seek->ShowButtonCaptions(french);
+  _seek_events->ShowButtonCaptions(french);
   // While a database is open the status line and the two record counts show what their handlers
   // wrote; the table's placeholders would hide the real state.
   const bool keepRuntimeLabels = PS.database.DatabaseOpen;
@@ -317,10 +303,9 @@ void TForm1::ApplyLanguage() {
   // Those of them that show the open database's state say it again in the new language; a long
   // command's status is left as it is.
   if (keepRuntimeLabels) {
-    QLabel* status = _pedigree->Label15;
-    if (const auto persons = LoadedStatusCount(status->text())) status->setText(LoadedStatusText(french, *persons));
-    for (QLabel* count : {_seek->Label72, _seek_events->Label146})
-      if (count->text() == RecordsFoundText(!french)) count->setText(RecordsFoundText(french));
+    _pedigree->RestateLoadedStatus(french);
+    _seek->RestateRecordsFound(french);
+    _seek_events->RestateRecordsFound(french);
     // The page's texts made from the data (the events grid's event names) follow at once. A list that
     // shows nobody has no row to draw: the page stays as it is.
     if (DM && DM->PersonList().Active() && !DM->PersonList().IsEmpty()) ShowPedigree();

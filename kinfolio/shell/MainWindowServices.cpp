@@ -25,7 +25,6 @@
 namespace kf {
 
 namespace {
-const QColor kYellow(255, 255, 0);
 const QColor kRed(255, 0, 0);
 }  // namespace
 
@@ -48,10 +47,8 @@ void TForm1::CurrentPersonEventsFiltered(const QString& filter, std::optional<in
 void TForm1::RefreshLetterButtonsAfterEdit(const QString& before, const QString& after) {
   _pedigree->RefreshLetterButtonsAfterEdit(before, after);
 }
-void TForm1::ShowPersonCount(int count) { _pedigree->Label160->setText(QString::number(count)); }
-void TForm1::EnablePersonButtons(bool enabled) {
-  for (QPushButton* b : {_persons->BitBtn2, _persons->BitBtn3, _persons->BitBtn4}) b->setEnabled(enabled);
-}
+void TForm1::ShowPersonCount(int count) { _pedigree->ShowPersonCount(count); }
+void TForm1::EnablePersonButtons(bool enabled) { _persons->EnablePersonButtons(enabled); }
 QVector<QPushButton*> TForm1::LetterButtons() const { return _pedigree->LetterButtons(); }
 
 bool TForm1::EventsTabShown() const { return PageControl1->currentWidget() == _events; }
@@ -60,21 +57,13 @@ void TForm1::SetEventCount(int count) { _events->ShowEventCount(count); }
 void TForm1::ReapplyEventsFilter() { _events->RadioGroup1Click(); }
 void TForm1::RefreshEventDetails() { _events->ShowEventDetails(); }
 void TForm1::RefreshMultimediaOwner() { _multimedia->FilterMultimediaList(); }
-void TForm1::ShowFamilyCount(int count) { _families->Label126->setText(QString::number(count)); }
-QVector<QStringList> TForm1::PedigreeEventRows() {
-  QVector<QStringList> rows;
-  const StringGrid& g = *_pedigree->SG1;
-  for (int r = 1; r < g.rowCount(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < g.columnCount(); ++c) cells << g.cell(c, r);
-    rows << cells;
-  }
-  return rows;
-}
+void TForm1::ShowFamilyCount(int count) { _families->ShowFamilyCount(count); }
+QVector<QStringList> TForm1::PedigreeEventRows() { return _pedigree->EventRows(); }
 
 void TForm1::PedigreeRedrawn() {
-  for (DBGrid* g : {_families->DBGrid12, _families->DBGrid15, _sources->DBGrid10, _repositories->DBGrid11})
-    g->setTitleColors(kYellow, Qt::black);
+  _families->ShowGridTitleColors();
+  _sources->ShowGridTitleColors();
+  _repositories->ShowGridTitleColors();
 }
 
 void TForm1::HighlightTab(QWidget* shown) {
@@ -93,7 +82,7 @@ void TForm1::ShowPedigreeSortOnPersonsTab(PersonField sortedBy) { _persons->Show
 void TForm1::PersonListReloading() { _pedigree->ShowListSorting(PersonField::Surname); }
 
 void TForm1::PersonListReloaded() {
-  if (DM && DM->PersonList().Active()) _pedigree->Label160->setText(QString::number(DM->PersonList().RecordCount()));
+  if (DM && DM->PersonList().Active()) _pedigree->ShowPersonCount(DM->PersonList().RecordCount());
   _pedigree->ShowListSortedBy(PersonField::Surname);
   ShowPedigreeSortOnPersonsTab(PersonField::Surname);
 }
@@ -113,16 +102,7 @@ CommandPanel TForm1::Panel() {
   p.toolbar = ToolBar1;
   p.tabBar = PageControl1->tabBar();
   p.otherTabs = OtherTabs();
-  p.status = _pedigree->Label15;
-  p.progress = _pedigree->ProgressBar1;
-  p.abort = _pedigree->BitBtn34;
-  PedigreeTab& t = *_pedigree;
-  p.counters = {t.Edit10, t.Edit9, t.Edit11, t.Edit12, t.Edit13};
-  p.counterCaptions = {t.Label3, t.Label4, t.Label5, t.Label6, t.Label7};
-  p.personList = t.DBGrid4;
-  p.personNote = t.DBMemo1;
-  p.page = {t.DBGrid4, t.DBGrid14, t.SG1, t.Panel1};
-  p.hints = {t.Image2, t.Image3, t.Image5, t.Image6};
+  _pedigree->FillCommandPanel(p);
   return p;
 }
 

@@ -26,6 +26,11 @@
 // would miss; a data member read from afar is the same dependency whatever its type. The window's
 // class is looked up in the program (the top folder) where the use is, so that Kinquick's Form2 is
 // not Kinfolio's.
+//
+// Nor does a window use the widgets of its own pages: a page (a member of the window declared in its
+// header as a pointer to a class whose name ends in Tab, "PedigreeTab* _pedigree;") sets itself up in
+// its own files, and in the window's files "_page->member" not followed by "(" fails as
+// "file:line: _page->member".
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -159,6 +164,37 @@ QStringList MemberReaches(const QString& root) {
         if (header != headers.end() && IsWindowFile(rel, header->second)) continue;
         const qsizetype line = text.left(hit.capturedStart()).count('\n') + 1;
         out << QStringLiteral("%1:%2: %3->%4").arg(rel).arg(line).arg(hit.captured(1), hit.captured(2));
+      }
+    }
+  }
+  return out;
+}
+
+// Every use of a page's data member in the files of the window that holds the page, in the programs'
+// sources under `root`, as "file:line: _page->member". A page is a member of the window declared in
+// the window's header as a pointer to a class whose name ends in Tab ("PedigreeTab* _pedigree;").
+QStringList PageMemberReaches(const QString& root) {
+  static const QRegularExpression defined(R"re(\bclass\s+(TForm(?:\d+|_\w+))\s*(?:final\s*)?[:{])re");
+  static const QRegularExpression page(R"re(\b\w+Tab\s*\*\s*(_\w+)\s*;)re");
+  QStringList out;
+  for (const char* top : {"kinfolio", "kinquick", "jotbook"}) {
+    std::map<QString, QString> code;     // path -> code only, of the program's files
+    std::map<QString, QStringList> pages;  // a window's header -> the names of its pages
+    kf::test::ForEachSource(root, {top}, out, [&](const QString& rel, const QString& text) {
+      code[rel] = CodeOnly(text);
+      if (!rel.endsWith(QLatin1String(".h")) || !defined.match(code[rel]).hasMatch()) return;
+      for (auto m = page.globalMatch(code[rel]); m.hasNext();) pages[rel] << m.next().captured(1);
+    });
+    for (const auto& [header, names] : pages) {
+      const QRegularExpression reach(QStringLiteral(R"re(\b(%1)\s*->\s*(\w+)\s*(\(?))re").arg(names.join(u'|')));
+      for (const auto& [rel, text] : code) {
+        if (!IsWindowFile(rel, header)) continue;
+        for (auto m = reach.globalMatch(text); m.hasNext();) {
+          const QRegularExpressionMatch hit = m.next();
+          if (!hit.captured(3).isEmpty()) continue;  // a call of the page's method
+          const qsizetype line = text.left(hit.capturedStart()).count('\n') + 1;
+          out << QStringLiteral("%1:%2: %3->%4").arg(rel).arg(line).arg(hit.captured(1), hit.captured(2));
+        }
       }
     }
   }
@@ -306,4 +342,38 @@ TEST(WindowReachRule, NoWindowReachesIntoAnotherWindowsMembers) {
   ExpectNoFindings(MemberReaches(QStringLiteral(KF_SOURCE_DIR)),
                    "a window's data member used outside that window's files; give the window a method named by "
                    "what the caller wants done or known");
+}
+
+TEST(WindowReachRule, TheMainWindowUsesNoWidgetOfItsPages) {
+  ExpectNoFindings(PageMemberReaches(QStringLiteral(KF_SOURCE_DIR)),
+                   "a page's widget used by the window that holds the page; set it up in the page's own files and "
+                   "give the page a method named by what the window wants done or known");
+}
+
+TEST(WindowReachRule, AWidgetOfAPageIsCaughtInItsWindowsFilesAndCallsPass) {
+  QTemporaryDir dir;
+  const QString r = dir.path();
+  Write(r + "/kinfolio/shell/MainWindow.h",
+        "class TForm1 : public QMainWindow, public MainWindowPort {\n PedigreeTab* _pedigree;\n"
+        "  SeekEventsTab *_seek_events;\n  QTabWidget* PageControl1;\n};\n");
+  const PlantedCase cases[] = {
+      {"kinfolio/shell/MainWindowLayout.cpp",
+       "StringGrid* sg1 = _pedigree->SG1;\nfor (int c = 0; c < 8; ++c) _seek_events\n  -> DBGrid6->setGridColumnWidth(c, 5);\n",
+       {"kinfolio/shell/MainWindowLayout.cpp:1: _pedigree->SG1",
+        "kinfolio/shell/MainWindowLayout.cpp:2: _seek_events->DBGrid6"}},
+      {"kinfolio/shell/MainWindowCommands.cpp", "kf::Connect(f._pedigree->BitBtn34, &QPushButton::clicked, &f, g);\n",
+       {"kinfolio/shell/MainWindowCommands.cpp:1: _pedigree->BitBtn34"}},
+      // Allowed: the page's methods, a member of the window that is no page, comments and texts, and
+      // files that are not the window's (the page's own).
+      {"kinfolio/shell/MainWindowServices.cpp",
+       "_pedigree->ShowPersonCount(3);\n_seek_events -> FillEventTypePickers (a, b);\nPageControl1->tabBar();\n"
+       "// _pedigree->SG1 is the events grid\nconst char* m = \"_pedigree->Label15\";\n",
+       {}},
+      {"kinfolio/persons/PedigreeTabLayout.cpp", "_pedigree->SG1->hide();\n", {}},
+  };
+  for (const PlantedCase& c : cases) {
+    Write(r + "/" + c.file, c.code);
+    EXPECT_EQ(PageMemberReaches(r), c.found) << c.code;
+    QFile::remove(r + "/" + c.file);
+  }
 }

@@ -500,8 +500,8 @@ class Importer {
     }
     Row empty = newRow(ff::Count, {ff::Family_id, ff::Husband_id, ff::Wife_id});
     give(LogicalTable::Families, std::move(empty));
-    rep_.families = rowsOf(LogicalTable::Families) - 1;  // the file's families, without the empty one
-    report(ImportPass::Families, rowsOf(LogicalTable::Families));
+    // The counter and the summary count the file's families: the empty one is none of them.
+    rep_.families = rowsOf(LogicalTable::Families) - 1;
   }
 
   // ----- persons and their multimedia objects -----

@@ -459,8 +459,10 @@ TEST(GedcomBadInput, LineEndsTrailerLevelsAndLongLines) {
 
 TEST(GedcomReader, ProgressAndSummary) {
   kf::test::RecordingUser user;
-  const ImportResult r = Import(Ged({"0 @I1@ INDI", "0 @I2@ INDI", "0 @S1@ SOUR", "0 @R1@ REPO"}), &user);
+  const ImportResult r =
+      Import(Ged({"0 @I1@ INDI", "0 @I2@ INDI", "0 @F1@ FAM", "0 @F2@ FAM", "0 @S1@ SOUR", "0 @R1@ REPO"}), &user);
   // Each pass's status and its counter at 0, then the counter after every row; a poll every 64 rows.
+  // The families' counter ends where the summary's count is: the empty family is not counted.
   QStringList seen;
   using Said = kf::test::RecordingUser::Said;
   for (const Said& s : user.said()) {
@@ -468,13 +470,14 @@ TEST(GedcomReader, ProgressAndSummary) {
     if (s.kind == Said::Count) seen << QStringLiteral("%1:%2").arg(s.counter).arg(s.value);
   }
   const auto status = [](ImportPass pass) { return ImportPassStatusText(pass, false, QStringLiteral("Test")); };
-  EXPECT_EQ(seen, QStringList({status(ImportPass::Families), "0:0", "0:1", status(ImportPass::Persons), "1:0", "1:1", "1:2",
+  EXPECT_EQ(seen, QStringList({status(ImportPass::Families), "0:0", "0:1", "0:2", status(ImportPass::Persons), "1:0", "1:1", "1:2",
                                status(ImportPass::Events), "2:0", status(ImportPass::Sources), "3:0", "3:1",
                                status(ImportPass::Repositories), "4:0", "4:1"}));
   EXPECT_EQ(user.polls(), 5);
+  ASSERT_EQ(r.tables.families.size(), 3);  // the empty family is written all the same
   EXPECT_EQ(ImportSummaryText(r.report, QStringLiteral("/home/a/My tree-2006.ged"), QStringLiteral("My tree-2006"), false),
             QStringLiteral("The Gedcom file\n\"/home/a/My tree-2006.ged\" \nhas been imported.\n\nIt made reference to : \n- "
-                           "2 persons,\n- 0 families,\n- 0 events,\n- 1 source,\n- 1 repository. \n\n"
+                           "2 persons,\n- 2 families,\n- 0 events,\n- 1 source,\n- 1 repository. \n\n"
                            "You can now open the database  \"My tree-2006.kfo\""));
   EXPECT_EQ(ImportPassStatusText(ImportPass::Families, false, QStringLiteral("Tree")),
             QStringLiteral("Importing families from \"Tree.ged\""));

@@ -1,9 +1,10 @@
-// The person search without windows: the WHERE text of the criteria, the orders of the result's
+// The person search without windows: the WHERE text of the criteria, the orders of the seek grid's
 // titles, and the orders of the persons tab's titles.
 #include <gtest/gtest.h>
 
 #include "kinfolio/persons/PersonsTabColumns.h"
 #include "kinfolio/persons/PersonSearch.h"
+#include "kinfolio/persons/SeekTabColumns.h"
 
 namespace kf {
 namespace {
@@ -57,24 +58,18 @@ TEST(PersonSearch, BoundsAndTheStatementsLines) {
                          "order by Surname, Given"}));
 }
 
-TEST(PersonSearch, EveryTitleOfEitherLanguageChoosesItsOrder) {
+TEST(PersonListOrder, TitlesOfTheSeekGridSortTheResult) {
+  // Every title sorts ascending, by its field and then by surname and given name, but the id alone.
   const struct {
-    const char *english, *french, *line;
-  } titles[] = {{"Person id", "Id personne", "order by Person_id"},
-                {"Given", "Prénom", "order by Given, Surname"},
-                {"Surname", "Nom", "order by Surname, Given"},
-                {"Birth date", "Date naissance", "order by Birth_date, Surname, Given"},
-                {"Family", "Famille", "order by Famc, Surname, Given"},
-                {"Residence date", "Date residence", "order by Resid_date, Surname, Given"},
-                {"Form object", "Type objet", "order by Form_objet, Surname, Given"},
-                {"Identity picture", "Photo d'identité", "order by File_objet, Surname, Given"},
-                {"Caption picture", "Libellé photo", "order by Title_objet, Surname, Given"}};
-  for (const auto& t : titles) {
-    EXPECT_EQ(SearchOrderLine(QString::fromUtf8(t.english)), QString::fromUtf8(t.line)) << t.english;
-    EXPECT_EQ(SearchOrderLine(QString::fromUtf8(t.french)), QString::fromUtf8(t.line)) << t.french;
-  }
-  for (const char* none : {"Note", "Father id", "Id mère", "given", "Prenom", ""})
-    EXPECT_FALSE(SearchOrderLine(QString::fromUtf8(none))) << none;
+    int column;
+    const char* line;
+  } cases[] = {{0, "order by 1"},          {1, "order by 3, 2"},         {2, "order by 2, 3"},
+               {3, "order by 4, 2, 3"},    {6, "order by 7, 2, 3"},      {7, "order by 8, 2, 3"},
+               {16, "order by 17, 2, 3"},  {20, "order by 21, 2, 3"},    {23, "order by 24, 2, 3"},
+               {24, "order by 25, 2, 3"},  {25, "order by 26, 2, 3"},    {26, "order by 27, 2, 3"}};
+  for (const auto& c : cases) EXPECT_EQ(seek_columns::SeekTabOrderLine(c.column), QString(c.line)) << c.column;
+  // The note and the parents' ids, hidden, do not sort; nor does a column past the grid.
+  for (int none : {-1, 22, 27, 28, 29}) EXPECT_FALSE(seek_columns::SeekTabOrderLine(none)) << none;
 }
 
 TEST(PersonListOrder, TitlesOfThePersonsTabSortTheList) {

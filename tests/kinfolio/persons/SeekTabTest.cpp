@@ -4,6 +4,7 @@
 
 #include "kinfolio/persons/PedigreeTab.h"
 #include "kinfolio/persons/SeekTab.h"
+#include "kinfolio/persons/SeekTabColumns.h"
 #include "kinfolio/records/RecordsShared.h"
 #include "PersonsFixture.h"
 
@@ -89,7 +90,7 @@ TEST_F(SeekPage, DefaultRangesFindPersonsWithoutAFamilyAndTheStatementHasItsThre
             (QStringList{"select * from PERSONS",
                          "where Person_id between :param0_a and :param0_b and upper(surname) like :param2 and "
                          "coalesce(famc, 0) between :param16_a and :param16_b ",
-                         "order by Surname, Given"}));
+                         "order by 2, 3"}));
   EXPECT_EQ(DM->PersonSearch().ParamByName("param2").Value().toString(), "ABC%");
   EXPECT_EQ(shell.beeps.count(BeepKind::Default), 1);
   EXPECT_TRUE(tab->BitBtn1->isEnabled());
@@ -131,11 +132,11 @@ TEST_F(SeekPage, TheColumnStandingThirdOrdersTheSearchInEitherLanguage) {
   QHeaderView* header = tab->DBGrid1->horizontalHeader();
   header->moveSection(header->visualIndex(16), 2);  // Famc
   Search({{2, "a%"}});
-  EXPECT_EQ(DM->PersonSearch().SQL().Lines().value(2), "order by Famc, Surname, Given");
+  EXPECT_EQ(DM->PersonSearch().SQL().Lines().value(2), "order by 17, 2, 3");
   EXPECT_EQ(tab->DBGrid1->columnTitleColor(16), kLime);
   header->moveSection(header->visualIndex(1), 2);  // Given
   EXPECT_EQ(Search({{2, "a%"}}).mid(0, 4), (QList<int>{1, 2, 5, 6}));  // Ann, Bob, Cid, Dan
-  EXPECT_EQ(DM->PersonSearch().SQL().Lines().value(2), "order by Given, Surname");
+  EXPECT_EQ(DM->PersonSearch().SQL().Lines().value(2), "order by 3, 2");
   EXPECT_EQ(tab->DBGrid1->columnTitleColor(1), kLime);
   EXPECT_NE(tab->DBGrid1->columnTitleColor(16), kLime);
 }
@@ -145,14 +146,43 @@ TEST_F(SeekPage, RightClickReSortsTheSameResult) {
   Search({{2, "abc%"}});
   tab->show();
   tab->DBGrid1TitleMouseUp(Qt::RightButton, Title(1));
-  EXPECT_EQ(DM->PersonSearch().SQL().Lines().value(2), "order by Given, Surname");
+  EXPECT_EQ(DM->PersonSearch().SQL().Lines().value(2), "order by 3, 2");
   EXPECT_EQ(DM->PersonSearch().RecordCount(), 4);
   EXPECT_EQ(DM->PersonSearch().FieldByName("Given").AsString(), "Ann");
   EXPECT_EQ(tab->DBGrid1->columnTitleColor(1), kLime);
   EXPECT_NE(tab->DBGrid1->columnTitleColor(2), kLime);
   tab->DBGrid1TitleMouseUp(Qt::RightButton, QPoint(tab->DBGrid1->horizontalHeader()->length() + 50, 5));
-  EXPECT_EQ(DM->PersonSearch().SQL().Lines().value(2), "order by Given, Surname");
+  EXPECT_EQ(DM->PersonSearch().SQL().Lines().value(2), "order by 3, 2");
   EXPECT_TRUE(fake().messages.isEmpty());
+}
+
+TEST_F(SeekPage, EveryTitleThatSortsOrdersTheRowsAsItsFieldThenTheNameDo) {
+  OpenPeople();
+  Search({});
+  // The rows of the whole table in an order: the grid's line, numbered, against the fields by name.
+  const auto rows = [](const QString& order) {
+    db::Query& q = DM->PersonSearch();
+    q.Close();
+    q.SQL() = QStringList{"select * from PERSONS", "", order};
+    q.Open();
+    QList<int> ids;
+    for (q.First(); !q.Eof(); q.Next()) ids << q.FieldByName("Person_id").AsInteger();
+    return ids;
+  };
+  const PersonColumnList columns = seek_columns::kFound;
+  int sorting = 0;
+  for (int c = 0; c < int(columns.size()); ++c) {
+    const std::optional<QString> line = seek_columns::SeekTabOrderLine(c);
+    if (!line) continue;
+    ++sorting;
+    QString named = "order by " + PersonFieldName(columns[c].field);
+    if (columns[c].sort == PersonSort::ThenByName)
+      for (const char* name : {"Surname", "Given"})
+        if (PersonFieldName(columns[c].field) != name) named += QString(", ") + name;
+    EXPECT_EQ(rows(*line), rows(named)) << c << " " << line->toStdString();
+  }
+  EXPECT_EQ(sorting, 26);
+  EXPECT_EQ(rows(*seek_columns::SeekTabOrderLine(1)), (QList<int>{1, 2, 5, 6, 4, 3, 7}));  // Ann, ..., Éric, éric, Sean
 }
 
 TEST_F(SeekPage, APickMovesTheListAndNamesThePersonOnlyWhenTheListHoldsIt) {
