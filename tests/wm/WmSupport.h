@@ -38,7 +38,7 @@ bool Managed(QWidget* window);
 // xwininfo does not say).
 QPoint ServerPlace(QWidget* window);
 // Waits until the window is shown by the window manager, at the place Qt knows, and Qt has painted it.
-bool WaitShown(QWidget* window, int timeoutMs = 20000);
+bool WaitShown(QWidget* window, int timeoutMs = 60000);  // long: a loaded machine (sanitizers, busy loops) is slow to map
 // The screen's pixels over the window's client area (what the user sees there).
 QImage ScreenPixels(QWidget* window);
 int ColourCount(const QImage& image);
