@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "CodeText.h"
@@ -142,10 +143,29 @@ bool IsWindowFile(const QString& file, const QString& header) {
   return false;
 }
 
+// A window's class defined in a header ("class TForm2 : ...").
+const QRegularExpression& WindowClassDefined() {
+  static const QRegularExpression defined(R"re(\bclass\s+(TForm(?:\d+|_\w+))\s*(?:final\s*)?[:{])re");
+  return defined;
+}
+
+// Each `name->member` of the code `text` of `rel` that `reach` matches (name, member, then an
+// opening parenthesis when it is a call) and that is not a call, nor `allowed`, as
+// "file:line: name->member".
+void NonCallReaches(const QString& rel, const QString& text, const QRegularExpression& reach,
+                    const std::function<bool(const QRegularExpressionMatch&)>& allowed, QStringList& out) {
+  for (auto m = reach.globalMatch(text); m.hasNext();) {
+    const QRegularExpressionMatch hit = m.next();
+    if (!hit.captured(3).isEmpty() || (allowed && allowed(hit))) continue;  // a call of a method
+    const qsizetype line = text.left(hit.capturedStart()).count('\n') + 1;
+    out << QStringLiteral("%1:%2: %3->%4").arg(rel).arg(line).arg(hit.captured(1), hit.captured(2));
+  }
+}
+
 // Every use of another window's data member in the programs' sources under `root`, as
 // "file:line: FormN->member".
 QStringList MemberReaches(const QString& root) {
-  static const QRegularExpression defined(R"re(\bclass\s+(TForm(?:\d+|_\w+))\s*(?:final\s*)?[:{])re");
+  const QRegularExpression& defined = WindowClassDefined();
   static const QRegularExpression reach(R"re(\b(Form(?:\d+|_\w+))\s*->\s*(\w+)\s*(\(?))re");
   QStringList out;
   for (const char* top : {"kinfolio", "kinquick", "jotbook"}) {
@@ -156,16 +176,11 @@ QStringList MemberReaches(const QString& root) {
       if (!rel.endsWith(QLatin1String(".h"))) return;
       for (auto m = defined.globalMatch(code[rel]); m.hasNext();) headers[m.next().captured(1)] = rel;
     });
-    for (const auto& [rel, text] : code) {
-      for (auto m = reach.globalMatch(text); m.hasNext();) {
-        const QRegularExpressionMatch hit = m.next();
-        if (!hit.captured(3).isEmpty()) continue;  // a call of the window's method
+    for (const auto& [rel, text] : code)
+      NonCallReaches(rel, text, reach, [&, &rel = rel](const QRegularExpressionMatch& hit) {
         const auto header = headers.find(QLatin1Char('T') + hit.captured(1));
-        if (header != headers.end() && IsWindowFile(rel, header->second)) continue;
-        const qsizetype line = text.left(hit.capturedStart()).count('\n') + 1;
-        out << QStringLiteral("%1:%2: %3->%4").arg(rel).arg(line).arg(hit.captured(1), hit.captured(2));
-      }
-    }
+        return header != headers.end() && IsWindowFile(rel, header->second);
+      }, out);
   }
   return out;
 }
@@ -174,7 +189,7 @@ QStringList MemberReaches(const QString& root) {
 // sources under `root`, as "file:line: _page->member". A page is a member of the window declared in
 // the window's header as a pointer to a class whose name ends in Tab ("PedigreeTab* _pedigree;").
 QStringList PageMemberReaches(const QString& root) {
-  static const QRegularExpression defined(R"re(\bclass\s+(TForm(?:\d+|_\w+))\s*(?:final\s*)?[:{])re");
+  const QRegularExpression& defined = WindowClassDefined();
   static const QRegularExpression page(R"re(\b\w+Tab\s*\*\s*(_\w+)\s*;)re");
   QStringList out;
   for (const char* top : {"kinfolio", "kinquick", "jotbook"}) {
@@ -187,15 +202,8 @@ QStringList PageMemberReaches(const QString& root) {
     });
     for (const auto& [header, names] : pages) {
       const QRegularExpression reach(QStringLiteral(R"re(\b(%1)\s*->\s*(\w+)\s*(\(?))re").arg(names.join(u'|')));
-      for (const auto& [rel, text] : code) {
-        if (!IsWindowFile(rel, header)) continue;
-        for (auto m = reach.globalMatch(text); m.hasNext();) {
-          const QRegularExpressionMatch hit = m.next();
-          if (!hit.captured(3).isEmpty()) continue;  // a call of the page's method
-          const qsizetype line = text.left(hit.capturedStart()).count('\n') + 1;
-          out << QStringLiteral("%1:%2: %3->%4").arg(rel).arg(line).arg(hit.captured(1), hit.captured(2));
-        }
-      }
+      for (const auto& [rel, text] : code)
+        if (IsWindowFile(rel, header)) NonCallReaches(rel, text, reach, nullptr, out);
     }
   }
   return out;
