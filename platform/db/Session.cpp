@@ -377,8 +377,8 @@ void CheckRowIds(sqlite3* db, const QString& sqlName, const QString& path, qint6
     throw DbError(QStringLiteral("Cannot load %1: its rows were not read whole").arg(path));
 }
 
-// The parts a table of `rows` rows is read in: one a gRowsPerPart rows, so that a part's own
-// database and thread cost less than they save.
+// The parts a table of `rows` rows is read in: one for every gRowsPerPart rows, at most one a
+// worker thread, so that each part's own database and thread cost less than they save.
 int PartsToRead(int rows) {
   const int perPart = gRowsPerPart.load();
   return rows < 2 * perPart ? 1 : std::max(1, std::min(WorkerThreads(8), rows / perPart));
