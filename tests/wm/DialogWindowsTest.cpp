@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <climits>
+
 #include "WmSupport.h"
 #include "kinfolio/app/ConfirmationWindow.h"
 #include "kinfolio/app/DataModule.h"
@@ -342,7 +344,10 @@ TEST_F(DialogsUnderWindowManager, TheRoundedConfirmationsCornersShowWhatLiesBene
             {{[&looked](QWidget* box) {
                 looked = true;
                 ASSERT_EQ(box, Form18);
-                const QPoint at = Form18->mapToGlobal(QPoint(0, 0));
+                // Where the X server has it: Qt may not hear of the window manager's move of a
+                // frameless window.
+                const QPoint at = ServerPlace(Form18);
+                ASSERT_NE(at.x(), INT_MIN);
                 // What lies beneath the corner: the main window's pixels there, read with the
                 // confirmation moved away.
                 const QImage shown = ScreenPixels(Form18);
@@ -424,7 +429,7 @@ TEST_F(DialogsUnderWindowManager, TheLanguageListDropsDownUnderItsBoxWhenTheProg
   KF_NEEDS_WINDOW_MANAGER();
   Form17->move(100, 100);
   Form17->show();
-  ASSERT_TRUE(WaitShown(Form17));
+  ASSERT_TRUE(WaitMapped(Form17));
   const QPoint heldBefore = Form17->mapToGlobal(QPoint(0, 0));
   // The window manager moves the chooser; its notice waits in the program's queue.
   kf::wm::Run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QString::number(Form17->winId()), QStringLiteral("400"),

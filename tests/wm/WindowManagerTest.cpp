@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <climits>
+
 #include "platform/dialogs/Connect.h"
 
 #include "WmSupport.h"
@@ -344,13 +346,17 @@ TEST_F(UnderWindowManager, TheAncestorChartOpensAgainAfterEachWayOfClosingIt) {
 TEST_F(UnderWindowManager, LanguageListDropsDownUnderItsBox) {
   KF_NEEDS_WINDOW_MANAGER();
   Form17->show();
-  ASSERT_TRUE(WaitShown(Form17));
-  Click(Form17->ComboBox1);
+  // The chooser is frameless: Qt may never hear of the window manager's move, so the box is aimed
+  // at where the X server has it, as the user sees it.
+  ASSERT_TRUE(WaitMapped(Form17));
+  const QPoint chooserAt = ServerPlace(Form17);
+  ASSERT_NE(chooserAt.x(), INT_MIN);
+  const QRect box(chooserAt + Form17->ComboBox1->mapTo(Form17, QPoint(0, 0)), Form17->ComboBox1->size());
+  ClickScreen(box.center());
   QWidget* popup = Form17->ComboBox1->view()->window();
   ASSERT_TRUE(WaitUntil([popup] { return popup->isVisible(); })) << "the list drops down";
   WaitUntil([] { return false; }, 300);
   const QPoint listAt = ServerPlace(popup);
-  const QRect box(Form17->ComboBox1->mapToGlobal(QPoint(0, 0)), Form17->ComboBox1->size());
   EXPECT_LE(std::abs(listAt.x() - box.x()), 4) << "the list starts at its box's left edge";
   EXPECT_GE(listAt.y(), box.top() - 4);
   EXPECT_LE(listAt.y(), box.bottom() + 4) << "the list opens under its box";

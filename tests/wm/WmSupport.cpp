@@ -101,24 +101,33 @@ QPoint ServerPlace(QWidget* window) {
   return QPoint(mx.captured(1).toInt(), my.captured(1).toInt());
 }
 
-bool WaitShown(QWidget* window, int timeoutMs) {
+namespace {
+bool WaitPainted(QWidget* window, int timeoutMs, bool atQtsPlace) {
   const bool shown = WaitUntil(
-      [window] {
+      [window, atQtsPlace] {
         return window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed() &&
                Managed(window) &&
                // The window manager moves a window after it maps it: a click aimed by the toolkit's
                // place before that move reaches the toolkit lands beside its target.
-               ServerPlace(window) == window->mapToGlobal(QPoint(0, 0));
+               (!atQtsPlace || ServerPlace(window) == window->mapToGlobal(QPoint(0, 0)));
       },
       timeoutMs);
   // The first paint after the expose.
   if (shown) WaitUntil([] { return false; }, 150);
   return shown;
 }
+}  // namespace
+
+bool WaitShown(QWidget* window, int timeoutMs) { return WaitPainted(window, timeoutMs, true); }
+
+bool WaitMapped(QWidget* window, int timeoutMs) { return WaitPainted(window, timeoutMs, false); }
 
 QImage ScreenPixels(QWidget* window) {
   QWidget* w = window->window();
-  const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+  // Where the X server has the window: Qt may not know of a move of a frameless window.
+  QPoint at = ServerPlace(w);
+  if (at.x() == INT_MIN) at = w->mapToGlobal(QPoint(0, 0));
+  const QRect r(at, w->size());
   return w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
 }
 

@@ -39,6 +39,10 @@ bool Managed(QWidget* window);
 QPoint ServerPlace(QWidget* window);
 // Waits until the window is shown by the window manager, at the place Qt knows, and Qt has painted it.
 bool WaitShown(QWidget* window, int timeoutMs = 60000);  // long: a loaded machine (sanitizers, busy loops) is slow to map
+// Waits until the window is shown by the window manager and Qt has painted it, wherever Qt believes
+// it stands: for a frameless window, whose place Qt may never learn once the window manager moves it
+// (aim at it by ServerPlace then).
+bool WaitMapped(QWidget* window, int timeoutMs = 60000);
 // The screen's pixels over the window's client area (what the user sees there).
 QImage ScreenPixels(QWidget* window);
 int ColourCount(const QImage& image);
