@@ -49,7 +49,7 @@ const RowStore::Column& RowStore::ColumnOf(int field) {
   // out in the order of the rows.
   const size_t serials = nextSerial_;
   std::vector<const char*> rowOf(serials, nullptr);
-  for (const Slot& s : slots_) rowOf[s.serial] = arena_.data() + s.offset;
+  for (const Slot& s : slots_) rowOf[s.serial] = At(s.offset);
   std::vector<const char*> cellOf(serials, nullptr);
   {
     std::vector<std::string> chunks(static_cast<size_t>(Workers(serials)));
@@ -298,7 +298,7 @@ const RowStore::Ranks& RowStore::RanksOf(int field) {
   // The rows are visited in the order of their serials, which is the order in which they were packed:
   // the arena is read from start to end, whatever the order of the rows.
   std::vector<const char*> rowOf(n);
-  for (const Slot& s : slots_) rowOf[s.serial] = arena_.data() + s.offset;
+  for (const Slot& s : slots_) rowOf[s.serial] = At(s.offset);
   const int workers = Workers(n);
   PartItems parts = MakeRankItems(*this, rowOf, field, workers);
   std::vector<quint32> bucketStart;
@@ -335,7 +335,7 @@ int CompareRanked(const RawValue& a, const RawValue& b, std::string& keyA, std::
 
 void RowStore::Rerank(Ranks& ranks, int field, quint32 serial, size_t old, size_t now) {
   const auto cellAt = [this, field](size_t offset) {
-    const char* p = arena_.data() + offset;
+    const char* p = At(offset);
     for (int i = 0; i < field; ++i) p = Skip(p);
     return p;
   };

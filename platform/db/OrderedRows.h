@@ -51,8 +51,8 @@ namespace kf::db {
 
 class Query;
 
-// Result rows, packed into one buffer: per cell a tag byte (0 null, 1 integer, 2 real, 3 text) and
-// its value (8 bytes; or a 4-byte length and the UTF-8 bytes). A changed row is packed again at the end.
+// Result rows, packed into one buffer as RowArena packs them. A changed or added row is packed again
+// at the end of a second buffer, so that an edit never moves the rows as read.
 class RowStore {
  public:
   // The threads a pass over `rows` rows runs on, and such a pass: work(begin, end, part) over
@@ -86,7 +86,7 @@ class RowStore {
 
   // The cell of a field: its tag byte, then its value.
   const char* Cell(int slot, int field) const {
-    const char* p = arena_.data() + slots_[size_t(slot)].offset;
+    const char* p = At(slots_[size_t(slot)].offset);
     for (int i = 0; i < field; ++i) p = Skip(p);
     return p;
   }
@@ -139,9 +139,9 @@ class RowStore {
   }
   // Counts the changes of the rows, for a reader that must see them as they were.
   quint64 Changes() const { return changes_; }
-  const char* RowOfSlot(int slot) const { return arena_.data() + slots_[size_t(slot)].offset; }
+  const char* RowOfSlot(int slot) const { return At(slots_[size_t(slot)].offset); }
   QVariant Value(int slot, int field) const {
-    const char* p = arena_.data() + slots_.at(size_t(slot)).offset;
+    const char* p = At(slots_.at(size_t(slot)).offset);
     for (int i = 0; i < field; ++i) p = Skip(p);
     return Decode(p);
   }
@@ -149,7 +149,7 @@ class RowStore {
   Row GetRow(int slot, int columns) const {
     Row row;
     row.reserve(columns);
-    const char* p = arena_.data() + slots_.at(size_t(slot)).offset;
+    const char* p = At(slots_.at(size_t(slot)).offset);
     for (int i = 0; i < columns; ++i) {
       row.push_back(Decode(p));
       p = Skip(p);
@@ -203,7 +203,7 @@ class RowStore {
   };
   // A copy of the cell of a row just packed, kept by the column; a changed row costs no new column.
   const char* KeepCell(Column& column, int slot, int field) {
-    const char* p = arena_.data() + slots_[size_t(slot)].offset;
+    const char* p = At(slots_[size_t(slot)].offset);
     for (int i = 0; i < field; ++i) p = Skip(p);
     column.changed.push_back(std::make_unique<std::string>(p, size_t(Skip(p) - p)));
     return column.changed.back()->data();
@@ -223,21 +223,28 @@ class RowStore {
     size_t offset;
   };
 
+  // A row packed after the rows were read goes to a block of its own: the read rows, a whole table
+  // of them perhaps, are never moved (nor their room doubled) for an edit.
   size_t Pack(const Row& row) {
-    const size_t offset = arena_.size();
+    const size_t offset = packed_.size() | kPacked;
     for (const QVariant& v : row) {
       if (v.isNull()) {
-        arena_.PutNull();
+        packed_.PutNull();
       } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-        arena_.PutInt(v.toLongLong());
+        packed_.PutInt(v.toLongLong());
       } else if (v.typeId() == QMetaType::Double) {
-        arena_.PutReal(v.toDouble());
+        packed_.PutReal(v.toDouble());
       } else {
         const QByteArray u = v.toString().toUtf8();
-        arena_.PutText(u.constData(), int(u.size()));
+        packed_.PutText(u.constData(), int(u.size()));
       }
     }
     return offset;
+  }
+  // The row at an offset: in the rows read, or (kPacked set) in those packed since.
+  static constexpr size_t kPacked = size_t(1) << (sizeof(size_t) * 8 - 1);
+  const char* At(size_t offset) const {
+    return offset & kPacked ? packed_.data() + (offset & ~kPacked) : arena_.data() + offset;
   }
   // Rows added or taken away (or too many changed) leave the ranks and orders worked out so far behind.
   void Edited() {
@@ -284,7 +291,8 @@ class RowStore {
   std::vector<Unsettled> unsettled_;
   static constexpr size_t kMostUnsettled = 16;
 
-  RowArena arena_;
+  RowArena arena_;   // the rows as read
+  RowArena packed_;  // rows packed since (Pack)
   std::vector<Slot> slots_;
   quint32 nextSerial_ = 0;
   bool fromLoad_ = false, reshaped_ = false;

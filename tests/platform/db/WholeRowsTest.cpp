@@ -169,6 +169,39 @@ TEST(WholeTableRows, KeptRowsGiveWhatSqlGives) {
   }
 }
 
+// An edit of the rows as loaded leaves them where they are: a changed or added row is packed
+// elsewhere, so that the first edit of a large table neither copies it nor doubles its room.
+TEST(WholeTableRows, AnEditLeavesTheRowsAsReadWhereTheyAre) {
+  TableRows read;
+  for (qint64 id = 1; id <= 3; ++id) {
+    read.offsets.push_back(read.arena.size());
+    read.arena.PutInt(id);
+    const QByteArray name = QByteArray("Row ") + QByteArray::number(id);
+    read.arena.PutText(name.constData(), int(name.size()));
+  }
+  // A copy has no room to spare, as the rows a large load joins.
+  TableRows rows{read.arena, read.offsets};
+  std::shared_ptr<RowStore> store = RowStore::FromTable(std::move(rows));
+  const char* first = store->RowOfSlot(0);
+  const char* last = store->RowOfSlot(2);
+  store->Replace(1, {qint64(2), QStringLiteral("Changed, and longer than it was")});
+  store->Insert(0, {qint64(0), QStringLiteral("Added")}, store->NewSerial());
+  store->Replace(1, {qint64(1), QVariant()});
+  EXPECT_EQ(store->RowOfSlot(3), last) << "an unchanged row stays in place";
+  EXPECT_NE(store->RowOfSlot(1), first) << "a changed row is packed again";
+  std::vector<std::string> now;
+  for (int r = 0; r < store->Size(); ++r)
+    now.push_back(Render(store->Value(r, 0)) + '|' + Render(store->Value(r, 1)));
+  EXPECT_EQ(now, (std::vector<std::string>{"qlonglong:0|QString:Added", "qlonglong:1|-",
+                                           "qlonglong:2|QString:Changed, and longer than it was",
+                                           "qlonglong:3|QString:Row 3"}));
+  // A sort reads changed and unchanged rows alike.
+  store->Sort({{1, true}});
+  now.clear();
+  for (int r = 0; r < store->Size(); ++r) now.push_back(Render(store->Value(r, 0)));
+  EXPECT_EQ(now, (std::vector<std::string>{"qlonglong:3", "qlonglong:2", "qlonglong:0", "qlonglong:1"}));
+}
+
 // A visit of the rows on another thread holds them as they were; a change of a row on the query's
 // thread stops it at once rather than waiting for its end, and a visit made before the change then
 // visits nothing. A visit made after it sees the change.
