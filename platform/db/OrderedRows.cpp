@@ -44,46 +44,26 @@ void RowStore::InParallel(size_t n, const std::function<void(size_t, size_t, int
 const RowStore::Column& RowStore::ColumnOf(int field) {
   auto& slot = columns_[field];
   if (slot) return *slot;
-  // Rows are packed in the order of their serials (but for changed rows, packed again at the end):
-  // the cells are first taken in that order, which reads the arena from start to end, then laid
-  // out in the order of the rows.
-  const size_t serials = nextSerial_;
-  std::vector<const char*> rowOf(serials, nullptr);
-  for (const Slot& s : slots_) rowOf[s.serial] = At(s.offset);
-  std::vector<const char*> cellOf(serials, nullptr);
-  {
-    std::vector<std::string> chunks(static_cast<size_t>(Workers(serials)));
-    InParallel(serials, [&](size_t begin, size_t end, int w) {
-      std::string& bytes = chunks[size_t(w)];
-      std::vector<size_t> offsets;
-      offsets.reserve(end - begin);
-      for (size_t serial = begin; serial < end; ++serial) {
-        offsets.push_back(bytes.size());
-        const char* p = rowOf[serial];
-        if (!p) continue;  // deleted
-        for (int i = 0; i < field; ++i) p = Skip(p);
-        bytes.append(p, size_t(Skip(p) - p));
-      }
-      for (size_t k = 0; k < offsets.size(); ++k)
-        if (rowOf[begin + k]) cellOf[begin + k] = bytes.data() + offsets[k];
-    });
-    auto column = std::make_unique<Column>();
-    const size_t n = slots_.size();
-    column->cellAt.resize(n);
-    column->chunks.resize(static_cast<size_t>(Workers(n)));
-    InParallel(n, [&](size_t begin, size_t end, int w) {
-      std::string& bytes = column->chunks[size_t(w)];
-      std::vector<size_t> offsets;
-      offsets.reserve(end - begin);
-      for (size_t i = begin; i < end; ++i) {
-        offsets.push_back(bytes.size());
-        const char* p = cellOf[slots_[i].serial];
-        bytes.append(p, size_t(Skip(p) - p));
-      }
-      for (size_t k = 0; k < offsets.size(); ++k) column->cellAt[begin + k] = bytes.data() + offsets[k];
-    });
-    slot = std::move(column);
-  }
+  // One pass in the order of the rows, each part on a thread: a jump to each row's place in the
+  // arena costs less than reading the arena in order and then laying its cells out again.
+  auto column = std::make_unique<Column>();
+  const size_t n = slots_.size();
+  column->cellAt.resize(n);
+  column->chunks.resize(static_cast<size_t>(Workers(n)));
+  InParallel(n, [&](size_t begin, size_t end, int w) {
+    std::string& bytes = column->chunks[size_t(w)];
+    bytes.reserve((end - begin) * 16);  // most cells are short: few moves while the part grows
+    std::vector<size_t> offsets;
+    offsets.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i) {
+      offsets.push_back(bytes.size());
+      const char* p = At(slots_[i].offset);
+      for (int f = 0; f < field; ++f) p = Skip(p);
+      bytes.append(p, size_t(Skip(p) - p));
+    }
+    for (size_t k = 0; k < offsets.size(); ++k) column->cellAt[begin + k] = bytes.data() + offsets[k];
+  });
+  slot = std::move(column);
   return *slot;
 }
 
@@ -516,8 +496,14 @@ void RowStore::Arrange(const std::vector<quint32>& order) {
   const size_t n = slots_.size();
   std::vector<Slot>& bySerial = sortSlots_;  // kept: a re-sort writes into memory already in use
   bySerial.resize(n);
-  for (const Slot& slot : slots_) bySerial[slot.serial] = slot;
-  for (size_t i = 0; i < n; ++i) slots_[i] = bySerial[order[i]];
+  // Both passes jump about in memory: split among threads, a large list moves in a fraction of the
+  // time. Serials are distinct, so no two parts write the same place.
+  InParallel(n, [&](size_t begin, size_t end, int) {
+    for (size_t i = begin; i < end; ++i) bySerial[slots_[i].serial] = slots_[i];
+  });
+  InParallel(n, [&](size_t begin, size_t end, int) {
+    for (size_t i = begin; i < end; ++i) slots_[i] = bySerial[order[i]];
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
