@@ -201,6 +201,11 @@ void ParentCandidates::PrepareInBackground(db::Session& session, const QString& 
   if (into->task.started()) prepared_ = std::move(prepared);
 }
 
+void ParentCandidates::OrderAhead(db::Query& whole) {
+  // The terms of WholeTableVisit, by name.
+  db::OrderedRows::OrderAhead(whole, QStringLiteral("order by Surname, Given, Birth_date"));
+}
+
 bool ParentCandidates::TakePrepared(db::Session& session, const QString& table) {
   if (!prepared_) return false;
   const std::unique_ptr<Prepared> prepared = std::move(prepared_);

@@ -48,6 +48,12 @@ class ParentCandidates {
   // of `whole`'s rows before the list is made, leaves Refresh to read as it would have.
   void PrepareInBackground(db::Session& session, const QString& table, db::Query& whole);
 
+  // Starts working out, on a thread of its own, the order the lists read the rows of `whole` in, so
+  // that the first list made from them (PrepareInBackground, ReadFromWholeTable) finds it. For the
+  // moment after an open, while the user looks at the first page; any sort or change of the rows
+  // stops it.
+  static void OrderAhead(db::Query& whole);
+
   const std::vector<Candidate>& Candidates() const { return candidates_; }
 
   // Above this many changed rows the list is read again in one piece.

@@ -12,6 +12,7 @@
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
 #include "kinfolio/app/LargePictureWindow.h"
+#include "kinfolio/persons/ParentCandidates.h"
 #include "kinfolio/persons/PersonDialog.h"
 #include "platform/dialogs/Connect.h"
 #include "platform/forms/MouseHook.h"
@@ -105,6 +106,8 @@ PersonsTab::PersonsTab(QWidget* parent) : TabSheet(parent) {
 void PersonsTab::DatabaseOpened() {
   ShowListSortedBy(PersonField::Surname);
   SetButtons(this, true);
+  // The parent pickers' order of the whole list is ready by the first person dialog.
+  if (DM) ParentCandidates::OrderAhead(DM->PersonList());
 }
 
 void PersonsTab::DatabaseClosed(DatabaseReset) { SetButtons(this, false); }
