@@ -10,6 +10,15 @@ QString LoadedStatusText(bool french, int persons) {
 
 QString RecordsFoundText(bool french) { return TrIn(french, "Enregistrements : ", "Records found : "); }
 
+std::optional<QString> RecordsFoundRestated(const QString& shown, bool french) {
+  if (shown != RecordsFoundText(!french)) return std::nullopt;
+  return RecordsFoundText(french);
+}
+
+SearchButtonTexts SearchButtonCaptions(bool french) {
+  return {TrIn(french, "Chercher", "Find"), TrIn(french, "Effacer", "Clear"), TrIn(french, "Liste", "List")};
+}
+
 QString NoDatabaseText() { return Tr("Aucune base de données ouverte", "No database opened"); }
 
 std::optional<int> LoadedStatusCount(const QString& shown) {

@@ -159,13 +159,14 @@ void SeekTab::DatabaseClosed(DatabaseReset) {
 }
 
 void SeekTab::ShowButtonCaptions(bool french) {
-  BitBtn5->setText(french ? QStringLiteral("Chercher") : QStringLiteral("Find"));
-  BitBtn6->setText(french ? QStringLiteral("Effacer") : QStringLiteral("Clear"));
-  BitBtn1->setText(french ? QStringLiteral("Liste") : QStringLiteral("List"));
+  const SearchButtonTexts captions = SearchButtonCaptions(french);
+  BitBtn5->setText(captions.find);
+  BitBtn6->setText(captions.clear);
+  BitBtn1->setText(captions.list);
 }
 
 void SeekTab::RestateRecordsFound(bool french) {
-  if (Label72->text() == RecordsFoundText(!french)) Label72->setText(RecordsFoundText(french));
+  if (const auto caption = RecordsFoundRestated(Label72->text(), french)) Label72->setText(*caption);
 }
 
 QVector<QLineEdit*> SeekTab::Criteria() const {

@@ -181,7 +181,7 @@ void ConnectSeekEventsHandlers(SeekEventsTab* t) {
 void SeekEventsTab::DatabaseOpened() { Label146->setText(RecordsFoundText(PS.French())); }
 
 void SeekEventsTab::RestateRecordsFound(bool french) {
-  if (Label146->text() == RecordsFoundText(!french)) Label146->setText(RecordsFoundText(french));
+  if (const auto caption = RecordsFoundRestated(Label146->text(), french)) Label146->setText(*caption);
 }
 
 void SeekEventsTab::DatabaseClosed(DatabaseReset) {

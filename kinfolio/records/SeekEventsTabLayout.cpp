@@ -2,6 +2,7 @@
 // handlers are in SeekEventsTabHandlers.cpp, its language rows in SeekEventsTabTexts.cpp.
 #include "kinfolio/records/SeekEventsTab.h"
 
+#include "kinfolio/app/DatabaseStatusTexts.h"
 #include "kinfolio/records/RecordsShared.h"
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/TypedLength.h"
@@ -101,9 +102,10 @@ void SeekEventsTab::FillEventTypePickers(const QStringList& civil, const QString
 }
 
 void SeekEventsTab::ShowButtonCaptions(bool french) {
-  BitBtn41->setText(french ? QStringLiteral("Chercher") : QStringLiteral("Find"));
-  BitBtn43->setText(french ? QStringLiteral("Effacer") : QStringLiteral("Clear"));
-  BitBtn42->setText(french ? QStringLiteral("Liste") : QStringLiteral("List"));
+  const SearchButtonTexts captions = SearchButtonCaptions(french);
+  BitBtn41->setText(captions.find);
+  BitBtn43->setText(captions.clear);
+  BitBtn42->setText(captions.list);
 }
 
 }  // namespace kf

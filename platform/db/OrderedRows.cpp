@@ -57,8 +57,7 @@ const RowStore::Column& RowStore::ColumnOf(int field) {
     offsets.reserve(end - begin);
     for (size_t i = begin; i < end; ++i) {
       offsets.push_back(bytes.size());
-      const char* p = At(slots_[i].offset);
-      for (int f = 0; f < field; ++f) p = Skip(p);
+      const char* p = CellAt(slots_[i].offset, field);
       bytes.append(p, size_t(Skip(p) - p));
     }
     for (size_t k = 0; k < offsets.size(); ++k) column->cellAt[begin + k] = bytes.data() + offsets[k];
@@ -314,11 +313,7 @@ int CompareRanked(const RawValue& a, const RawValue& b, std::string& keyA, std::
 }  // namespace
 
 void RowStore::Rerank(Ranks& ranks, int field, quint32 serial, size_t old, size_t now) {
-  const auto cellAt = [this, field](size_t offset) {
-    const char* p = At(offset);
-    for (int i = 0; i < field; ++i) p = Skip(p);
-    return p;
-  };
+  const auto cellAt = [this, field](size_t offset) { return CellAt(offset, field); };
   const char* before = cellAt(old);
   const char* after = cellAt(now);
   const size_t length = size_t(Skip(after) - after);

@@ -85,11 +85,7 @@ class RowStore {
   }
 
   // The cell of a field: its tag byte, then its value.
-  const char* Cell(int slot, int field) const {
-    const char* p = At(slots_[size_t(slot)].offset);
-    for (int i = 0; i < field; ++i) p = Skip(p);
-    return p;
-  }
+  const char* Cell(int slot, int field) const { return CellAt(slots_[size_t(slot)].offset, field); }
   static QVariant CellValue(const char* cell) { return Decode(cell); }
   static RawValue CellRaw(const char* p) { return RowArena::Value(p); }
 
@@ -140,11 +136,7 @@ class RowStore {
   // Counts the changes of the rows, for a reader that must see them as they were.
   quint64 Changes() const { return changes_; }
   const char* RowOfSlot(int slot) const { return At(slots_[size_t(slot)].offset); }
-  QVariant Value(int slot, int field) const {
-    const char* p = At(slots_.at(size_t(slot)).offset);
-    for (int i = 0; i < field; ++i) p = Skip(p);
-    return Decode(p);
-  }
+  QVariant Value(int slot, int field) const { return Decode(CellAt(slots_.at(size_t(slot)).offset, field)); }
 
   Row GetRow(int slot, int columns) const {
     Row row;
@@ -203,8 +195,7 @@ class RowStore {
   };
   // A copy of the cell of a row just packed, kept by the column; a changed row costs no new column.
   const char* KeepCell(Column& column, int slot, int field) {
-    const char* p = At(slots_[size_t(slot)].offset);
-    for (int i = 0; i < field; ++i) p = Skip(p);
+    const char* p = Cell(slot, field);
     column.changed.push_back(std::make_unique<std::string>(p, size_t(Skip(p) - p)));
     return column.changed.back()->data();
   }
@@ -245,6 +236,12 @@ class RowStore {
   static constexpr size_t kPacked = size_t(1) << (sizeof(size_t) * 8 - 1);
   const char* At(size_t offset) const {
     return offset & kPacked ? packed_.data() + (offset & ~kPacked) : arena_.data() + offset;
+  }
+  // The cell of a field of the row at an offset.
+  const char* CellAt(size_t offset, int field) const {
+    const char* p = At(offset);
+    for (int i = 0; i < field; ++i) p = Skip(p);
+    return p;
   }
   // Rows added or taken away (or too many changed) leave the ranks and orders worked out so far behind.
   void Edited() {

@@ -851,7 +851,6 @@ void Session::StoreKept(Loaded& t, TableRows&& rows) {
   if (t.keptOrder.empty()) return;
   const std::unique_lock<std::mutex> lock = t.wholeStore->Lock();
   t.wholeStore->OrderOf(t.keptOrder);
-
 }
 
 void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, bool readAhead) {
@@ -959,7 +958,6 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
   });
   ExecOn(db, QStringLiteral("COMMIT"), t.path);
   // Kept rows are joined beside the copies.
-  std::exception_ptr keptFailure;
   BackgroundTask joinKept;
   const auto keep = [&] {
     RowKeeper& joined = *ps[0].keeper;

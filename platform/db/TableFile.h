@@ -6,9 +6,9 @@
 #include <QVector>
 
 #include <functional>
-#include <vector>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace kf::db {
 

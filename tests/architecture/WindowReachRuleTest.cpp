@@ -221,6 +221,17 @@ struct PlantedCase {
   QStringList found;
 };
 
+// Plants each case alone under `root` and expects what `rule` reports on the tree.
+template <size_t N>
+void ExpectPlantedFindings(const QString& root, const PlantedCase (&cases)[N],
+                           const std::function<QStringList(const QString&)>& rule) {
+  for (const PlantedCase& c : cases) {
+    Write(root + "/" + c.file, c.code);
+    EXPECT_EQ(rule(root), c.found) << c.code;
+    QFile::remove(root + "/" + c.file);
+  }
+}
+
 }  // namespace
 
 TEST(WindowReachRule, TheProgramsReachNoWidgetByItsName) {
@@ -339,11 +350,7 @@ TEST(WindowReachRule, AMemberOfAnotherWindowIsCaughtWithItsFileLineAndUseAndCall
       {"kinfolio/records/FamiliesTab.cpp",
        "// Form7->BitBtn1 is the couple list's print button\nconst char* m = \"Form7->BitBtn1\";\n", {}},
   };
-  for (const PlantedCase& c : cases) {
-    Write(r + "/" + c.file, c.code);
-    EXPECT_EQ(MemberReaches(r), c.found) << c.code;
-    QFile::remove(r + "/" + c.file);
-  }
+  ExpectPlantedFindings(r, cases, MemberReaches);
 }
 
 TEST(WindowReachRule, NoWindowReachesIntoAnotherWindowsMembers) {
@@ -379,9 +386,5 @@ TEST(WindowReachRule, AWidgetOfAPageIsCaughtInItsWindowsFilesAndCallsPass) {
        {}},
       {"kinfolio/persons/PedigreeTabLayout.cpp", "_pedigree->SG1->hide();\n", {}},
   };
-  for (const PlantedCase& c : cases) {
-    Write(r + "/" + c.file, c.code);
-    EXPECT_EQ(PageMemberReaches(r), c.found) << c.code;
-    QFile::remove(r + "/" + c.file);
-  }
+  ExpectPlantedFindings(r, cases, PageMemberReaches);
 }
