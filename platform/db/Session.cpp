@@ -138,9 +138,14 @@ Session::Session() {
   // each loading thread's heap keeps what it freed, and every open of a large database left tens of
   // megabytes more resident; with fewer heaps than the threads that allocate side by side (the
   // timeline's, the web site's), those threads wait on each other's heap locks.
+  // Blocks of 4 MB and more are mapped apart and go back to the system when freed. The allocator
+  // otherwise raises that bound to the largest block freed (up to 32 MB), and the loading threads'
+  // many blocks of a few megabytes (the parts' buffers, the index sorts) then stay in their heaps:
+  // at the largest databases a quarter of a gigabyte, free but resident, after every open.
   // The pages of the tables come from huge-page chunks (PageMemory.h).
   static const bool configured = [] {
     mallopt(M_ARENA_MAX, 8);
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
     UsePageMemory();
     return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   }();
