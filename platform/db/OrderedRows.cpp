@@ -30,6 +30,21 @@ void RowStore::AppendFromStatement(sqlite3_stmt* s, int columns) {
   slots_.push_back({NewSerial(), offset});
 }
 
+std::shared_ptr<RowStore> RowStore::CopyOf(const std::vector<std::pair<const char*, size_t>>& rows) {
+  auto store = std::make_shared<RowStore>();
+  size_t total = 0;
+  store->slots_.reserve(rows.size());
+  for (const auto& [row, length] : rows) {
+    store->slots_.push_back({store->NewSerial(), total});
+    total += length;
+  }
+  char* to = store->arena_.AppendRoom(total);
+  InParallel(rows.size(), [&](size_t begin, size_t end, int) {
+    for (size_t i = begin; i < end; ++i) std::memcpy(to + store->slots_[i].offset, rows[i].first, rows[i].second);
+  });
+  return store;
+}
+
 int RowStore::Workers(size_t rows) {
   if (rows < 20000) return 1;
   return WorkerThreads(4);

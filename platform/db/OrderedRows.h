@@ -77,6 +77,10 @@ class RowStore {
     return store;
   }
 
+  // A copy of rows of other stores, as read in this order: each row's start and its length in bytes.
+  // The rows are copied side by side into one block.
+  static std::shared_ptr<RowStore> CopyOf(const std::vector<std::pair<const char*, size_t>>& rows);
+
   // Room for `rows` rows like those read so far, so that a large result is not moved while it grows.
   void ReserveLike(size_t rows) {
     if (slots_.empty() || rows <= slots_.size()) return;

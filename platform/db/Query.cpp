@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/db/OrderedRows.h"
+#include "platform/db/RowSearch.h"
 #include "platform/db/SqlText.h"
 #include "platform/system/Connect.h"
 
@@ -85,7 +87,38 @@ void UpdateSql::Apply(UpdateKind kind) {
 Query::Query(QObject* parent, Session* session)
     : DataSet(parent), session_(session ? session : &Session::Default()), sql_([this] { SqlChanged(); }) {}
 
+// The open queries that read a whole table ("select *" without a where), which a search of that
+// table may read instead of SQL while they hold the table as it stands.
+namespace {
+std::mutex holdersMutex;
+std::vector<Query*>& Holders() {
+  static std::vector<Query*> holders;
+  return holders;
+}
+}  // namespace
+
+void Query::HoldWholeTable(bool hold) {
+  const std::lock_guard<std::mutex> lock(holdersMutex);
+  std::vector<Query*>& all = Holders();
+  const auto it = std::find(all.begin(), all.end(), this);
+  if (hold && it == all.end()) all.push_back(this);
+  if (!hold && it != all.end()) all.erase(it);
+}
+
+const RowStore* Query::CurrentWholeRows(Session* session, const QString& table) {
+  const std::lock_guard<std::mutex> lock(holdersMutex);
+  for (Query* q : Holders()) {
+    // Only a query of the same session, used by the same thread: its rows change on that thread only.
+    if (q->session_ != session || q->wholeTable_.compare(table, Qt::CaseInsensitive) != 0) continue;
+    if (q->pending_.empty() && q->HoldsWholeTableBeforeCommit() &&
+        size_t(q->rows_->Size()) == session->RowIds(table).size())
+      return q->rows_.get();
+  }
+  return nullptr;
+}
+
 Query::~Query() {
+  HoldWholeTable(false);
   if (updateObject_ && updateObject_->GetDataSet() == this) updateObject_->SetDataSet(nullptr);
 }
 
@@ -262,6 +295,7 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
       rows_ = snapshot_;
       rows_->Sort(sortTerms_);
       wholeVersion_ = wholeTable_.isEmpty() ? 0 : snapshotVersion_;
+      if (wholeVersion_ != 0) HoldWholeTable(true);
       return;
     }
   }
@@ -271,6 +305,15 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
   if (!wholeTable_.isEmpty() && session_->IsAttached(wholeTable_) &&
       columns == int(session_->Schema(wholeTable_).fields.size()))
     rows = session_->TakeWholeRows(wholeTable_);
+  // A search of a table whose whole rows another query holds as the table stands reads them instead.
+  if (!rows && !sortTerms_.empty() && session_->IsAttached(sortTable_) &&
+      columns == int(session_->Schema(sortTable_).fields.size()))
+    if (const RowStore* whole = CurrentWholeRows(session_, sortTable_))
+      if (const std::optional<RowSearch> search = RowSearch::Compile(sortBase_, sortTable_, session_->Schema(sortTable_))) {
+        std::vector<QVariant> values;
+        for (const QString& name : search->Parameters()) values.push_back(ParamByName(name).Value());
+        rows = search->Run(*whole, values, columns);
+      }
   if (rows) {
     sqlite3_reset(s);
   } else {
@@ -304,6 +347,7 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
   useView_ = false;
   view_.clear();
   wholeVersion_ = !wholeTable_.isEmpty() && session_->IsAttached(wholeTable_) ? session_->Version(wholeTable_) : 0;
+  if (wholeVersion_ != 0) HoldWholeTable(true);
 }
 
 void Query::DoClose() {
@@ -318,6 +362,7 @@ void Query::DoClose() {
   }
   snapshotChanged_ = false;
   wholeVersion_ = 0;
+  HoldWholeTable(false);
   // Rows kept for a re-sort stay only while their table is open.
   if (snapshot_ && (snapshot_ != rows_ || !session_->IsAttached(sortTable_))) snapshot_.reset();
   rows_.reset();

@@ -163,6 +163,11 @@ class Query : public DataSet {
     int oldAt;   // where a deleted row stood
   };
 
+  // Offers (or withdraws) this query's rows of a whole table to the searches of that table.
+  void HoldWholeTable(bool hold);
+  // The rows of the whole table `table` that an open query of `session` holds as the table now
+  // stands, no change of its own waiting; null when none does.
+  static const RowStore* CurrentWholeRows(Session* session, const QString& table);
   void SqlChanged();
   // Takes the terms of `clause` as result columns of `stmt` (sortTerms_); false when one is not.
   bool ResolveOrder(sqlite3_stmt* stmt, const OrderClause& clause);

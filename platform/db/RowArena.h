@@ -55,6 +55,8 @@ class RowArena {
   static constexpr int kShortTextMax = 255 - kShortText;
 
   void PutNull() { Grow(1)[0] = char(kNull); }
+  // Room for n more bytes at the end, for cells packed elsewhere; the caller writes every byte.
+  char* AppendRoom(size_t n) { return Grow(n); }
   void PutInt(qint64 v) {
     const int n = IntegerBytes(v);
     // All eight bytes are written, and the room of those the value does not need is given back.
