@@ -54,6 +54,26 @@ void BM_EventSearchByPlace(benchmark::State& state) {
   state.counters["rows"] = DM->EventSearch().RecordCount();
 }
 
+// FIND Events: a new place pattern at each Find (some of many rows): no pass reads the rows of the
+// one before.
+void BM_EventSearchNewPlace(benchmark::State& state) {
+  OpenInMainWindow(int(state.range(0)));
+  SeekEventsTab* tab = Form1->_seek_events;
+  Form1->PageControl1->setCurrentWidget(tab);
+  tab->BitBtn43Click();
+  const char* pats[] = {"%par%", "%lyon%", "b%", "%ier", "le%", "%an%"};
+  int n = 0;
+  kf::bench::FirstUse first(state);
+  for (auto _ : state) {
+    first.Start();
+    tab->Edit16->setText(QString::fromLatin1(pats[n++ % 6]));
+    tab->BitBtn41Click();
+    Draw(tab->DBGrid6);
+    first.Stop();
+  }
+}
+BENCHMARK(BM_EventSearchNewPlace)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
+
 // FIND Events: a right click on the "Date" title re-sorts the whole result of the range.
 void BM_EventSearchResortByDate(benchmark::State& state) {
   OpenInMainWindow(int(state.range(0)));

@@ -66,6 +66,25 @@ void BM_SearchClick(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchClick)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
 
+// A new search at each click (another surname pattern each time, some of many rows): no pass reads
+// the rows of the one before.
+void BM_SearchClickNewPattern(benchmark::State& state) {
+  OpenBig(int(state.range(0)));
+  SeekTab* tab = Form1->_seek;
+  tab->BitBtn6Click();
+  const char* pats[] = {"mart%", "dup%", "b%", "%ier", "le%", "%an%"};
+  int n = 0;
+  kf::bench::FirstUse first(state);
+  for (auto _ : state) {
+    first.Start();
+    tab->Edit_2->setText(QString::fromLatin1(pats[n++ % 6]));
+    tab->BitBtn5Click();
+    benchmark::DoNotOptimize(tab->DBGrid1->model()->rowCount());
+    first.Stop();
+  }
+}
+BENCHMARK(BM_SearchClickNewPattern)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(benchmark::kMillisecond);
+
 // The person dialog opened as the user opens it, the user's pointer then moving to the father
 // picker (300 ms, not timed), and the drop-down: the first after the open takes the list the
 // dialog started to make when it showed; first_ms is that one alone.
