@@ -92,9 +92,9 @@ struct SearchedPersons {
     QRandomGenerator rng(7);
     QVector<Row> rows;
     const TableSchema& schema = TableLayout(T::Persons);
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 24000; ++i) {  // enough rows to be read in parts side by side
       Row r(schema.fields.size());
-      r[schema.indexOf("Person_id")] = qint64((i * 7919) % 3001 + 1);
+      r[schema.indexOf("Person_id")] = qint64((i * 7919) % 24001 + 1);
       if (const QString s = surnames[int(rng.bounded(surnames.size()))]; !s.isEmpty()) r[schema.indexOf("Surname")] = s;
       r[schema.indexOf("Given")] = QStringLiteral("G%1").arg(rng.bounded(5));
       if (const int famc = int(rng.bounded(4)); famc > 0) r[schema.indexOf("Famc")] = qint64(famc - 1);
