@@ -187,10 +187,12 @@ void TForm1::ToolButton2Click() {
     QCoreApplication::processEvents();
     // The person list (PersonList()) reads the whole persons table right after. The first window
     // looks nothing up by a person's birth family (the families tab does): that index waits.
-    // Its order is worked out while the tables load.
+    // Its order is worked out while the tables load, and so are the event types of the events, which
+    // the events tab's view of all events filters on.
     const QString personListOrder = QStringLiteral("order by 2,3");
     db::Table::OpenAll({std::begin(tables), std::end(tables)}, {&DM->Persons()},
-                       {DM->Persons().LogicalName() + QStringLiteral(".Famc")}, personListOrder);
+                       {DM->Persons().LogicalName() + QStringLiteral(".Famc")}, personListOrder,
+                       {DM->Events().LogicalName() + QStringLiteral(".Event")});
 
     db::Query& q4 = DM->PersonList();
     q4.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), personListOrder});

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -67,6 +68,10 @@ struct Session::Loaded {
     std::unique_ptr<DistinctColumn> column;
   };
   std::map<int, DistinctOf> distinct;
+  // The fields whose distinct values the load counts (Preload's distinctOf), and what it counted:
+  // null for a field it could not count; they become `distinct` at the version the load gives.
+  std::vector<int> countDistinct;
+  std::map<int, std::unique_ptr<DistinctColumn>> loadedDistinct;
   // The rows each change since the version `logFrom` touched, with the version the change made, so
   // that a reader can bring what it read up to date. Rows written since the last version wait in
   // pendingRows. A change that names no rows (a load, an emptying, an undone batch) clears the log.
@@ -411,7 +416,7 @@ std::vector<std::pair<int, bool>> FieldOrder(const QString& orderClause, const T
 }  // namespace
 
 void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, const QStringList& keepRowsOf,
-                      const QStringList& indexLater, const QString& keptOrder) {
+                      const QStringList& indexLater, const QString& keptOrder, const QStringList& distinctOf) {
   if (batchDepth_ > 0) throw DbError(QStringLiteral("A table cannot be opened during a batch"));
   if (!opener_) throw DbError(QStringLiteral("No table files can be opened"));
   DropUnattached();
@@ -444,7 +449,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
     if (keepRowsOf.contains(logical, Qt::CaseInsensitive)) job.t->wholeRows = std::make_unique<TableRows>();
     jobs.push_back(std::move(job));
   }
-  auto load = [this, &indexLater, &keptOrder](Job& job) {
+  auto load = [this, &indexLater, &keptOrder, &distinctOf](Job& job) {
     Loaded& t = *job.t;
     auto exec = [&](const QString& sql) { ExecOn(job.filler, sql, t.path); };
     try {
@@ -452,6 +457,9 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
       if (!t.file) throw DbError(QStringLiteral("Cannot open %1").arg(t.path));
       t.schema = t.file->schema();
       if (t.wholeRows) t.keptOrder = FieldOrder(keptOrder, t.schema);
+      for (int i = 0; i < t.schema.fields.size(); ++i)
+        if (distinctOf.contains(t.logical + u'.' + t.schema.fields[i].name, Qt::CaseInsensitive))
+          t.countDistinct.push_back(i);
       if (sqlite3_open_v2(job.uri.toUtf8().constData(), &job.filler,
                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                           nullptr) != SQLITE_OK)
@@ -527,6 +535,9 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
         try {
           t.version = ++versionSerial_;
           t.wholeRowsVersion = t.version;
+          for (auto& [field, column] : t.loadedDistinct)
+            if (column) t.distinct[field] = {t.version, std::move(column)};
+          t.loadedDistinct.clear();
           ForgetChanges(t);
           preloaded_[key] = std::move(job.t);
           PrepareRowStatements(*preloaded_[key]);
@@ -892,6 +903,96 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, b
   }
 }
 
+// The distinct values of one field in the rows of a part, as Session::Distinct counts them through
+// SQL: values told apart by kind and bytes, numbered in the order they first come, a code per row.
+class DistinctCounter {
+ public:
+  DistinctCounter(int field, bool number) : field_(field), number_(number) {}
+  int Field() const { return field_; }
+  // False once the part holds a value that SQL would store otherwise (a number in a text field, an
+  // empty text) or too many values: the field is then counted through SQL at its first use.
+  bool Counting() const { return counting_; }
+  void Add(const FieldValue& v) {
+    if (!counting_) return;
+    if ((v.kind == FieldValue::Integer && !number_) || (v.kind == FieldValue::Text && (number_ || v.size == 0))) {
+      counting_ = false;
+      return;
+    }
+    key_.clear();
+    if (v.kind == FieldValue::Integer) {
+      key_.push_back('I');
+      key_.append(reinterpret_cast<const char*>(&v.integer), sizeof v.integer);
+    } else if (v.kind == FieldValue::Text) {
+      key_.push_back('T');
+      key_.append(v.text, size_t(v.size));
+    } else {
+      key_.push_back('N');
+    }
+    if (!(haveLast_ && key_ == lastKey_)) {
+      auto it = known_.find(key_);
+      if (it == known_.end()) {
+        if (int(known_.size()) >= Session::kDistinctLimit) {
+          counting_ = false;
+          return;
+        }
+        it = known_.emplace(key_, quint16(keys_.size())).first;
+        keys_.push_back(key_);
+      }
+      lastKey_ = key_;
+      lastCode_ = it->second;
+      haveLast_ = true;
+    }
+    codes_.push_back(lastCode_);
+  }
+  // The column of the parts counted in file order, or null when one of them could not be counted.
+  static std::unique_ptr<DistinctColumn> Join(const std::vector<const DistinctCounter*>& parts) {
+    auto column = std::make_unique<DistinctColumn>();
+    std::unordered_map<std::string, quint16> known;
+    size_t rows = 0;
+    for (const DistinctCounter* p : parts) {
+      if (!p->counting_) return nullptr;
+      rows += p->codes_.size();
+    }
+    column->codes.reserve(rows);
+    for (const DistinctCounter* p : parts) {
+      std::vector<quint16> to(p->keys_.size());
+      for (size_t k = 0; k < p->keys_.size(); ++k) {
+        const std::string& key = p->keys_[k];
+        auto it = known.find(key);
+        if (it == known.end()) {
+          if (int(known.size()) >= Session::kDistinctLimit) return nullptr;
+          it = known.emplace(key, quint16(column->values.size())).first;
+          column->values.push_back(ValueOfKey(key));
+        }
+        to[k] = it->second;
+      }
+      for (const quint16 code : p->codes_) column->codes.push_back(to[code]);
+    }
+    return column;
+  }
+
+ private:
+  static QVariant ValueOfKey(const std::string& key) {
+    if (key[0] == 'I') {
+      qint64 v;
+      std::memcpy(&v, key.data() + 1, sizeof v);
+      return QVariant(v);
+    }
+    if (key[0] == 'T') return QVariant(QString::fromUtf8(key.data() + 1, qsizetype(key.size() - 1)));
+    return QVariant();
+  }
+
+  int field_;
+  bool number_;
+  bool counting_ = true;
+  std::unordered_map<std::string, quint16> known_;
+  std::vector<std::string> keys_;  // by code
+  std::vector<quint16> codes_;
+  std::string key_, lastKey_;
+  quint16 lastCode_ = 0;
+  bool haveLast_ = false;
+};
+
 // Each part is read on a thread of its own: the first straight into the table, each other one into
 // a database of its own in memory, attached to `db`. Their rows are then put after the first part's
 // in order, by one INSERT ... SELECT each, which copies SQLite's records as they are; each part's
@@ -904,6 +1005,7 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
     sqlite3* db = nullptr;
     QString schema;  // its name in `db`, once attached
     std::unique_ptr<RowKeeper> keeper;
+    std::vector<DistinctCounter> distinct;
   };
   std::vector<Part> ps(static_cast<size_t>(parts));
   // Whatever way this ends, no part's database stays.
@@ -923,8 +1025,11 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
   const qint64 rows = t.file->rowCount();
   std::vector<int> first(size_t(parts) + 1);
   for (int k = 0; k <= parts; ++k) first[size_t(k)] = int(rows * k / parts);
-  for (int k = 0; k < parts; ++k)
+  for (int k = 0; k < parts; ++k) {
     ps[size_t(k)].keeper = std::make_unique<RowKeeper>(t.schema, first[size_t(k) + 1] - first[size_t(k)], keepRows);
+    for (const int field : t.countDistinct)
+      ps[size_t(k)].distinct.emplace_back(field, t.schema.fields[field].type == FieldType::Number);
+  }
   for (int k = 1; k < parts; ++k) {
     Part& p = ps[size_t(k)];
     const QString uri = QStringLiteral("file:kf_part_%1?mode=memory&cache=shared").arg(++serial);
@@ -955,6 +1060,7 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
     qint64 rowId = first[size_t(k)];
     t.file->scanRows(first[size_t(k)], first[size_t(k) + 1], [&](const FieldValue* values) {
       p.keeper->Add(values);
+      for (DistinctCounter& d : p.distinct) d.Add(values[d.Field()]);
       inserter.Insert(++rowId, values);
     });
     if (rowId != first[size_t(k) + 1])
@@ -962,6 +1068,11 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
     if (k > 0) ExecOn(into, QStringLiteral("COMMIT"), t.path);
   });
   ExecOn(db, QStringLiteral("COMMIT"), t.path);
+  for (size_t d = 0; d < t.countDistinct.size(); ++d) {
+    std::vector<const DistinctCounter*> counted;
+    for (const Part& p : ps) counted.push_back(&p.distinct[d]);
+    t.loadedDistinct[t.countDistinct[d]] = DistinctCounter::Join(counted);
+  }
   // Kept rows are joined beside the copies.
   BackgroundTask joinKept;
   const auto keep = [&] {

@@ -105,9 +105,11 @@ class Session : public QObject {
   // "select *" of the whole table (TakeWholeRows), which then reads no row through SQL; their order
   // by keptOrder (an "order by" of that select: "order by 2,3") is worked out while they are loaded.
   // The number fields named in indexLater ("TABLE.Field") are left without an index until a
-  // statement first selects by them, as for a table attached alone.
+  // statement first selects by them, as for a table attached alone. The fields named in distinctOf
+  // ("TABLE.Field") of a table read in parts get their Distinct() from the reading itself.
   void Preload(const std::vector<std::pair<QString, QString>>& tables, const QStringList& keepRowsOf = {},
-               const QStringList& indexLater = {}, const QString& keptOrder = {});
+               const QStringList& indexLater = {}, const QString& keptOrder = {},
+               const QStringList& distinctOf = {});
   // For tests: while one lives, a large table is read in parts of `rows` rows (25,000 otherwise).
   class ScopedRowsPerPart {
    public:

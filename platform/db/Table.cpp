@@ -70,13 +70,13 @@ void Table::DoOpen(QVector<FieldInfo>& fields) {
 }
 
 void Table::OpenAll(const std::vector<Table*>& tables, const std::vector<Table*>& readWhole,
-                    const QStringList& indexLater, const QString& keptOrder) {
+                    const QStringList& indexLater, const QString& keptOrder, const QStringList& distinctOf) {
   std::map<Session*, std::vector<std::pair<QString, QString>>> files;
   for (Table* t : tables)
     if (!t->Active() && !t->name_.isEmpty()) files[t->session_].push_back({t->SessionName(), t->FilePath()});
   QStringList keep;
   for (Table* t : readWhole) keep << t->SessionName();
-  for (auto& [session, list] : files) session->Preload(list, keep, indexLater, keptOrder);
+  for (auto& [session, list] : files) session->Preload(list, keep, indexLater, keptOrder, distinctOf);
   try {
     for (Table* t : tables) t->Open();
   } catch (...) {

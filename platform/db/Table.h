@@ -39,9 +39,11 @@ class Table : public DataSet {
   // opened as by Open. The rows of those in readWhole are kept for a "select *" of the whole table
   // that follows at once, sorted by keptOrder (its "order by", worked out during the load). The number
   // fields in indexLater ("TABLE.Field", logical names) get their index when a statement first selects
-  // by them rather than during the open.
+  // by them rather than during the open. The distinct values of the fields in distinctOf (the same
+  // form) are counted while the rows are read (Session::Distinct).
   static void OpenAll(const std::vector<Table*>& tables, const std::vector<Table*>& readWhole = {},
-                      const QStringList& indexLater = {}, const QString& keptOrder = {});
+                      const QStringList& indexLater = {}, const QString& keptOrder = {},
+                      const QStringList& distinctOf = {});
 
  protected:
   void DoOpen(QVector<FieldInfo>& fields) override;

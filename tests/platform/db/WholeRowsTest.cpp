@@ -250,6 +250,41 @@ TEST(WholeTableRows, AChangeOfTheRowsStopsAVisitOnAnotherThread) {
   EXPECT_EQ(seen[29999].first, 30000);
 }
 
+// The distinct values of a field counted while a table is read in parts are those SQL counts: the
+// same values in the same order and a code for every row; a field of too many values has none.
+TEST(WholeTableRows, DistinctValuesCountedByTheLoadAreThoseOfSql) {
+  VariedTable file(5000);
+  const auto render = [](const DistinctColumn* column) {
+    if (!column) return std::string("none");
+    std::string out;
+    for (const QVariant& v : column->values) out += Render(v) + '|';
+    for (const quint16 code : column->codes) out += std::to_string(code) + ',';
+    return out;
+  };
+  std::vector<std::string> bySql;
+  {
+    OpenedTable once(file.path, false);
+    for (int f = 0; f < 3; ++f) bySql.push_back(render(once.session.Distinct(QStringLiteral("VARIED"), f)));
+  }
+  EXPECT_EQ(bySql[0], "none");  // 5000 ids
+  EXPECT_NE(bySql[1], "none");  // names
+  EXPECT_NE(bySql[2], "none");  // counts
+  const Session::ScopedRowsPerPart parts(600);
+  Session session;
+  Table table(nullptr, &session);
+  table.SetLogicalName(QStringLiteral("VARIED"));
+  table.SetTableName(file.path);
+  Table::OpenAll({&table}, {}, {}, {}, {QStringLiteral("VARIED.Name"), QStringLiteral("varied.count"), QStringLiteral("VARIED.Id")});
+  for (int f = 0; f < 3; ++f) EXPECT_EQ(render(session.Distinct(QStringLiteral("VARIED"), f)), bySql[size_t(f)]) << f;
+  // Changed, the table counts again through SQL.
+  Query change(nullptr, &session);
+  change.SQL().Add(QStringLiteral("update VARIED set Name = 'Zoé' where Id = 4321"));
+  change.ExecSQL();
+  const std::string changed = render(session.Distinct(QStringLiteral("VARIED"), 1));
+  EXPECT_NE(changed, bySql[1]);
+  EXPECT_NE(changed.find("Zoé"), std::string::npos);
+}
+
 // A large table is read in parts side by side, each into a database of its own put after the first
 // part's: the table, its kept rows, its orders and its row ids are those of one reading, it takes
 // changes like any table, and a part that cannot be read fails the open with nothing left loaded.
