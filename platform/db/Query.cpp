@@ -85,7 +85,10 @@ void UpdateSql::Apply(UpdateKind kind) {
 // Query
 
 Query::Query(QObject* parent, Session* session)
-    : DataSet(parent), session_(session ? session : &Session::Default()), sql_([this] { SqlChanged(); }) {}
+    : DataSet(parent),
+      session_(session ? session : &Session::Default()),
+      sessionSerial_(session_->Serial()),
+      sql_([this] { SqlChanged(); }) {}
 
 // The open queries that read a whole table ("select *" without a where), which a search of that
 // table may read instead of SQL while they hold the table as it stands.
@@ -109,7 +112,9 @@ const RowStore* Query::CurrentWholeRows(Session* session, const QString& table) 
   const std::lock_guard<std::mutex> lock(holdersMutex);
   for (Query* q : Holders()) {
     // Only a query of the same session, used by the same thread: its rows change on that thread only.
-    if (q->session_ != session || q->wholeTable_.compare(table, Qt::CaseInsensitive) != 0) continue;
+    if (q->session_ != session || q->sessionSerial_ != session->Serial() ||
+        q->wholeTable_.compare(table, Qt::CaseInsensitive) != 0)
+      continue;
     if (q->pending_.empty() && q->HoldsWholeTableBeforeCommit() &&
         size_t(q->rows_->Size()) == session->RowIds(table).size())
       return q->rows_.get();

@@ -184,6 +184,7 @@ class Query : public DataSet {
   void CommitUnlessCached();
 
   Session* session_;
+  quint64 sessionSerial_;
   QString folder_;
   SqlLines sql_;
   std::vector<Param> params_;

@@ -137,7 +137,11 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
   }
 }
 
-Session::Session() {
+namespace {
+std::atomic<quint64> sessionSerial{0};
+}  // namespace
+
+Session::Session() : serial_(++sessionSerial) {
   // No memory statistics (they take a lock at every allocation); one connection, used by one thread.
   // The program's threads share at most eight heaps. With the allocator's default (eight per core),
   // each loading thread's heap keeps what it freed, and every open of a large database left tens of

@@ -168,6 +168,9 @@ class Session : public QObject {
   // Steps a statement that changes rows and writes the changes through; returns the changed rows.
   int ExecuteChange(sqlite3_stmt* stmt);
   sqlite3* Handle() const { return db_; }
+  // A number no other session of the process has had, so that a session made where another was
+  // destroyed is not taken for it.
+  quint64 Serial() const { return serial_; }
 
   // Bulk work: changes inside are written once, at Commit; leaving without Commit undoes them all.
   class BatchScope {
@@ -233,6 +236,7 @@ class Session : public QObject {
   static int Authorizer(void* self, int action, const char*, const char*, const char*, const char*);
 
   sqlite3* db_ = nullptr;
+  const quint64 serial_;
   TableOpener opener_;
   std::map<QString, std::unique_ptr<Loaded>> tables_;  // by logical name in lower case
   std::map<QString, std::unique_ptr<Loaded>> preloaded_;  // loaded by Preload, not yet attached
