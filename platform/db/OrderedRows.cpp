@@ -50,8 +50,8 @@ int RowStore::Workers(size_t rows) {
   return WorkerThreads(4);
 }
 
-void RowStore::InParallel(size_t n, const std::function<void(size_t, size_t, int)>& work) {
-  const int workers = Workers(n);
+void RowStore::InParallel(size_t n, const std::function<void(size_t, size_t, int)>& work, int workers) {
+  if (workers <= 0) workers = Workers(n);
   ForkJoin(workers, [&](int w) { work(n * size_t(w) / size_t(workers), n * size_t(w + 1) / size_t(workers), w); });
 }
 

@@ -56,9 +56,9 @@ class Query;
 class RowStore {
  public:
   // The threads a pass over `rows` rows runs on, and such a pass: work(begin, end, part) over
-  // [0, rows) split among them; what a part throws comes back here.
+  // [0, rows) split among them (or among `workers` threads); what a part throws comes back here.
   static int Workers(size_t rows);
-  static void InParallel(size_t rows, const std::function<void(size_t, size_t, int)>& work);
+  static void InParallel(size_t rows, const std::function<void(size_t, size_t, int)>& work, int workers = 0);
 
   int Size() const { return int(slots_.size()); }
   quint32 Serial(int slot) const { return slots_.at(size_t(slot)).serial; }

@@ -205,8 +205,7 @@ std::shared_ptr<RowStore> RowSearch::Run(const RowStore& whole, const std::vecto
   const int workers = n < 20000 ? 1 : WorkerThreads(8);
   std::vector<std::vector<Hit>> hits(static_cast<size_t>(workers));
   std::atomic<bool> refused{false};
-  ForkJoin(workers, [&](int w) {
-    const size_t begin = n * size_t(w) / size_t(workers), end = n * size_t(w + 1) / size_t(workers);
+  RowStore::InParallel(n, [&](size_t begin, size_t end, int w) {
     std::vector<Hit>& mine = hits[size_t(w)];
     QByteArray number;
     constexpr size_t kAhead = 8;  // rows lie anywhere in memory: the next ones are fetched meanwhile
@@ -256,7 +255,7 @@ std::shared_ptr<RowStore> RowSearch::Run(const RowStore& whole, const std::vecto
       for (int f = 0; f < columns; ++f) rowEnd = RowStore::Skip(rowEnd);
       mine.push_back({key.integer, row, size_t(rowEnd - row)});
     }
-  });
+  }, workers);
   if (refused) return nullptr;
   std::vector<Hit> all;
   size_t total = 0;

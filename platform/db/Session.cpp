@@ -907,78 +907,25 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, b
   }
 }
 
-// The distinct values of one field in the rows of a part, as Session::Distinct counts them through
-// SQL: values told apart by kind and bytes, numbered in the order they first come, a code per row.
-class DistinctCounter {
+// The distinct values of a field told apart by their stored kind and bytes (equal keys give equal
+// values), numbered in the order they first come. Rows of one value often follow each other, so the
+// key before is tried first.
+class DistinctKeys {
  public:
-  DistinctCounter(int field, bool number) : field_(field), number_(number) {}
-  int Field() const { return field_; }
-  // False once the part holds a value that SQL would store otherwise (a number in a text field, an
-  // empty text) or too many values: the field is then counted through SQL at its first use.
-  bool Counting() const { return counting_; }
-  void Add(const FieldValue& v) {
-    if (!counting_) return;
-    if ((v.kind == FieldValue::Integer && !number_) || (v.kind == FieldValue::Text && (number_ || v.size == 0))) {
-      counting_ = false;
-      return;
-    }
-    key_.clear();
-    if (v.kind == FieldValue::Integer) {
-      key_.push_back('I');
-      key_.append(reinterpret_cast<const char*>(&v.integer), sizeof v.integer);
-    } else if (v.kind == FieldValue::Text) {
-      key_.push_back('T');
-      key_.append(v.text, size_t(v.size));
-    } else {
-      key_.push_back('N');
-    }
-    if (!(haveLast_ && key_ == lastKey_)) {
-      auto it = known_.find(key_);
-      if (it == known_.end()) {
-        if (int(known_.size()) >= Session::kDistinctLimit) {
-          counting_ = false;
-          return;
-        }
-        it = known_.emplace(key_, quint16(keys_.size())).first;
-        keys_.push_back(key_);
-      }
-      lastKey_ = key_;
-      lastCode_ = it->second;
-      haveLast_ = true;
-    }
-    codes_.push_back(lastCode_);
-  }
-  // The column of the parts counted in file order, or null when one of them could not be counted.
-  static std::unique_ptr<DistinctColumn> Join(const std::vector<const DistinctCounter*>& parts) {
-    auto column = std::make_unique<DistinctColumn>();
-    std::unordered_map<std::string, quint16> known;
-    size_t rows = 0;
-    for (const DistinctCounter* p : parts) {
-      if (!p->counting_) return nullptr;
-      rows += p->codes_.size();
-    }
-    column->codes.reserve(rows);
-    for (const DistinctCounter* p : parts) {
-      std::vector<quint16> to(p->keys_.size());
-      for (size_t k = 0; k < p->keys_.size(); ++k) {
-        const std::string& key = p->keys_[k];
-        auto it = known.find(key);
-        if (it == known.end()) {
-          if (int(known.size()) >= Session::kDistinctLimit) return nullptr;
-          it = known.emplace(key, quint16(column->values.size())).first;
-          column->values.push_back(ValueOfKey(key));
-        }
-        to[k] = it->second;
-      }
-      for (const quint16 code : p->codes_) column->codes.push_back(to[code]);
-    }
-    return column;
-  }
-
- private:
-  static QVariant ValueOfKey(const std::string& key) {
+  // The keys: 'N'; 'I' or 'R' and the 8 bytes of a whole number or a real; 'T' and the UTF-8 bytes.
+  static void NullKey(std::string& key) { key.assign(1, 'N'); }
+  static void IntegerKey(std::string& key, qint64 v) { Key(key, 'I', &v, sizeof v); }
+  static void RealKey(std::string& key, double v) { Key(key, 'R', &v, sizeof v); }
+  static void TextKey(std::string& key, const char* text, size_t n) { Key(key, 'T', text, n); }
+  // The value of a key, as ColumnValue gives it.
+  static QVariant ValueOf(const std::string& key) {
     if (key[0] == 'I') {
       qint64 v;
+      std::memcpy(&v, key.data() + 1, sizeof v);
+      return QVariant(v);
+    }
+    if (key[0] == 'R') {
+      double v;
       std::memcpy(&v, key.data() + 1, sizeof v);
       return QVariant(v);
     }
@@ -986,15 +933,91 @@ class DistinctCounter {
     return QVariant();
   }
 
+  // The code of `key`, a new one (fresh) for a key not met before; -1 for a new key beyond
+  // Session::kDistinctLimit of them.
+  int Code(const std::string& key, bool& fresh) {
+    fresh = false;
+    if (!keys_.empty() && key == keys_[last_]) return last_;
+    auto it = known_.find(std::string_view(key));
+    if (it == known_.end()) {
+      if (int(keys_.size()) >= Session::kDistinctLimit) return -1;
+      it = known_.emplace(key, quint16(keys_.size())).first;
+      keys_.push_back(key);
+      fresh = true;
+    }
+    last_ = it->second;
+    return last_;
+  }
+  const std::vector<std::string>& Keys() const { return keys_; }  // by code
+
+ private:
+  static void Key(std::string& key, char kind, const void* bytes, size_t n) {
+    key.assign(1, kind);
+    key.append(static_cast<const char*>(bytes), n);
+  }
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+  };
+  std::unordered_map<std::string, quint16, Hash, std::equal_to<>> known_;
+  std::vector<std::string> keys_;
+  quint16 last_ = 0;
+};
+
+// The distinct values of one field in the rows of a part, as Session::Distinct counts them through
+// SQL, with a code per row.
+class DistinctCounter {
+ public:
+  DistinctCounter(int field, bool number) : field_(field), number_(number) {}
+  int Field() const { return field_; }
+  // Stops counting at a value that SQL would store otherwise (a number in a text field, an empty
+  // text) or at too many values: the field is then counted through SQL at its first use.
+  void Add(const FieldValue& v) {
+    if (!counting_) return;
+    if ((v.kind == FieldValue::Integer && !number_) || (v.kind == FieldValue::Text && (number_ || v.size == 0))) {
+      counting_ = false;
+      return;
+    }
+    if (v.kind == FieldValue::Integer) DistinctKeys::IntegerKey(key_, v.integer);
+    else if (v.kind == FieldValue::Text) DistinctKeys::TextKey(key_, v.text, size_t(v.size));
+    else DistinctKeys::NullKey(key_);
+    bool fresh;
+    const int code = keys_.Code(key_, fresh);
+    if (code < 0) counting_ = false;
+    else codes_.push_back(quint16(code));
+  }
+  // The column of the parts counted in file order, or null when one of them could not be counted.
+  static std::unique_ptr<DistinctColumn> Join(const std::vector<const DistinctCounter*>& parts) {
+    auto column = std::make_unique<DistinctColumn>();
+    DistinctKeys joined;
+    size_t rows = 0;
+    for (const DistinctCounter* p : parts) {
+      if (!p->counting_) return nullptr;
+      rows += p->codes_.size();
+    }
+    column->codes.reserve(rows);
+    for (const DistinctCounter* p : parts) {
+      std::vector<quint16> to;
+      to.reserve(p->keys_.Keys().size());
+      for (const std::string& key : p->keys_.Keys()) {
+        bool fresh;
+        const int code = joined.Code(key, fresh);
+        if (code < 0) return nullptr;
+        if (fresh) column->values.push_back(DistinctKeys::ValueOf(key));
+        to.push_back(quint16(code));
+      }
+      for (const quint16 code : p->codes_) column->codes.push_back(to[code]);
+    }
+    return column;
+  }
+
+ private:
   int field_;
   bool number_;
   bool counting_ = true;
-  std::unordered_map<std::string, quint16> known_;
-  std::vector<std::string> keys_;  // by code
+  DistinctKeys keys_;
   std::vector<quint16> codes_;
-  std::string key_, lastKey_;
-  quint16 lastCode_ = 0;
-  bool haveLast_ = false;
+  std::string key_;
 };
 
 // Each part is read on a thread of its own: the first straight into the table, each other one into
@@ -1386,16 +1409,6 @@ std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,
   return out;
 }
 
-namespace {
-
-// Distinct values by their stored kind and bytes, looked up without making a key of each row.
-struct KeyHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
-};
-using KnownKeys = std::unordered_map<std::string, quint16, KeyHash, std::equal_to<>>;
-
-}  // namespace
 
 const DistinctColumn* Session::Distinct(const QString& logicalName, int field) {
   Loaded& t = Get(logicalName);
@@ -1405,12 +1418,8 @@ const DistinctColumn* Session::Distinct(const QString& logicalName, int field) {
   kept.version = t.version;
   kept.column.reset();
   auto column = std::make_unique<DistinctColumn>();
-  // Values are told apart by their stored kind and bytes: equal keys give equal values. Rows of one
-  // value often follow each other, so the row before is tried first.
-  KnownKeys known;
-  std::string key, lastKey;
-  quint16 lastCode = 0;
-  bool haveLast = false;
+  DistinctKeys known;
+  std::string key;
   // The rows come in rowid order; while that is the file order, as after a load, the codes are the
   // column itself and no rowid is kept. Rows moved by their key need the rowids to be put in place.
   if (t.sortedVersion != t.version) {
@@ -1427,43 +1436,19 @@ const DistinctColumn* Session::Distinct(const QString& logicalName, int field) {
   size_t read = 0;
   int rc;
   while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-    key.clear();
     switch (sqlite3_column_type(s.get(), 1)) {
-      case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(s.get(), 1);
-        key.push_back('I');
-        key.append(reinterpret_cast<const char*>(&v), sizeof v);
-        break;
-      }
-      case SQLITE_FLOAT: {
-        const double v = sqlite3_column_double(s.get(), 1);
-        key.push_back('R');
-        key.append(reinterpret_cast<const char*>(&v), sizeof v);
-        break;
-      }
-      case SQLITE_NULL: key.push_back('N'); break;
-      default: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
-        key.push_back('T');
-        key.append(text, size_t(sqlite3_column_bytes(s.get(), 1)));
-      }
+      case SQLITE_INTEGER: DistinctKeys::IntegerKey(key, sqlite3_column_int64(s.get(), 1)); break;
+      case SQLITE_FLOAT: DistinctKeys::RealKey(key, sqlite3_column_double(s.get(), 1)); break;
+      case SQLITE_NULL: DistinctKeys::NullKey(key); break;
+      default:
+        DistinctKeys::TextKey(key, reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1)),
+                              size_t(sqlite3_column_bytes(s.get(), 1)));
     }
-    quint16 code;
-    if (haveLast && key == lastKey) {
-      code = lastCode;
-    } else {
-      auto it = known.find(std::string_view(key));
-      if (it == known.end()) {
-        if (int(known.size()) >= kDistinctLimit) return nullptr;  // remembered as too many for this version
-        it = known.emplace(key, quint16(column->values.size())).first;
-        column->values.push_back(ColumnValue(s.get(), 1));
-      }
-      code = it->second;
-      lastKey = key;
-      lastCode = code;
-      haveLast = true;
-    }
-    byRowId.push_back(code);
+    bool fresh;
+    const int code = known.Code(key, fresh);
+    if (code < 0) return nullptr;  // remembered as too many for this version
+    if (fresh) column->values.push_back(ColumnValue(s.get(), 1));
+    byRowId.push_back(quint16(code));
     const qint64 rowId = sqlite3_column_int64(s.get(), 0);
     if (inFileOrder && (read >= t.order.size() || t.order[read] != rowId)) {
       // Not the file order after all: the rowids read so far are those of the file order.
