@@ -1,5 +1,7 @@
 #include "platform/db/Query.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -139,6 +141,7 @@ void Query::SetUpdateObject(UpdateSql* updateObject) {
 void Query::SqlChanged() {
   if (Active()) Close();
   stmt_ = Statement();
+  scanStmt_ = Statement();
   std::vector<Param> params;
   for (const QString& name : SqlParameterNames(sql_.Text())) {
     Param p(name);
@@ -221,6 +224,38 @@ bool Query::TermsOf(sqlite3_stmt* stmt, const OrderClause& clause, std::vector<s
     terms.push_back({column, term.descending});
   }
   return !terms.empty();
+}
+
+sqlite3_stmt* Query::ScanInstead() {
+  if (sortBase_.isEmpty() || !session_->IsAttached(sortTable_)) return nullptr;
+  const std::optional<RowSearch> search = RowSearch::Compile(sortBase_, sortTable_, session_->Schema(sortTable_));
+  if (!search || search->Ranges().empty()) return nullptr;
+  for (const auto& [field, first] : search->Ranges()) {
+    const QVariant a = ParamByName(search->Parameters()[size_t(first)]).Value();
+    const QVariant b = ParamByName(search->Parameters()[size_t(first) + 1]).Value();
+    const auto whole = [](const QVariant& v) { return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int; };
+    if (!whole(a) || !whole(b)) return nullptr;
+    const std::optional<std::pair<qint64, qint64>> extent = session_->Extent(sortTable_, field);
+    if (!extent) return nullptr;
+    // Ids are dense: the share of the field's span that the range takes in is that of the rows.
+    const double span = double(extent->second) - double(extent->first) + 1;
+    const double taken = std::min(double(b.toLongLong()), double(extent->second)) -
+                         std::max(double(a.toLongLong()), double(extent->first)) + 1;
+    // Through an index, every row found is looked up a second time in the table: half of the rows so
+    // read cost about what reading them all from end to end does.
+    if (taken < span / 2) return nullptr;
+  }
+  if (!scanStmt_) {
+    // Compile has read "select * from T" at the start of the statement.
+    static const QRegularExpression head(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+\\w+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sortBase_);
+    if (!m.hasMatch()) return nullptr;
+    scanStmt_ = session_->Prepare(sortBase_.left(m.capturedEnd()) + QStringLiteral(" NOT INDEXED") +
+                                  sortBase_.mid(m.capturedEnd()));
+  }
+  Bind(scanStmt_.get());
+  return scanStmt_.get();
 }
 
 QString Query::SnapshotKey() const {
@@ -322,6 +357,10 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
   if (rows) {
     sqlite3_reset(s);
   } else {
+    if (sqlite3_stmt* scan = ScanInstead()) {
+      sqlite3_reset(s);
+      s = scan;
+    }
     rows = std::make_shared<RowStore>();
     int rc;
     // A select of one table returns at most its rows: room for them is made once a few are read.

@@ -175,6 +175,9 @@ class Query : public DataSet {
   // is not such a column.
   static bool TermsOf(sqlite3_stmt* stmt, const OrderClause& clause, std::vector<std::pair<int, bool>>& terms);
   QString SnapshotKey() const;  // the statement without its order, and the parameter values
+  // The statement that reads the table from end to end, bound, for a search whose ranges take in
+  // most of its table; null when SQLite's own plan serves.
+  sqlite3_stmt* ScanInstead();
   void Bind(sqlite3_stmt* stmt);
   int SlotOf(int viewRow) const;
   Pending* PendingOf(quint32 serial);
@@ -189,6 +192,7 @@ class Query : public DataSet {
   SqlLines sql_;
   std::vector<Param> params_;
   Statement stmt_;
+  Statement scanStmt_;  // ScanInstead's, once prepared
   int rowsAffected_ = 0;
   bool requestLive_ = false;
   bool cachedUpdates_ = false;

@@ -60,11 +60,11 @@ char AsciiUpperByte(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') 
 
 quint64 RowSearch::Answered() { return answered.load(); }
 
-bool RowSearch::UpperLike(const char* text, int length, const QByteArray& pattern) {
+bool RowSearch::UpperLike(const char* text, int length, const char* pattern, int patternLength) {
   const char* s = text;
   const char* const se = text + length;
-  const char* p = pattern.constData();
-  const char* const pe = p + pattern.size();
+  const char* p = pattern;
+  const char* const pe = p + patternLength;
   // The last % met, and where the text stood when it was: a mismatch tries again one character on.
   const char* starP = nullptr;
   const char* starS = nullptr;
@@ -146,12 +146,19 @@ std::optional<RowSearch> RowSearch::Compile(const QString& sql, const QString& t
     ++i;
   }
   // The rows come in the order of the key, a whole number in the first field.
-  if (schema.keyFieldCount != 1 || schema.fields.value(0).type != FieldType::Number) return std::nullopt;
+  search.keyed_ = schema.keyFieldCount == 1 && schema.fields.value(0).type == FieldType::Number;
   return search;
 }
 
+std::vector<std::pair<int, int>> RowSearch::Ranges() const {
+  std::vector<std::pair<int, int>> out;
+  for (const Term& term : terms_)
+    if (term.kind == Term::Between && !term.nullAs) out.emplace_back(term.field, term.first);
+  return out;
+}
+
 std::shared_ptr<RowStore> RowSearch::Run(const RowStore& whole, const std::vector<QVariant>& values, int columns) const {
-  if (values.size() != parameters_.size()) return nullptr;
+  if (!keyed_ || values.size() != parameters_.size()) return nullptr;
   // Each term's values as the cells are compared with them; a pattern or a bound null matches no row.
   struct Bound {
     QByteArray pattern;

@@ -30,15 +30,22 @@ class RowSearch {
   // The names of the parameters (without their colon), in the order Run takes their values.
   const std::vector<QString>& Parameters() const { return parameters_; }
 
+  // The terms "F between :a and :b" of a field itself (no coalesce), which an index of F may serve:
+  // the field, and the index in Parameters() of :a (:b follows).
+  std::vector<std::pair<int, int>> Ranges() const;
+
   // The rows of `whole` (every row of the table, each of its `columns` fields) that match, with
   // `values` the values bound to Parameters(), copied in a new store in the order of their key
   // (field 0, a whole number): the order in which SQLite reads a keyed table. Null where SQL must
-  // answer instead.
+  // answer instead, and for a table of another key.
   std::shared_ptr<RowStore> Run(const RowStore& whole, const std::vector<QVariant>& values, int columns) const;
 
   // SQLite's "upper(text) like pattern" on UTF-8 bytes, case_sensitive_like on: % any run of
   // characters, _ one character, no escape; upper() changes the letters a to z only.
-  static bool UpperLike(const char* text, int length, const QByteArray& pattern);
+  static bool UpperLike(const char* text, int length, const char* pattern, int patternLength);
+  static bool UpperLike(const char* text, int length, const QByteArray& pattern) {
+    return UpperLike(text, length, pattern.constData(), int(pattern.size()));
+  }
 
   // The searches answered from rows in memory since the program started (for the tests and the
   // benchmarks, which see that the rows, not SQL, answered).
@@ -53,6 +60,7 @@ class RowSearch {
   };
   std::vector<Term> terms_;
   std::vector<QString> parameters_;
+  bool keyed_ = false;  // a table keyed by a whole number in its first field, which Run needs
 };
 
 }  // namespace kf::db

@@ -29,6 +29,7 @@
 #include "platform/db/OrderedRows.h"
 #include "platform/db/PageMemory.h"
 #include "platform/db/RowArena.h"
+#include "platform/db/RowSearch.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
 #include "platform/system/Threads.h"
@@ -139,6 +140,22 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
 
 namespace {
 std::atomic<quint64> sessionSerial{0};
+
+// kf_upper_like(X, P): "upper(X) like P" as SQLite answers it (case_sensitive_like on, no escape;
+// null when either is null), read in place: SQLite's upper() allocates a copy of every text it is
+// given, most of a search's time over a large table.
+void UpperLikeFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+  if (sqlite3_value_bytes(argv[1]) > sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+    sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  if (!text || !pattern) return;
+  // Both are read up to their first nul, as LIKE reads them.
+  sqlite3_result_int(context,
+                     RowSearch::UpperLike(text, int(std::strlen(text)), pattern, int(std::strlen(pattern))) ? 1 : 0);
+}
 }  // namespace
 
 Session::Session() : serial_(++sessionSerial) {
@@ -163,6 +180,8 @@ Session::Session() : serial_(++sessionSerial) {
                       nullptr) != SQLITE_OK)
     throw DbError(QStringLiteral("Cannot start the SQL engine"));
   RegisterTextOrder(db_);
+  sqlite3_create_function(db_, "kf_upper_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                          &UpperLikeFunction, nullptr, nullptr);
   Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
   // Sorts of the person list stay in memory and may use helper threads.
   Exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
@@ -266,6 +285,24 @@ QStringList Session::AttachedTables() const {
 const TableSchema& Session::Schema(const QString& logicalName) const { return Get(logicalName).schema; }
 const std::vector<qint64>& Session::RowIds(const QString& logicalName) const { return Get(logicalName).order; }
 quint64 Session::Version(const QString& logicalName) const { return Get(logicalName).version; }
+
+std::optional<std::pair<qint64, qint64>> Session::Extent(const QString& logicalName, int field) {
+  const Loaded& t = Get(logicalName);
+  if (!t.indexed.contains(field)) return std::nullopt;
+  const QString f = QuoteIdentifier(t.schema.fields.at(field).name);
+  // Two subqueries: each of min() and max() alone is read off the field's index, when it has one.
+  sqlite3_stmt* s = nullptr;
+  const QString sql = QStringLiteral("SELECT (SELECT min(%1) FROM %2), (SELECT max(%1) FROM %2)").arg(f, t.sqlName);
+  if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK) {
+    if (s) sqlite3_finalize(s);
+    ThrowSqlite(QStringLiteral("SQL error"));
+  }
+  const Statement owned(s);
+  if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_INTEGER ||
+      sqlite3_column_type(s, 1) != SQLITE_INTEGER)
+    return std::nullopt;
+  return std::pair{sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)};
+}
 
 namespace {
 // The rows of a part when a large table is read in parts (PartsToRead).
@@ -1502,7 +1539,7 @@ void Session::IndexFieldsOf(const SqlShape& shape) {
 }
 
 Statement Session::Prepare(const QString& sql) {
-  QString text = sql;
+  QString text = FuseUpperLike(sql);
   const SqlShape shape = AnalyzeSql(sql);
   IndexFieldsOf(shape);
   if (shape.canAppendOrder) {

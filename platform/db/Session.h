@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/db/TableFile.h"
@@ -133,6 +134,9 @@ class Session : public QObject {
   // changes of any table in the session share a version.
   const std::vector<qint64>& RowIds(const QString& logicalName) const;
   quint64 Version(const QString& logicalName) const;
+  // The least and the greatest whole number of an indexed number field of an attached table, read
+  // off its index; nothing when it holds none or has no index.
+  std::optional<std::pair<qint64, qint64>> Extent(const QString& logicalName, int field);
   // The rowids of the rows that the changes of a table after its version `version` inserted, updated
   // or deleted, each once and ascending; nothing when they are not known (the table was loaded or
   // emptied since, a batch was undone, or too many changes were made since).

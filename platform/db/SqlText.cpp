@@ -182,6 +182,50 @@ std::optional<OrderClause> SplitOrderBy(const QString& sql) {
   return clause;
 }
 
+QString FuseUpperLike(const QString& sql) {
+  const QVector<Token> t = Tokenize(sql);
+  const auto word = [&t](int i, const char* w) {
+    return i >= 0 && i < t.size() && t[i].kind == Token::Word && t[i].text == QLatin1String(w);
+  };
+  const auto symbol = [&t](int i, char16_t c) {
+    return i >= 0 && i < t.size() && t[i].kind == Token::Symbol && t[i].text == QChar(c);
+  };
+  // The "and" of each "between x and y" joins no conditions.
+  std::vector<bool> betweenAnd(size_t(t.size()), false);
+  std::vector<int> open;  // depths of the betweens still waiting for their "and"
+  for (int i = 0; i < t.size(); ++i) {
+    if (word(i, "between")) open.push_back(t[i].depth);
+    if (word(i, "and") && !open.empty() && open.back() == t[i].depth) {
+      betweenAnd[size_t(i)] = true;
+      open.pop_back();
+    }
+  }
+  QString out;
+  int copied = 0;
+  for (int i = 0; i + 5 < t.size(); ++i) {
+    if (!word(i, "upper") || !symbol(i + 1, u'(') || t[i + 2].kind != Token::Word || t[i + 2].text.isEmpty() ||
+        !(t[i + 2].text[0].isLetter() || t[i + 2].text[0] == u'_') || !symbol(i + 3, u')') || !word(i + 4, "like") ||
+        t[i + 5].kind != Token::Param)
+      continue;
+    // Only where nothing binds tighter than "and", "or" and "not" on either side.
+    const bool before = word(i - 1, "where") || (word(i - 1, "and") && !betweenAnd[size_t(i - 1)]) ||
+                        word(i - 1, "or") || symbol(i - 1, u'(');
+    const int next = i + 6;
+    const bool after = next == t.size() || word(next, "and") || word(next, "or") || word(next, "order") ||
+                       word(next, "group") || word(next, "limit") || symbol(next, u')');
+    if (!before || !after) continue;
+    const int end = t[i + 5].at + 1 + int(t[i + 5].text.size());
+    out += QStringView(sql).mid(copied, t[i].at - copied);
+    out += QStringLiteral("kf_upper_like(") + sql.mid(t[i + 2].at, int(t[i + 2].text.size())) + QStringLiteral(", :") +
+           t[i + 5].text + u')';
+    copied = end;
+    i += 5;
+  }
+  if (copied == 0) return sql;
+  out += QStringView(sql).mid(copied);
+  return out;
+}
+
 QString QuoteIdentifier(const QString& name) {
   QString q = name;
   q.replace(u'"', QStringLiteral("\"\""));

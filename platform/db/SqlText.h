@@ -41,6 +41,11 @@ std::optional<OrderClause> SplitOrderBy(const QString& sql);
 // The parameter names (":param1" gives "param1"), each once, in order of first use.
 QStringList SqlParameterNames(const QString& sql);
 SqlShape AnalyzeSql(const QString& sql);
+// The text with each term "upper(F) like :p" that stands alone in a condition (after where, and, or
+// or a parenthesis, before and, or, order, group, limit, a parenthesis or the end) written
+// "kf_upper_like(F, :p)": the same value (Session registers it) without a copy of the text for every
+// row.
+QString FuseUpperLike(const QString& sql);
 // A name as an SQL identifier: in double quotes, a double quote inside doubled.
 QString QuoteIdentifier(const QString& name);
 

@@ -201,6 +201,113 @@ TEST(SqlEngine, ScanCellsAreTheValuesAQueryReads) {
   EXPECT_EQ(kinds.size(), 4u);  // nulls, whole numbers, reals and texts all met
 }
 
+// "upper(F) like :p" is handed to SQLite as one function only where nothing around it binds tighter
+// than "and" and "or": elsewhere (a between's "and", a comparison after it, an escape, a literal,
+// a function's argument) the text stays as it is.
+TEST(SqlShape, UpperLikeIsFusedOnlyWhereItStandsAlone) {
+  const struct {
+    const char* sql;
+    const char* fused;  // null: unchanged
+  } cases[] = {
+      {"select * from EVENTS where Person_id between :a and :b and upper(Place) like :p order by 1",
+       "select * from EVENTS where Person_id between :a and :b and kf_upper_like(Place, :p) order by 1"},
+      {"select * from PERSONS\nwhere upper(Surname) like :param2 ",
+       "select * from PERSONS\nwhere kf_upper_like(Surname, :param2) "},
+      {"select * from EVENTS where (upper(Place) like :p or UPPER( Note )  LIKE :q)",
+       "select * from EVENTS where (kf_upper_like(Place, :p) or kf_upper_like(Note, :q))"},
+      {"select * from EVENTS where Person_id between :a and upper(Place) like :p", nullptr},
+      {"select * from EVENTS where upper(Place) like :p = 1", nullptr},
+      {"select * from EVENTS where upper(Place) like :p escape '!'", nullptr},
+      {"select * from EVENTS where 'and upper(Place) like :p' = Place", nullptr},
+      {"select * from EVENTS where Place is not upper(Place) like :p", nullptr},
+      {"select * from EVENTS where coalesce(upper(Place) like :p, 0)", nullptr},
+      {"select * from EVENTS where upper(Place || Note) like :p", nullptr},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FuseUpperLike(QString::fromLatin1(c.sql)).toStdString(), c.fused ? c.fused : c.sql) << c.sql;
+}
+
+// A search of the events answers as SQLite's own upper() and like do, whether it reads the table
+// through the index of its id range (a narrow range) or from end to end (a range that takes in most
+// ids): texts of both cases and accents, nulls, a number, the wildcards; a pattern over SQLite's limit
+// is refused as SQLite refuses it.
+TEST(SqlEngine, SearchesAnswerAsSqliteItself) {
+  const QStringList places = {QStringLiteral("Paris"),   QStringLiteral("paris, Seine"), QStringLiteral("Pré-en-Pail"),
+                              QStringLiteral("pré"),     QStringLiteral("Ève"),          QStringLiteral("a_b"),
+                              QStringLiteral("100%"),    QStringLiteral("12"),           QString()};
+  QVector<Row> rows;
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+  sqlite3_exec(raw, "PRAGMA case_sensitive_like = ON; create table ev(Person_id integer, Place text)", nullptr, nullptr,
+               nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(raw, "insert into ev values (?1, ?2)", -1, &insert, nullptr);
+  for (int i = 0; i < 400; ++i) {
+    const QString place = places[i % places.size()];
+    const QVariant id = i == 7 ? QVariant() : QVariant(qint64((i * 37) % 101));
+    rows << MakeRow(TableLayout(T::Events), {{"Person_id", id}, {"Place", place.isEmpty() ? QVariant() : QVariant(place)}});
+    sqlite3_reset(insert);
+    if (id.isNull()) sqlite3_bind_null(insert, 1); else sqlite3_bind_int64(insert, 1, id.toLongLong());
+    const QByteArray p = place.toUtf8();
+    if (place.isEmpty()) sqlite3_bind_null(insert, 2); else sqlite3_bind_text(insert, 2, p.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+  }
+  sqlite3_finalize(insert);
+  MemoryTableStore store;
+  Session session;
+  AttachTables(store, session, {{T::Events, rows}});
+  // Texts are compared as SQLite's upper() and like compare them, in the connection's own order.
+  const auto expected = [raw](qint64 from, qint64 to, const QByteArray& pattern) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "select Person_id, Place from ev where Person_id between ?1 and ?2 and upper(Place) like ?3 "
+                       "order by Person_id, rowid",
+                       -1, &s, nullptr);
+    sqlite3_bind_int64(s, 1, from);
+    sqlite3_bind_int64(s, 2, to);
+    sqlite3_bind_text(s, 3, pattern.constData(), -1, SQLITE_TRANSIENT);
+    std::string out;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+      out += std::to_string(sqlite3_column_int64(s, 0)) + '|' + reinterpret_cast<const char*>(sqlite3_column_text(s, 1)) + '\n';
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? out : std::string("error");
+  };
+  const auto found = [&session](qint64 from, qint64 to, const QByteArray& pattern) {
+    Query q(nullptr, &session);
+    q.SQL() = QStringList{QStringLiteral("select * from EVENTS"),
+                          QStringLiteral("where Person_id between :a and :b and upper(Place) like :p "),
+                          QStringLiteral("order by Person_id")};
+    q.Prepare();
+    q.ParamByName(QStringLiteral("a")).SetAsInteger(from);
+    q.ParamByName(QStringLiteral("b")).SetAsInteger(to);
+    q.ParamByName(QStringLiteral("p")).SetAsString(QString::fromUtf8(pattern));
+    try {
+      q.Open();
+    } catch (const DbError&) {
+      return std::string("error");
+    }
+    std::string out;
+    for (q.First(); !q.Eof(); q.Next())
+      out += q.Fields(0).AsString().toStdString() + '|' + q.FieldByName(QStringLiteral("Place")).AsString().toStdString() + '\n';
+    return out;
+  };
+  const std::pair<qint64, qint64> ranges[] = {{0, 9999999}, {-5, 60}, {10, 14}, {100, 100}};
+  const char* patterns[] = {"%PAR%", "PR_%", "%", "_", "%È%", "ÈVE", "PRÉ", "%\\%", "1_", "A_B", "%S"};
+  for (const auto& [from, to] : ranges)
+    for (const char* pattern : patterns)
+      EXPECT_EQ(found(from, to, pattern), expected(from, to, pattern)) << pattern << " " << from << ".." << to;
+  EXPECT_NE(found(0, 9999999, "%PAR%").find("paris, Seine"), std::string::npos);
+  sqlite3_limit(raw, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 4);
+  sqlite3_limit(session.Handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 4);
+  for (const auto& [from, to] : ranges) {
+    EXPECT_EQ(found(from, to, "%PARI%"), "error");
+    EXPECT_EQ(expected(from, to, "%PARI%"), "error");
+    EXPECT_EQ(found(from, to, "PAR%"), expected(from, to, "PAR%"));
+  }
+  sqlite3_close(raw);
+}
+
 TEST(SqlEngine, ParameterErrorsAreReported) {
   FixtureDb db;
   Query q(nullptr, &db.session);
