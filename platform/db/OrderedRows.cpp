@@ -3,7 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
 
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"
@@ -284,6 +288,203 @@ quint32 NumberPlaces(const RowStore& rows, std::vector<RankItem>& sorted, const 
   return places;
 }
 
+// A hash of a cell's bytes.
+quint64 HashBytes(const char* p, size_t n) {
+  quint64 h = 0x9E3779B97F4A7C15ull ^ n;
+  for (; n >= 8; p += 8, n -= 8) {
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  quint64 w = 0;
+  std::memcpy(&w, p, n);
+  h ^= w;
+  // Every bit of the bytes reaches the low bits, which choose the place in the table.
+  h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+  h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
+}
+
+// Cells told apart by their bytes: the same bytes are the same value (a value has one packing). The
+// bytes of each distinct cell are copied side by side, so that the comparisons read a small block
+// rather than rows all over memory.
+class CellSet {
+ public:
+  // The number of the cell `c` of `length` bytes, a new one when no cell of those bytes is in.
+  quint32 Insert(const char* c, quint32 length) {
+    const quint64 h = HashBytes(c, length);
+    if ((cells_.size() + 1) * 2 > table_.size()) Grow();
+    for (size_t i = size_t(h) & (table_.size() - 1);; i = (i + 1) & (table_.size() - 1)) {
+      const quint32 at = table_[i];
+      if (at == 0) {
+        cells_.push_back({bytes_.size(), length, h});
+        bytes_.append(c, length);
+        table_[i] = quint32(cells_.size());
+        return quint32(cells_.size() - 1);
+      }
+      const Cell& e = cells_[at - 1];
+      if (e.hash == h && e.length == length && std::memcmp(bytes_.data() + e.offset, c, length) == 0) return at - 1;
+    }
+  }
+  size_t Size() const { return cells_.size(); }
+  // Valid until the next Insert.
+  const char* Bytes(size_t i) const { return bytes_.data() + cells_[i].offset; }
+  quint32 Length(size_t i) const { return cells_[i].length; }
+
+ private:
+  struct Cell {
+    size_t offset;
+    quint32 length;
+    quint64 hash;
+  };
+  void Grow() {
+    table_.assign(std::max<size_t>(1024, table_.size() * 2), 0);
+    for (size_t k = 0; k < cells_.size(); ++k) {
+      size_t i = size_t(cells_[k].hash) & (table_.size() - 1);
+      while (table_[i] != 0) i = (i + 1) & (table_.size() - 1);
+      table_[i] = quint32(k + 1);
+    }
+  }
+  std::vector<Cell> cells_;
+  std::string bytes_;
+  std::vector<quint32> table_;
+};
+
+// The distinct cells of field `field` of the rows (`rowOf`, by serial), and by serial the number of
+// each row's, found by the parts side by side and then joined; nothing when a part finds more
+// distinct values than a third of its rows (few repeats: the rows are ranked one by one).
+// Throws RowStore::Stopped as MakeRankItems does.
+struct DistinctCells {
+  std::vector<const char*> cell;  // into bytes
+  std::vector<quint32> of;
+  std::unique_ptr<CellSet> bytes;
+};
+std::optional<DistinctCells> DistinctCellsOf(const RowStore& rows, const std::vector<const char*>& rowOf, int field,
+                                             int workers) {
+  const size_t n = rowOf.size();
+  DistinctCells d;
+  d.of.resize(n);
+  std::vector<CellSet> parts(static_cast<size_t>(workers));
+  std::atomic<bool> few{false};
+  RowStore::InParallel(n, [&](size_t begin, size_t end, int w) {
+    CellSet& mine = parts[size_t(w)];
+    constexpr size_t kBatch = 16;
+    for (size_t from = begin; from < end; from += kBatch) {
+      if (rows.StopAsked()) throw RowStore::Stopped{};
+      if (few.load(std::memory_order_relaxed)) return;
+      // A batch of rows walked field by field, so that the memory reads of the rows overlap.
+      const size_t m = std::min(kBatch, end - from);
+      const char* cell[kBatch];
+      for (size_t j = 0; j < m; ++j) cell[j] = rowOf[from + j];
+      for (int f = 0; f < field; ++f)
+        for (size_t j = 0; j < m; ++j) cell[j] = RowStore::Skip(cell[j]);
+      for (size_t j = 0; j < m; ++j)
+        d.of[from + j] = mine.Insert(cell[j], quint32(RowStore::Skip(cell[j]) - cell[j]));
+      // More distinct values than a third of the part's rows: ranking the rows one by one costs
+      // about as much.
+      if (mine.Size() > 4096 && mine.Size() * 3 > end - begin) {
+        few = true;
+        return;
+      }
+    }
+  }, workers);
+  if (few) return std::nullopt;
+  // The parts' numbers become those of the cells of all the parts.
+  d.bytes = std::make_unique<CellSet>();
+  CellSet& all = *d.bytes;
+  std::vector<std::vector<quint32>> joined(static_cast<size_t>(workers));
+  for (int w = 0; w < workers; ++w) {
+    const CellSet& part = parts[size_t(w)];
+    joined[size_t(w)].resize(part.Size());
+    for (size_t i = 0; i < part.Size(); ++i) joined[size_t(w)][i] = all.Insert(part.Bytes(i), part.Length(i));
+  }
+  RowStore::InParallel(n, [&](size_t begin, size_t end, int w) {
+    const std::vector<quint32>& to = joined[size_t(w)];
+    for (size_t s = begin; s < end; ++s) d.of[s] = to[d.of[s]];
+  }, workers);
+  d.cell.resize(all.Size());
+  for (size_t i = 0; i < all.Size(); ++i) d.cell[i] = all.Bytes(i);
+  return d;
+}
+
+// The places of field `field` of the rows (`rowOf`, by serial) into `rank` when every cell is null or a
+// whole number that a double holds exactly, over a span of values not much wider than the rows are
+// many: a value's place is the number of smaller values that some row holds (after the nulls).
+// Nothing otherwise. Throws RowStore::Stopped as MakeRankItems does.
+std::optional<quint32> WholeNumberPlaces(const RowStore& rows, const std::vector<const char*>& rowOf, int field,
+                                         int workers, std::vector<quint32>& rank) {
+  const size_t n = rowOf.size();
+  constexpr qint64 kExact = qint64(1) << 53;  // beyond, numbers are ranked as the doubles they are
+  constexpr qint64 kNull = std::numeric_limits<qint64>::min();
+  std::vector<qint64> value(n);
+  struct Part {
+    qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();
+    bool nulls = false;
+  };
+  std::vector<Part> parts(static_cast<size_t>(workers));
+  std::atomic<bool> other{false};
+  RowStore::InParallel(n, [&](size_t begin, size_t end, int w) {
+    Part& part = parts[size_t(w)];
+    constexpr size_t kBatch = 16;
+    for (size_t from = begin; from < end; from += kBatch) {
+      if (rows.StopAsked()) throw RowStore::Stopped{};
+      if (other.load(std::memory_order_relaxed)) return;
+      const size_t m = std::min(kBatch, end - from);
+      const char* cell[kBatch];
+      for (size_t j = 0; j < m; ++j) cell[j] = rowOf[from + j];
+      for (int f = 0; f < field; ++f)
+        for (size_t j = 0; j < m; ++j) cell[j] = RowStore::Skip(cell[j]);
+      for (size_t j = 0; j < m; ++j) {
+        const RawValue v = RowArena::Value(cell[j]);
+        if (v.kind == RawValue::Null) {
+          value[from + j] = kNull;
+          part.nulls = true;
+        } else if (v.kind == RawValue::Integer && v.integer > -kExact && v.integer < kExact) {
+          value[from + j] = v.integer;
+          part.low = std::min(part.low, v.integer);
+          part.high = std::max(part.high, v.integer);
+        } else {
+          other = true;
+          return;
+        }
+      }
+    }
+  }, workers);
+  if (other) return std::nullopt;
+  Part all;
+  for (const Part& p : parts) {
+    all.low = std::min(all.low, p.low);
+    all.high = std::max(all.high, p.high);
+    all.nulls = all.nulls || p.nulls;
+  }
+  rank.resize(n);
+  const quint32 afterNulls = all.nulls ? 1 : 0;
+  if (all.low > all.high) {  // nulls only
+    std::fill(rank.begin(), rank.end(), 0);
+    return afterNulls;
+  }
+  const quint64 span = quint64(all.high - all.low) + 1;
+  if (span > 4 * quint64(n) + 4096) return std::nullopt;
+  // The values held, then each one's place.
+  std::unique_ptr<std::atomic<quint32>[]> place(new std::atomic<quint32>[span]());
+  RowStore::InParallel(n, [&](size_t begin, size_t end, int) {
+    for (size_t s = begin; s < end; ++s)
+      if (value[s] != kNull) place[size_t(value[s] - all.low)].store(1, std::memory_order_relaxed);
+  }, workers);
+  quint32 places = afterNulls;
+  for (size_t v = 0; v < span; ++v) {
+    const quint32 held = place[v].load(std::memory_order_relaxed);
+    place[v].store(places, std::memory_order_relaxed);
+    places += held;
+  }
+  RowStore::InParallel(n, [&](size_t begin, size_t end, int) {
+    for (size_t s = begin; s < end; ++s)
+      rank[s] = value[s] == kNull ? 0 : place[size_t(value[s] - all.low)].load(std::memory_order_relaxed);
+  }, workers);
+  return places;
+}
+
 }  // namespace
 
 const RowStore::Ranks& RowStore::RanksOf(int field) {
@@ -294,12 +495,29 @@ const RowStore::Ranks& RowStore::RanksOf(int field) {
   std::vector<const char*> rowOf(n);
   for (const Slot& s : slots_) rowOf[s.serial] = At(s.offset);
   const int workers = Workers(n);
-  PartItems parts = MakeRankItems(*this, rowOf, field, workers);
-  std::vector<quint32> bucketStart;
-  std::vector<RankItem> sorted = LayOutByBucket(parts, n, workers, bucketStart);
-  parts.made.clear();  // the key bytes stay: the items point into them
+  // The places of the values: counted for whole numbers; otherwise of every row, or, where values
+  // repeat, of each distinct value once, each row then taking its value's.
+  const auto places = [this](const std::vector<const char*>& of, int inField, std::vector<quint32>& rank) {
+    const int w = Workers(of.size());
+    PartItems parts = MakeRankItems(*this, of, inField, w);
+    std::vector<quint32> bucketStart;
+    std::vector<RankItem> sorted = LayOutByBucket(parts, of.size(), w, bucketStart);
+    parts.made.clear();  // the key bytes stay: the items point into them
+    return NumberPlaces(*this, sorted, bucketStart, w, rank);
+  };
   auto ranks = std::make_unique<Ranks>();
-  ranks->ranks = NumberPlaces(*this, sorted, bucketStart, workers, ranks->rank);
+  if (const std::optional<quint32> numbers = WholeNumberPlaces(*this, rowOf, field, workers, ranks->rank)) {
+    ranks->ranks = *numbers;
+  } else if (std::optional<DistinctCells> distinct = DistinctCellsOf(*this, rowOf, field, workers)) {
+    std::vector<quint32> rankOfCell;
+    ranks->ranks = places(distinct->cell, 0, rankOfCell);
+    ranks->rank.resize(n);
+    InParallel(n, [&](size_t begin, size_t end, int) {
+      for (size_t s = begin; s < end; ++s) ranks->rank[s] = rankOfCell[distinct->of[s]];
+    }, workers);
+  } else {
+    ranks->ranks = places(rowOf, field, ranks->rank);
+  }
   return *(ranks_[field] = std::move(ranks));
 }
 

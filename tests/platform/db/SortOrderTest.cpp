@@ -235,6 +235,48 @@ TEST(QueryOrder, DatesAndTextsAlikeInTheirFirstBytesAreInTheOrderSqliteGives) {
   }
 }
 
+// Number fields of a narrow span (nulls and negatives among them), of a span far wider than the rows
+// are many, of a few values of which one is beyond what a double holds exactly; texts of a few
+// values and texts of their own: each way of placing the values gives SQLite's order.
+TEST(QueryOrder, NumbersAndRepeatedValuesAreInTheOrderSqliteGives) {
+  PersonsTable db;
+  std::mt19937 rng(17);
+  const QStringList surnames = {QStringLiteral("Martin"), QStringLiteral("émond"), QStringLiteral("Émond")};
+  QVector<Row> rows;
+  for (int id = 1; id <= 30000; ++id) {
+    const int famc = int(rng() % 700) - 50;
+    const QString given = RandomText(rng) + QString::number(id);
+    rows << MakeRow(TableLayout(T::Persons),
+                    {{"Person_id", id},
+                     {"Surname", surnames[int(rng() % 3)]},
+                     {"Given", given},
+                     {"Famc", famc < 0 && famc > -10 ? QVariant() : QVariant(qint64(famc))},
+                     {"Father_id", qint64(rng() % 1000) * 1000000007LL - 3},
+                     {"Mother_id", rng() % 50 == 0 ? qint64(1) << 60 : qint64(rng() % 7)}});
+  }
+  db.Load(rows);
+  Query reference(nullptr, &db.session);
+  const QString all = QStringLiteral("select * from PERSONS");
+  const OrderCase cases[] = {
+      {"order by 17, 1", "order by Famc, Person_id"},
+      {"order by 17 DESC, 3", "order by Famc desc, Given collate KF, Person_id"},
+      {"order by 28 DESC, 1", "order by Father_id desc, Person_id"},
+      {"order by 29, 17 DESC, 2", "order by Mother_id, Famc desc, Surname collate KF, Person_id"},
+      {"order by 2, 29, 1", "order by Surname collate KF, Mother_id, Person_id"},
+      {"order by 3 DESC", "order by Given collate KF desc, Person_id"},
+  };
+  for (const OrderCase& c : cases) {
+    const QStringList expected = Open(reference, all, QString::fromLatin1(c.reference));
+    ASSERT_EQ(expected.size(), 30000);
+    for (const int threads : {-1, 0}) {
+      Query list(nullptr, &db.session);
+      std::optional<ScopedThreadStartLimit> limit;
+      if (threads >= 0) limit.emplace(threads);
+      EXPECT_EQ(Open(list, all, QString::fromLatin1(c.order)), expected) << c.order << " threads " << threads;
+    }
+  }
+}
+
 // A re-sort of unchanged rows reuses what was read; any change of the rows is seen.
 TEST(QueryOrder, AReSortSeesEveryChangeOfTheRows) {
   RandomPersons db(200);
