@@ -487,13 +487,25 @@ std::optional<quint32> WholeNumberPlaces(const RowStore& rows, const std::vector
 
 }  // namespace
 
+std::vector<const char*> RowStore::RowsAsPacked() const {
+  const size_t n = slots_.size();
+  std::vector<const char*> rows(n);
+  if (AsRead()) {
+    InParallel(n, [&](size_t begin, size_t end, int) {
+      for (size_t i = begin; i < end; ++i) rows[slots_[i].serial] = At(slots_[i].offset);
+    });
+  } else {
+    for (size_t i = 0; i < n; ++i) rows[i] = At(slots_[i].offset);
+  }
+  return rows;
+}
+
 const RowStore::Ranks& RowStore::RanksOf(int field) {
   if (const auto kept = ranks_.find(field); kept != ranks_.end()) return *kept->second;
   const size_t n = slots_.size();
   // The rows are visited in the order of their serials, which is the order in which they were packed:
   // the arena is read from start to end, whatever the order of the rows.
-  std::vector<const char*> rowOf(n);
-  for (const Slot& s : slots_) rowOf[s.serial] = At(s.offset);
+  const std::vector<const char*> rowOf = RowsAsPacked();
   const int workers = Workers(n);
   // The places of the values: counted for whole numbers; otherwise of every row, or, where values
   // repeat, of each distinct value once, each row then taking its value's.

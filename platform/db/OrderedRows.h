@@ -140,6 +140,10 @@ class RowStore {
   // Counts the changes of the rows, for a reader that must see them as they were.
   quint64 Changes() const { return changes_; }
   const char* RowOfSlot(int slot) const { return At(slots_[size_t(slot)].offset); }
+  // The start of every row, in the order in which the rows lie in memory when they are as read (the
+  // order of their serials, in which they were packed), else in the order of the slots: a pass in
+  // that order reads memory from start to end, whatever order the rows are sorted in.
+  std::vector<const char*> RowsAsPacked() const;
   QVariant Value(int slot, int field) const { return Decode(CellAt(slots_.at(size_t(slot)).offset, field)); }
 
   Row GetRow(int slot, int columns) const {

@@ -208,17 +208,19 @@ std::shared_ptr<RowStore> RowSearch::Run(const RowStore& whole, const std::vecto
     bool operator<(const Hit& other) const { return key < other.key; }
   };
   const size_t n = size_t(whole.Size());
-  // Every core: the rows are read from all over memory, and each thread waits on its own reads.
+  // In the order in which they lie in memory: the hits are put in key order after.
+  const std::vector<const char*> rowOf = whole.RowsAsPacked();
+  // Every core: each thread waits on its own reads of memory.
   const int workers = n < 20000 ? 1 : WorkerThreads(8);
   std::vector<std::vector<Hit>> hits(static_cast<size_t>(workers));
   std::atomic<bool> refused{false};
   RowStore::InParallel(n, [&](size_t begin, size_t end, int w) {
     std::vector<Hit>& mine = hits[size_t(w)];
     QByteArray number;
-    constexpr size_t kAhead = 8;  // rows lie anywhere in memory: the next ones are fetched meanwhile
+    constexpr size_t kAhead = 8;  // the next rows are fetched meanwhile
     for (size_t slot = begin; slot < end && !refused.load(std::memory_order_relaxed); ++slot) {
-      if (slot + kAhead < end) __builtin_prefetch(whole.RowOfSlot(int(slot + kAhead)));
-      const char* row = whole.RowOfSlot(int(slot));
+      if (slot + kAhead < end) __builtin_prefetch(rowOf[slot + kAhead]);
+      const char* row = rowOf[slot];
       bool match = true;
       for (size_t k = 0; k < terms_.size() && match; ++k) {
         const Term& term = terms_[k];
