@@ -194,6 +194,34 @@ class IdSet {
   QSet<int> large_;
 };
 
+// Copies of the rows' texts, many to one allocation: each QString made here refers to the block that
+// holds its text, and the block is freed with the last of them. The rows go to other threads, which
+// then free one block for many values rather than one allocation each.
+class TextBlocks {
+ public:
+  QString copy(const QString& s) {
+    const qsizetype n = s.size();
+    if (n > kLongText) return s;
+    if (used_ + n + 1 > kBlockChars) {
+      block_ = QString::DataPointer(QTypedArrayData<char16_t>::allocate(kBlockChars));
+      if (!block_.data()) qBadAlloc();
+      used_ = 0;
+    }
+    char16_t* p = block_.data() + used_;
+    std::memcpy(p, s.constData(), size_t(n) * sizeof(char16_t));
+    p[n] = u'\0';  // as every QString's text, followed by a zero
+    used_ += n + 1;
+    block_.d_ptr()->ref();
+    return QString(QString::DataPointer(block_.d_ptr(), p, n));
+  }
+
+ private:
+  static constexpr qsizetype kBlockChars = 8192;
+  static constexpr qsizetype kLongText = 512;  // a longer text keeps an allocation of its own
+  QString::DataPointer block_;
+  qsizetype used_ = kBlockChars;
+};
+
 struct Record {
   int line;
   RecordType type;
@@ -428,7 +456,7 @@ class Importer {
       ++rep_.textsCut;
     }
     if (sh_.textTotal.fetch_add(v.size(), std::memory_order_relaxed) + v.size() > kImportTextCap) throw TooMuchText{};
-    return QVariant(v);
+    return QVariant(texts_.copy(v));
   }
 
   QVariant fit(LogicalTable table, int field, const QString& s) {
@@ -1050,6 +1078,7 @@ class Importer {
   std::vector<FoundObject> objects_;
   Batch* batch_ = nullptr;  // a helper's: the rows go there
   QHash<int, QString> noteCache_;  // note record line -> its fitted text
+  TextBlocks texts_;               // the texts of the rows made here
 };
 
 bool IsBlankText(const QByteArray& bytes) {
