@@ -291,6 +291,7 @@ class Importer {
       case ImportPass::Sources: sourcesPass(); break;
       case ImportPass::Repositories: repositoriesPass(); break;
     }
+    shareText();
   }
 
  private:
@@ -455,8 +456,18 @@ class Importer {
       v.truncate(max);
       ++rep_.textsCut;
     }
-    if (sh_.textTotal.fetch_add(v.size(), std::memory_order_relaxed) + v.size() > kImportTextCap) throw TooMuchText{};
+    unshared_ += v.size();
+    if (unshared_ >= kTextShare) shareText();
     return QVariant(texts_.copy(v));
+  }
+
+  // Adds the characters stored here to the count of all the passes, which the threads share: once
+  // every Importer has added its last ones (at the end of its records), the count is whole and
+  // passes the cap if the rows do.
+  void shareText() {
+    const qint64 total = sh_.textTotal.fetch_add(unshared_, std::memory_order_relaxed) + unshared_;
+    unshared_ = 0;
+    if (total > kImportTextCap) throw TooMuchText{};
   }
 
   QVariant fit(LogicalTable table, int field, const QString& s) {
@@ -1027,6 +1038,7 @@ class Importer {
       Importer helper(sh_, b.counts, sink_);
       helper.batch_ = &b;
       for (int i = from; i < to; ++i) read(helper, records_[list[size_t(i)]]);
+      helper.shareText();
     };
     if (count <= kBatchRecords) {
       Batch b;
@@ -1079,6 +1091,10 @@ class Importer {
   Batch* batch_ = nullptr;  // a helper's: the rows go there
   QHash<int, QString> noteCache_;  // note record line -> its fitted text
   TextBlocks texts_;               // the texts of the rows made here
+  // Characters stored here and not yet in the shared count: adding every value to it at once would
+  // have the threads take turns at it.
+  static constexpr qint64 kTextShare = 1 << 16;
+  qint64 unshared_ = 0;
 };
 
 bool IsBlankText(const QByteArray& bytes) {
