@@ -472,8 +472,11 @@ QByteArray ParadoxTable::encode(const Row& row, QVector<QByteArray>& memos) cons
   return rec;
 }
 
-// A text field's bytes straight into the record when every character has its byte and the text
-// fits; false sends the text through the general path, which names what is wrong.
+// The longest text of a memo: its largest block, less the block's header.
+constexpr qint64 kMemoTextMax = 0xFFFF * qint64(kMbBlock) - 9;
+
+// A text's bytes straight into a record's field or a memo's bytes when every character has its byte
+// and the text fits; false sends the text through the general path, which names what is wrong.
 static bool PutAlphaFast(const QString& text, char* out, int size) {
   const qsizetype n = text.size();
   if (n > size) return false;
@@ -497,12 +500,13 @@ void ParadoxTable::encodeInto(const Row& row, char* rec, QVector<QByteArray>& me
   if (memos.size() != fields_.size())
     memos.fill(QByteArray(), fields_.size());
   else if (hasMemo_)
-    for (QByteArray& m : memos) m.clear();
+    for (QByteArray& m : memos)
+      if (!m.isEmpty()) m.resize(0);  // its room is kept for the next row's memo
   for (int i = 0; i < fields_.size(); ++i) {
     const Field& f = fields_[i];
     const QVariant& v = row[i];
     const QString& name = schema_.fields[i].name;
-    if (v.isNull()) continue;
+    if (!v.isValid() || v.isNull()) continue;
     if (f.type == FieldType::Number) {
       bool ok = false;
       const qint64 n = v.toLongLong(&ok);
@@ -521,6 +525,11 @@ void ParadoxTable::encodeInto(const Row& row, char* rec, QVector<QByteArray>& me
     const QString text = v.userType() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
     if (text.isEmpty()) continue;
     if (f.type == FieldType::Alpha && PutAlphaFast(text, rec + f.offset, f.size)) continue;
+    if (f.type == FieldType::Memo && text.size() <= kMemoTextMax) {
+      QByteArray& m = memos[i];
+      m.resize(text.size());
+      if (PutAlphaFast(text, m.data(), int(m.size()))) continue;
+    }
     QString bad;
     const QByteArray bytes = EncodeCp1252(text, &bad);
     if (!bad.isEmpty())
@@ -534,7 +543,7 @@ void ParadoxTable::encodeInto(const Row& row, char* rec, QVector<QByteArray>& me
       if (bytes.contains('\0')) fail(dbPath_, QStringLiteral("field %1 holds a NUL character").arg(name));
       std::memcpy(rec + f.offset, bytes.constData(), size_t(bytes.size()));
     } else {
-      if (bytes.size() > 0xFFFF * qint64(kMbBlock) - 9)
+      if (bytes.size() > kMemoTextMax)
         fail(dbPath_, QStringLiteral("field %1: the text is too long").arg(name));
       memos[i] = bytes;
     }
