@@ -1388,6 +1388,9 @@ void ParadoxTable::rollbackBatch() {
 
 // ---- loading many rows ----
 
+// Written bytes of one file after which the loader starts their way to the disk.
+constexpr qint64 kWritebackBytes = 4 << 20;
+
 // Writes the rows of a table into new files beside it ("T.db-new" and so on), the data blocks in key
 // order and filled, the memos appended, the index built once, and puts them in place of the table's
 // files at commit. Rows that come in key order go straight to their blocks; others are put in order
@@ -1404,12 +1407,13 @@ class ParadoxLoader final : public RowLoader {
   struct File {
     QString path;
     int fd = -1;
+    qint64 unsynced = 0;  // bytes written since the disk was last asked to take them
   };
   [[noreturn]] void failIo(const File& f, const char* what) const {
     t_.fail(f.path, QStringLiteral("cannot %1 the file (%2)").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno))));
   }
   void openNew(File& f, const QString& target);
-  void put(const File& f, const char* data, qint64 size, qint64 at) const;
+  void put(File& f, const char* data, qint64 size, qint64 at) const;
   void storeMemo(char* desc, int size, const QByteArray& bytes);
   void flushSub();
   void endBlock();
@@ -1487,8 +1491,9 @@ void ParadoxLoader::openNew(File& f, const QString& target) {
   }
 }
 
-void ParadoxLoader::put(const File& f, const char* data, qint64 size, qint64 at) const {
+void ParadoxLoader::put(File& f, const char* data, qint64 size, qint64 at) const {
   WorkStep();
+  f.unsynced += size;
   while (size > 0) {
     const ssize_t n = ::pwrite(f.fd, data, size_t(size), at);
     if (n < 0) {
@@ -1498,6 +1503,12 @@ void ParadoxLoader::put(const File& f, const char* data, qint64 size, qint64 at)
     data += n;
     size -= n;
     at += n;
+  }
+  // The disk takes the written pages while the rows are still coming: the flush at the commit then
+  // waits only for the last of them (and reports a failure of any).
+  if (f.unsynced >= kWritebackBytes) {
+    ::sync_file_range(f.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    f.unsynced = 0;
   }
 }
 
