@@ -110,7 +110,9 @@ void AppendNote(QString& notes, const QString& note) {
 }
 
 // Cross-references of the file to numbers (ids or line positions, never negative): an open table
-// over byte views of the file, for the hundreds of thousands of records of a large file.
+// over byte views of the file, for the hundreds of thousands of records of a large file. A slot holds
+// the first 16 bytes of its key, all of a usual cross-reference ("@I123456@"), so that a look-up
+// reads the file's text only for a longer key.
 class XrefTable {
  public:
   void reserve(qsizetype n) {
@@ -121,24 +123,26 @@ class XrefTable {
   // The number of `key`, or -1.
   int value(QByteArrayView key) const {
     if (slots_.empty() || key.isEmpty()) return -1;
-    for (size_t i = HashOf(key) & mask_;; i = (i + 1) & mask_) {
+    const Head h(key);
+    for (size_t i = h.hash(key) & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (!s.data) return -1;
-      if (s.size == key.size() && std::memcmp(s.data, key.data(), size_t(key.size())) == 0) return s.value;
+      if (s.holds(h, key)) return s.value;
     }
   }
   bool contains(QByteArrayView key) const { return value(key) >= 0; }
   // Sets the number of `key` (not empty), replacing an earlier one.
   void insert(QByteArrayView key, int v) {
     if ((count_ + 1) * 2 > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
-    for (size_t i = HashOf(key) & mask_;; i = (i + 1) & mask_) {
+    const Head h(key);
+    for (size_t i = h.hash(key) & mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (!s.data) {
-        s = {key.data(), int(key.size()), v};
+        s = {{h.bytes[0], h.bytes[1]}, key.data(), h.size, v};
         ++count_;
         return;
       }
-      if (s.size == key.size() && std::memcmp(s.data, key.data(), size_t(key.size())) == 0) {
+      if (s.holds(h, key)) {
         s.value = v;
         return;
       }
@@ -146,16 +150,32 @@ class XrefTable {
   }
 
  private:
+  // A key's size and its first 16 bytes, zeros after its end.
+  struct Head {
+    static constexpr qsizetype kHeld = 16;
+    quint64 bytes[2] = {0, 0};
+    int size = 0;
+    explicit Head(QByteArrayView key) : size(int(key.size())) {
+      std::memcpy(bytes, key.data(), size_t(std::min(key.size(), kHeld)));
+    }
+    size_t hash(QByteArrayView key) const {
+      quint64 h = (bytes[0] ^ quint64(size)) * 0x9E3779B97F4A7C15ull;
+      h = (h ^ (h >> 32) ^ bytes[1]) * 0x9E3779B97F4A7C15ull;
+      for (qsizetype k = kHeld; k < size; ++k) h = (h ^ quint8(key[k])) * 0x100000001b3ull;  // FNV-1a
+      return size_t(h ^ (h >> 29));
+    }
+  };
   struct Slot {
+    quint64 bytes[2] = {0, 0};
     const char* data = nullptr;
     int size = 0;
     int value = 0;
+    bool holds(const Head& h, QByteArrayView key) const {
+      return size == h.size && bytes[0] == h.bytes[0] && bytes[1] == h.bytes[1] &&
+             (size <= Head::kHeld ||
+              std::memcmp(data + Head::kHeld, key.data() + Head::kHeld, size_t(size - Head::kHeld)) == 0);
+    }
   };
-  static size_t HashOf(QByteArrayView key) {
-    quint64 h = 0xcbf29ce484222325ull;  // FNV-1a
-    for (char c : key) h = (h ^ quint8(c)) * 0x100000001b3ull;
-    return size_t(h ^ (h >> 29));
-  }
   void rehash(size_t cap) {
     std::vector<Slot> old;
     old.swap(slots_);

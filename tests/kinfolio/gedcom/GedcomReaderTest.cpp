@@ -393,6 +393,29 @@ TEST(GedcomIds, CrossReferencesWithoutNumberOrRepeatedGetNewIdsAndLinksFollow) {
   EXPECT_EQ(RowNumber(child, pf::Mother_id), 3);
 }
 
+// Long cross-references, alike but for their last characters, each name their own record; one that
+// names no record is counted as missing.
+TEST(GedcomIds, LongCrossReferencesAlikeButForTheirEndAreToldApart) {
+  const ImportResult r = Import(Ged({
+      "0 @PERSON_OF_THE_TREE_A@ INDI", "1 NAME Husband /Long/", "1 FAMS @FAMILY_OF_THE_TREE_A@",
+      "0 @PERSON_OF_THE_TREE_B@ INDI", "1 NAME Wife /Long/",
+      "0 @PERSON_OF_THE_TREE_C@ INDI", "1 NAME Child /Long/", "1 FAMC @FAMILY_OF_THE_TREE_A@",
+      "0 @FAMILY_OF_THE_TREE_A@ FAM", "1 HUSB @PERSON_OF_THE_TREE_A@", "1 WIFE @PERSON_OF_THE_TREE_B@",
+      "1 CHIL @PERSON_OF_THE_TREE_C@", "1 CHIL @PERSON_OF_THE_TREE_D@",
+  }));
+  ASSERT_TRUE(r.report.ok);
+  ASSERT_EQ(r.tables.persons.size(), 3);
+  EXPECT_EQ(r.report.recordsRenumbered, 4);
+  EXPECT_EQ(r.report.missingPointers, 1);
+  EXPECT_EQ(PersonText(r, 1, pf::Given), QStringLiteral("Husband"));
+  EXPECT_EQ(PersonText(r, 2, pf::Given), QStringLiteral("Wife"));
+  const db::Row& child = *FindRow(r.tables.persons, 3);
+  EXPECT_EQ(RowText(child, pf::Given), QStringLiteral("Child"));
+  EXPECT_EQ(RowNumber(child, pf::Famc), 1);
+  EXPECT_EQ(RowNumber(child, pf::Father_id), 1);
+  EXPECT_EQ(RowNumber(child, pf::Mother_id), 2);
+}
+
 TEST(GedcomBadInput, EndsCleanly) {
   QByteArray binary(4096, '\0');
   QRandomGenerator gen(7);
