@@ -506,23 +506,27 @@ void ParadoxTable::encodeInto(const Row& row, char* rec, QVector<QByteArray>& me
     const Field& f = fields_[i];
     const QVariant& v = row[i];
     const QString& name = schema_.fields[i].name;
-    if (!v.isValid() || v.isNull()) continue;
+    if (!v.isValid()) continue;
+    // A text or a whole number is never null; the variant is asked only of other types.
+    const int type = v.userType();
+    if (type != QMetaType::QString && type != QMetaType::LongLong && v.isNull()) continue;
     if (f.type == FieldType::Number) {
-      bool ok = false;
-      const qint64 n = v.toLongLong(&ok);
+      bool ok = type == QMetaType::LongLong;
+      const qint64 n = ok ? *static_cast<const qint64*>(v.constData()) : v.toLongLong(&ok);
       if (!ok) {
         const QString t = v.toString();
-        if (v.userType() == QMetaType::QString && t.isEmpty()) continue;
+        if (type == QMetaType::QString && t.isEmpty()) continue;
         fail(dbPath_, QStringLiteral("field %1 takes a whole number, not \"%2\"").arg(name, t));
       }
-      if (v.userType() == QMetaType::Double && std::floor(v.toDouble()) != v.toDouble())
+      if (type == QMetaType::Double && std::floor(v.toDouble()) != v.toDouble())
         fail(dbPath_, QStringLiteral("field %1 takes a whole number, not %2").arg(name).arg(v.toDouble()));
       if (n > kMaxWholeNumber || n < -kMaxWholeNumber)
         fail(dbPath_, QStringLiteral("field %1: the number %2 is too large").arg(name).arg(n));
       PutNumber(rec + f.offset, double(n));
       continue;
     }
-    const QString text = v.userType() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
+    QString converted;
+    const QString& text = type == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : (converted = v.toString());
     if (text.isEmpty()) continue;
     if (f.type == FieldType::Alpha && PutAlphaFast(text, rec + f.offset, f.size)) continue;
     if (f.type == FieldType::Memo && text.size() <= kMemoTextMax) {
