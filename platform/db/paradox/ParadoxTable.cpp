@@ -1420,6 +1420,8 @@ class ParadoxLoader final : public RowLoader {
   void put(File& f, const char* data, qint64 size, qint64 at) const;
   void storeMemo(char* desc, int size, const QByteArray& bytes);
   void flushSub();
+  void putMemoBytes(const char* data, qint64 size, qint64 at);
+  void flushMemoBytes();
   void endBlock();
   void flushBlocks();
   void sortBlocks();
@@ -1440,6 +1442,8 @@ class ParadoxLoader final : public RowLoader {
   std::unordered_set<std::string> seen_;  // keys, once they came out of order
   // The memo file: its end, the sub-allocated block being filled, the modification number.
   qint64 mbEnd_ = kMbBlock;
+  QByteArray mbOut_;         // memo blocks not yet written, from mbOutAt_ on
+  qint64 mbOutAt_ = 0;
   QByteArray mbHeader_;
   QByteArray sub_;
   qint64 subAt_ = 0;
@@ -1592,7 +1596,7 @@ void ParadoxLoader::storeMemo(char* desc, int size, const QByteArray& bytes) {
     Set32(blk.data() + 3, quint32(bytes.size()));
     Set16(blk.data() + 7, mod_);
     std::memcpy(blk.data() + 9, bytes.constData(), size_t(bytes.size()));
-    put(mb_, blk.constData(), blk.size(), mbEnd_);
+    putMemoBytes(blk.constData(), blk.size(), mbEnd_);
     word = quint32(mbEnd_) | 0xFF;
     mbEnd_ += blk.size();
   } else {
@@ -1624,8 +1628,23 @@ void ParadoxLoader::storeMemo(char* desc, int size, const QByteArray& bytes) {
 
 void ParadoxLoader::flushSub() {
   if (subAt_ == 0) return;
-  put(mb_, sub_.constData(), sub_.size(), subAt_);
+  putMemoBytes(sub_.constData(), sub_.size(), subAt_);
   subAt_ = 0;
+}
+
+// Memo blocks go to the file in runs of a megabyte: a run grows while each block follows the one
+// before it, as the blocks of a load mostly do.
+void ParadoxLoader::putMemoBytes(const char* data, qint64 size, qint64 at) {
+  if (!mbOut_.isEmpty() && at != mbOutAt_ + mbOut_.size()) flushMemoBytes();
+  if (mbOut_.isEmpty()) mbOutAt_ = at;
+  mbOut_.append(data, size);
+  if (mbOut_.size() >= (1 << 20)) flushMemoBytes();
+}
+
+void ParadoxLoader::flushMemoBytes() {
+  if (mbOut_.isEmpty()) return;
+  put(mb_, mbOut_.constData(), mbOut_.size(), mbOutAt_);
+  mbOut_.resize(0);  // the buffer is kept for the next blocks
 }
 
 // Rows that came out of key order: the written blocks are read back in key order into a new file.
@@ -1701,6 +1720,7 @@ void ParadoxLoader::finish() {
   }
   if (mb_.fd >= 0) {
     flushSub();
+    flushMemoBytes();
     Set16(mbHeader_.data() + 3, mod_);
     put(mb_, mbHeader_.constData(), mbHeader_.size(), 0);
     if (::ftruncate(mb_.fd, mbEnd_) != 0) failIo(mb_, "extend");
