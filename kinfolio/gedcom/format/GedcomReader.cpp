@@ -214,34 +214,6 @@ class IdSet {
   QSet<int> large_;
 };
 
-// Copies of the rows' texts, many to one allocation: each QString made here refers to the block that
-// holds its text, and the block is freed with the last of them. The rows go to other threads, which
-// then free one block for many values rather than one allocation each.
-class TextBlocks {
- public:
-  QString copy(const QString& s) {
-    const qsizetype n = s.size();
-    if (n > kLongText) return s;
-    if (used_ + n + 1 > kBlockChars) {
-      block_ = QString::DataPointer(QTypedArrayData<char16_t>::allocate(kBlockChars));
-      if (!block_.data()) qBadAlloc();
-      used_ = 0;
-    }
-    char16_t* p = block_.data() + used_;
-    std::memcpy(p, s.constData(), size_t(n) * sizeof(char16_t));
-    p[n] = u'\0';  // as every QString's text, followed by a zero
-    used_ += n + 1;
-    block_.d_ptr()->ref();
-    return QString(QString::DataPointer(block_.d_ptr(), p, n));
-  }
-
- private:
-  static constexpr qsizetype kBlockChars = 8192;
-  static constexpr qsizetype kLongText = 512;  // a longer text keeps an allocation of its own
-  QString::DataPointer block_;
-  qsizetype used_ = kBlockChars;
-};
-
 struct Record {
   int line;
   RecordType type;
@@ -478,7 +450,7 @@ class Importer {
     }
     unshared_ += v.size();
     if (unshared_ >= kTextShare) shareText();
-    return QVariant(texts_.copy(v));
+    return QVariant(v);
   }
 
   // Adds the characters stored here to the count of all the passes, which the threads share: once
@@ -1110,7 +1082,6 @@ class Importer {
   std::vector<FoundObject> objects_;
   Batch* batch_ = nullptr;  // a helper's: the rows go there
   QHash<int, QString> noteCache_;  // note record line -> its fitted text
-  TextBlocks texts_;               // the texts of the rows made here
   // Characters stored here and not yet in the shared count: adding every value to it at once would
   // have the threads take turns at it.
   static constexpr qint64 kTextShare = 1 << 16;
