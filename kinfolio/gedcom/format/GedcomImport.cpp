@@ -25,58 +25,13 @@ void RemoveDatabaseFiles(const DatabaseFileSet& files) {
   for (const QString& f : files.tableFiles) RemoveFile(f);
 }
 
-// Frees the rows that the writers have written, on a thread of its own: freeing a row costs about
-// half as much as writing it, and the writers of the large tables are the slowest part of the import.
-// Rows that its thread cannot take (it did not start, or is far behind) are freed by the writer.
-class RowDisposal {
- public:
-  RowDisposal() : thread_([this] { run(); }) {}
-  ~RowDisposal() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      closed_ = true;
-      work_.notify_one();
-    }
-    thread_.wait();
-  }
-
-  void take(std::vector<db::Row>&& rows) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!thread_.started() || queue_.size() >= kMaxQueued) return;  // `rows` is freed by its owner
-    queue_.push_back(std::move(rows));
-    work_.notify_one();
-  }
-
- private:
-  static constexpr size_t kMaxQueued = 64;
-
-  void run() {
-    for (;;) {
-      std::deque<std::vector<db::Row>> spent;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        work_.wait(lock, [&] { return !queue_.empty() || closed_; });
-        if (queue_.empty()) return;
-        spent.swap(queue_);
-      }
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable work_;
-  std::deque<std::vector<db::Row>> queue_;
-  bool closed_ = false;
-  BackgroundTask thread_;  // last: it starts once the rest is ready
-};
-
 // Writes one table's rows on a thread of its own, so that encoding and writing the table file go on
 // while the reader makes the next rows. The reader hands the rows over in batches; once it has given
 // the last one, the writer appends what is left and commits the table at once. A failure of the
 // loader is thrown to the reader at its next row, and kept for the end.
 class TableWriter {
  public:
-  TableWriter(db::RowLoader& loader, RowDisposal& disposal)
-      : loader_(loader), disposal_(disposal), thread_([this] { run(); }) {
+  explicit TableWriter(db::RowLoader& loader) : loader_(loader), thread_([this] { run(); }) {
     if (!thread_.started()) throw db::DbError(QStringLiteral("no thread could be started to write the table"));
     batch_.reserve(kBatch);
   }
@@ -116,15 +71,24 @@ class TableWriter {
   static constexpr size_t kMaxQueued = 16;  // batches waiting: a bound on the rows held
 
   void hand() {
+    std::deque<std::vector<db::Row>> spent;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       room_.wait(lock, [&] { return queue_.size() < kMaxQueued || failure_; });
       if (failure_) std::rethrow_exception(failure_);
       queue_.push_back(std::move(batch_));
+      spent.swap(spent_);
       work_.notify_one();
     }
-    batch_ = {};
-    batch_.reserve(kBatch);
+    // The written rows are freed here, on the thread that made them: its allocator takes their
+    // memory back without waiting on the writer's.
+    if (spent.empty()) {
+      batch_ = {};
+      batch_.reserve(kBatch);
+    } else {
+      batch_ = std::move(spent.back());
+      batch_.clear();
+    }
   }
 
   void run() {
@@ -148,7 +112,8 @@ class TableWriter {
           return;
         }
         for (const db::Row& row : rows) loader_.append(row);
-        disposal_.take(std::move(rows));
+        std::lock_guard<std::mutex> lock(mutex_);
+        spent_.push_back(std::move(rows));
       } catch (...) {
         std::lock_guard<std::mutex> lock(mutex_);
         failure_ = std::current_exception();
@@ -160,11 +125,11 @@ class TableWriter {
   }
 
   db::RowLoader& loader_;
-  RowDisposal& disposal_;
   std::vector<db::Row> batch_;  // filled by the reader
   std::mutex mutex_;
   std::condition_variable work_, room_;
   std::deque<std::vector<db::Row>> queue_;
+  std::deque<std::vector<db::Row>> spent_;  // written, to be freed by the reader
   bool closed_ = false, commit_ = false;
   std::exception_ptr failure_;
   BackgroundTask thread_;  // last: it starts once the rest is ready
@@ -181,7 +146,6 @@ NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QSt
   // are never held whole.
   std::array<std::unique_ptr<db::TableFile>, 6> files;  // by LogicalTable
   std::array<std::unique_ptr<db::RowLoader>, 6> loaders;
-  RowDisposal disposal;  // outlives the writers
   std::array<std::unique_ptr<TableWriter>, 6> writers;
   QString table;
   bool created = false;
@@ -199,7 +163,7 @@ NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QSt
       files[int(t)] = db::OpenParadoxTable(table);
       loaders[int(t)] = files[int(t)]->replaceRows();
     }
-    for (LogicalTable t : kAllTables) writers[int(t)] = std::make_unique<TableWriter>(*loaders[int(t)], disposal);
+    for (LogicalTable t : kAllTables) writers[int(t)] = std::make_unique<TableWriter>(*loaders[int(t)]);
     return true;
   };
   // Called on the reader's threads, one table per thread.
