@@ -143,6 +143,25 @@ struct PartItems {
   std::vector<std::vector<quint8>> kinds;
 };
 
+// Visits the cells of field `field` of the rows rowOf[begin, end) as visit(serial, cell), in batches
+// of rows walked field by field so that the memory reads of the rows overlap; stops when the visit
+// gives false. Throws RowStore::Stopped when the rows' thread asks a stoppable ranking to stop.
+template <typename Visit>
+void VisitCells(const RowStore& rows, const std::vector<const char*>& rowOf, int field, size_t begin, size_t end,
+                Visit&& visit) {
+  constexpr size_t kBatch = 16;
+  for (size_t from = begin; from < end; from += kBatch) {
+    if (rows.StopAsked()) throw RowStore::Stopped{};
+    const size_t m = std::min(kBatch, end - from);
+    const char* cell[kBatch];
+    for (size_t j = 0; j < m; ++j) cell[j] = rowOf[from + j];
+    for (int f = 0; f < field; ++f)
+      for (size_t j = 0; j < m; ++j) cell[j] = RowStore::Skip(cell[j]);
+    for (size_t j = 0; j < m; ++j)
+      if (!visit(from + j, cell[j])) return;
+  }
+}
+
 // The items of field `field` of the rows (`rowOf`, by serial), in `workers` parts; throws
 // RowStore::Stopped when the rows' thread asks a stoppable ranking to stop.
 PartItems MakeRankItems(const RowStore& rows, const std::vector<const char*>& rowOf, int field, int workers) {
@@ -157,41 +176,31 @@ PartItems MakeRankItems(const RowStore& rows, const std::vector<const char*>& ro
     std::string& bytes = parts.chunks[size_t(w)];
     items.resize(end - begin);
     kind.resize(end - begin);
-    constexpr size_t kBatch = 16;
-    for (size_t from = begin; from < end; from += kBatch) {
-      if (rows.StopAsked()) throw RowStore::Stopped{};
-      // A batch of rows walked field by field, so that the memory reads of the rows overlap.
-      const size_t m = std::min(kBatch, end - from);
-      const char* cell[kBatch];
-      for (size_t j = 0; j < m; ++j) cell[j] = rowOf[from + j];
-      for (int f = 0; f < field; ++f)
-        for (size_t j = 0; j < m; ++j) cell[j] = RowStore::Skip(cell[j]);
-      for (size_t j = 0; j < m; ++j) {
-        const char* c = cell[j];
-        RankItem& it = items[from + j - begin];
-        it = {0, 0, nullptr, 0, quint32(from + j)};
-        quint8& k = kind[from + j - begin];
-        const RawValue v = RowArena::Value(c);
-        switch (v.kind) {
-          case RawValue::Null: k = 0; break;
-          case RawValue::Integer:
-            k = 1;
-            it.high = NumberWord(double(v.integer));
-            break;
-          case RawValue::Real:
-            k = 1;
-            it.high = NumberWord(v.real);
-            break;
-          case RawValue::Text: {
-            k = 2;
-            const size_t at = bytes.size();
-            AppendKey(v.text, v.length, bytes);
-            it.key = reinterpret_cast<const char*>(at);  // an offset until the chunk is complete
-            it.length = quint32(bytes.size() - at);
-          }
+    VisitCells(rows, rowOf, field, begin, end, [&](size_t serial, const char* c) {
+      RankItem& it = items[serial - begin];
+      it = {0, 0, nullptr, 0, quint32(serial)};
+      quint8& k = kind[serial - begin];
+      const RawValue v = RowArena::Value(c);
+      switch (v.kind) {
+        case RawValue::Null: k = 0; break;
+        case RawValue::Integer:
+          k = 1;
+          it.high = NumberWord(double(v.integer));
+          break;
+        case RawValue::Real:
+          k = 1;
+          it.high = NumberWord(v.real);
+          break;
+        case RawValue::Text: {
+          k = 2;
+          const size_t at = bytes.size();
+          AppendKey(v.text, v.length, bytes);
+          it.key = reinterpret_cast<const char*>(at);  // an offset until the chunk is complete
+          it.length = quint32(bytes.size() - at);
         }
       }
-    }
+      return true;
+    });
     // The chunk is complete: its bytes no longer move.
     for (size_t i = 0; i < items.size(); ++i) {
       if (kind[i] != 2) continue;
@@ -369,25 +378,13 @@ std::optional<DistinctCells> DistinctCellsOf(const RowStore& rows, const std::ve
   std::atomic<bool> few{false};
   RowStore::InParallel(n, [&](size_t begin, size_t end, int w) {
     CellSet& mine = parts[size_t(w)];
-    constexpr size_t kBatch = 16;
-    for (size_t from = begin; from < end; from += kBatch) {
-      if (rows.StopAsked()) throw RowStore::Stopped{};
-      if (few.load(std::memory_order_relaxed)) return;
-      // A batch of rows walked field by field, so that the memory reads of the rows overlap.
-      const size_t m = std::min(kBatch, end - from);
-      const char* cell[kBatch];
-      for (size_t j = 0; j < m; ++j) cell[j] = rowOf[from + j];
-      for (int f = 0; f < field; ++f)
-        for (size_t j = 0; j < m; ++j) cell[j] = RowStore::Skip(cell[j]);
-      for (size_t j = 0; j < m; ++j)
-        d.of[from + j] = mine.Insert(cell[j], quint32(RowStore::Skip(cell[j]) - cell[j]));
+    VisitCells(rows, rowOf, field, begin, end, [&](size_t serial, const char* c) {
+      d.of[serial] = mine.Insert(c, quint32(RowStore::Skip(c) - c));
       // More distinct values than a third of the part's rows: ranking the rows one by one costs
       // about as much.
-      if (mine.Size() > 4096 && mine.Size() * 3 > end - begin) {
-        few = true;
-        return;
-      }
-    }
+      if (mine.Size() > 4096 && mine.Size() * 3 > end - begin) few = true;
+      return !few.load(std::memory_order_relaxed);
+    });
   }, workers);
   if (few) return std::nullopt;
   // The parts' numbers become those of the cells of all the parts.
@@ -426,30 +423,20 @@ std::optional<quint32> WholeNumberPlaces(const RowStore& rows, const std::vector
   std::atomic<bool> other{false};
   RowStore::InParallel(n, [&](size_t begin, size_t end, int w) {
     Part& part = parts[size_t(w)];
-    constexpr size_t kBatch = 16;
-    for (size_t from = begin; from < end; from += kBatch) {
-      if (rows.StopAsked()) throw RowStore::Stopped{};
-      if (other.load(std::memory_order_relaxed)) return;
-      const size_t m = std::min(kBatch, end - from);
-      const char* cell[kBatch];
-      for (size_t j = 0; j < m; ++j) cell[j] = rowOf[from + j];
-      for (int f = 0; f < field; ++f)
-        for (size_t j = 0; j < m; ++j) cell[j] = RowStore::Skip(cell[j]);
-      for (size_t j = 0; j < m; ++j) {
-        const RawValue v = RowArena::Value(cell[j]);
-        if (v.kind == RawValue::Null) {
-          value[from + j] = kNull;
-          part.nulls = true;
-        } else if (v.kind == RawValue::Integer && v.integer > -kExact && v.integer < kExact) {
-          value[from + j] = v.integer;
-          part.low = std::min(part.low, v.integer);
-          part.high = std::max(part.high, v.integer);
-        } else {
-          other = true;
-          return;
-        }
+    VisitCells(rows, rowOf, field, begin, end, [&](size_t serial, const char* c) {
+      const RawValue v = RowArena::Value(c);
+      if (v.kind == RawValue::Null) {
+        value[serial] = kNull;
+        part.nulls = true;
+      } else if (v.kind == RawValue::Integer && v.integer > -kExact && v.integer < kExact) {
+        value[serial] = v.integer;
+        part.low = std::min(part.low, v.integer);
+        part.high = std::max(part.high, v.integer);
+      } else {
+        other = true;
       }
-    }
+      return !other.load(std::memory_order_relaxed);
+    });
   }, workers);
   if (other) return std::nullopt;
   Part all;
