@@ -361,8 +361,9 @@ class CellSet {
 };
 
 // The distinct cells of field `field` of the rows (`rowOf`, by serial), and by serial the number of
-// each row's, found by the parts side by side and then joined; nothing when a part finds more
-// distinct values than a third of its rows (few repeats: the rows are ranked one by one).
+// each row's, found by the parts side by side and then joined; nothing when a part finds values of
+// their own in most of its first rows, or more distinct values than a third of its rows (few
+// repeats: the rows are ranked one by one).
 // Throws RowStore::Stopped as MakeRankItems does.
 struct DistinctCells {
   std::vector<const char*> cell;  // into bytes
@@ -380,9 +381,11 @@ std::optional<DistinctCells> DistinctCellsOf(const RowStore& rows, const std::ve
     CellSet& mine = parts[size_t(w)];
     VisitCells(rows, rowOf, field, begin, end, [&](size_t serial, const char* c) {
       d.of[serial] = mine.Insert(c, quint32(RowStore::Skip(c) - c));
-      // More distinct values than a third of the part's rows: ranking the rows one by one costs
-      // about as much.
-      if (mine.Size() > 4096 && mine.Size() * 3 > end - begin) few = true;
+      // Most of the first rows with values of their own, or more distinct values than a third of the
+      // part's rows: ranking the rows one by one costs about as much, and is known soon.
+      const size_t seen = serial + 1 - begin;
+      if (mine.Size() > 4096 && ((seen >= 16384 && mine.Size() * 2 > seen) || mine.Size() * 3 > end - begin))
+        few = true;
       return !few.load(std::memory_order_relaxed);
     });
   }, workers);
