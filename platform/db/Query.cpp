@@ -179,6 +179,7 @@ void Query::Prepare() {
   }
   sortTerms_.clear();
   sortBase_.clear();
+  search_.reset();
   // An order by result columns is done here, with keys computed once per row, instead of by SQLite
   // calling the text order for every comparison; the rows come from SQLite in the table's own order.
   if (const std::optional<OrderClause> clause = SplitOrderBy(text)) {
@@ -187,6 +188,8 @@ void Query::Prepare() {
       stmt_ = std::move(base);
       sortBase_ = clause->base;
       sortTable_ = AnalyzeSql(text).singleTable;
+      if (session_->IsAttached(sortTable_))
+        search_ = RowSearch::Compile(sortBase_, sortTable_, session_->Schema(sortTable_));
       return;
     }
     sortTerms_.clear();
@@ -227,14 +230,11 @@ bool Query::TermsOf(sqlite3_stmt* stmt, const OrderClause& clause, std::vector<s
 }
 
 sqlite3_stmt* Query::ScanInstead() {
-  if (sortBase_.isEmpty() || !session_->IsAttached(sortTable_)) return nullptr;
-  const std::optional<RowSearch> search = RowSearch::Compile(sortBase_, sortTable_, session_->Schema(sortTable_));
-  if (!search || search->Ranges().empty()) return nullptr;
-  for (const auto& [field, first] : search->Ranges()) {
-    const QVariant a = ParamByName(search->Parameters()[size_t(first)]).Value();
-    const QVariant b = ParamByName(search->Parameters()[size_t(first) + 1]).Value();
-    const auto whole = [](const QVariant& v) { return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int; };
-    if (!whole(a) || !whole(b)) return nullptr;
+  if (!search_ || search_->Ranges().empty() || !session_->IsAttached(sortTable_)) return nullptr;
+  for (const auto& [field, first] : search_->Ranges()) {
+    const QVariant a = ParamByName(search_->Parameters()[size_t(first)]).Value();
+    const QVariant b = ParamByName(search_->Parameters()[size_t(first) + 1]).Value();
+    if (!RowSearch::WholeNumber(a) || !RowSearch::WholeNumber(b)) return nullptr;
     const std::optional<std::pair<qint64, qint64>> extent = session_->Extent(sortTable_, field);
     if (!extent) return nullptr;
     // Ids are dense: the share of the field's span that the range takes in is that of the rows.
@@ -348,11 +348,11 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
   // A search of a table whose whole rows another query holds as the table stands reads them instead.
   if (!rows && !sortTerms_.empty() && session_->IsAttached(sortTable_) &&
       columns == int(session_->Schema(sortTable_).fields.size()))
-    if (const RowStore* whole = CurrentWholeRows(session_, sortTable_))
-      if (const std::optional<RowSearch> search = RowSearch::Compile(sortBase_, sortTable_, session_->Schema(sortTable_))) {
+    if (search_)
+      if (const RowStore* whole = CurrentWholeRows(session_, sortTable_)) {
         std::vector<QVariant> values;
-        for (const QString& name : search->Parameters()) values.push_back(ParamByName(name).Value());
-        rows = search->Run(*whole, values, columns);
+        for (const QString& name : search_->Parameters()) values.push_back(ParamByName(name).Value());
+        rows = search_->Run(*whole, values, columns);
       }
   if (rows) {
     sqlite3_reset(s);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/RowSearch.h"
 #include "platform/db/Session.h"
 #include "platform/db/SqlText.h"
 
@@ -202,6 +203,8 @@ class Query : public DataSet {
   // orders the rows. sortBase_ is the statement without its order, sortTable_ the table it reads.
   std::vector<std::pair<int, bool>> sortTerms_;
   QString sortBase_, sortTable_;
+  // The statement without its order as a search that held rows may answer (RowSearch.h).
+  std::optional<RowSearch> search_;
   // The rows last read for such an order, kept for a re-sort while the table is unchanged.
   std::shared_ptr<RowStore> snapshot_;
   QString snapshotKey_;

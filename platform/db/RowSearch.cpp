@@ -181,13 +181,10 @@ std::shared_ptr<RowStore> RowSearch::Run(const RowStore& whole, const std::vecto
       }
     } else {
       const QVariant& z = values[size_t(term.first) + 1];
-      const auto isWhole = [](const QVariant& v) {
-        return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
-      };
       if (a.isNull() || z.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty()) ||
           (z.typeId() == QMetaType::QString && z.toString().isEmpty())) {
         nothing = true;
-      } else if (isWhole(a) && isWhole(z)) {
+      } else if (WholeNumber(a) && WholeNumber(z)) {
         b.low = a.toLongLong();
         b.high = z.toLongLong();
       } else {
@@ -218,9 +215,9 @@ std::shared_ptr<RowStore> RowSearch::Run(const RowStore& whole, const std::vecto
     std::vector<Hit>& mine = hits[size_t(w)];
     QByteArray number;
     constexpr size_t kAhead = 8;  // the next rows are fetched meanwhile
-    for (size_t slot = begin; slot < end && !refused.load(std::memory_order_relaxed); ++slot) {
-      if (slot + kAhead < end) __builtin_prefetch(rowOf[slot + kAhead]);
-      const char* row = rowOf[slot];
+    for (size_t i = begin; i < end && !refused.load(std::memory_order_relaxed); ++i) {
+      if (i + kAhead < end) __builtin_prefetch(rowOf[i + kAhead]);
+      const char* row = rowOf[i];
       bool match = true;
       for (size_t k = 0; k < terms_.size() && match; ++k) {
         const Term& term = terms_[k];

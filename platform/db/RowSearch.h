@@ -40,6 +40,11 @@ class RowSearch {
   // answer instead, and for a table of another key.
   std::shared_ptr<RowStore> Run(const RowStore& whole, const std::vector<QVariant>& values, int columns) const;
 
+  // A value a range term compares as SQL does: a whole number.
+  static bool WholeNumber(const QVariant& v) {
+    return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+  }
+
   // SQLite's "upper(text) like pattern" on UTF-8 bytes, case_sensitive_like on: % any run of
   // characters, _ one character, no escape; upper() changes the letters a to z only.
   static bool UpperLike(const char* text, int length, const char* pattern, int patternLength);

@@ -207,7 +207,7 @@ QString FuseUpperLike(const QString& sql) {
         !(t[i + 2].text[0].isLetter() || t[i + 2].text[0] == u'_') || !symbol(i + 3, u')') || !word(i + 4, "like") ||
         t[i + 5].kind != Token::Param)
       continue;
-    // Only where nothing binds tighter than "and", "or" and "not" on either side.
+    // Only where nothing binds tighter than "and" and "or" on either side.
     const bool before = word(i - 1, "where") || (word(i - 1, "and") && !betweenAnd[size_t(i - 1)]) ||
                         word(i - 1, "or") || symbol(i - 1, u'(');
     const int next = i + 6;
