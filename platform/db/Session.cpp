@@ -173,6 +173,9 @@ Session::Session() : serial_(++sessionSerial) {
     mallopt(M_ARENA_MAX, 8);
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     UsePageMemory();
+    // The sorts of the loads' index builds hand lists of 2 MB to their helper threads, not 250 pages
+    // (16 MB at the loads' page size): each list is sorted in the cache, and the helpers share the work.
+    sqlite3_config(SQLITE_CONFIG_PMASZ, 32);
     return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
   }();
   Q_UNUSED(configured);
@@ -290,9 +293,12 @@ std::optional<std::pair<qint64, qint64>> Session::Extent(const QString& logicalN
   const Loaded& t = Get(logicalName);
   if (!t.indexed.contains(field)) return std::nullopt;
   const QString f = QuoteIdentifier(t.schema.fields.at(field).name);
-  // Two subqueries: each of min() and max() alone is read off the field's index, when it has one.
+  // Two subqueries: each of min() and max() alone is read off the field's index, when it has one
+  // (an index of the rows with a value: FieldIndexSql).
   sqlite3_stmt* s = nullptr;
-  const QString sql = QStringLiteral("SELECT (SELECT min(%1) FROM %2), (SELECT max(%1) FROM %2)").arg(f, t.sqlName);
+  const QString sql = QStringLiteral("SELECT (SELECT min(%1) FROM %2 WHERE %1 IS NOT NULL), "
+                                     "(SELECT max(%1) FROM %2 WHERE %1 IS NOT NULL)")
+                          .arg(f, t.sqlName);
   if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK) {
     if (s) sqlite3_finalize(s);
     ThrowSqlite(QStringLiteral("SQL error"));
@@ -529,9 +535,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
         for (int i = 0; i < t.schema.fields.size(); ++i) {
           if (t.schema.fields[i].type != FieldType::Number || t.indexed.contains(i)) continue;
           if (indexLater.contains(t.logical + u'.' + t.schema.fields[i].name, Qt::CaseInsensitive)) continue;
-          exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                   .arg(QuoteIdentifier(t.logical + QStringLiteral("_") + QString::number(i)), t.sqlName,
-                        QuoteIdentifier(t.schema.fields[i].name)));
+          exec(FieldIndexSql(t, i, QuoteIdentifier(t.logical + QStringLiteral("_") + QString::number(i))));
           t.indexed.insert(i);
         }
       };
@@ -621,6 +625,15 @@ void Session::PrepareRowStatements(Loaded& t) {
   t.insertRow = prepare(InsertRowSql(t.sqlName, t.schema));
   t.updateRow = prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(t.sqlName, sets.join(u',')));
   t.deleteRow = prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(t.sqlName));
+}
+
+// The index of a number field the programs look rows up by holds the rows where the field has a
+// value: most events name no spouse, and their nulls would make most of that index. Every lookup
+// ("F = ?", "F between ...", "F in (...)") implies a value, so SQLite still uses it; a statement that
+// names no such term on F (a bare "order by F", min(F)) does not, and Extent asks for values.
+QString Session::FieldIndexSql(const Loaded& t, int field, const QString& indexName) {
+  const QString f = QuoteIdentifier(t.schema.fields.at(field).name);
+  return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %3 IS NOT NULL").arg(indexName, t.sqlName, f);
 }
 
 QString Session::IndexName(const Loaded& t, const QString& suffix) {
@@ -1417,8 +1430,7 @@ std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,
   for (const auto& [field, value] : terms) {
     const QString name = QuoteIdentifier(t.schema.fields.at(field).name);
     if (!t.indexed.contains(field)) {
-      Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-               .arg(IndexName(t, QStringLiteral("_") + QString::number(field)), t.sqlName, name));
+      Exec(FieldIndexSql(t, field, IndexName(t, QStringLiteral("_") + QString::number(field))));
       t.indexed.insert(field);
     }
     where << name + QStringLiteral(" = ?");
@@ -1527,12 +1539,7 @@ void Session::IndexFieldsOf(const SqlShape& shape) {
       const FieldDef& f = t->schema.fields[i];
       if (f.type != FieldType::Number || t->indexed.contains(i) || !shape.lookupWords.contains(f.name.toLower())) continue;
       t->indexed.insert(i);
-      sqlite3_exec(db_,
-                   QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                       .arg(IndexName(*t, QStringLiteral("_") + QString::number(i)), t->sqlName,
-                            QuoteIdentifier(f.name))
-                       .toUtf8()
-                       .constData(),
+      sqlite3_exec(db_, FieldIndexSql(*t, i, IndexName(*t, QStringLiteral("_") + QString::number(i))).toUtf8().constData(),
                    nullptr, nullptr, nullptr);
     }
   }

@@ -218,6 +218,7 @@ class Session : public QObject {
                               const QString& createSql, const std::function<void()>& thenIndex);
   // Kept rows as the rows a query takes, their order by t.keptOrder worked out.
   static void StoreKept(Loaded& t, TableRows&& rows);
+  static QString FieldIndexSql(const Loaded& t, int field, const QString& indexName);
   static QString IndexName(const Loaded& t, const QString& suffix);
   void FillSqlTable(Loaded& t, const QVector<Row>& rows);
   void FillFromFile(Loaded& t);

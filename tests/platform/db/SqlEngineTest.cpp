@@ -151,6 +151,36 @@ TEST(SqlEngine, AFieldOnlyInAFunctionGetsNoIndex) {
   EXPECT_EQ(indexesOnFamc(), 1);
 }
 
+// The index of a number field holds only the rows with a value (most events name no spouse); the
+// lookups the programs make still go through it, and the field's extent is read off it.
+TEST(SqlEngine, LookupsByAFieldOfManyNullsGoThroughItsIndex) {
+  FixtureDb db;
+  const auto plan = [&db](const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db.session.Handle(), (std::string("explain query plan ") + sql).c_str(), -1, &s, nullptr),
+              SQLITE_OK) << sql;
+    QStringList steps;
+    while (s && sqlite3_step(s) == SQLITE_ROW) steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+    sqlite3_finalize(s);
+    return steps.join(u';');
+  };
+  // The first statement that looks events up by their spouse gives the field its index.
+  EXPECT_EQ(Select(db.session, {"select Event from EVENTS", "where Person_id = :a or Spouse = :a"}, {{"a", 1}}),
+            QStringLiteral("MARR,BIRT,DIV"));
+  EXPECT_EQ(Select(db.session, {"select Event from EVENTS", "where Spouse = :a"}, {{"a", 1}}), QStringLiteral("DIV"));
+  for (const char* sql : {"select rowid from EVENTS where Spouse = ?", "select rowid from EVENTS where Spouse between ? and ?",
+                          "select rowid from EVENTS where Person_id = ? or Spouse = ?",
+                          "select * from EVENTS where Person_id = ? and Spouse = ?"}) {
+    const QString steps = plan(sql);
+    EXPECT_TRUE(steps.contains(QStringLiteral("INDEX")) && !steps.contains(QStringLiteral("SCAN")))
+        << sql << ": " << steps.toStdString();
+  }
+  const auto& fields = db.session.Schema(QStringLiteral("EVENTS")).fields;
+  int spouse = 0;
+  while (spouse < fields.size() && fields[spouse].name != QStringLiteral("Spouse")) ++spouse;
+  EXPECT_EQ(db.session.Extent(QStringLiteral("EVENTS"), spouse), (std::pair<qint64, qint64>{1, 2}));
+}
+
 TEST(SqlEngine, EmptyMaxReadsZeroAndNumbersReadAsWholeNumbers) {
   FixtureDb db;
   Query q(nullptr, &db.session);
