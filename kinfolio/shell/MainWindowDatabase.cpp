@@ -34,6 +34,7 @@
 #include "kinfolio/shell/OpenDatabase.h"
 #include "kinfolio/app/ProgramState.h"
 #include "kinfolio/app/Texts.h"
+#include "platform/db/OrderedRows.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Shell.h"
@@ -196,6 +197,8 @@ void TForm1::ToolButton2Click() {
 
     db::Query& q4 = DM->PersonList();
     q4.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), personListOrder});
+    // A click on a relative finds the person in the list by id: at once from the first click on.
+    db::OrderedRows::PrepareLocate(q4, QStringLiteral("Person_id"));
     PS.database.DatabaseOpen = true;
     SetDatabaseToolbar(true);
     PS.database.DatabaseDisplayName = names.displayName;

@@ -32,6 +32,7 @@ void RowStore::AppendFromStatement(sqlite3_stmt* s, int columns) {
     }
   }
   slots_.push_back({NewSerial(), offset});
+  if (!numberRows_.empty()) numberRows_.clear();
 }
 
 std::shared_ptr<RowStore> RowStore::CopyOf(const std::vector<std::pair<const char*, size_t>>& rows) {
@@ -59,6 +60,85 @@ void RowStore::InParallel(size_t n, const std::function<void(size_t, size_t, int
   ForkJoin(workers, [&](int w) { work(n * size_t(w) / size_t(workers), n * size_t(w + 1) / size_t(workers), w); });
 }
 
+
+void RowStore::PrepareNumberLookup(int field) {
+  if (NumberRowsOf(field)) SlotsOfSerials();
+}
+
+std::optional<int> RowStore::SlotOfNumber(int field, qint64 value) {
+  NumberRows* table = NumberRowsOf(field);
+  if (!table) return std::nullopt;
+  RawValue wanted;
+  wanted.kind = RawValue::Integer;
+  wanted.integer = value;
+  const qint32* serial = table->EntryOf(wanted);
+  if (!serial || *serial < 0) return -1;
+  return SlotsOfSerials()[size_t(*serial)];
+}
+
+const std::vector<qint32>& RowStore::SlotsOfSerials() {
+  if (slotOfSerial_.empty()) {
+    slotOfSerial_.assign(nextSerial_, -1);
+    InParallel(slots_.size(), [&](size_t begin, size_t end, int) {
+      for (size_t i = begin; i < end; ++i) slotOfSerial_[slots_[i].serial] = qint32(i);
+    });
+  }
+  return slotOfSerial_;
+}
+
+RowStore::NumberRows* RowStore::NumberRowsOf(int field) {
+  auto kept = numberRows_.find(field);
+  if (kept == numberRows_.end()) {
+    constexpr qint64 kNull = std::numeric_limits<qint64>::min();
+    const size_t n = slots_.size();
+    // The cells by slot, each part on a thread (a jump to each row's place costs less than a second
+    // pass over the arena), then the serial of each number in a table as wide as their span.
+    std::vector<qint64> number(n);
+    struct Part {
+      qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();
+      bool other = false;
+    };
+    const int workers = Workers(n);
+    std::vector<Part> parts(static_cast<size_t>(workers));
+    InParallel(n, [&](size_t begin, size_t end, int w) {
+      Part& part = parts[size_t(w)];
+      for (size_t i = begin; i < end && !part.other; ++i) {
+        const RawValue v = RowArena::Value(CellAt(slots_[i].offset, field));
+        if (v.kind == RawValue::Null) {
+          number[i] = kNull;
+        } else if (v.kind == RawValue::Integer && v.integer != kNull) {
+          number[i] = v.integer;
+          part.low = std::min(part.low, v.integer);
+          part.high = std::max(part.high, v.integer);
+        } else {
+          part.other = true;
+        }
+      }
+    }, workers);
+    Part all;
+    for (const Part& p : parts) {
+      all.other = all.other || p.other;
+      all.low = std::min(all.low, p.low);
+      all.high = std::max(all.high, p.high);
+    }
+    // The span is counted as unsigned: numbers far apart must not overflow it.
+    const quint64 span = all.low > all.high ? 0 : quint64(all.high) - quint64(all.low) + 1;
+    std::optional<NumberRows> table;
+    if (!all.other && span <= 4 * quint64(n) + 4096) {
+      table.emplace();
+      table->least = all.low;
+      table->serialOf.assign(size_t(span), -1);
+      for (size_t i = 0; i < n && table; ++i) {
+        if (number[i] == kNull) continue;
+        qint32& entry = table->serialOf[size_t(quint64(number[i]) - quint64(all.low))];
+        if (entry >= 0) table.reset();  // a number held twice
+        else entry = qint32(slots_[i].serial);
+      }
+    }
+    kept = numberRows_.emplace(field, std::move(table)).first;
+  }
+  return kept->second ? &*kept->second : nullptr;
+}
 
 const RowStore::Column& RowStore::ColumnOf(int field) {
   auto& slot = columns_[field];
@@ -724,6 +804,7 @@ const std::vector<quint32>& RowStore::OrderOf(const std::vector<std::pair<int, b
 
 void RowStore::Arrange(const std::vector<quint32>& order) {
   const size_t n = slots_.size();
+  slotOfSerial_.clear();
   std::vector<Slot>& bySerial = sortSlots_;  // kept: a re-sort writes into memory already in use
   bySerial.resize(n);
   // Both passes jump about in memory: split among threads, a large list moves in a fraction of the
@@ -755,6 +836,12 @@ void OrderedRows::VisitTexts(Query& query, int field, const std::function<void(c
     const RawValue v = RowStore::CellRaw(RowStore::ColumnCell(column, slot));
     if (v.kind == RawValue::Text) visit(v.text, v.length);
   }
+}
+
+void OrderedRows::PrepareLocate(Query& query, const QString& field) {
+  query.CheckActive();
+  const int f = query.FieldIndex(field);
+  if (const std::shared_ptr<RowStore>& rows = query.Rows(); rows && f >= 0) rows->PrepareNumberLookup(f);
 }
 
 void OrderedRows::OrderAhead(Query& query, const QString& orderLine) {

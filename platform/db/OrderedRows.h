@@ -37,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,8 +162,17 @@ class RowStore {
     const std::unique_lock<std::mutex> lock = Take();
     Edited();
     reshaped_ = true;
+    slotOfSerial_.clear();
     slot = std::clamp(slot, 0, Size());
     slots_.insert(slots_.begin() + slot, Slot{serial, Pack(row)});
+    // The new row's number goes into each table of numbers, which it leaves when it repeats a number.
+    for (auto it = numberRows_.begin(); it != numberRows_.end();) {
+      qint32* entry = it->second ? it->second->EntryOf(RowArena::Value(Cell(slot, it->first))) : nullptr;
+      const bool keep = !it->second || (entry && *entry < 0) ||
+                        RowArena::Value(Cell(slot, it->first)).kind == RawValue::Null;
+      if (keep && entry) *entry = qint32(serial);
+      it = keep ? std::next(it) : numberRows_.erase(it);
+    }
     for (auto& [field, column] : columns_)
       column->cellAt.insert(column->cellAt.begin() + slot, KeepCell(*column, slot, field));
   }
@@ -175,6 +185,14 @@ class RowStore {
     const size_t old = slots_.at(size_t(slot)).offset;
     const quint32 serial = slots_[size_t(slot)].serial;
     slots_[size_t(slot)].offset = Pack(row);
+    // A table of numbers stays while the row keeps its number (or its empty cell) in that field.
+    for (auto it = numberRows_.begin(); it != numberRows_.end();) {
+      const RawValue was = RowArena::Value(CellAt(old, it->first));
+      const RawValue now = RowArena::Value(CellAt(slots_[size_t(slot)].offset, it->first));
+      const bool same = was.kind == now.kind &&
+                        (was.kind == RawValue::Null || (was.kind == RawValue::Integer && was.integer == now.integer));
+      it = same ? std::next(it) : numberRows_.erase(it);
+    }
     if (!ranks_.empty() || !orders_.empty()) {
       if (unsettled_.size() >= kMostUnsettled) {
         Edited();  // worked out again when next needed, for less than moving every row
@@ -189,6 +207,10 @@ class RowStore {
     const std::unique_lock<std::mutex> lock = Take();
     Edited();
     reshaped_ = true;
+    slotOfSerial_.clear();
+    for (auto& [field, table] : numberRows_)
+      if (qint32* entry = table ? table->EntryOf(RowArena::Value(Cell(slot, field))) : nullptr)
+        if (*entry == qint32(slots_[size_t(slot)].serial)) *entry = -1;
     slots_.erase(slots_.begin() + slot);
     for (auto& [field, column] : columns_) column->cellAt.erase(column->cellAt.begin() + slot);
   }
@@ -209,6 +231,14 @@ class RowStore {
   }
   const Column& ColumnOf(int field);
   static const char* ColumnCell(const Column& column, int slot) { return column.cellAt[size_t(slot)]; }
+
+  // The slot of the row whose cell of `field` is the whole number `value` (-1: no row's), read off a
+  // table of the field's numbers made at the first call and kept through sorts and edits. Nothing
+  // when a cell of the field is neither a whole number nor empty, a number is held twice, or the
+  // numbers spread far wider than the rows are many: the caller then reads the rows.
+  std::optional<int> SlotOfNumber(int field, qint64 value);
+  // Makes what SlotOfNumber reads, so that its first call costs no more than the others.
+  void PrepareNumberLookup(int field);
 
   int IndexOfSerial(quint32 serial) const {
     for (size_t i = 0; i < slots_.size(); ++i)
@@ -307,6 +337,21 @@ class RowStore {
   quint64 changes_ = 0;
   std::map<int, std::unique_ptr<Ranks>> ranks_;
   std::map<int, std::unique_ptr<Column>> columns_;
+  // By field: the serial of the row holding each whole number from `least` on (-1: none); no table
+  // when the field does not lend itself to one (SlotOfNumber). Serials stay when the rows move.
+  struct NumberRows {
+    qint64 least = 0;
+    std::vector<qint32> serialOf;
+    qint32* EntryOf(const RawValue& v) {
+      if (v.kind != RawValue::Integer || v.integer < least) return nullptr;
+      const quint64 at = quint64(v.integer) - quint64(least);
+      return at < serialOf.size() ? &serialOf[size_t(at)] : nullptr;
+    }
+  };
+  std::map<int, std::optional<NumberRows>> numberRows_;
+  NumberRows* NumberRowsOf(int field);
+  const std::vector<qint32>& SlotsOfSerials();
+  std::vector<qint32> slotOfSerial_;  // by serial, -1 for none; made when needed, dropped when rows move
   // Room the sort works in, kept for the next sort.
   struct SortItem {
     quint64 key;
@@ -337,6 +382,9 @@ class OrderedRows {
   // Gives the UTF-8 bytes of field `field` in every row held, hidden ones too (nulls and numbers are
   // left out), in the order of the rows.
   static void VisitTexts(Query& query, int field, const std::function<void(const char* utf8, int length)>& visit);
+  // Makes the table through which a locate by whole numbers in `field` reads its row at once, so that
+  // the first locate (the first click on a relative) costs no more than the next ones.
+  static void PrepareLocate(Query& query, const QString& field);
   // Works out on a thread of its own the order of the rows by `orderLine` ("order by ..." of the
   // query's result columns), kept for the sort by it that is to come, which then only arranges the
   // rows; a change or sort of the rows meanwhile stops it. Nothing for a query that does not order

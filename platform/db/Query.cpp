@@ -456,6 +456,12 @@ int Query::DoFind(const BoundFilter& match, int from) {
   if (match.NumberEqualsAny(terms) && terms.size() == 1) {
     const int field = terms[0].first;
     const qint64 wanted = terms[0].second;
+    // In the whole list, the row is read off the field's table of numbers; an earlier row holding
+    // the number than the first row looked at leaves the scan to find a later one.
+    if (!useView_) {
+      if (const std::optional<int> slot = rows_->SlotOfNumber(field, wanted); slot && (*slot < 0 || *slot >= from))
+        return *slot;
+    }
     const int count = DoCount();
     const RowStore::Column& column = rows_->ColumnOf(field);
     for (int i = std::max(from, 0); i < count; ++i) {

@@ -496,6 +496,94 @@ TEST(PersonListQuery, FilterAndLocateFollowTheEditedRows) {
   EXPECT_TRUE(p.list.Locate(QStringLiteral("Person_id"), 5, false));
 }
 
+// A locate by a whole number in the whole list gives the first row in the list's order that holds it,
+// as a scan of the rows does: numbers held once or several times, empty cells, numbers far apart,
+// and after the rows are edited, added, taken away and sorted again.
+TEST(PersonListQuery, LocateByNumberFindsTheFirstRowHoldingIt) {
+  const TableSchema& schema = TableLayout(T::Persons);
+  const int famc = schema.indexOf(QStringLiteral("Famc"));
+  for (const qint64 far : {qint64(0), qint64(1) << 40}) {
+    SCOPED_TRACE(far);
+    QVector<Row> rows;
+    for (int i = 1; i <= 300; ++i) {
+      // Each id once, some left free for later rows; the family numbers held by several rows, every
+      // fifth row without one.
+      const qint64 id = i % 50 == 0 ? 1000 + i : i;
+      Row row = MakeRow(schema, {{"Person_id", id}, {"Surname", QStringLiteral("S%1").arg(i * 7919 % 300)}});
+      if (i % 5 != 0) row[famc] = qint64(i % 40);
+      rows << row;
+    }
+    if (far) rows[17][0] = far;  // ids spread far wider than the rows are many
+    MemoryTableStore store;
+    Session session;
+    AttachTables(store, session, {{T::Persons, rows}});
+    Query list(nullptr, &session);
+    UpdateSql update;
+    list.SetRequestLive(true);
+    list.SetCachedUpdates(true);  // the edits stay in the list's rows
+    list.SetUpdateObject(&update);
+    list.SQL().Add(QStringLiteral("select * from PERSONS"));
+    list.SQL().Add(QStringLiteral("order by 2"));
+    list.Open();
+    std::vector<qint64> wanted = {-1, 1050, 1100, 1300, 1301, far};
+    for (qint64 v = 0; v <= 302; ++v) wanted.push_back(v);
+    const auto check = [&](const char* step) {
+      SCOPED_TRACE(step);
+      for (const QString& field : {QStringLiteral("Person_id"), QStringLiteral("Famc")}) {
+        const int f = list.FieldIndex(field);
+        for (const qint64 v : wanted) {
+          int expected = -1;
+          for (int r = 0; r < list.RecordCount() && expected < 0; ++r) {
+            const QVariant cell = list.ValueAt(r, f);
+            if (!cell.isNull() && cell.toLongLong() == v) expected = r;
+          }
+          list.First();
+          const bool found = list.Locate(field, v, false);
+          EXPECT_EQ(found, expected >= 0) << field.toStdString() << " " << v;
+          if (found) EXPECT_EQ(list.RecNo() - 1, expected) << field.toStdString() << " " << v;
+        }
+      }
+    };
+    const auto edit = [&](qint64 id, const char* field, const QVariant& value) {
+      ASSERT_TRUE(list.Locate(QStringLiteral("Person_id"), id, false)) << id;
+      list.Edit();
+      list.FieldByName(QLatin1String(field)).SetValue(value);
+      list.Post();
+    };
+    const auto sort = [&](const char* order) {
+      list.Close();
+      list.SQL().Clear();
+      list.SQL().Add(QStringLiteral("select * from PERSONS"));
+      list.SQL().Add(QLatin1String(order));
+      list.Open();
+    };
+    check("as read");
+    sort("order by 2 desc");  // the rows read are sorted again
+    check("sorted again");
+    edit(7, "Famc", qint64(150));  // held by no other row
+    edit(8, "Person_id", qint64(100));  // a free id
+    check("numbers changed");
+    edit(9, "Given", QStringLiteral("Zoé"));
+    check("another field changed");
+    const auto add = [&](qint64 id) {
+      list.First();
+      list.Insert();
+      list.FieldByName(QStringLiteral("Person_id")).SetAsInteger(id);
+      list.FieldByName(QStringLiteral("Famc")).SetAsInteger(151);
+      list.Post();
+    };
+    add(50);
+    check("a row added");
+    ASSERT_TRUE(list.Locate(QStringLiteral("Famc"), 1, false));
+    list.Delete();
+    check("a row taken away");
+    add(1);  // an id held twice
+    check("a row added with a held id");
+    sort("order by 2");
+    check("read again");
+  }
+}
+
 // The list knows when its rows are the table: through its own written changes, not through what
 // waits in its cache or what another statement changed.
 TEST(PersonListQuery, HoldsTheWholeTableThroughItsOwnWrittenChanges) {
