@@ -28,12 +28,14 @@ void RemoveDatabaseFiles(const DatabaseFileSet& files) {
 // Writes one table's rows on a thread of its own, so that encoding and writing the table file go on
 // while the reader makes the next rows. The reader hands the rows over in batches; once it has given
 // the last one, the writer appends what is left and commits the table at once. A failure of the
-// loader is thrown to the reader at its next row, and kept for the end.
+// loader is thrown to the reader at its next row, and kept for the end. The texts of the rows are
+// views of blocks that travel with the rows (the blocks of a batch after its rows or with them), and
+// both are freed on the reader's thread once written.
 class TableWriter {
  public:
   explicit TableWriter(db::RowLoader& loader) : loader_(loader), thread_([this] { run(); }) {
     if (!thread_.started()) throw db::DbError(QStringLiteral("no thread could be started to write the table"));
-    batch_.reserve(kBatch);
+    batch_.rows.reserve(kBatch);
   }
   ~TableWriter() {
     close(false);
@@ -42,15 +44,17 @@ class TableWriter {
 
   // On the reader's thread.
   void add(db::Row&& row) {
-    batch_.push_back(std::move(row));
-    if (batch_.size() >= kBatch) hand();
+    batch_.rows.push_back(std::move(row));
+    if (batch_.rows.size() >= kBatch) hand();
   }
+  // Blocks that the rows given so far view; kept until those rows are written.
+  void keep(TextBlocks&& texts) noexcept { batch_.texts.splice(std::move(texts)); }
 
   // No more rows; with `commit`, the table is committed once they are appended. Does not wait.
   void close(bool commit) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
-    if (!batch_.empty()) queue_.push_back(std::move(batch_));
+    if (!batch_.rows.empty() || !batch_.texts.empty()) queue_.push_back(std::move(batch_));
     batch_ = {};
     closed_ = true;
     commit_ = commit;
@@ -70,8 +74,13 @@ class TableWriter {
   static constexpr size_t kBatch = 256;
   static constexpr size_t kMaxQueued = 16;  // batches waiting: a bound on the rows held
 
+  struct Batch {
+    std::vector<db::Row> rows;
+    TextBlocks texts;
+  };
+
   void hand() {
-    std::deque<std::vector<db::Row>> spent;
+    std::deque<Batch> spent;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       room_.wait(lock, [&] { return queue_.size() < kMaxQueued || failure_; });
@@ -84,36 +93,38 @@ class TableWriter {
     // memory back without waiting on the writer's.
     if (spent.empty()) {
       batch_ = {};
-      batch_.reserve(kBatch);
+      batch_.rows.reserve(kBatch);
     } else {
       batch_ = std::move(spent.back());
-      batch_.clear();
+      batch_.rows.clear();
+      batch_.texts.clear();
     }
   }
 
   void run() {
     for (;;) {
-      std::vector<db::Row> rows;
-      bool commit = false;
+      Batch batch;
+      bool last = false, commit = false;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         work_.wait(lock, [&] { return !queue_.empty() || closed_; });
         if (queue_.empty()) {
+          last = true;
           commit = commit_;
         } else {
-          rows = std::move(queue_.front());
+          batch = std::move(queue_.front());
           queue_.pop_front();
           room_.notify_one();
         }
       }
       try {
-        if (rows.empty()) {
+        if (last) {
           if (commit) loader_.commit();
           return;
         }
-        for (const db::Row& row : rows) loader_.append(row);
+        for (const db::Row& row : batch.rows) loader_.append(row);
         std::lock_guard<std::mutex> lock(mutex_);
-        spent_.push_back(std::move(rows));
+        spent_.push_back(std::move(batch));
       } catch (...) {
         std::lock_guard<std::mutex> lock(mutex_);
         failure_ = std::current_exception();
@@ -125,11 +136,11 @@ class TableWriter {
   }
 
   db::RowLoader& loader_;
-  std::vector<db::Row> batch_;  // filled by the reader
+  Batch batch_;  // filled by the reader
   std::mutex mutex_;
   std::condition_variable work_, room_;
-  std::deque<std::vector<db::Row>> queue_;
-  std::deque<std::vector<db::Row>> spent_;  // written, to be freed by the reader
+  std::deque<Batch> queue_;
+  std::deque<Batch> spent_;  // written, to be freed by the reader
   bool closed_ = false, commit_ = false;
   std::exception_ptr failure_;
   BackgroundTask thread_;  // last: it starts once the rest is ready
@@ -169,6 +180,7 @@ NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QSt
   // Called on the reader's threads, one table per thread.
   const auto sink = [&](LogicalTable t, db::Row&& row) { writers[int(t)]->add(std::move(row)); };
   const auto tableDone = [&](LogicalTable t) { writers[int(t)]->close(true); };
+  const auto texts = [&](LogicalTable t, TextBlocks&& blocks) { writers[int(t)]->keep(std::move(blocks)); };
   // Every writer's end; the first table in file order that failed names the failure.
   const auto waitWriters = [&]() -> std::exception_ptr {
     std::exception_ptr first;
@@ -194,7 +206,7 @@ NewDatabaseImport ImportGedcomIntoNewDatabase(const QByteArray& bytes, const QSt
                   QStringLiteral("\n\nThe files of the new database were removed.");
   };
   try {
-    out.report = ReadGedcomRows(bytes, sink, ready, user, tableDone);
+    out.report = ReadGedcomRows(bytes, sink, ready, user, tableDone, texts);
   } catch (const db::DbError& e) {
     // A loader's failure reaches the reader as the same error; the writers name its table.
     waitWriters();

@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "kinfolio/gedcom/format/GedcomDocument.h"
@@ -233,6 +234,7 @@ struct SharedState {
   std::vector<std::pair<int, int>> childFamilies;  // (child id, family id) of the CHIL lines, by child
   std::vector<std::pair<int, int>> familyObjects;  // (person id, family line): families whose objects
                                                    // the person holds, by person
+  const TextSink* textSink = nullptr;              // set: the rows' texts are views of TextBlocks
   std::atomic<qint64> textTotal{0};                // text characters stored in the rows so far
   std::atomic<bool> stop{false};                   // a pass failed: the others stop
   std::array<std::atomic<int>, 5> progress{};      // rows of each pass so far
@@ -245,6 +247,13 @@ class Importer {
  public:
   Importer(SharedState& shared, ImportReport& report, const RowSink& sink)
       : sh_(shared), doc_(shared.doc), rep_(report), sink_(sink) {}
+  // The blocks of the rows given here go after them, also when a pass failed part-way: the rows
+  // that their writers still read view them. A helper's go with its batch.
+  ~Importer() {
+    if (!batch_) handTexts(texts_);
+  }
+  Importer(const Importer&) = delete;
+  Importer& operator=(const Importer&) = delete;
 
   // ----- records and ids -----
 
@@ -284,6 +293,7 @@ class Importer {
       case ImportPass::Repositories: repositoriesPass(); break;
     }
     shareText();
+    handTexts(texts_);
   }
 
  private:
@@ -450,6 +460,7 @@ class Importer {
     }
     unshared_ += v.size();
     if (unshared_ >= kTextShare) shareText();
+    if (sh_.textSink) return QVariant(texts_[size_t(table)].place(v));
     return QVariant(v);
   }
 
@@ -988,11 +999,24 @@ class Importer {
     }
     ++rows_[int(t)];
     sink_(t, std::move(row));
+    // The filled blocks of the table, which no later row views, go right after this row.
+    if (sh_.textSink) {
+      TextBlocks filled = texts_[size_t(t)].takeFilled();
+      if (!filled.empty()) (*sh_.textSink)(t, std::move(filled));
+    }
+  }
+
+  // Every block of `texts` to the receiver of the texts, after the rows that view them.
+  void handTexts(std::array<TextBlocks, 6>& texts) noexcept {
+    if (!sh_.textSink) return;
+    for (size_t t = 0; t < texts.size(); ++t)
+      if (!texts[t].empty()) (*sh_.textSink)(LogicalTable(t), std::move(texts[t]));
   }
 
   // The rows that a helper made for a run of records, to be given in order, with its counts.
   struct Batch {
     std::array<std::vector<Row>, 6> rows;
+    std::array<TextBlocks, 6> texts;  // what the rows' texts view
     ImportReport counts;
   };
   static constexpr int kBatchRecords = 2048;  // records of one batch
@@ -1010,6 +1034,12 @@ class Importer {
         list.push_back(r);
     }
     const auto take = [&](Batch& b) {
+      // The blocks go after the rows, also when giving them fails part-way.
+      struct HandTexts {
+        Importer& im;
+        Batch& b;
+        ~HandTexts() { im.handTexts(b.texts); }
+      } hand{*this, b};
       for (int t = 0; t < 6; ++t)
         for (Row& row : b.rows[size_t(t)]) {
           give(LogicalTable(t), std::move(row));
@@ -1031,6 +1061,7 @@ class Importer {
       helper.batch_ = &b;
       for (int i = from; i < to; ++i) read(helper, records_[list[size_t(i)]]);
       helper.shareText();
+      b.texts.swap(helper.texts_);
     };
     if (count <= kBatchRecords) {
       Batch b;
@@ -1082,6 +1113,9 @@ class Importer {
   std::vector<FoundObject> objects_;
   Batch* batch_ = nullptr;  // a helper's: the rows go there
   QHash<int, QString> noteCache_;  // note record line -> its fitted text
+  // The texts of the rows made here, by table, when they are views: a table's rows come from one
+  // thread, so its blocks go to its receiver in the order of its rows.
+  std::array<TextBlocks, 6> texts_;
   // Characters stored here and not yet in the shared count: adding every value to it at once would
   // have the threads take turns at it.
   static constexpr qint64 kTextShare = 1 << 16;
@@ -1516,7 +1550,8 @@ void RunPasses(SharedState& shared, ImportReport& rep, const RowSink& sink, cons
 }  // namespace
 
 ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const std::function<bool()>& ready,
-                            const PassProgress& user, const std::function<void(LogicalTable)>& tableDone) {
+                            const PassProgress& user, const std::function<void(LogicalTable)>& tableDone,
+                            const TextSink& texts) {
   ImportReport rep;
   rep.charset = DetectCharset(bytes);
   const bool utf16 = rep.charset == Charset::Utf16LE || rep.charset == Charset::Utf16BE;
@@ -1560,6 +1595,7 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
   rep.notesNotKept = survey.notesNotPointed;
   try {
     SharedState shared(doc);
+    if (texts) shared.textSink = &texts;
     Importer(shared, rep, sink).collect();
     RunPasses(shared, rep, sink, user, tableDone);
   } catch (const TooMuchText&) {
@@ -1569,6 +1605,87 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
   }
   rep.ok = true;
   return rep;
+}
+
+struct TextBlocks::Block {
+  Block* older;
+  qsizetype size, used;  // in characters
+  char16_t* text() { return reinterpret_cast<char16_t*>(this + 1); }
+  static Block* make(qsizetype chars) {
+    void* memory = ::operator new(sizeof(Block) + size_t(chars) * sizeof(char16_t));
+    return new (memory) Block{nullptr, chars, 0};
+  }
+};
+
+TextBlocks& TextBlocks::operator=(TextBlocks&& other) noexcept {
+  if (this != &other) {
+    clear();
+    splice(std::move(other));
+  }
+  return *this;
+}
+
+QString TextBlocks::place(QStringView s) {
+  const qsizetype n = s.size();
+  if (n == 0) return {};
+  Block* b = newest_;
+  if (n > kOwnBlock) {
+    // Behind the block being filled, which goes on taking the short texts.
+    b = Block::make(n);
+    if (newest_) {
+      b->older = newest_->older;
+      newest_->older = b;
+      if (oldest_ == newest_) oldest_ = b;
+    } else {
+      newest_ = oldest_ = b;
+    }
+  } else if (!b || b->size - b->used < n) {
+    b = Block::make(kBlockChars);
+    b->older = newest_;
+    newest_ = b;
+    if (!oldest_) oldest_ = b;
+  }
+  char16_t* p = b->text() + b->used;
+  std::memcpy(p, s.utf16(), size_t(n) * sizeof(char16_t));
+  b->used += n;
+  return QString::fromRawData(reinterpret_cast<const QChar*>(p), n);
+}
+
+void TextBlocks::splice(TextBlocks&& other) noexcept {
+  if (!other.newest_ || &other == this) return;
+  if (newest_)
+    oldest_->older = other.newest_;
+  else
+    newest_ = other.newest_;
+  oldest_ = other.oldest_;
+  other.newest_ = other.oldest_ = nullptr;
+}
+
+TextBlocks TextBlocks::takeFilled() noexcept {
+  TextBlocks out;
+  if (!newest_ || !newest_->older) return out;
+  out.newest_ = newest_->older;
+  out.oldest_ = oldest_;
+  newest_->older = nullptr;
+  oldest_ = newest_;
+  return out;
+}
+
+void TextBlocks::clear() noexcept {
+  for (Block* b = newest_; b;) {
+    Block* older = b->older;
+    b->~Block();
+    ::operator delete(b);
+    b = older;
+  }
+  newest_ = oldest_ = nullptr;
+}
+
+bool TextBlocks::holds(const void* p) const {
+  const auto* c = static_cast<const char16_t*>(p);
+  for (Block* b = newest_; b; b = b->older)
+    if (c >= b->text() && c < b->text() + b->size) return true;
+  return false;
 }
 
 qint64 LargestGedcomText() { return TextLimitOverride() > 0 ? TextLimitOverride() : kLargestGedcomText; }

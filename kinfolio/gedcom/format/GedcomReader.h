@@ -109,6 +109,39 @@ struct PassProgress {
   QString databaseName;
 };
 
+// Texts of rows, many to a block of plain memory: a text placed here is a view of its block
+// (QString::fromRawData), which no reference count keeps, so that neither making nor freeing a row
+// touches a count that another thread also touches. The blocks live as long as the chain that holds
+// them; handing them on is a splice of the chain, which allocates nothing and cannot fail.
+class TextBlocks {
+ public:
+  TextBlocks() = default;
+  TextBlocks(TextBlocks&& other) noexcept { splice(std::move(other)); }
+  TextBlocks& operator=(TextBlocks&& other) noexcept;
+  TextBlocks(const TextBlocks&) = delete;
+  TextBlocks& operator=(const TextBlocks&) = delete;
+  ~TextBlocks() { clear(); }
+
+  // A copy of `s` in the block being filled, or in a new one; valid while this chain, or the one
+  // that takes its blocks, lives.
+  QString place(QStringView s);
+  // Takes every block of `other`, which is left empty.
+  void splice(TextBlocks&& other) noexcept;
+  // Every block but the one being filled, which later texts go on filling.
+  TextBlocks takeFilled() noexcept;
+  void clear() noexcept;
+  bool empty() const { return !newest_; }
+  // Whether `p` lies in one of the blocks (for the tests).
+  bool holds(const void* p) const;
+
+ private:
+  struct Block;
+  static constexpr qsizetype kBlockChars = 16384 - 16;  // with its head, 32 KB
+  static constexpr qsizetype kOwnBlock = 2048;          // a longer text gets a block of its own
+  Block* newest_ = nullptr;  // the one being filled; each block links to the one made before it
+  Block* oldest_ = nullptr;
+};
+
 // Receives the rows of the import one by one. The passes run on several threads, so it is called from
 // several threads at once, but never from two at a time for one table: the rows of each table come
 // from one thread, in the order of their pass (a person's multimedia rows right after or before the
@@ -123,9 +156,14 @@ using RowSink = std::function<void(LogicalTable table, db::Row&& row)>;
 // reading stops there, with an ok report and no row, when it returns false. A report that is not ok
 // after rows were given (the text cap) means that the rows given are to be dropped.
 // `tableDone` (when set) runs on the thread of a table's rows right after its last row.
+// With `texts`, the texts of the rows are views of TextBlocks that `texts` receives on the thread of
+// their table's rows, after the last row that views them and before `tableDone`, also when the
+// reading fails: the receiver keeps them until it is done with every row given before them. Without
+// it, each text holds its own characters and the rows may be kept as long as wanted.
+using TextSink = std::function<void(LogicalTable table, TextBlocks&& blocks)>;
 ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const std::function<bool()>& ready = {},
                             const PassProgress& user = {},
-                            const std::function<void(LogicalTable)>& tableDone = {});
+                            const std::function<void(LogicalTable)>& tableDone = {}, const TextSink& texts = {});
 
 // The status text of a pass: "Importing families from " + quote + name + ".ged" + quote.
 QString ImportPassStatusText(ImportPass pass, bool french, const QString& newDatabaseName);
