@@ -28,9 +28,9 @@ void RemoveDatabaseFiles(const DatabaseFileSet& files) {
 // Writes one table's rows on a thread of its own, so that encoding and writing the table file go on
 // while the reader makes the next rows. The reader hands the rows over in batches; once it has given
 // the last one, the writer appends what is left and commits the table at once. A failure of the
-// loader is thrown to the reader at its next row, and kept for the end. The texts of the rows are
-// views of blocks that travel with the rows (the blocks of a batch after its rows or with them), and
-// both are freed on the reader's thread once written.
+// loader is thrown to the reader at its next row, and kept for the end. The rows and their texts are
+// views of blocks that travel with them (in the batch of the last row that views a block, or a later
+// one), and both are freed on the reader's thread once written.
 class TableWriter {
  public:
   explicit TableWriter(db::RowLoader& loader) : loader_(loader), thread_([this] { run(); }) {

@@ -991,8 +991,10 @@ class Importer {
     rep_.repositories = rowsOf(LogicalTable::Repositories);
   }
 
-  void give(LogicalTable t, Row&& row) {
+  // `placed`: a row of a helper's batch, already in the helper's blocks.
+  void give(LogicalTable t, Row&& made, bool placed = false) {
     if (sh_.stop.load(std::memory_order_relaxed)) throw PassStopped{};
+    Row row = sh_.textSink && !placed ? texts_[size_t(t)].placeRow(std::move(made)) : std::move(made);
     if (batch_) {
       batch_->rows[int(t)].push_back(std::move(row));
       return;
@@ -1042,7 +1044,7 @@ class Importer {
       } hand{*this, b};
       for (int t = 0; t < 6; ++t)
         for (Row& row : b.rows[size_t(t)]) {
-          give(LogicalTable(t), std::move(row));
+          give(LogicalTable(t), std::move(row), true);
           if (LogicalTable(t) != LogicalTable::Multimedia) report(pass, rowsOf(LogicalTable(t)));
         }
       rep_.textsCut += b.counts.textsCut;
@@ -1609,11 +1611,11 @@ ImportReport ReadGedcomRows(const QByteArray& bytes, const RowSink& sink, const 
 
 struct TextBlocks::Block {
   Block* older;
-  qsizetype size, used;  // in characters
-  char16_t* text() { return reinterpret_cast<char16_t*>(this + 1); }
-  static Block* make(qsizetype chars) {
-    void* memory = ::operator new(sizeof(Block) + size_t(chars) * sizeof(char16_t));
-    return new (memory) Block{nullptr, chars, 0};
+  qsizetype size, used;  // in bytes
+  char* bytes() { return reinterpret_cast<char*>(this + 1); }
+  static Block* make(qsizetype bytes) {
+    void* memory = ::operator new(sizeof(Block) + size_t(bytes));
+    return new (memory) Block{nullptr, bytes, 0};
   }
 };
 
@@ -1625,13 +1627,12 @@ TextBlocks& TextBlocks::operator=(TextBlocks&& other) noexcept {
   return *this;
 }
 
-QString TextBlocks::place(QStringView s) {
-  const qsizetype n = s.size();
-  if (n == 0) return {};
+char* TextBlocks::room(qsizetype bytes, qsizetype align) {
+  static_assert(sizeof(Block) % alignof(QVariant) == 0 && alignof(QVariant) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   Block* b = newest_;
-  if (n > kOwnBlock) {
-    // Behind the block being filled, which goes on taking the short texts.
-    b = Block::make(n);
+  if (bytes > kOwnBlock) {
+    // Behind the block being filled, which goes on taking the small pieces.
+    b = Block::make(bytes);
     if (newest_) {
       b->older = newest_->older;
       newest_->older = b;
@@ -1639,16 +1640,43 @@ QString TextBlocks::place(QStringView s) {
     } else {
       newest_ = oldest_ = b;
     }
-  } else if (!b || b->size - b->used < n) {
-    b = Block::make(kBlockChars);
-    b->older = newest_;
-    newest_ = b;
-    if (!oldest_) oldest_ = b;
+  } else {
+    const qsizetype at = b ? (b->used + align - 1) / align * align : 0;
+    if (!b || b->size - at < bytes) {
+      b = Block::make(kBlockBytes);
+      b->older = newest_;
+      newest_ = b;
+      if (!oldest_) oldest_ = b;
+    } else {
+      b->used = at;
+    }
   }
-  char16_t* p = b->text() + b->used;
+  char* p = b->bytes() + b->used;
+  b->used += bytes;
+  return p;
+}
+
+QString TextBlocks::place(QStringView s) {
+  const qsizetype n = s.size();
+  if (n == 0) return {};
+  char* p = room(n * qsizetype(sizeof(char16_t)), alignof(char16_t));
   std::memcpy(p, s.utf16(), size_t(n) * sizeof(char16_t));
-  b->used += n;
   return QString::fromRawData(reinterpret_cast<const QChar*>(p), n);
+}
+
+db::Row TextBlocks::placeRow(db::Row&& row) {
+  // A value placed in a block is never destroyed: only those that need no destructor go there.
+  for (const QVariant& v : std::as_const(row)) {
+    const int type = v.typeId();
+    if (type == QMetaType::UnknownType || type == QMetaType::LongLong) continue;
+    if (type == QMetaType::QString && !static_cast<const QString*>(v.constData())->data_ptr().isMutable()) continue;
+    return std::move(row);
+  }
+  const qsizetype n = row.size();
+  auto* to = reinterpret_cast<QVariant*>(room(n * qsizetype(sizeof(QVariant)), alignof(QVariant)));
+  QVariant* from = row.data();
+  for (qsizetype i = 0; i < n; ++i) new (to + i) QVariant(std::move(from[i]));
+  return db::Row(QArrayDataPointer<QVariant>(nullptr, to, n));
 }
 
 void TextBlocks::splice(TextBlocks&& other) noexcept {
@@ -1682,9 +1710,9 @@ void TextBlocks::clear() noexcept {
 }
 
 bool TextBlocks::holds(const void* p) const {
-  const auto* c = static_cast<const char16_t*>(p);
+  const auto* c = static_cast<const char*>(p);
   for (Block* b = newest_; b; b = b->older)
-    if (c >= b->text() && c < b->text() + b->size) return true;
+    if (c >= b->bytes() && c < b->bytes() + b->size) return true;
   return false;
 }
 

@@ -109,10 +109,11 @@ struct PassProgress {
   QString databaseName;
 };
 
-// Texts of rows, many to a block of plain memory: a text placed here is a view of its block
-// (QString::fromRawData), which no reference count keeps, so that neither making nor freeing a row
-// touches a count that another thread also touches. The blocks live as long as the chain that holds
-// them; handing them on is a splice of the chain, which allocates nothing and cannot fail.
+// Texts and values of rows, many rows to a block of plain memory: a text placed here is a view of its
+// block (QString::fromRawData), and so is a placed row (a QList over values in the block), which no
+// reference count keeps: a row given on has no allocation of its own to free, and no count that
+// another thread also touches. The blocks live as long as the chain that holds them; handing them on
+// is a splice of the chain, which allocates nothing and cannot fail.
 class TextBlocks {
  public:
   TextBlocks() = default;
@@ -125,6 +126,9 @@ class TextBlocks {
   // A copy of `s` in the block being filled, or in a new one; valid while this chain, or the one
   // that takes its blocks, lives.
   QString place(QStringView s);
+  // The values of `row` moved into the block being filled, when they are views or need no freeing
+  // (none, whole numbers, placed texts); else `row` as it is.
+  db::Row placeRow(db::Row&& row);
   // Takes every block of `other`, which is left empty.
   void splice(TextBlocks&& other) noexcept;
   // Every block but the one being filled, which later texts go on filling.
@@ -136,8 +140,10 @@ class TextBlocks {
 
  private:
   struct Block;
-  static constexpr qsizetype kBlockChars = 16384 - 16;  // with its head, 32 KB
-  static constexpr qsizetype kOwnBlock = 2048;          // a longer text gets a block of its own
+  // Room for `bytes` at a multiple of `align`.
+  char* room(qsizetype bytes, qsizetype align);
+  static constexpr qsizetype kBlockBytes = 32768 - 32;  // with its head and the allocator's, 32 KB
+  static constexpr qsizetype kOwnBlock = 4096;          // a larger piece gets a block of its own
   Block* newest_ = nullptr;  // the one being filled; each block links to the one made before it
   Block* oldest_ = nullptr;
 };

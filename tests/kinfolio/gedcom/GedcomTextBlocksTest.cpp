@@ -133,6 +133,13 @@ QVector<db::Row> CheckViewedAfterTheirRows(const Given& g, int* texts) {
     const auto* row = std::get_if<db::Row>(&g.items[i]);
     if (!row) continue;
     rows.append(*row);
+    // The row's values lie in a block too, given after the row.
+    bool placed = false;
+    for (size_t j = i + 1; j < g.items.size() && !placed; ++j) {
+      if (std::holds_alternative<std::monostate>(g.items[j])) break;
+      if (const auto* b = std::get_if<TextBlocks>(&g.items[j])) placed = b->holds(row->constData());
+    }
+    EXPECT_TRUE(placed) << "row " << i;
     for (const QVariant& v : *row) {
       if (v.userType() != QMetaType::QString) continue;
       const QString& s = *static_cast<const QString*>(v.constData());
