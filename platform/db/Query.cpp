@@ -444,6 +444,7 @@ void Query::DoRebuildView() {
       if (filter.MatchesRaw([&](int f) { return RowStore::CellRaw(RowStore::ColumnCell(*columns[size_t(f)], int(slot))); }))
         part.push_back(int(slot));
   });
+  // The slots ascend, which a locate by number relies on (DoFind).
   for (const std::vector<int>& part : parts) view_.insert(view_.end(), part.begin(), part.end());
   useView_ = true;
 }
@@ -456,11 +457,15 @@ int Query::DoFind(const BoundFilter& match, int from) {
   if (match.NumberEqualsAny(terms) && terms.size() == 1) {
     const int field = terms[0].first;
     const qint64 wanted = terms[0].second;
-    // In the whole list, the row is read off the field's table of numbers; an earlier row holding
-    // the number than the first row looked at leaves the scan to find a later one.
-    if (!useView_) {
-      if (const std::optional<int> slot = rows_->SlotOfNumber(field, wanted); slot && (*slot < 0 || *slot >= from))
-        return *slot;
+    // The row is read off the field's table of numbers, then found among the rows a filter shows
+    // (their slots ascend); a row before the first row looked at leaves the scan to answer.
+    if (const std::optional<int> slot = rows_->SlotOfNumber(field, wanted)) {
+      int row = *slot;
+      if (row >= 0 && useView_) {
+        const auto at = std::lower_bound(view_.begin(), view_.end(), row);
+        row = at != view_.end() && *at == row ? int(at - view_.begin()) : -1;
+      }
+      if (row < 0 || row >= from) return row;
     }
     const int count = DoCount();
     const RowStore::Column& column = rows_->ColumnOf(field);

@@ -560,6 +560,10 @@ TEST(PersonListQuery, LocateByNumberFindsTheFirstRowHoldingIt) {
     check("as read");
     sort("order by 2 desc");  // the rows read are sorted again
     check("sorted again");
+    list.SetFilter(Filter::StartsWith("Surname", QStringLiteral("S1")));
+    list.SetFiltered(true);
+    check("filtered");
+    list.SetFiltered(false);
     edit(7, "Famc", qint64(150));  // held by no other row
     edit(8, "Person_id", qint64(100));  // a free id
     check("numbers changed");
