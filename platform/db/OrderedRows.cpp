@@ -61,85 +61,6 @@ void RowStore::InParallel(size_t n, const std::function<void(size_t, size_t, int
 }
 
 
-void RowStore::PrepareNumberLookup(int field) {
-  if (NumberRowsOf(field)) SlotsOfSerials();
-}
-
-std::optional<int> RowStore::SlotOfNumber(int field, qint64 value) {
-  NumberRows* table = NumberRowsOf(field);
-  if (!table) return std::nullopt;
-  RawValue wanted;
-  wanted.kind = RawValue::Integer;
-  wanted.integer = value;
-  const qint32* serial = table->EntryOf(wanted);
-  if (!serial || *serial < 0) return -1;
-  return SlotsOfSerials()[size_t(*serial)];
-}
-
-const std::vector<qint32>& RowStore::SlotsOfSerials() {
-  if (slotOfSerial_.empty()) {
-    slotOfSerial_.assign(nextSerial_, -1);
-    InParallel(slots_.size(), [&](size_t begin, size_t end, int) {
-      for (size_t i = begin; i < end; ++i) slotOfSerial_[slots_[i].serial] = qint32(i);
-    });
-  }
-  return slotOfSerial_;
-}
-
-RowStore::NumberRows* RowStore::NumberRowsOf(int field) {
-  auto kept = numberRows_.find(field);
-  if (kept == numberRows_.end()) {
-    constexpr qint64 kNull = std::numeric_limits<qint64>::min();
-    const size_t n = slots_.size();
-    // The cells by slot, each part on a thread (a jump to each row's place costs less than a second
-    // pass over the arena), then the serial of each number in a table as wide as their span.
-    std::vector<qint64> number(n);
-    struct Part {
-      qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();
-      bool other = false;
-    };
-    const int workers = Workers(n);
-    std::vector<Part> parts(static_cast<size_t>(workers));
-    InParallel(n, [&](size_t begin, size_t end, int w) {
-      Part& part = parts[size_t(w)];
-      for (size_t i = begin; i < end && !part.other; ++i) {
-        const RawValue v = RowArena::Value(CellAt(slots_[i].offset, field));
-        if (v.kind == RawValue::Null) {
-          number[i] = kNull;
-        } else if (v.kind == RawValue::Integer && v.integer != kNull) {
-          number[i] = v.integer;
-          part.low = std::min(part.low, v.integer);
-          part.high = std::max(part.high, v.integer);
-        } else {
-          part.other = true;
-        }
-      }
-    }, workers);
-    Part all;
-    for (const Part& p : parts) {
-      all.other = all.other || p.other;
-      all.low = std::min(all.low, p.low);
-      all.high = std::max(all.high, p.high);
-    }
-    // The span is counted as unsigned: numbers far apart must not overflow it.
-    const quint64 span = all.low > all.high ? 0 : quint64(all.high) - quint64(all.low) + 1;
-    std::optional<NumberRows> table;
-    if (!all.other && span <= 4 * quint64(n) + 4096) {
-      table.emplace();
-      table->least = all.low;
-      table->serialOf.assign(size_t(span), -1);
-      for (size_t i = 0; i < n && table; ++i) {
-        if (number[i] == kNull) continue;
-        qint32& entry = table->serialOf[size_t(quint64(number[i]) - quint64(all.low))];
-        if (entry >= 0) table.reset();  // a number held twice
-        else entry = qint32(slots_[i].serial);
-      }
-    }
-    kept = numberRows_.emplace(field, std::move(table)).first;
-  }
-  return kept->second ? &*kept->second : nullptr;
-}
-
 const RowStore::Column& RowStore::ColumnOf(int field) {
   auto& slot = columns_[field];
   if (slot) return *slot;
@@ -488,31 +409,35 @@ std::optional<DistinctCells> DistinctCellsOf(const RowStore& rows, const std::ve
   return d;
 }
 
-// The places of field `field` of the rows (`rowOf`, by serial) into `rank` when every cell is null or a
-// whole number that a double holds exactly, over a span of values not much wider than the rows are
-// many: a value's place is the number of smaller values that some row holds (after the nulls).
-// Nothing otherwise. Throws RowStore::Stopped as MakeRankItems does.
-std::optional<quint32> WholeNumberPlaces(const RowStore& rows, const std::vector<const char*>& rowOf, int field,
-                                         int workers, std::vector<quint32>& rank) {
-  const size_t n = rowOf.size();
+// The whole numbers of a field, by the index of their row in a walk, read by the parts side by side:
+// walk(begin, end, visit) gives visit(index, cell) for the rows [begin, end) and stops when it gives
+// false. Nothing when a cell is neither empty nor a whole number a double holds exactly, or the
+// numbers spread wider than four times the rows and 4,096: a table over their span costs too much.
+struct WholeNumbers {
+  static constexpr qint64 kNull = std::numeric_limits<qint64>::min();  // an empty cell
+  std::vector<qint64> value;
+  qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();  // low > high: none
+  bool nulls = false;
+  quint64 Span() const { return low > high ? 0 : quint64(high) - quint64(low) + 1; }
+  size_t At(qint64 number) const { return size_t(quint64(number) - quint64(low)); }
+};
+
+template <typename Walk>
+std::optional<WholeNumbers> WholeNumbersOf(size_t n, int workers, Walk&& walk) {
   constexpr qint64 kExact = qint64(1) << 53;  // beyond, numbers are ranked as the doubles they are
-  constexpr qint64 kNull = std::numeric_limits<qint64>::min();
-  std::vector<qint64> value(n);
-  struct Part {
-    qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();
-    bool nulls = false;
-  };
-  std::vector<Part> parts(static_cast<size_t>(workers));
+  WholeNumbers all;
+  all.value.resize(n);
+  std::vector<WholeNumbers> parts(static_cast<size_t>(workers));
   std::atomic<bool> other{false};
   RowStore::InParallel(n, [&](size_t begin, size_t end, int w) {
-    Part& part = parts[size_t(w)];
-    VisitCells(rows, rowOf, field, begin, end, [&](size_t serial, const char* c) {
+    WholeNumbers& part = parts[size_t(w)];
+    walk(begin, end, [&](size_t i, const char* c) {
       const RawValue v = RowArena::Value(c);
       if (v.kind == RawValue::Null) {
-        value[serial] = kNull;
+        all.value[i] = WholeNumbers::kNull;
         part.nulls = true;
       } else if (v.kind == RawValue::Integer && v.integer > -kExact && v.integer < kExact) {
-        value[serial] = v.integer;
+        all.value[i] = v.integer;
         part.low = std::min(part.low, v.integer);
         part.high = std::max(part.high, v.integer);
       } else {
@@ -522,25 +447,40 @@ std::optional<quint32> WholeNumberPlaces(const RowStore& rows, const std::vector
     });
   }, workers);
   if (other) return std::nullopt;
-  Part all;
-  for (const Part& p : parts) {
+  for (const WholeNumbers& p : parts) {
     all.low = std::min(all.low, p.low);
     all.high = std::max(all.high, p.high);
     all.nulls = all.nulls || p.nulls;
   }
+  if (all.Span() > 4 * quint64(n) + 4096) return std::nullopt;
+  return all;
+}
+
+// The places of field `field` of the rows (`rowOf`, by serial) into `rank` when every cell is null or a
+// whole number that a double holds exactly, over a span of values not much wider than the rows are
+// many: a value's place is the number of smaller values that some row holds (after the nulls).
+// Nothing otherwise. Throws RowStore::Stopped as MakeRankItems does.
+std::optional<quint32> WholeNumberPlaces(const RowStore& rows, const std::vector<const char*>& rowOf, int field,
+                                         int workers, std::vector<quint32>& rank) {
+  const size_t n = rowOf.size();
+  const std::optional<WholeNumbers> numbers = WholeNumbersOf(n, workers, [&](size_t begin, size_t end, auto&& visit) {
+    VisitCells(rows, rowOf, field, begin, end, visit);
+  });
+  if (!numbers) return std::nullopt;
+  const std::vector<qint64>& value = numbers->value;
+  constexpr qint64 kNull = WholeNumbers::kNull;
   rank.resize(n);
-  const quint32 afterNulls = all.nulls ? 1 : 0;
-  if (all.low > all.high) {  // nulls only
+  const quint32 afterNulls = numbers->nulls ? 1 : 0;
+  const quint64 span = numbers->Span();
+  if (span == 0) {  // nulls only
     std::fill(rank.begin(), rank.end(), 0);
     return afterNulls;
   }
-  const quint64 span = quint64(all.high - all.low) + 1;
-  if (span > 4 * quint64(n) + 4096) return std::nullopt;
   // The values held, then each one's place.
   std::unique_ptr<std::atomic<quint32>[]> place(new std::atomic<quint32>[span]());
   RowStore::InParallel(n, [&](size_t begin, size_t end, int) {
     for (size_t s = begin; s < end; ++s)
-      if (value[s] != kNull) place[size_t(value[s] - all.low)].store(1, std::memory_order_relaxed);
+      if (value[s] != kNull) place[numbers->At(value[s])].store(1, std::memory_order_relaxed);
   }, workers);
   quint32 places = afterNulls;
   for (size_t v = 0; v < span; ++v) {
@@ -550,12 +490,64 @@ std::optional<quint32> WholeNumberPlaces(const RowStore& rows, const std::vector
   }
   RowStore::InParallel(n, [&](size_t begin, size_t end, int) {
     for (size_t s = begin; s < end; ++s)
-      rank[s] = value[s] == kNull ? 0 : place[size_t(value[s] - all.low)].load(std::memory_order_relaxed);
+      rank[s] = value[s] == kNull ? 0 : place[numbers->At(value[s])].load(std::memory_order_relaxed);
   }, workers);
   return places;
 }
 
 }  // namespace
+
+void RowStore::PrepareNumberLookup(int field) {
+  if (NumberRowsOf(field)) SlotsOfSerials();
+}
+
+std::optional<int> RowStore::SlotOfNumber(int field, qint64 value) {
+  NumberRows* table = NumberRowsOf(field);
+  if (!table) return std::nullopt;
+  RawValue wanted;
+  wanted.kind = RawValue::Integer;
+  wanted.integer = value;
+  const qint32* serial = table->EntryOf(wanted);
+  if (!serial || *serial < 0) return -1;
+  return SlotsOfSerials()[size_t(*serial)];
+}
+
+const std::vector<qint32>& RowStore::SlotsOfSerials() {
+  if (slotOfSerial_.empty()) {
+    slotOfSerial_.assign(nextSerial_, -1);
+    InParallel(slots_.size(), [&](size_t begin, size_t end, int) {
+      for (size_t i = begin; i < end; ++i) slotOfSerial_[slots_[i].serial] = qint32(i);
+    });
+  }
+  return slotOfSerial_;
+}
+
+RowStore::NumberRows* RowStore::NumberRowsOf(int field) {
+  auto kept = numberRows_.find(field);
+  if (kept == numberRows_.end()) {
+    // The cells by slot, each part on a thread (a jump to each row's place costs less than a second
+    // pass over the arena), then the serial of each number in a table as wide as their span.
+    const size_t n = slots_.size();
+    const std::optional<WholeNumbers> numbers = WholeNumbersOf(n, Workers(n), [&](size_t begin, size_t end, auto&& visit) {
+      for (size_t i = begin; i < end; ++i)
+        if (!visit(i, CellAt(slots_[i].offset, field))) return;
+    });
+    std::optional<NumberRows> table;
+    if (numbers) {
+      table.emplace();
+      table->least = numbers->low;
+      table->serialOf.assign(size_t(numbers->Span()), -1);
+      for (size_t i = 0; i < n && table; ++i) {
+        if (numbers->value[i] == WholeNumbers::kNull) continue;
+        qint32& entry = table->serialOf[numbers->At(numbers->value[i])];
+        if (entry >= 0) table.reset();  // a number held twice
+        else entry = qint32(slots_[i].serial);
+      }
+    }
+    kept = numberRows_.emplace(field, std::move(table)).first;
+  }
+  return kept->second ? &*kept->second : nullptr;
+}
 
 std::vector<const char*> RowStore::RowsAsPacked() const {
   const size_t n = slots_.size();

@@ -167,9 +167,9 @@ class RowStore {
     slots_.insert(slots_.begin() + slot, Slot{serial, Pack(row)});
     // The new row's number goes into each table of numbers, which it leaves when it repeats a number.
     for (auto it = numberRows_.begin(); it != numberRows_.end();) {
-      qint32* entry = it->second ? it->second->EntryOf(RowArena::Value(Cell(slot, it->first))) : nullptr;
-      const bool keep = !it->second || (entry && *entry < 0) ||
-                        RowArena::Value(Cell(slot, it->first)).kind == RawValue::Null;
+      const RawValue v = RowArena::Value(Cell(slot, it->first));
+      qint32* entry = it->second ? it->second->EntryOf(v) : nullptr;
+      const bool keep = !it->second || v.kind == RawValue::Null || (entry && *entry < 0);
       if (keep && entry) *entry = qint32(serial);
       it = keep ? std::next(it) : numberRows_.erase(it);
     }
@@ -234,8 +234,8 @@ class RowStore {
 
   // The slot of the row whose cell of `field` is the whole number `value` (-1: no row's), read off a
   // table of the field's numbers made at the first call and kept through sorts and edits. Nothing
-  // when a cell of the field is neither a whole number nor empty, a number is held twice, or the
-  // numbers spread far wider than the rows are many: the caller then reads the rows.
+  // when a cell of the field is neither empty nor a whole number a double holds exactly, a number is
+  // held twice, or the numbers spread far wider than the rows are many: the caller then reads the rows.
   std::optional<int> SlotOfNumber(int field, qint64 value);
   // Makes what SlotOfNumber reads, so that its first call costs no more than the others.
   void PrepareNumberLookup(int field);

@@ -540,7 +540,9 @@ TEST(PersonListQuery, LocateByNumberFindsTheFirstRowHoldingIt) {
           list.First();
           const bool found = list.Locate(field, v, false);
           EXPECT_EQ(found, expected >= 0) << field.toStdString() << " " << v;
-          if (found) EXPECT_EQ(list.RecNo() - 1, expected) << field.toStdString() << " " << v;
+          if (found) {
+            EXPECT_EQ(list.RecNo() - 1, expected) << field.toStdString() << " " << v;
+          }
         }
       }
     };
