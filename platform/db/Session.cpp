@@ -423,14 +423,19 @@ void ExecOn(sqlite3* db, const QString& sql, const QString& path) {
 }
 
 // The rows appended after the first part's took the row ids after its own, one by one: the file's
-// order, 1 to `total`.
+// order, 1 to `total`. Two statements: alone, count(*) counts the cells of the table's pages and
+// max(rowid) reads its last row; together SQLite would read every row.
 void CheckRowIds(sqlite3* db, const QString& sqlName, const QString& path, qint64 total) {
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, QStringLiteral("SELECT count(*), max(rowid) FROM main.%1").arg(sqlName).toUtf8().constData(),
-                         -1, &s, nullptr) != SQLITE_OK)
-    throw DbError(QStringLiteral("Cannot load %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
-  const Statement check(s);
-  if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_int64(s, 0) != total || (total > 0 && sqlite3_column_int64(s, 1) != total))
+  const auto one = [&](const char* what) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, QStringLiteral("SELECT %1 FROM main.%2").arg(QLatin1String(what), sqlName).toUtf8().constData(),
+                           -1, &s, nullptr) != SQLITE_OK)
+      throw DbError(QStringLiteral("Cannot load %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+    const Statement owned(s);
+    if (sqlite3_step(s) != SQLITE_ROW) throw DbError(QStringLiteral("Cannot load %1: its rows were not read whole").arg(path));
+    return sqlite3_column_type(s, 0) == SQLITE_NULL ? qint64(0) : sqlite3_column_int64(s, 0);
+  };
+  if (one("count(*)") != total || one("max(rowid)") != total)
     throw DbError(QStringLiteral("Cannot load %1: its rows were not read whole").arg(path));
 }
 
@@ -496,8 +501,45 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
     if (keepRowsOf.contains(logical, Qt::CaseInsensitive)) job.t->wholeRows = std::make_unique<TableRows>();
     jobs.push_back(std::move(job));
   }
-  auto load = [this, &indexLater, &keptOrder, &distinctOf](Job& job) {
+  // The large tables read their parts one table at a time, in the order given, each on every core;
+  // the work after a table's reading (its copies and indexes, on one thread) goes on beside the next
+  // table's reading, so the first tables, which the first window needs whole, are ready first.
+  struct ReadingTurns {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<char> done;
+    void Wait(size_t turn) {
+      std::unique_lock lock(mutex);
+      wake.wait(lock, [&] { return std::all_of(done.begin(), done.begin() + ptrdiff_t(turn), [](char d) { return d != 0; }); });
+    }
+    void Done(size_t turn) {
+      {
+        const std::lock_guard lock(mutex);
+        done[turn] = 1;
+      }
+      wake.notify_all();
+    }
+  } turns;
+  turns.done.assign(jobs.size(), 0);
+  auto load = [this, &indexLater, &keptOrder, &distinctOf, &turns, &jobs](Job& job) {
     Loaded& t = *job.t;
+    const size_t turn = size_t(&job - jobs.data());
+    // The turn is given up on every way out, at the latest when the load ends.
+    struct TurnGiven {
+      ReadingTurns& turns;
+      size_t turn;
+      bool given = false;
+      void Give() {
+        if (!given) turns.Done(turn);
+        given = true;
+      }
+      ~TurnGiven() { Give(); }
+    } given{turns, turn};
+    const auto inTurn = [&](const std::function<void()>& read) {
+      turns.Wait(turn);
+      read();
+      given.Give();
+    };
     auto exec = [&](const QString& sql) { ExecOn(job.filler, sql, t.path); };
     try {
       t.file = opener_(t.path);
@@ -542,8 +584,9 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
       // A large table is read in parts side by side; a small one, or one of another opener, at once.
       const int parts = defaultOpener_ ? PartsToRead(t.file->rowCount()) : 1;
       if (parts > 1) {
-        FillRowsInParts(job.filler, insert, t, t.wholeRows != nullptr, parts, createSql, buildIndexes);
+        FillRowsInParts(job.filler, insert, t, t.wholeRows != nullptr, parts, createSql, inTurn, buildIndexes);
       } else {
+        given.Give();
         exec(QStringLiteral("BEGIN"));
         FillRows(job.filler, insert, t, t.wholeRows != nullptr, defaultOpener_);
         exec(QStringLiteral("COMMIT"));
@@ -1075,7 +1118,8 @@ class DistinctCounter {
 // in order, by one INSERT ... SELECT each, which copies SQLite's records as they are; each part's
 // database goes as soon as its rows are in.
 void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool keepRows, int parts,
-                              const QString& createSql, const std::function<void()>& thenIndex) {
+                              const QString& createSql, const std::function<void(const std::function<void()>&)>& inTurn,
+                              const std::function<void()>& thenIndex) {
   const int n = int(t.schema.fields.size());
   static std::atomic<quint64> serial{0};
   struct Part {
@@ -1122,7 +1166,7 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
     p.schema = schema;
   }
   ExecOn(db, QStringLiteral("BEGIN"), t.path);
-  ForkJoin(parts, [&](int k) {
+  inTurn([&] { ForkJoin(parts, [&](int k) {
     Part& p = ps[size_t(k)];
     sqlite3* into = k == 0 ? db : p.db;
     Statement own;
@@ -1143,7 +1187,7 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
     if (rowId != first[size_t(k) + 1])
       throw DbError(QStringLiteral("Cannot load %1: a part of the table changed while it was read").arg(t.path));
     if (k > 0) ExecOn(into, QStringLiteral("COMMIT"), t.path);
-  });
+  }); });
   ExecOn(db, QStringLiteral("COMMIT"), t.path);
   for (size_t d = 0; d < t.countDistinct.size(); ++d) {
     std::vector<const DistinctCounter*> counted;

@@ -212,10 +212,12 @@ class Session : public QObject {
   // the file on a second thread.
   static void FillRows(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool keepRows, bool readAhead);
   // The same for a large table, read in `parts` ranges of rows side by side, inside a transaction
-  // of its own; `createSql` makes the table (CreateTableSql). Runs thenIndex once the rows are in,
-  // while the kept rows are still being put in order.
+  // of its own; `createSql` makes the table (CreateTableSql). The reading of the parts runs inside
+  // inTurn, which calls it when it may take the cores. Runs thenIndex once the rows are in, while
+  // the kept rows are still being put in order.
   static void FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool keepRows, int parts,
-                              const QString& createSql, const std::function<void()>& thenIndex);
+                              const QString& createSql, const std::function<void(const std::function<void()>&)>& inTurn,
+                              const std::function<void()>& thenIndex);
   // Kept rows as the rows a query takes, their order by t.keptOrder worked out.
   static void StoreKept(Loaded& t, TableRows&& rows);
   static QString FieldIndexSql(const Loaded& t, int field, const QString& indexName);
