@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
 
 namespace kf {
 
@@ -19,9 +20,14 @@ std::pair<QString, QString> DescendantDatabase::PersonName(int personId) {
 }
 
 QVector<GrandchildRecord> DescendantDatabase::Grandchildren(int childId, int limit, int* total) {
-  general_.Reopen({QStringLiteral("select * from PERSONS"), QStringLiteral("where Father_id=:param1 or Mother_id=:param1"),
-                   QStringLiteral("order by Person_id")},
-                  childId);
+  // The grandchildren are found by their parent's id among the parents' ids the session keeps, then
+  // read by their row ids.
+  db::Session& session = general_.GetSession();
+  const QString persons = QStringLiteral("PERSONS");
+  const std::vector<qint64> rows = session.RowsWhereAnyEquals(
+      persons, {{session.FieldIndex(persons, QStringLiteral("Father_id")), childId},
+                {session.FieldIndex(persons, QStringLiteral("Mother_id")), childId}});
+  general_.Reopen({QStringLiteral("select * from PERSONS"), db::RowIdsWhere(rows), QStringLiteral("order by Person_id")});
   QVector<GrandchildRecord> out;
   if (total) *total = general_.RecordCount();
   general_.First();

@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/OrderedRows.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
 
 namespace kf {
 
@@ -113,10 +114,12 @@ std::vector<PedigreeEventRecord> PedigreeDatabase::PersonEvents(int personId, bo
 }
 
 void PedigreeDatabase::OpenChildren(int personId, bool byMother, const QString& order) {
+  // The children are found by the parent's id among the parents' ids the session keeps, then read by
+  // their row ids.
+  db::Session& session = children_.GetSession();
+  const int parent = session.FieldIndex(QStringLiteral("PERSONS"), byMother ? QStringLiteral("Mother_id") : QStringLiteral("Father_id"));
   children_.SetSql({kChildrenSelect,
-                    byMother ? QStringLiteral("where Mother_id=:param1") : QStringLiteral("where Father_id=:param1"),
-                    order});
-  children_.ParamByName(QStringLiteral("param1")).SetAsInteger(personId);
+                    db::RowIdsWhere(session.RowsWhereAnyEquals(QStringLiteral("PERSONS"), {{parent, personId}})), order});
 }
 
 std::vector<PedigreeChildRecord> PedigreeDatabase::Children(int personId, bool byMother) {

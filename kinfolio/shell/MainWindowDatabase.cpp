@@ -189,11 +189,13 @@ void TForm1::ToolButton2Click() {
     // The person list (PersonList()) reads the whole persons table right after. The first window
     // looks nothing up by a person's birth family (the families tab does): that index waits.
     // Its order is worked out while the tables load, and so are the event types of the events, which
-    // the events tab's view of all events filters on.
+    // the events tab's view of all events filters on. The children of a person are looked up by the
+    // parents' ids kept by row, which cost less to keep than two indexes cost to build.
     const QString personListOrder = QStringLiteral("order by 2,3");
-    db::Table::OpenAll({std::begin(tables), std::end(tables)}, {&DM->Persons()},
-                       {DM->Persons().LogicalName() + QStringLiteral(".Famc")}, personListOrder,
-                       {DM->Events().LogicalName() + QStringLiteral(".Event")});
+    const QString persons = DM->Persons().LogicalName();
+    db::Table::OpenAll({std::begin(tables), std::end(tables)}, {&DM->Persons()}, {persons + QStringLiteral(".Famc")},
+                       personListOrder, {DM->Events().LogicalName() + QStringLiteral(".Event")},
+                       {persons + QStringLiteral(".Father_id"), persons + QStringLiteral(".Mother_id")});
 
     db::Query& q4 = DM->PersonList();
     q4.Reopen({QStringLiteral("select * from ") + DM->Persons().LogicalName(), personListOrder});

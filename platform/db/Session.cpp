@@ -16,6 +16,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <numeric>
 #include <optional>
@@ -79,6 +80,35 @@ struct Session::Loaded {
   std::vector<std::pair<quint64, qint64>> changeLog;
   std::vector<qint64> pendingRows;
   quint64 logFrom = 0;
+  // The values of number fields by row (Preload's keptNumbers), for the version `version`: in
+  // byRow[k][rowid - 1] the value of fields[k], kNoNumber for none or no row. Not usable once a value
+  // is no whole number of 32 bits or the changes since are not known.
+  struct KeptNumbers {
+    static constexpr qint32 kNoNumber = std::numeric_limits<qint32>::min();
+    std::vector<int> fields;
+    std::vector<std::vector<qint32>> byRow;
+    quint64 version = 0;
+    bool usable = false;
+    // The kept value of a read value; false for one that cannot be kept.
+    static bool Keep(const FieldValue& v, qint32& into) {
+      if (v.kind == FieldValue::Null) {
+        into = kNoNumber;
+        return true;
+      }
+      if (v.kind != FieldValue::Integer || v.integer <= kNoNumber || v.integer > std::numeric_limits<qint32>::max())
+        return false;
+      into = qint32(v.integer);
+      return true;
+    }
+    // Keeps the values of row `rowId` (from 1); false when one cannot be kept or the row lies beyond
+    // the rows the file said it holds.
+    bool KeepRow(qint64 rowId, const FieldValue* values) {
+      if (fields.empty() || rowId < 1 || size_t(rowId) > byRow.front().size()) return false;
+      bool kept = true;
+      for (size_t k = 0; k < fields.size(); ++k) kept &= Keep(values[fields[k]], byRow[k][size_t(rowId - 1)]);
+      return kept;
+    }
+  } numbers;
 };
 
 Statement::~Statement() {
@@ -286,6 +316,12 @@ QStringList Session::AttachedTables() const {
 }
 
 const TableSchema& Session::Schema(const QString& logicalName) const { return Get(logicalName).schema; }
+
+int Session::FieldIndex(const QString& logicalName, const QString& field) const {
+  const int i = Schema(logicalName).indexOf(field);
+  if (i < 0) throw DbError(QStringLiteral("No field %1 in %2").arg(field, logicalName));
+  return i;
+}
 const std::vector<qint64>& Session::RowIds(const QString& logicalName) const { return Get(logicalName).order; }
 quint64 Session::Version(const QString& logicalName) const { return Get(logicalName).version; }
 
@@ -468,7 +504,8 @@ std::vector<std::pair<int, bool>> FieldOrder(const QString& orderClause, const T
 }  // namespace
 
 void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, const QStringList& keepRowsOf,
-                      const QStringList& indexLater, const QString& keptOrder, const QStringList& distinctOf) {
+                      const QStringList& indexLater, const QString& keptOrder, const QStringList& distinctOf,
+                      const QStringList& keptNumbers) {
   if (batchDepth_ > 0) throw DbError(QStringLiteral("A table cannot be opened during a batch"));
   if (!opener_) throw DbError(QStringLiteral("No table files can be opened"));
   DropUnattached();
@@ -521,7 +558,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
     }
   } turns;
   turns.done.assign(jobs.size(), 0);
-  auto load = [this, &indexLater, &keptOrder, &distinctOf, &turns, &jobs](Job& job) {
+  auto load = [this, &indexLater, &keptOrder, &distinctOf, &keptNumbers, &turns, &jobs](Job& job) {
     Loaded& t = *job.t;
     const size_t turn = size_t(&job - jobs.data());
     // The turn is given up on every way out, at the latest when the load ends.
@@ -546,9 +583,15 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
       if (!t.file) throw DbError(QStringLiteral("Cannot open %1").arg(t.path));
       t.schema = t.file->schema();
       if (t.wholeRows) t.keptOrder = FieldOrder(keptOrder, t.schema);
-      for (int i = 0; i < t.schema.fields.size(); ++i)
-        if (distinctOf.contains(t.logical + u'.' + t.schema.fields[i].name, Qt::CaseInsensitive))
-          t.countDistinct.push_back(i);
+      for (int i = 0; i < t.schema.fields.size(); ++i) {
+        const QString name = t.logical + u'.' + t.schema.fields[i].name;
+        if (distinctOf.contains(name, Qt::CaseInsensitive)) t.countDistinct.push_back(i);
+        if (t.schema.fields[i].type == FieldType::Number && keptNumbers.contains(name, Qt::CaseInsensitive))
+          t.numbers.fields.push_back(i);
+      }
+      t.numbers.usable = !t.numbers.fields.empty();
+      t.numbers.byRow.assign(t.numbers.fields.size(),
+                             std::vector<qint32>(size_t(t.file->rowCount()), Loaded::KeptNumbers::kNoNumber));
       if (sqlite3_open_v2(job.uri.toUtf8().constData(), &job.filler,
                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                           nullptr) != SQLITE_OK)
@@ -577,6 +620,8 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
         for (int i = 0; i < t.schema.fields.size(); ++i) {
           if (t.schema.fields[i].type != FieldType::Number || t.indexed.contains(i)) continue;
           if (indexLater.contains(t.logical + u'.' + t.schema.fields[i].name, Qt::CaseInsensitive)) continue;
+          if (t.numbers.usable && std::find(t.numbers.fields.begin(), t.numbers.fields.end(), i) != t.numbers.fields.end())
+            continue;
           exec(FieldIndexSql(t, i, QuoteIdentifier(t.logical + QStringLiteral("_") + QString::number(i))));
           t.indexed.insert(i);
         }
@@ -623,6 +668,8 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
         try {
           t.version = ++versionSerial_;
           t.wholeRowsVersion = t.version;
+          t.numbers.version = t.version;
+          if (!t.numbers.usable) t.numbers = {};
           for (auto& [field, column] : t.loadedDistinct)
             if (column) t.distinct[field] = {t.version, std::move(column)};
           t.loadedDistinct.clear();
@@ -977,9 +1024,11 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, b
   RowKeeper keeper(t.schema, rows, keepRows);
   if (!keeper.Keeping()) t.wholeRows.reset();
   RowInserter inserter(db, s, n, t.path);
+  const bool keepNumbers = t.numbers.usable;
   const auto insert = [&](const FieldValue* values) {
     inserter.Insert(++rowId, values);
     t.order.push_back(rowId);
+    if (keepNumbers && !t.numbers.KeepRow(rowId, values)) t.numbers.usable = false;
   };
   // The kept rows become the rows a query takes, their order by keptOrder worked out on the reading
   // thread while the rows still go into SQLite.
@@ -1166,6 +1215,8 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
     p.schema = schema;
   }
   ExecOn(db, QStringLiteral("BEGIN"), t.path);
+  const bool keepNumbers = t.numbers.usable;
+  std::atomic<bool> unkept{false};
   inTurn([&] { ForkJoin(parts, [&](int k) {
     Part& p = ps[size_t(k)];
     sqlite3* into = k == 0 ? db : p.db;
@@ -1183,11 +1234,14 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
       p.keeper->Add(values);
       for (DistinctCounter& d : p.distinct) d.Add(values[d.Field()]);
       inserter.Insert(++rowId, values);
+      // Each part keeps the numbers of its own rows.
+      if (keepNumbers && !t.numbers.KeepRow(rowId, values)) unkept.store(true, std::memory_order_relaxed);
     });
     if (rowId != first[size_t(k) + 1])
       throw DbError(QStringLiteral("Cannot load %1: a part of the table changed while it was read").arg(t.path));
     if (k > 0) ExecOn(into, QStringLiteral("COMMIT"), t.path);
   }); });
+  if (unkept.load()) t.numbers.usable = false;
   ExecOn(db, QStringLiteral("COMMIT"), t.path);
   for (size_t d = 0; d < t.countDistinct.size(); ++d) {
     std::vector<const DistinctCounter*> counted;
@@ -1467,9 +1521,81 @@ void Session::ScanSelect(const QString& sql, const std::function<void(const RawC
   if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("SQL error"));
 }
 
+bool Session::KeptNumbersCurrent(Loaded& t) {
+  Loaded::KeptNumbers& kept = t.numbers;
+  if (!kept.usable) return false;
+  if (kept.version == t.version) return true;
+  const std::optional<std::vector<qint64>> changed = ChangedRowsSince(t.logical, kept.version);
+  // Changes that name no rows (an emptying, an undone batch, too many changes): the indexes answer
+  // from now on.
+  if (!changed) {
+    t.numbers = {};
+    return false;
+  }
+  QStringList fields;
+  for (const int f : kept.fields) fields << QuoteIdentifier(t.schema.fields.at(f).name);
+  Statement read = Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(fields.join(u','), t.sqlName));
+  for (const qint64 rowId : *changed) {
+    if (rowId < 1 || rowId > std::numeric_limits<qint32>::max()) {
+      t.numbers = {};
+      return false;
+    }
+    for (std::vector<qint32>& column : kept.byRow)
+      if (column.size() < size_t(rowId)) column.resize(size_t(rowId), Loaded::KeptNumbers::kNoNumber);
+    sqlite3_bind_int64(read.get(), 1, rowId);
+    const int rc = sqlite3_step(read.get());
+    for (size_t k = 0; k < kept.fields.size(); ++k) {
+      FieldValue v;
+      if (rc == SQLITE_ROW) {
+        const int type = sqlite3_column_type(read.get(), int(k));
+        const double real = type == SQLITE_FLOAT ? sqlite3_column_double(read.get(), int(k)) : 0;
+        if (type == SQLITE_INTEGER || (type == SQLITE_FLOAT && real == std::floor(real) && std::abs(real) < 1e15)) {
+          v.kind = FieldValue::Integer;
+          v.integer = type == SQLITE_INTEGER ? sqlite3_column_int64(read.get(), int(k)) : qint64(real);
+        } else if (type != SQLITE_NULL) {
+          v.kind = FieldValue::Text;  // a value no kept number stands for
+        }
+      }
+      if (!Loaded::KeptNumbers::Keep(v, kept.byRow[k][size_t(rowId - 1)])) {
+        sqlite3_reset(read.get());
+        t.numbers = {};
+        return false;
+      }
+    }
+    sqlite3_reset(read.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot read %1").arg(t.logical));
+  }
+  kept.version = t.version;
+  return true;
+}
+
 std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,
                                                 const QVector<std::pair<int, qint64>>& terms) {
   Loaded& t = Get(logicalName);
+  // Fields whose values are kept by row: one pass over them, in rowid order.
+  std::vector<std::pair<const std::vector<qint32>*, qint64>> kept;
+  for (const auto& [field, value] : terms) {
+    const auto at = std::find(t.numbers.fields.begin(), t.numbers.fields.end(), field);
+    if (at == t.numbers.fields.end()) break;
+    kept.push_back({&t.numbers.byRow[size_t(at - t.numbers.fields.begin())], value});
+  }
+  if (!terms.isEmpty() && kept.size() == size_t(terms.size()) && KeptNumbersCurrent(t)) {
+    std::vector<qint64> hits;
+    const size_t rows = kept.front().first->size();
+    for (const auto& [column, value] : kept) {
+      // No kept number equals a value beyond 32 bits (nor the mark of none).
+      if (value <= Loaded::KeptNumbers::kNoNumber || value > std::numeric_limits<qint32>::max()) continue;
+      const qint32* v = column->data();
+      const qint32 wanted = qint32(value);
+      for (size_t i = 0; i < rows; ++i)
+        if (v[i] == wanted) hits.push_back(qint64(i) + 1);
+    }
+    if (kept.size() > 1) {
+      std::sort(hits.begin(), hits.end());
+      hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    }
+    return InFileOrder(t, std::move(hits));
+  }
   QStringList where;
   for (const auto& [field, value] : terms) {
     const QString name = QuoteIdentifier(t.schema.fields.at(field).name);
@@ -1485,6 +1611,10 @@ std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,
   int rc;
   while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) hits.push_back(sqlite3_column_int64(s.get(), 0));
   if (rc != SQLITE_DONE) ThrowSqlite(QStringLiteral("Cannot read %1").arg(logicalName));
+  return InFileOrder(t, std::move(hits));
+}
+
+std::vector<qint64> Session::InFileOrder(Loaded& t, std::vector<qint64> hits) {
   // Rowids follow the file order unless rows moved by their key (or a batch was undone).
   if (t.sortedVersion != t.version) {
     t.orderSorted = std::is_sorted(t.order.begin(), t.order.end());

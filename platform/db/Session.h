@@ -107,10 +107,12 @@ class Session : public QObject {
   // by keptOrder (an "order by" of that select: "order by 2,3") is worked out while they are loaded.
   // The number fields named in indexLater ("TABLE.Field") are left without an index until a
   // statement first selects by them, as for a table attached alone. The fields named in distinctOf
-  // ("TABLE.Field") of a table read in parts get their Distinct() from the reading itself.
+  // ("TABLE.Field") of a table read in parts get their Distinct() from the reading itself. The
+  // number fields named in keptNumbers ("TABLE.Field") get no index either: their values are kept
+  // by row as they are read, and RowsWhereAnyEquals answers from them.
   void Preload(const std::vector<std::pair<QString, QString>>& tables, const QStringList& keepRowsOf = {},
                const QStringList& indexLater = {}, const QString& keptOrder = {},
-               const QStringList& distinctOf = {});
+               const QStringList& distinctOf = {}, const QStringList& keptNumbers = {});
   // For tests: while one lives, a large table is read in parts of `rows` rows (25,000 otherwise).
   class ScopedRowsPerPart {
    public:
@@ -129,6 +131,7 @@ class Session : public QObject {
   QString AttachedPath(const QString& logicalName) const;  // the file's path; empty when not attached
   QStringList AttachedTables() const;
   const TableSchema& Schema(const QString& logicalName) const;
+  int FieldIndex(const QString& logicalName, const QString& field) const;  // in the schema; throws when absent
 
   // Rows of an attached table. Version() changes with every change of the table; no two loads or
   // changes of any table in the session share a version.
@@ -159,7 +162,8 @@ class Session : public QObject {
   void ScanSelect(const QString& sql, const std::function<void(const RawCell* cells)>& visit);
 
   // Rowids of the rows where any of the number fields (indexes in the schema) holds its value, in
-  // file order; answered through indexes on those fields.
+  // file order; answered from the fields' values kept by row (Preload's keptNumbers), brought up to
+  // date through the change log, or else through indexes on those fields.
   std::vector<qint64> RowsWhereAnyEquals(const QString& logicalName, const QVector<std::pair<int, qint64>>& terms);
 
   // The field (index in the schema) of every row as numbers of its distinct values, kept while the
@@ -229,6 +233,9 @@ class Session : public QObject {
   void DropSqlTable(Loaded& t);
   void Exec(const QString& sql);
   void IndexFieldsOf(const SqlShape& shape);
+  // Brings the kept numbers of a table up to the table's version; false when they cannot answer.
+  bool KeptNumbersCurrent(Loaded& t);
+  static std::vector<qint64> InFileOrder(Loaded& t, std::vector<qint64> rowIds);  // the rows in the file's order
   Row ReadNormalized(Loaded& t, qint64 rowId);
   void WriteThrough(Loaded& t, const std::vector<Change>& changes);
   void Touch(Loaded& t);

@@ -232,4 +232,13 @@ QString QuoteIdentifier(const QString& name) {
   return u'"' + q + u'"';
 }
 
+QString RowIdsWhere(const std::vector<qint64>& rowIds) {
+  QString clause = QStringLiteral("where rowid in (");
+  for (size_t i = 0; i < rowIds.size(); ++i) {
+    if (i > 0) clause += u',';
+    clause += QString::number(rowIds[i]);
+  }
+  return clause + u')';
+}
+
 }  // namespace kf::db

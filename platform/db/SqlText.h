@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <optional>
+#include <vector>
 
 namespace kf::db {
 
@@ -48,5 +49,7 @@ SqlShape AnalyzeSql(const QString& sql);
 QString FuseUpperLike(const QString& sql);
 // A name as an SQL identifier: in double quotes, a double quote inside doubled.
 QString QuoteIdentifier(const QString& name);
+// "where rowid in (...)" for these row ids (none: a clause that selects no row).
+QString RowIdsWhere(const std::vector<qint64>& rowIds);
 
 }  // namespace kf::db

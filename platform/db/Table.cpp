@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/system/Connect.h"
+#include "platform/system/Threads.h"
 
 namespace kf::db {
 
@@ -70,13 +71,14 @@ void Table::DoOpen(QVector<FieldInfo>& fields) {
 }
 
 void Table::OpenAll(const std::vector<Table*>& tables, const std::vector<Table*>& readWhole,
-                    const QStringList& indexLater, const QString& keptOrder, const QStringList& distinctOf) {
+                    const QStringList& indexLater, const QString& keptOrder, const QStringList& distinctOf,
+                    const QStringList& keptNumbers) {
   std::map<Session*, std::vector<std::pair<QString, QString>>> files;
   for (Table* t : tables)
     if (!t->Active() && !t->name_.isEmpty()) files[t->session_].push_back({t->SessionName(), t->FilePath()});
   QStringList keep;
   for (Table* t : readWhole) keep << t->SessionName();
-  for (auto& [session, list] : files) session->Preload(list, keep, indexLater, keptOrder, distinctOf);
+  for (auto& [session, list] : files) session->Preload(list, keep, indexLater, keptOrder, distinctOf, keptNumbers);
   try {
     for (Table* t : tables) t->Open();
   } catch (...) {
@@ -127,32 +129,52 @@ void Table::DoRefresh() {
   DoRebuildView();
 }
 
-std::vector<qint64> Table::Matching(const BoundFilter& match) const {
+void Table::Matching(const BoundFilter& match, std::vector<qint64>& out) const {
+  out.clear();
   QVector<std::pair<int, qint64>> terms;
-  if (match.NumberEqualsAny(terms)) return session_->RowsWhereAnyEquals(attachedAs_, terms);
+  if (match.NumberEqualsAny(terms)) {
+    const std::vector<qint64> hits = session_->RowsWhereAnyEquals(attachedAs_, terms);
+    out.assign(hits.begin(), hits.end());
+    return;
+  }
   const QVector<int> fields = match.FieldIndexes();
-  // A filter on one field of few values (the event types) is tested once per value.
+  // A filter on one field of few values (the event types) is tested once per value. The rows are
+  // then picked on a few threads: each counts its range's rows, then writes them at their place.
   if (fields.size() == 1)
     if (const DistinctColumn* column = session_->Distinct(attachedAs_, fields[0])) {
       std::vector<char> pass(column->values.size());
       for (size_t v = 0; v < pass.size(); ++v)
         pass[v] = match.Matches([&](int) { return column->values[v]; });
       const std::vector<qint64>& order = session_->RowIds(attachedAs_);
-      std::vector<qint64> out;
-      out.reserve(order.size());
-      for (size_t i = 0; i < order.size(); ++i)
-        if (pass[column->codes[i]]) out.push_back(order[i]);
-      return out;
+      const quint16* codes = column->codes.data();
+      const size_t n = order.size();
+      const int parts = n < 100000 ? 1 : WorkerThreads(8);
+      const auto range = [&](int k) { return std::pair(n * size_t(k) / size_t(parts), n * size_t(k + 1) / size_t(parts)); };
+      std::vector<size_t> at(size_t(parts) + 1, 0);
+      ForkJoin(parts, [&](int k) {
+        const auto [begin, end] = range(k);
+        size_t count = 0;
+        for (size_t i = begin; i < end; ++i) count += size_t(pass[codes[i]] != 0);
+        at[size_t(k) + 1] = count;
+      });
+      for (int k = 0; k < parts; ++k) at[size_t(k) + 1] += at[size_t(k)];
+      out.resize(at.back());
+      qint64* into = out.data();
+      ForkJoin(parts, [&](int k) {
+        const auto [begin, end] = range(k);
+        qint64* o = into + at[size_t(k)];
+        for (size_t i = begin; i < end; ++i)
+          if (pass[codes[i]]) *o++ = order[i];
+      });
+      return;
     }
   std::unordered_set<qint64> hits;
   session_->ScanRows(attachedAs_, fields, [&](qint64 id, const Row& values) {
     if (match.Matches([&](int f) { return values.value(int(fields.indexOf(f))); })) hits.insert(id);
   });
-  std::vector<qint64> out;
   out.reserve(hits.size());
   for (qint64 id : session_->RowIds(attachedAs_))
     if (hits.count(id)) out.push_back(id);
-  return out;
 }
 
 void Table::DoRebuildView() {
@@ -160,7 +182,9 @@ void Table::DoRebuildView() {
   useView_ = false;
   view_.clear();
   if (filter.IsEmpty()) return;
-  view_ = Matching(filter);
+  // The view's room stays for the next filter: a view of every row of a large table is not mapped
+  // and cleared again at each change of the filter.
+  Matching(filter, view_);
   useView_ = true;
 }
 
@@ -182,7 +206,8 @@ void Table::DoDelete(int row) {
 }
 
 int Table::DoFind(const BoundFilter& match, int from) {
-  const std::vector<qint64> hits = Matching(match);
+  std::vector<qint64> hits;
+  Matching(match, hits);
   if (hits.empty()) return -1;
   const std::unordered_set<qint64> set(hits.begin(), hits.end());
   const std::vector<qint64>& rows = Rows();

@@ -40,10 +40,11 @@ class Table : public DataSet {
   // that follows at once, sorted by keptOrder (its "order by", worked out during the load). The number
   // fields in indexLater ("TABLE.Field", logical names) get their index when a statement first selects
   // by them rather than during the open. The distinct values of the fields in distinctOf (the same
-  // form) are counted while the rows are read (Session::Distinct).
+  // form) are counted while the rows are read (Session::Distinct). The number fields in keptNumbers
+  // (the same form) are kept by row in memory for Session::RowsWhereAnyEquals, with no index.
   static void OpenAll(const std::vector<Table*>& tables, const std::vector<Table*>& readWhole = {},
                       const QStringList& indexLater = {}, const QString& keptOrder = {},
-                      const QStringList& distinctOf = {});
+                      const QStringList& distinctOf = {}, const QStringList& keptNumbers = {});
 
  protected:
   void DoOpen(QVector<FieldInfo>& fields) override;
@@ -63,7 +64,8 @@ class Table : public DataSet {
   const std::vector<qint64>& Rows() const;
   QString SessionName() const;
   void CheckInactive() const;
-  std::vector<qint64> Matching(const BoundFilter& match) const;
+  // The row ids that match, in the table's order, into `out` (whose room is used again).
+  void Matching(const BoundFilter& match, std::vector<qint64>& out) const;
 
   Session* session_;
   QString folder_, name_, logical_;

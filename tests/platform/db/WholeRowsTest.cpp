@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 #include <QFile>
 
 #include <algorithm>
 #include <numeric>
+#include <map>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -19,6 +22,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/RowArena.h"
 #include "platform/db/Table.h"
+#include "platform/db/Session.h"
 #include "platform/system/Threads.h"
 
 namespace kf::db::test {
@@ -340,5 +344,109 @@ TEST(WholeTableRows, ATableReadInPartsIsTheTableReadAtOnce) {
   EXPECT_FALSE(damaged.Active());
 }
 
+// The number fields kept by row answer RowsWhereAnyEquals as a model of the table does, read at once
+// or in parts, through updates, inserts and deletes, without an index; an undone batch or a value
+// beyond 32 bits hands the look-up to SQLite, which answers the same.
+TEST(WholeTableRows, NumbersKeptByRowAnswerAsTheTableHolds) {
+  QTemporaryDir dir;
+  for (const int rowsPerPart : {0, 700}) {
+    SCOPED_TRACE(rowsPerPart ? "read in parts" : "read at once");
+    // The table anew for each reading: the changes below go through to the file.
+    const QString path = dir.path() + QStringLiteral("/Kin%1_P.db").arg(rowsPerPart);
+    TableSchema schema;
+    schema.fields = {{QStringLiteral("Id"), FieldType::Number, 0},
+                     {QStringLiteral("Father"), FieldType::Number, 0},
+                     {QStringLiteral("Mother"), FieldType::Number, 0}};
+    schema.keyFieldCount = 1;
+    CreateParadoxTable(path, schema);
+    std::map<qint64, std::array<std::optional<qint64>, 2>> model;  // parents by Id
+    {
+      auto file = OpenParadoxTable(path);
+      file->beginBatch();
+      for (int r = 0; r < 3000; ++r) {
+        const std::optional<qint64> f = r % 11 == 0 ? std::nullopt : std::optional<qint64>(r % 40);
+        const std::optional<qint64> m = r % 13 == 0 ? std::nullopt : std::optional<qint64>(-(r % 30));
+        file->insertRow({qint64(2 * r + 2), f ? QVariant(*f) : QVariant(), m ? QVariant(*m) : QVariant()});
+        model[2 * r + 2] = {f, m};
+      }
+      file->commitBatch();
+    }
+    std::optional<Session::ScopedRowsPerPart> parts;
+    if (rowsPerPart) parts.emplace(rowsPerPart);
+    Session session;
+    Table table(nullptr, &session);
+    table.SetLogicalName(QStringLiteral("KIN"));
+    table.SetTableName(path);
+    Table::OpenAll({&table}, {}, {}, {}, {}, {QStringLiteral("KIN.Father"), QStringLiteral("kin.mother")});
+    const int father = session.FieldIndex(QStringLiteral("KIN"), QStringLiteral("Father"));
+    const int mother = session.FieldIndex(QStringLiteral("KIN"), QStringLiteral("Mother"));
+    // The Ids of the rows found, in their order, against the model's in key order.
+    const auto check = [&](const QVector<std::pair<int, qint64>>& terms) {
+      std::vector<qint64> expected, found;
+      for (const auto& [id, parents] : model)
+        for (const auto& [field, value] : terms)
+          if (parents[field == father ? 0 : 1] == value) {
+            expected.push_back(id);
+            break;
+          }
+      for (const qint64 rowId : session.RowsWhereAnyEquals(QStringLiteral("KIN"), terms))
+        session.ScanSelect(QStringLiteral("select Id from KIN where rowid = %1").arg(rowId),
+                           [&](const RawCell* cells) { found.push_back(cells[0].integer); });
+      EXPECT_EQ(found, expected) << terms.size() << " terms, the first " << terms[0].first << "=" << terms[0].second;
+    };
+    const auto checkAll = [&] {
+      for (const qint64 v : {0, 7, 39, 40}) check({{father, v}});
+      check({{father, 3}, {mother, -3}});
+      check({{mother, -29}, {father, 29}});
+      check({{father, qint64(1) << 40}});
+    };
+    // Whether SQLite has an index on the field `name` in any of the session's databases.
+    const auto indexed = [&](const char* name) {
+      bool found = false;
+      for (int i = 0; const char* schema = sqlite3_db_name(session.Handle(), i); ++i) {
+        sqlite3_stmt* s = nullptr;
+        const std::string sql = std::string("select sql from \"") + schema + "\".sqlite_master where type = 'index'";
+        if (sqlite3_prepare_v2(session.Handle(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) ADD_FAILURE() << sql;
+        while (sqlite3_step(s) == SQLITE_ROW)
+          if (const auto* text = sqlite3_column_text(s, 0))
+            found |= std::string(reinterpret_cast<const char*>(text)).find(std::string("\"") + name + '"') != std::string::npos;
+        sqlite3_finalize(s);
+      }
+      return found;
+    };
+    const auto exec = [&](const QString& sql) {
+      Query q(nullptr, &session);
+      q.SQL().Add(sql);
+      q.ExecSQL();
+    };
+    checkAll();
+    exec(QStringLiteral("update KIN set Father = 7 where Id = 10"));
+    exec(QStringLiteral("update KIN set Father = NULL, Mother = -3 where Id between 78 and 80"));
+    exec(QStringLiteral("insert into KIN (Id, Father, Mother) values (3, 7, -3)"));  // between two rows
+    exec(QStringLiteral("insert into KIN (Id, Father, Mother) values (9001, 40, NULL)"));
+    exec(QStringLiteral("delete from KIN where Id = 42"));
+    model[10][0] = 7;
+    model[78] = {std::nullopt, -3};
+    model[80] = {std::nullopt, -3};
+    model[3] = {7, -3};
+    model[9001] = {40, std::nullopt};
+    model.erase(42);
+    checkAll();
+    EXPECT_FALSE(indexed("Father"));
+    EXPECT_FALSE(indexed("Mother"));
+    {
+      Session::BatchScope batch(session);
+      exec(QStringLiteral("update KIN set Father = 40 where Id = 100"));
+    }  // undone
+    checkAll();
+    exec(QStringLiteral("update KIN set Father = %1 where Id = 12").arg(qint64(1) << 40));
+    exec(QStringLiteral("update KIN set Mother = 3 where Id = 14"));
+    model[12][0] = qint64(1) << 40;
+    model[14][1] = 3;
+    checkAll();
+    check({{mother, 3}});
+    EXPECT_TRUE(indexed("Father"));  // answered by SQLite now
+  }
+}
 }  // namespace
 }  // namespace kf::db::test
