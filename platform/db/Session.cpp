@@ -538,9 +538,10 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
     if (keepRowsOf.contains(logical, Qt::CaseInsensitive)) job.t->wholeRows = std::make_unique<TableRows>();
     jobs.push_back(std::move(job));
   }
-  // The large tables read their parts one table at a time, in the order given, each on every core;
-  // the work after a table's reading (its copies and indexes, on one thread) goes on beside the next
-  // table's reading, so the first tables, which the first window needs whole, are ready first.
+  // The large tables read their parts one table at a time, each on every core; the work after a
+  // table's reading (its copies and indexes, on one thread) goes on beside the next table's reading.
+  // That work grows with the table's rows, so the tables with the most rows read first: the last one
+  // read leaves the least of it to wait for.
   struct ReadingTurns {
     std::mutex mutex;
     std::condition_variable wake;
@@ -558,9 +559,8 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
     }
   } turns;
   turns.done.assign(jobs.size(), 0);
-  auto load = [this, &indexLater, &keptOrder, &distinctOf, &keptNumbers, &turns, &jobs](Job& job) {
+  auto load = [this, &indexLater, &keptOrder, &distinctOf, &keptNumbers, &turns](Job& job, size_t turn) {
     Loaded& t = *job.t;
-    const size_t turn = size_t(&job - jobs.data());
     // The turn is given up on every way out, at the latest when the load ends.
     struct TurnGiven {
       ReadingTurns& turns;
@@ -578,9 +578,8 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
       given.Give();
     };
     auto exec = [&](const QString& sql) { ExecOn(job.filler, sql, t.path); };
+    if (!job.error.isEmpty()) return;
     try {
-      t.file = opener_(t.path);
-      if (!t.file) throw DbError(QStringLiteral("Cannot open %1").arg(t.path));
       t.schema = t.file->schema();
       if (t.wholeRows) t.keptOrder = FieldOrder(keptOrder, t.schema);
       for (int i = 0; i < t.schema.fields.size(); ++i) {
@@ -643,11 +642,32 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
       job.error = QStringLiteral("Cannot load %1: %2").arg(t.path, QString::fromLocal8Bit(e.what()));
     }
   };
+  const auto open = [this](Job& job) {
+    try {
+      job.t->file = opener_(job.t->path);
+      if (!job.t->file) throw DbError(QStringLiteral("Cannot open %1").arg(job.t->path));
+    } catch (const DbError& e) {
+      job.error = e.message();
+    } catch (const std::exception& e) {
+      job.error = QStringLiteral("Cannot load %1: %2").arg(job.t->path, QString::fromLocal8Bit(e.what()));
+    }
+  };
   // Files opened through another opener (tests) are loaded one after the other on this thread.
+  // Side by side, the files are opened first, for their numbers of rows; the i-th load runs in turn
+  // i, so that a load the system gave no thread of its own, run on this thread in that order, never
+  // waits for a later one.
   if (defaultOpener_ && jobs.size() > 1) {
-    ForkJoin(int(jobs.size()), [&](int i) { load(jobs[size_t(i)]); });
+    ForkJoin(int(jobs.size()), [&](int i) { open(jobs[size_t(i)]); });
+    const auto rows = [](const Job& job) { return job.t->file ? job.t->file->rowCount() : qint64(0); };
+    std::vector<size_t> order(jobs.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rows(jobs[a]) > rows(jobs[b]); });
+    ForkJoin(int(jobs.size()), [&](int i) { load(jobs[order[size_t(i)]], size_t(i)); });
   } else {
-    for (Job& job : jobs) load(job);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      open(jobs[i]);
+      load(jobs[i], i);
+    }
   }
   QString failure;
   for (Job& job : jobs) {

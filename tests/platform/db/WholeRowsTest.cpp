@@ -344,6 +344,51 @@ TEST(WholeTableRows, ATableReadInPartsIsTheTableReadAtOnce) {
   EXPECT_FALSE(damaged.Active());
 }
 
+// Several large tables opened together are each read in parts, the one of most rows first whatever
+// their order: each table holds its own rows, whether the system gives the loads threads of their
+// own, a few, or none (every load then runs on the caller, and none may wait for a later one).
+TEST(WholeTableRows, TablesReadInPartsTogetherEachHoldTheirRows) {
+  const std::array<int, 3> sizes = {1500, 4000, 2500};
+  std::vector<std::unique_ptr<VariedTable>> files;
+  for (const int rows : sizes) files.push_back(std::make_unique<VariedTable>(rows));
+  const Session::ScopedRowsPerPart parts(600);
+  for (const int allowed : {-1, 0, 3}) {
+    SCOPED_TRACE(allowed < 0 ? std::string("threads") : std::to_string(allowed) + " thread starts");
+    std::optional<ScopedThreadStartLimit> limit;
+    if (allowed >= 0) limit.emplace(allowed);
+    Session session;
+    std::vector<std::unique_ptr<Table>> tables;
+    std::vector<Table*> all;
+    for (size_t i = 0; i < files.size(); ++i) {
+      tables.push_back(std::make_unique<Table>(nullptr, &session));
+      tables.back()->SetLogicalName(QStringLiteral("T%1").arg(i));
+      tables.back()->SetTableName(files[i]->path);
+      all.push_back(tables.back().get());
+    }
+    Table::OpenAll(all, {all[0], all[1]});
+    for (size_t i = 0; i < files.size(); ++i) {
+      SCOPED_TRACE(i);
+      const QString name = QStringLiteral("T%1").arg(i);
+      std::vector<qint64> ids(size_t(sizes[i]));
+      std::iota(ids.begin(), ids.end(), qint64(1));
+      EXPECT_EQ(session.RowIds(name), ids);
+      Query list(nullptr, &session);
+      list.SQL().Add(QStringLiteral("select * from ") + name);
+      list.Open();
+      std::vector<std::string> rows;
+      for (int r = 0; r < list.RecordCount(); ++r) {
+        std::string row;
+        for (int f = 0; f < list.FieldCount(); ++f) row += Render(list.ValueAt(r, f)) + '|';
+        rows.push_back(row);
+      }
+      EXPECT_EQ(rows, files[i]->rendered);
+    }
+    if (limit && allowed == 0) {
+      EXPECT_GT(limit->refused(), 0);
+    }
+  }
+}
+
 // The number fields kept by row answer RowsWhereAnyEquals as a model of the table does, read at once
 // or in parts, through updates, inserts and deletes, without an index; an undone batch or a value
 // beyond 32 bits hands the look-up to SQLite, which answers the same.
