@@ -92,10 +92,14 @@ struct OpenedTable {
     table.SetTableName(path);
     Table::OpenAll({&table}, keepRows ? std::vector<Table*>{&table} : std::vector<Table*>{}, {}, keptOrder);
   }
-  std::vector<std::string> Rows(const QString& order) {
+  std::vector<std::string> Rows(const QString& order) { return RowsOf(list, QStringLiteral("VARIED"), order); }
+
+  // Each row of "select * from <table> <order>" opened in `list`, its values rendered as VariedTable
+  // renders them.
+  static std::vector<std::string> RowsOf(Query& list, const QString& table, const QString& order = {}) {
     list.Close();
     list.SQL().Clear();
-    list.SQL().Add(QStringLiteral("select * from VARIED"));
+    list.SQL().Add(QStringLiteral("select * from ") + table);
     if (!order.isEmpty()) list.SQL().Add(order);
     list.Open();
     std::vector<std::string> rows;
@@ -373,15 +377,7 @@ TEST(WholeTableRows, TablesReadInPartsTogetherEachHoldTheirRows) {
       std::iota(ids.begin(), ids.end(), qint64(1));
       EXPECT_EQ(session.RowIds(name), ids);
       Query list(nullptr, &session);
-      list.SQL().Add(QStringLiteral("select * from ") + name);
-      list.Open();
-      std::vector<std::string> rows;
-      for (int r = 0; r < list.RecordCount(); ++r) {
-        std::string row;
-        for (int f = 0; f < list.FieldCount(); ++f) row += Render(list.ValueAt(r, f)) + '|';
-        rows.push_back(row);
-      }
-      EXPECT_EQ(rows, files[i]->rendered);
+      EXPECT_EQ(OpenedTable::RowsOf(list, name), files[i]->rendered);
     }
     if (limit && allowed == 0) {
       EXPECT_GT(limit->refused(), 0);
