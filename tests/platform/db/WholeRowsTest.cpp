@@ -373,7 +373,7 @@ TEST(WholeTableRows, TablesReadInPartsTogetherEachHoldTheirRows) {
     for (size_t i = 0; i < files.size(); ++i) {
       SCOPED_TRACE(i);
       const QString name = QStringLiteral("T%1").arg(i);
-      std::vector<qint64> ids(size_t(sizes[i]));
+      std::vector<qint64> ids(static_cast<size_t>(sizes[i]));
       std::iota(ids.begin(), ids.end(), qint64(1));
       EXPECT_EQ(session.RowIds(name), ids);
       Query list(nullptr, &session);
