@@ -559,7 +559,17 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
     }
   } turns;
   turns.done.assign(jobs.size(), 0);
-  auto load = [this, &indexLater, &keptOrder, &distinctOf, &keptNumbers, &turns](Job& job, size_t turn) {
+  // A step of a job that fails leaves its error with the job.
+  const auto guarded = [](Job& job, const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const DbError& e) {
+      job.error = e.message();
+    } catch (const std::exception& e) {
+      job.error = QStringLiteral("Cannot load %1: %2").arg(job.t->path, QString::fromLocal8Bit(e.what()));
+    }
+  };
+  auto load = [this, &indexLater, &keptOrder, &distinctOf, &keptNumbers, &turns, &guarded](Job& job, size_t turn) {
     Loaded& t = *job.t;
     // The turn is given up on every way out, at the latest when the load ends.
     struct TurnGiven {
@@ -579,7 +589,7 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
     };
     auto exec = [&](const QString& sql) { ExecOn(job.filler, sql, t.path); };
     if (!job.error.isEmpty()) return;
-    try {
+    guarded(job, [&] {
       t.schema = t.file->schema();
       if (t.wholeRows) t.keptOrder = FieldOrder(keptOrder, t.schema);
       for (int i = 0; i < t.schema.fields.size(); ++i) {
@@ -636,21 +646,13 @@ void Session::Preload(const std::vector<std::pair<QString, QString>>& tables, co
         exec(QStringLiteral("COMMIT"));
         buildIndexes();
       }
-    } catch (const DbError& e) {
-      job.error = e.message();
-    } catch (const std::exception& e) {
-      job.error = QStringLiteral("Cannot load %1: %2").arg(t.path, QString::fromLocal8Bit(e.what()));
-    }
+    });
   };
-  const auto open = [this](Job& job) {
-    try {
+  const auto open = [this, &guarded](Job& job) {
+    guarded(job, [&] {
       job.t->file = opener_(job.t->path);
       if (!job.t->file) throw DbError(QStringLiteral("Cannot open %1").arg(job.t->path));
-    } catch (const DbError& e) {
-      job.error = e.message();
-    } catch (const std::exception& e) {
-      job.error = QStringLiteral("Cannot load %1: %2").arg(job.t->path, QString::fromLocal8Bit(e.what()));
-    }
+    });
   };
   // Files opened through another opener (tests) are loaded one after the other on this thread.
   // Side by side, the files are opened first, for their numbers of rows; the i-th load runs in turn

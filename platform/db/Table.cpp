@@ -133,8 +133,7 @@ void Table::Matching(const BoundFilter& match, std::vector<qint64>& out) const {
   out.clear();
   QVector<std::pair<int, qint64>> terms;
   if (match.NumberEqualsAny(terms)) {
-    const std::vector<qint64> hits = session_->RowsWhereAnyEquals(attachedAs_, terms);
-    out.assign(hits.begin(), hits.end());
+    out = session_->RowsWhereAnyEquals(attachedAs_, terms);
     return;
   }
   const QVector<int> fields = match.FieldIndexes();
