@@ -128,7 +128,7 @@ TEST_F(DialogsUnderWindowManager, EscapeTheCloseBoxAndAltF4OnTheNewPersonDialogL
       ClickCloseBox(Form3);
     else
       Key(way);
-    ASSERT_TRUE(WaitUntil([] { return !Form3->isVisible() && !Managed(Form3); })) << "the dialog closes";
+    ASSERT_TRUE(WaitUntil([] { return !Form3->isVisible() && Unmanaged(Form3); })) << "the dialog closes";
     EXPECT_EQ(PersonIdsOnDisk(), before) << "the persons table holds the persons it held";
     EXPECT_EQ(DM->Persons().RecordCount(), 4);
     EXPECT_EQ(DM->PersonList().RecordCount(), 4);
@@ -151,7 +151,7 @@ TEST_F(DialogsUnderWindowManager, TheConfigurationWindowsCloseBoxClosesItAsCance
       ClickCloseBox(Form9);
     else
       Key(QStringLiteral("Escape"));
-    EXPECT_TRUE(WaitUntil([] { return !Form9->isVisible() && !Managed(Form9); })) << "the window closes";
+    EXPECT_TRUE(WaitUntil([] { return !Form9->isVisible() && Unmanaged(Form9); })) << "the window closes";
     EXPECT_EQ(PS.settings.DatabasesDir, folderBefore) << "nothing typed is applied";
   }
 }
@@ -260,7 +260,7 @@ TEST_F(DialogsUnderWindowManager, WindowsOfTheAncestorChartsImageDialogAreAboveT
     EXPECT_EQ(QFileInfo(run.file).size() > 100, run.written) << "the file is written only when asked";
     EXPECT_TRUE(BecomesActive(Form10)) << "the chart is the active window again";
     Key(QStringLiteral("Escape"));
-    EXPECT_TRUE(WaitUntil([] { return !Form10->isVisible() && !Managed(Form10); })) << "Escape closes the chart";
+    EXPECT_TRUE(WaitUntil([] { return !Form10->isVisible() && Unmanaged(Form10); })) << "Escape closes the chart";
   }
 }
 
@@ -298,7 +298,7 @@ TEST_F(DialogsUnderWindowManager, ModalWindowsOfEachStayOnTopWindowAreAboveItAnd
     EXPECT_FALSE(name.has_value()) << "Escape on the name prompt cancels";
     EXPECT_TRUE(BecomesActive(w)) << "the window that opened them is active again";
     w->hide();
-    WaitUntil([w] { return !Managed(w); }, 10000);
+    WaitUntil([w] { return Unmanaged(w); }, 10000);
   }
 }
 

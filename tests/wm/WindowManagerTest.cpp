@@ -163,7 +163,7 @@ TEST_F(UnderWindowManager, PrintDialogOfTheAncestorChartIsAboveTheChartAndStaysT
 
   // The chart hidden and shown again while the dialog is open: the dialog stays above it.
   Form10->hide();
-  ASSERT_TRUE(WaitUntil([] { return !Managed(Form10); }));
+  ASSERT_TRUE(WaitUntil([] { return Unmanaged(Form10); }));
   Click(Form1->_pedigree->BitBtn39);
   ASSERT_TRUE(WaitShown(Form10));
   if (!Form11->isVisible()) Click(Form10->Canvas, QPoint(40, 40), 3);
@@ -196,7 +196,7 @@ TEST_F(UnderWindowManager, BoxOverEachStayOnTopWindowIsAboveItAndPainted) {
                                     });
     EXPECT_TRUE(seen) << "a box showed";
     w->hide();
-    WaitUntil([w] { return !Managed(w); }, 10000);
+    WaitUntil([w] { return Unmanaged(w); }, 10000);
   }
   dialogs = std::make_unique<ScopedFakeDialogs>();
 }
@@ -229,7 +229,7 @@ TEST_F(UnderWindowManager, NoPrinterBoxOfEachChartIsAboveItAndPainted) {
     EXPECT_TRUE(seen) << "the no-printer box showed";
     EXPECT_TRUE(Managed(c.chart)) << "the chart stays on the screen";
     c.chart->hide();
-    WaitUntil([&] { return !Managed(c.chart); }, 10000);
+    WaitUntil([&] { return Unmanaged(c.chart); }, 10000);
   }
   dialogs = std::make_unique<ScopedFakeDialogs>();
 }
@@ -313,7 +313,7 @@ void OpensAgainAfterEachWayOfClosing(const QVector<Chart>& charts, FakeDialogs& 
           case CloseWay::CloseBox: ClickCloseBox(c.window); break;
           case CloseWay::AltF4: Key(QStringLiteral("alt+F4")); break;
         }
-        ASSERT_TRUE(WaitUntil([&] { return !c.window->isVisible() && !Managed(c.window); }))
+        ASSERT_TRUE(WaitUntil([&] { return !c.window->isVisible() && Unmanaged(c.window); }))
             << "the chart closes";
         EXPECT_TRUE(Form1->isEnabled()) << "the main window takes clicks again";
         // Every chart button opens its chart again.
@@ -321,7 +321,8 @@ void OpensAgainAfterEachWayOfClosing(const QVector<Chart>& charts, FakeDialogs& 
           Click(other.open);
           EXPECT_TRUE(WaitShown(other.window, 20000)) << other.window->objectName().toStdString() << " opens again";
           other.window->hide();
-          WaitUntil([&] { return !Managed(other.window) && Form1->isEnabled(); }, 10000);
+          EXPECT_TRUE(WaitUntil([&] { return Unmanaged(other.window) && Form1->isEnabled(); }))
+              << other.window->objectName().toStdString() << " closes";
         }
       }
 }
@@ -384,7 +385,7 @@ TEST_F(UnderWindowManager, ConfigurationWindowHasADialogsTitleBarWhoseCloseBoxWo
       Click(Form9, QPoint(Form9->width() / 2, 5));
       Key(QStringLiteral("alt+F4"));
     }
-    EXPECT_TRUE(WaitUntil([] { return !Form9->isVisible() && !Managed(Form9); }, 10000)) << "the window closes";
+    EXPECT_TRUE(WaitUntil([] { return !Form9->isVisible() && Unmanaged(Form9); }, 10000)) << "the window closes";
     Form9->hide();
   }
 }

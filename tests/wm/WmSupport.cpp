@@ -92,6 +92,13 @@ bool Managed(QWidget* window) {
   return state.contains(QStringLiteral("IsViewable"));
 }
 
+bool Unmanaged(QWidget* window) {
+  if (!window) return true;
+  if (StackIndex(window) >= 0) return false;
+  const QString state = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(Id(window))});
+  return !state.contains(QStringLiteral("IsViewable"));
+}
+
 QPoint ServerPlace(QWidget* window) {
   const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(Id(window))});
   static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")),

@@ -34,6 +34,10 @@ QVector<quint64> Stacking();
 int StackIndex(QWidget* window);
 // Whether the window manager shows the window (it is in the stacking list and mapped).
 bool Managed(QWidget* window);
+// Whether the window manager has let the window go: it is out of the stacking list and unmapped. A
+// hidden window's frame stays on the screen until the window manager hears of the unmap, and takes
+// the clicks aimed at what lies beneath it meanwhile.
+bool Unmanaged(QWidget* window);
 // The upper-left corner of the window's client area as the X server has it (INT_MIN, INT_MIN when
 // xwininfo does not say).
 QPoint ServerPlace(QWidget* window);
