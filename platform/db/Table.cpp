@@ -133,7 +133,9 @@ void Table::Matching(const BoundFilter& match, std::vector<qint64>& out) const {
   out.clear();
   QVector<std::pair<int, qint64>> terms;
   if (match.NumberEqualsAny(terms)) {
-    out = session_->RowsWhereAnyEquals(attachedAs_, terms);
+    // Copied in: the room of `out` stays for the next filter (a view of every row of the table).
+    const std::vector<qint64> hits = session_->RowsWhereAnyEquals(attachedAs_, terms);
+    out.assign(hits.begin(), hits.end());
     return;
   }
   const QVector<int> fields = match.FieldIndexes();
