@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "platform/db/OrderedRows.h"
 #include "platform/system/Connect.h"
 #include "platform/system/Threads.h"
 
@@ -150,23 +151,26 @@ void Table::Matching(const BoundFilter& match, std::vector<qint64>& out) const {
       const quint16* codes = column->codes.data();
       const size_t n = order.size();
       const int parts = n < 100000 ? 1 : WorkerThreads(8);
-      const auto range = [&](int k) { return std::pair(n * size_t(k) / size_t(parts), n * size_t(k + 1) / size_t(parts)); };
       std::vector<size_t> at(size_t(parts) + 1, 0);
-      ForkJoin(parts, [&](int k) {
-        const auto [begin, end] = range(k);
-        size_t count = 0;
-        for (size_t i = begin; i < end; ++i) count += size_t(pass[codes[i]] != 0);
-        at[size_t(k) + 1] = count;
-      });
+      RowStore::InParallel(
+          n,
+          [&](size_t begin, size_t end, int k) {
+            size_t count = 0;
+            for (size_t i = begin; i < end; ++i) count += size_t(pass[codes[i]] != 0);
+            at[size_t(k) + 1] = count;
+          },
+          parts);
       for (int k = 0; k < parts; ++k) at[size_t(k) + 1] += at[size_t(k)];
       out.resize(at.back());
       qint64* into = out.data();
-      ForkJoin(parts, [&](int k) {
-        const auto [begin, end] = range(k);
-        qint64* o = into + at[size_t(k)];
-        for (size_t i = begin; i < end; ++i)
-          if (pass[codes[i]]) *o++ = order[i];
-      });
+      RowStore::InParallel(
+          n,
+          [&](size_t begin, size_t end, int k) {
+            qint64* o = into + at[size_t(k)];
+            for (size_t i = begin; i < end; ++i)
+              if (pass[codes[i]]) *o++ = order[i];
+          },
+          parts);
       return;
     }
   std::unordered_set<qint64> hits;
