@@ -110,23 +110,28 @@ void AppendNote(QString& notes, const QString& note) {
   notes += note;
 }
 
-// Cross-references of the file to numbers (ids or line positions, never negative): an open table
-// over byte views of the file, for the hundreds of thousands of records of a large file. A slot holds
-// the first 16 bytes of its key, all of a usual cross-reference ("@I123456@"), so that a look-up
-// reads the file's text only for a longer key.
+// Cross-references of the file to numbers (ids or line positions, never negative): open tables over
+// byte views of the file, for the hundreds of thousands of records of a large file. A slot holds the
+// first 16 bytes of its key, all of a usual cross-reference ("@I123456@"), so that a look-up reads the
+// file's text only for a longer key. The keys are spread over shards by their hash, so that a large
+// table is filled on several threads, each filling shards of its own.
 class XrefTable {
  public:
-  void reserve(qsizetype n) {
-    size_t cap = 16;
-    while (cap < size_t(n) * 2) cap *= 2;
-    if (cap > slots_.size()) rehash(cap);
-  }
+  // A key and its number, for fill().
+  struct Entry {
+    QByteArrayView key;
+    int value;
+  };
+
   // The number of `key`, or -1.
   int value(QByteArrayView key) const {
-    if (slots_.empty() || key.isEmpty()) return -1;
+    if (key.isEmpty()) return -1;
     const Head h(key);
-    for (size_t i = h.hash(key) & mask_;; i = (i + 1) & mask_) {
-      const Slot& s = slots_[i];
+    const size_t hash = h.hash(key);
+    const Shard& sh = shards_[ShardOf(hash)];
+    if (sh.table.empty()) return -1;
+    for (size_t i = hash & sh.mask;; i = (i + 1) & sh.mask) {
+      const Slot& s = sh.table[i];
       if (!s.data) return -1;
       if (s.holds(h, key)) return s.value;
     }
@@ -134,23 +139,38 @@ class XrefTable {
   bool contains(QByteArrayView key) const { return value(key) >= 0; }
   // Sets the number of `key` (not empty), replacing an earlier one.
   void insert(QByteArrayView key, int v) {
-    if ((count_ + 1) * 2 > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
     const Head h(key);
-    for (size_t i = h.hash(key) & mask_;; i = (i + 1) & mask_) {
-      Slot& s = slots_[i];
-      if (!s.data) {
-        s = {{h.bytes[0], h.bytes[1]}, key.data(), h.size, v};
-        ++count_;
-        return;
+    const size_t hash = h.hash(key);
+    put(shards_[ShardOf(hash)], h, hash, key, v, false);
+  }
+  // Adds `entries` in their order (keys not empty): with `firstWins` a key keeps the first number
+  // given to it, else it takes the last. Many entries are added on several threads.
+  void fill(const std::vector<Entry>& entries, bool firstWins) {
+    const size_t n = entries.size();
+    const int parts = n < kThreadedFill ? 1 : WorkerThreads(kShards);
+    std::vector<size_t> hashes(n);
+    ForkJoin(parts, [&](int k) {
+      for (size_t i = n * size_t(k) / size_t(parts), e = n * size_t(k + 1) / size_t(parts); i < e; ++i)
+        hashes[i] = Head(entries[i].key).hash(entries[i].key);
+    });
+    ForkJoin(parts, [&](int k) {
+      std::array<size_t, kShards> mine{};
+      for (size_t hash : hashes)
+        if (ShardOf(hash) % size_t(parts) == size_t(k)) ++mine[ShardOf(hash)];
+      for (size_t s = size_t(k); s < kShards; s += size_t(parts)) reserve(shards_[s], shards_[s].count + mine[s]);
+      for (size_t i = 0; i < n; ++i) {
+        const size_t s = ShardOf(hashes[i]);
+        if (s % size_t(parts) == size_t(k))
+          put(shards_[s], Head(entries[i].key), hashes[i], entries[i].key, entries[i].value, firstWins);
       }
-      if (s.holds(h, key)) {
-        s.value = v;
-        return;
-      }
-    }
+    });
   }
 
  private:
+  static constexpr size_t kShards = 16;
+  static constexpr size_t kThreadedFill = 1 << 15;  // entries below which threads cost more than they save
+  static size_t ShardOf(size_t hash) { return hash >> 60; }
+
   // A key's size and its first 16 bytes, zeros after its end.
   struct Head {
     static constexpr qsizetype kHeld = 16;
@@ -177,17 +197,46 @@ class XrefTable {
               std::memcmp(data + Head::kHeld, key.data() + Head::kHeld, size_t(size - Head::kHeld)) == 0);
     }
   };
-  void rehash(size_t cap) {
-    std::vector<Slot> old;
-    old.swap(slots_);
-    slots_.assign(cap, Slot{});
-    mask_ = cap - 1;
-    count_ = 0;
-    for (const Slot& s : old)
-      if (s.data) insert(QByteArrayView(s.data, s.size), s.value);
+  struct Shard {
+    std::vector<Slot> table;
+    size_t mask = 0, count = 0;
+  };
+
+  // Room in `sh` for `keys` keys at most half full.
+  static void reserve(Shard& sh, size_t keys) {
+    size_t cap = 16;
+    while (cap < keys * 2) cap *= 2;
+    if (cap > sh.table.size()) rehash(sh, cap);
   }
-  std::vector<Slot> slots_;
-  size_t mask_ = 0, count_ = 0;
+  static void put(Shard& sh, const Head& h, size_t hash, QByteArrayView key, int v, bool keepFirst) {
+    if ((sh.count + 1) * 2 > sh.table.size()) rehash(sh, std::max<size_t>(16, sh.table.size() * 2));
+    for (size_t i = hash & sh.mask;; i = (i + 1) & sh.mask) {
+      Slot& s = sh.table[i];
+      if (!s.data) {
+        s = {{h.bytes[0], h.bytes[1]}, key.data(), h.size, v};
+        ++sh.count;
+        return;
+      }
+      if (s.holds(h, key)) {
+        if (!keepFirst) s.value = v;
+        return;
+      }
+    }
+  }
+  static void rehash(Shard& sh, size_t cap) {
+    std::vector<Slot> old;
+    old.swap(sh.table);
+    sh.table.assign(cap, Slot{});
+    sh.mask = cap - 1;
+    sh.count = 0;
+    for (const Slot& s : old)
+      if (s.data) {
+        const QByteArrayView key(s.data, s.size);
+        const Head h(key);
+        put(sh, h, h.hash(key), key, s.value, false);
+      }
+  }
+  std::array<Shard, kShards> shards_;
 };
 
 // Whole numbers taken: a bitmap for the small ones (the numbers of a file are mostly 1, 2, 3...),
@@ -223,6 +272,9 @@ struct Record {
 
 // What the passes share, read-only while they run: the records with their ids, the cross-reference
 // tables and the parents of each family; and the few values they update together.
+// Records below which reading them on threads costs more than it saves.
+constexpr size_t kThreadedRecords = 1 << 14;
+
 struct SharedState {
   explicit SharedState(const GedcomDocument& d) : doc(d) {}
   const GedcomDocument& doc;
@@ -260,28 +312,46 @@ class Importer {
   void collect() {
     collectRecords();
     collectParents();
-    // Two looks over every line, side by side, the second in ranges of lines: what each writes is
-    // its own (the missing pointers have a count of their own in the report, added up after).
-    int end = doc_.lineCount();  // the trailer, or the end
-    for (int line : doc_.records())
-      if (doc_.code(line) == Tag(u"TRLR")) {
-        end = line;
+    // Two looks over every line, in ranges of records on several threads: the links of each range
+    // are its own until they are joined in file order, and the missing pointers are counted apart.
+    const std::vector<int>& lines = doc_.records();
+    size_t records = lines.size();  // up to the trailer
+    for (size_t k = 0; k < lines.size(); ++k)
+      if (doc_.code(lines[k]) == Tag(u"TRLR")) {
+        records = k;
         break;
       }
-    if (doc_.lineCount() < (1 << 18)) {
-      collectLinks();
-      rep_.missingPointers += countMissingPointers(0, end);
-      return;
-    }
-    const int ranges = WorkerThreads(4, 1);
-    std::vector<int> missing(size_t(ranges), 0);
-    ForkJoin(1 + ranges, [&](int k) {
-      if (k == 0)
-        collectLinks();
-      else
-        missing[size_t(k - 1)] = countMissingPointers(int(qint64(end) * (k - 1) / ranges), int(qint64(end) * k / ranges));
+    const int end = records < lines.size() ? lines[records] : doc_.lineCount();
+    // Pieces of about as many lines each, taken in turn by the threads: records differ in size and
+    // their pointers in cost.
+    const int threads = doc_.lineCount() < (1 << 18) ? 1 : WorkerThreads(8);
+    const int pieces = threads == 1 ? 1 : threads * 8;
+    std::vector<Links> links(static_cast<size_t>(pieces));
+    std::vector<int> missing(static_cast<size_t>(pieces), 0);
+    const auto pieceStart = [&](int k) {
+      if (k == 0) return size_t(0);
+      if (k == pieces) return records;
+      const int line = int(qint64(end) * k / pieces);
+      return size_t(std::lower_bound(lines.begin(), lines.begin() + qsizetype(records), line) - lines.begin());
+    };
+    std::atomic<int> nextPiece{0};
+    ForkJoin(threads, [&](int) {
+      for (int k; (k = nextPiece.fetch_add(1, std::memory_order_relaxed)) < pieces;) {
+        const size_t from = pieceStart(k), to = pieceStart(k + 1);
+        collectLinks(from, to, links[size_t(k)]);
+        const int first = from < records ? lines[from] : end, last = to < records ? lines[to] : end;
+        missing[size_t(k)] = countMissingPointers(k == 0 ? 0 : first, last);
+      }
     });
     for (int m : missing) rep_.missingPointers += m;
+    for (const Links& l : links) {
+      sh_.childFamilies.insert(sh_.childFamilies.end(), l.childFamilies.begin(), l.childFamilies.end());
+      sh_.familyObjects.insert(sh_.familyObjects.end(), l.familyObjects.begin(), l.familyObjects.end());
+      rep_.objectsNotKept += l.objectsNotKept;
+    }
+    const auto byPerson = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; };
+    std::stable_sort(sh_.childFamilies.begin(), sh_.childFamilies.end(), byPerson);
+    std::stable_sort(sh_.familyObjects.begin(), sh_.familyObjects.end(), byPerson);
   }
 
   void runPass(ImportPass pass) {
@@ -298,72 +368,120 @@ class Importer {
 
  private:
   void collectRecords() {
-    sh_.records.reserve(qsizetype(doc_.records().size()));
-    for (int line : doc_.records()) {
-      const GedcomLine l = doc_.at(line);
-      if (l.code == Tag(u"TRLR")) {
-        rep_.trailerSeen = true;
-        break;  // nothing after the trailer belongs to the file
+    // The record lines up to the trailer with their type, cross-reference and digits, found in ranges
+    // of lines on several threads; nothing after the trailer belongs to the file.
+    struct Found {
+      int line;
+      RecordType type;
+      int digits;
+      QByteArrayView xref;
+    };
+    const std::vector<int>& lines = doc_.records();
+    const size_t n = lines.size();
+    const int parts = n < kThreadedRecords ? 1 : WorkerThreads(8);
+    std::vector<std::vector<Found>> found(static_cast<size_t>(parts));
+    std::vector<char> trailer(static_cast<size_t>(parts), 0);
+    ForkJoin(parts, [&](int k) {
+      std::vector<Found>& out = found[size_t(k)];
+      const size_t from = n * size_t(k) / size_t(parts), to = n * size_t(k + 1) / size_t(parts);
+      out.reserve(to - from);
+      for (size_t i = from; i < to; ++i) {
+        const GedcomLine l = doc_.at(lines[i]);
+        if (l.code == Tag(u"TRLR")) {
+          trailer[size_t(k)] = 1;
+          break;
+        }
+        if (l.xref.isEmpty()) continue;
+        const RecordType t = TypeOf(l.code);
+        if (t == Other) continue;
+        out.push_back({lines[i], t, t < RecordTypeCount ? DigitsOf(l.xref) : 0, l.xref});
       }
-      if (l.xref.isEmpty()) continue;
-      const RecordType t = TypeOf(l.code);
-      if (t == NoteRecord || t == ObjeRecord) {
-        (t == NoteRecord ? sh_.noteRecords : sh_.objectRecords).insert(l.xref, line);
-      } else if (t < RecordTypeCount) {
-        sh_.records.append({line, t, 0});
-      }
-    }
+    });
     // The number of the cross-reference where it is free; the rest get the next free ids afterwards.
+    // A cross-reference keeps the id of its first record.
     std::array<IdSet, RecordTypeCount> taken;
     std::array<int, RecordTypeCount> highest{};
+    std::array<std::vector<XrefTable::Entry>, RecordTypeCount> ids;
+    std::vector<XrefTable::Entry> notes, objects;
     QVector<int> later;
-    std::array<qsizetype, RecordTypeCount> perType{};
-    for (const Record& rec : std::as_const(sh_.records)) ++perType[rec.type];
-    for (int t = 0; t < RecordTypeCount; ++t) sh_.ids[size_t(t)].reserve(perType[size_t(t)]);
-    for (int r = 0; r < sh_.records.size(); ++r) {
-      Record& rec = sh_.records[r];
-      const QByteArrayView xref = doc_.at(rec.line).xref;
-      const int n = DigitsOf(xref);
-      // A cross-reference already in the table has its digits taken.
-      if (n > 0 && !taken[rec.type].contains(n)) {
-        rec.id = n;
-        taken[rec.type].insert(n);
-        sh_.ids[rec.type].insert(xref, n);
-        highest[rec.type] = qMax(highest[rec.type], n);
-      } else {
-        later.append(r);
+    std::array<size_t, RecordTypeCount> perType{};
+    for (const std::vector<Found>& part : found)
+      for (const Found& f : part)
+        if (f.type < RecordTypeCount) ++perType[f.type];
+    sh_.records.reserve(qsizetype(perType[Indi] + perType[Fam] + perType[Sour] + perType[Repo]));
+    for (int t = 0; t < RecordTypeCount; ++t) ids[size_t(t)].reserve(perType[size_t(t)]);
+    for (int k = 0; k < parts; ++k) {
+      for (const Found& f : found[size_t(k)]) {
+        if (f.type == NoteRecord || f.type == ObjeRecord) {
+          (f.type == NoteRecord ? notes : objects).push_back({f.xref, f.line});
+          continue;
+        }
+        Record rec{f.line, f.type, 0};
+        if (f.digits > 0 && !taken[f.type].contains(f.digits)) {
+          rec.id = f.digits;
+          taken[f.type].insert(f.digits);
+          ids[f.type].push_back({f.xref, f.digits});
+          highest[f.type] = qMax(highest[f.type], f.digits);
+        } else {
+          later.append(int(sh_.records.size()));
+        }
+        sh_.records.append(rec);
+      }
+      if (trailer[size_t(k)]) {
+        rep_.trailerSeen = true;
+        break;
       }
     }
     for (int r : later) {
       Record& rec = sh_.records[r];
       if (highest[rec.type] == 0x7FFFFFFF) continue;  // no id left: the record is passed over
       rec.id = ++highest[rec.type];
-      const QByteArrayView xref = doc_.at(rec.line).xref;
-      if (!sh_.ids[rec.type].contains(xref)) sh_.ids[rec.type].insert(xref, rec.id);
+      ids[rec.type].push_back({doc_.at(rec.line).xref, rec.id});
       ++rep_.recordsRenumbered;
     }
+    for (int t = 0; t < RecordTypeCount; ++t) sh_.ids[size_t(t)].fill(ids[size_t(t)], true);
+    // A note or an object named twice is the last record of that name, as a look-up finds it.
+    sh_.noteRecords.fill(notes, false);
+    sh_.objectRecords.fill(objects, false);
   }
 
-  // Husband and wife of each family: its first HUSB and its first WIFE line.
+  // Husband and wife of each family: its first HUSB and its first WIFE line. The families are read in
+  // ranges of records on several threads, then put in the table.
   void collectParents() {
-    for (const Record& rec : std::as_const(sh_.records)) {
-      if (rec.type != Fam || rec.id == 0) continue;
-      qint64 husband = 0, wife = 0;
-      bool haveHusband = false, haveWife = false;
-      doc_.forEachChild(rec.line, [&](int c) {
-        const quint32 tag = doc_.code(c);
-        if (tag == Tag(u"HUSB") && !haveHusband) {
-          husband = pointee(c, Indi);
-          haveHusband = true;
-        } else if (tag == Tag(u"WIFE") && !haveWife) {
-          wife = pointee(c, Indi);
-          haveWife = true;
-        }
-      });
-      sh_.parents.insert(rec.id, {husband, wife});
-    }
+    struct Couple {
+      int family;
+      qint64 husband, wife;
+    };
+    const size_t n = size_t(sh_.records.size());
+    const int parts = n < kThreadedRecords ? 1 : WorkerThreads(8);
+    std::vector<std::vector<Couple>> couples(static_cast<size_t>(parts));
+    ForkJoin(parts, [&](int k) {
+      for (size_t r = n * size_t(k) / size_t(parts), e = n * size_t(k + 1) / size_t(parts); r < e; ++r) {
+        const Record& rec = sh_.records[qsizetype(r)];
+        if (rec.type != Fam || rec.id == 0) continue;
+        Couple c{rec.id, 0, 0};
+        bool haveHusband = false, haveWife = false;
+        doc_.forEachChild(rec.line, [&](int l) {
+          const quint32 tag = doc_.code(l);
+          if (tag == Tag(u"HUSB") && !haveHusband) {
+            c.husband = pointee(l, Indi);
+            haveHusband = true;
+          } else if (tag == Tag(u"WIFE") && !haveWife) {
+            c.wife = pointee(l, Indi);
+            haveWife = true;
+          }
+        });
+        couples[size_t(k)].push_back(c);
+      }
+    });
+    size_t families = 0;
+    for (const std::vector<Couple>& part : couples) families += part.size();
+    sh_.parents.reserve(qsizetype(families));
+    for (const std::vector<Couple>& part : couples)
+      for (const Couple& c : part) sh_.parents.insert(c.family, {c.husband, c.wife});
     // The export writes a couple's events under the family of the lowest id with those spouses.
     QHash<std::pair<qint64, qint64>, int> lowest;
+    lowest.reserve(qsizetype(families));
     for (auto it = sh_.parents.constBegin(); it != sh_.parents.constEnd(); ++it) {
       if (it.value() == std::pair<qint64, qint64>{0, 0}) {
         sh_.eventlessFamilies.insert(it.key());
@@ -379,17 +497,24 @@ class Importer {
     }
   }
 
-  // What the passes need from other records than the one they read: the children that families name
-  // (CHIL) and the families holding objects with the person who keeps them (the husband, else the
-  // wife). Objects where no person can hold them (a source, the submitter, a family of no one) are
-  // counted.
-  void collectLinks() {
+  // What the passes need from other records than the one they read, for the records [from, to) of
+  // the document: the children that families name (CHIL) and the families holding objects with the
+  // person who keeps them (the husband, else the wife), in file order. Objects where no person can
+  // hold them (a source, the submitter, a family of no one) are counted.
+  struct Links {
+    std::vector<std::pair<int, int>> childFamilies, familyObjects;
+    int objectsNotKept = 0;
+  };
+  void collectLinks(size_t from, size_t to, Links& out) const {
     const std::vector<int>& lines = doc_.records();
-    qsizetype next = 0;  // in sh_.records, which is in file order
-    for (size_t k = 0; k < lines.size(); ++k) {
+    // sh_.records is in file order.
+    const auto byLine = [](const Record& r, int line) { return r.line < line; };
+    qsizetype next = from < lines.size()
+                         ? std::lower_bound(sh_.records.begin(), sh_.records.end(), lines[from], byLine) - sh_.records.begin()
+                         : sh_.records.size();
+    for (size_t k = from; k < to; ++k) {
       const int line = lines[k];
       const quint32 code = doc_.code(line);
-      if (code == Tag(u"TRLR")) break;
       const int end = k + 1 < lines.size() ? lines[k + 1] : doc_.lineCount();
       while (next < sh_.records.size() && sh_.records[next].line < line) ++next;
       const Record* rec = next < sh_.records.size() && sh_.records[next].line == line ? &sh_.records[next] : nullptr;
@@ -404,20 +529,17 @@ class Importer {
           ++objects;
         } else if (c == Tag(u"CHIL") && family && doc_.level(l) == 1) {
           const int child = sh_.ids[Indi].value(doc_.valueBytes(l));
-          if (child > 0) sh_.childFamilies.push_back({child, rec->id});
+          if (child > 0) out.childFamilies.push_back({child, rec->id});
         }
       }
       if (objects == 0) continue;
       const auto par = family ? sh_.parents.value(rec->id, {0, 0}) : std::pair<qint64, qint64>{0, 0};
       const qint64 holder = par.first ? par.first : par.second;
       if (holder)
-        sh_.familyObjects.push_back({int(holder), line});
+        out.familyObjects.push_back({int(holder), line});
       else
-        rep_.objectsNotKept += objects;
+        out.objectsNotKept += objects;
     }
-    const auto byPerson = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; };
-    std::stable_sort(sh_.childFamilies.begin(), sh_.childFamilies.end(), byPerson);
-    std::stable_sort(sh_.familyObjects.begin(), sh_.familyObjects.end(), byPerson);
   }
 
   // The pointer lines of [from, to) (lines before the trailer) that name a record the file does not
@@ -442,7 +564,7 @@ class Importer {
 
   // The id that a pointer line names in a record type; 0 when the file has no such record (counted
   // by countMissingPointers).
-  int pointee(int line, RecordType type) {
+  int pointee(int line, RecordType type) const {
     const int id = ids_[type].value(doc_.valueBytes(line));
     return id >= 0 ? id : 0;
   }

@@ -416,6 +416,97 @@ TEST(GedcomIds, LongCrossReferencesAlikeButForTheirEndAreToldApart) {
   EXPECT_EQ(RowNumber(child, pf::Mother_id), 2);
 }
 
+// A file large enough to be read on several threads, with the cases of the two tests above spread
+// through it: repeated and long cross-references, families before and after their persons, pointers
+// to records the file does not hold, objects of families, records after the trailer. Every person's
+// id, name and parents, and every family object's holder, are those of a model built with the file.
+TEST(GedcomIds, ALargeFileKeepsEveryLinkWhereverItsRecordsStand) {
+  constexpr int kPersons = 60000;
+  QByteArray file = "0 HEAD\n1 CHAR UTF-8\n";
+  QHash<qint64, QString> given;                          // id -> given name
+  QHash<qint64, std::pair<qint64, qint64>> parents;      // child id -> father, mother
+  QHash<QString, qint64> familyHolder;                   // object file -> holder
+  qint64 nextPerson = kPersons, nextFamily = kPersons / 3;  // ids of the renumbered records
+  int renumbered = 0, missing = 0;
+  // Letters only: a long cross-reference without digits is always renumbered.
+  const auto letters = [](int n) {
+    QByteArray s;
+    for (; n > 0; n /= 26) s += char('A' + n % 26);
+    return s;
+  };
+  const auto family = [&](int f) {
+    const int husband = 3 * f - 2, wife = 3 * f - 1, child = 3 * f;
+    file += "0 @F" + QByteArray::number(f) + "@ FAM\n1 HUSB @I" + QByteArray::number(husband) + "@\n1 WIFE @I" +
+            QByteArray::number(wife) + "@\n1 CHIL @I" + QByteArray::number(child) + "@\n";
+    if (f % 5000 == 0) {
+      file += "1 CHIL @I" + QByteArray::number(2 * kPersons + f) + "@\n";
+      ++missing;
+    }
+    if (f % 4000 == 1) {
+      const QString name = QStringLiteral("fam%1.jpg").arg(f);
+      file += "1 OBJE\n2 FILE " + name.toUtf8() + "\n";
+      familyHolder.insert(name, husband);
+    }
+  };
+  for (int i = 1; i <= kPersons; ++i) {
+    // The first families stand before their persons, the others after each run of 300 persons.
+    if (i == 1)
+      for (int f = 1; f <= 50; ++f) family(f);
+    file += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME G" + QByteArray::number(i) + " /S/\n1 SEX M\n";
+    given.insert(i, QStringLiteral("G%1").arg(i));
+    if (i % 3 == 0) {
+      file += "1 FAMC @F" + QByteArray::number(i / 3) + "@\n";
+      parents.insert(i, {i - 2, i - 1});
+    }
+    if (i % 7919 == 0) {  // the same cross-reference again: pointers name the first
+      file += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME Again" + QByteArray::number(i) + "\n";
+      given.insert(++nextPerson, QStringLiteral("Again%1").arg(i));
+      ++renumbered;
+    }
+    if (i % 10007 == 0) {  // a couple and a child of long cross-references
+      const QByteArray tag = letters(i);
+      const QByteArray husband = "@PERSON_OF_THE_LONG_TREE_" + tag + "@";
+      const QByteArray child = "@PERSON_OF_THE_LONG_TREE_" + tag + "_CHILD@";
+      const QByteArray fam = "@FAMILY_OF_THE_LONG_TREE_" + tag + "@";
+      file += "0 " + husband + " INDI\n1 NAME Long" + tag + "\n";
+      const qint64 husbandId = ++nextPerson;
+      given.insert(husbandId, QString::fromLatin1("Long" + tag));
+      file += "0 " + child + " INDI\n1 NAME Child" + tag + "\n1 FAMC " + fam + "\n";
+      const qint64 childId = ++nextPerson;
+      given.insert(childId, QString::fromLatin1("Child" + tag));
+      file += "0 " + fam + " FAM\n1 HUSB " + husband + "\n1 WIFE @I" + QByteArray::number(i) + "@\n1 CHIL " + child + "\n";
+      ++nextFamily;
+      parents.insert(childId, {husbandId, i});
+      renumbered += 3;
+    }
+    if (i % 300 == 0)
+      for (int f = std::max(51, (i - 300) / 3 + 1); f <= i / 3; ++f) family(f);
+  }
+  file += "0 TRLR\n0 @I" + QByteArray::number(kPersons + 5000) + "@ INDI\n1 NAME Beyond\n";
+
+  const ImportResult r = test::ReaderRows(file);
+  ASSERT_TRUE(r.report.ok);
+  EXPECT_TRUE(r.report.trailerSeen);
+  EXPECT_EQ(r.report.recordsRenumbered, renumbered);
+  EXPECT_EQ(r.report.missingPointers, missing);
+  EXPECT_EQ(r.report.families, int(nextFamily));
+  ASSERT_EQ(r.tables.persons.size(), given.size());
+  int checkedParents = 0;
+  for (const db::Row& row : r.tables.persons) {
+    const qint64 id = RowNumber(row, pf::Person_id);
+    ASSERT_TRUE(given.contains(id)) << id;
+    EXPECT_EQ(RowText(row, pf::Given), given.value(id)) << id;
+    const auto p = parents.value(id, {0, 0});
+    EXPECT_EQ(RowNumber(row, pf::Father_id), p.first) << id;
+    EXPECT_EQ(RowNumber(row, pf::Mother_id), p.second) << id;
+    if (p.first) ++checkedParents;
+  }
+  EXPECT_EQ(checkedParents, parents.size());
+  QHash<QString, qint64> holders;
+  for (const db::Row& row : r.tables.multimedia) holders.insert(RowText(row, mf::File_name), RowNumber(row, mf::Person_id));
+  EXPECT_EQ(holders, familyHolder);
+}
+
 TEST(GedcomBadInput, EndsCleanly) {
   QByteArray binary(4096, '\0');
   QRandomGenerator gen(7);
