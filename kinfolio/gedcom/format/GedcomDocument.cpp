@@ -15,21 +15,22 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // Texts below this size are split on the calling thread alone.
 constexpr qsizetype kParallelMin = 4 << 20;
 
-// What one look over a piece of the text finds: its LF and CR bytes (their sum bounds its lines) and
-// whether it holds a zero byte.
+// What one look over a piece of the text finds: its line ends (LF, CR, or CR LF as one), which bound
+// its lines, and whether it holds a zero byte.
 struct Scan {
-  qsizetype lf = 0, cr = 0;
-  bool nul = false;
+  qsizetype ends = 0;
+  bool cr = false, nul = false;
 };
 Scan ScanPiece(const char* p, qsizetype from, qsizetype to) {
-  qsizetype lf = 0, cr = 0, nul = 0;
+  qsizetype lf = 0, cr = 0, crlf = 0, nul = 0;
   for (qsizetype i = from; i < to; ++i) {  // one plain loop: the compiler vectorises it
     const char c = p[i];
     lf += c == '\n';
     cr += c == '\r';
+    crlf += c == '\r' && i + 1 < to && p[i + 1] == '\n';
     nul += c == '\0';
   }
-  return {lf, cr, nul > 0};
+  return {lf + cr - crlf, cr > 0, nul > 0};
 }
 
 // One line as the splitting reads it: its level, its cross-reference's length and where its tag
@@ -191,7 +192,7 @@ GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(u
   // own range of the table, sized by its line ends; the ranges are then closed up.
   const int pieceCount = threads > 0 ? threads
                          : n < kParallelMin ? 1
-                                            : WorkerThreads(4);
+                                            : WorkerThreads(8);
   std::vector<Piece> pieces;
   qsizetype from = 0;
   for (int k = 1; k <= pieceCount && from < n; ++k) {
@@ -210,7 +211,11 @@ GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(u
   run([&](size_t k) { scans[k] = ScanPiece(p, pieces[k].from, pieces[k].to); });
   std::vector<qsizetype> bounds(pieces.size());
   for (size_t k = 0; k < pieces.size(); ++k) {
-    bounds[k] = scans[k].lf + scans[k].cr + 1;
+    // A piece's lines: one per line end, and one more for text after its last line end. A piece
+    // ends where a line ends but for the last, so the pieces' lines usually follow each other as
+    // written, with nothing to close up.
+    const char last = p[pieces[k].to - 1];
+    bounds[k] = scans[k].ends + (last == '\n' || last == '\r' ? 0 : 1);
     hasNul_ = hasNul_ || scans[k].nul;
   }
   qsizetype total = 0;
@@ -221,7 +226,7 @@ GedcomDocument::GedcomDocument(QByteArray utf8, int threads) : text_(std::move(u
   if (total >= 0x7FFFFFFF) return;
   lines_ = std::make_unique_for_overwrite<StoredLine[]>(size_t(total));
   StoredLine* out = lines_.get();
-  run([&](size_t k) { SplitPiece(p, pieces[k], out, scans[k].cr > 0); });
+  run([&](size_t k) { SplitPiece(p, pieces[k], out, scans[k].cr); });
   // Each piece's lines move down to follow the lines of the pieces before it.
   std::vector<int> shifts(pieces.size(), 0);
   for (size_t k = 1; k < pieces.size(); ++k) shifts[k] = shifts[k - 1] + int(bounds[k - 1]) - pieces[k - 1].count;

@@ -65,5 +65,32 @@ TEST(GedcomDocumentLines, SeveralThreadsGiveTheLinesOfOne) {
   EXPECT_EQ(one.value(one.lineCount() - 4), QStringLiteral("@ and @N299@"));
 }
 
+// Texts of readable lines only, of one kind of line end each, with and without a last line end: the
+// pieces' lines follow each other as split, with nothing to close up.
+TEST(GedcomDocumentLines, CleanTextsSplitOnThreadsGiveTheLinesOfOne) {
+  for (const QByteArray& end : {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\r")}) {
+    for (const bool lastEnd : {true, false}) {
+      SCOPED_TRACE(end.toStdString() + (lastEnd ? " ended" : " open"));
+      QByteArray text = "0 HEAD" + end;
+      for (int i = 0; i < 500; ++i)
+        text += "0 @I" + QByteArray::number(i) + "@ INDI" + end + "1 NAME A /B/" + end + "2 GIVN A" + end;
+      text += "0 TRLR";
+      if (lastEnd) text += end;
+      const GedcomDocument one(text, 1);
+      ASSERT_EQ(one.lineCount(), 2 + 3 * 500);
+      for (int threads : {2, 5}) {
+        const GedcomDocument many(text, threads);
+        ASSERT_EQ(many.lineCount(), one.lineCount());
+        EXPECT_EQ(many.records(), one.records());
+        for (int i = 0; i < one.lineCount(); ++i) {
+          const GedcomLine a = one.at(i), b = many.at(i);
+          ASSERT_TRUE(a.level == b.level && a.parent == b.parent && a.tag == b.tag && a.value == b.value)
+              << threads << " threads, line " << i;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kf::gedcom
