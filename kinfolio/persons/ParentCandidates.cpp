@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/db/OrderedRows.h"
@@ -229,10 +230,8 @@ bool ParentCandidates::Refresh(db::Session& session, const QString& table, db::Q
     return true;
   }
   const Fields f = FieldsOf(session.Schema(table));
-  const std::unordered_set<qint64> gone(changed->begin(), changed->end());
-  candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(),
-                                   [&gone](const Candidate& c) { return gone.count(c.rowId) > 0; }),
-                    candidates_.end());
+  // The changed rows as the list takes them now (none for a row deleted or no longer taken).
+  std::vector<Candidate> now;
   for (const qint64 rowId : *changed) {
     db::Row row;
     try {
@@ -241,10 +240,29 @@ bool ParentCandidates::Refresh(db::Session& session, const QString& table, db::Q
       continue;  // deleted
     }
     if (!Takes(row.value(f.id), row.value(f.sex))) continue;
-    Candidate c{row.value(f.surname).toString(), row.value(f.given).toString(), row.value(f.birth).toString(),
-                row.value(f.id).toInt(), rowId};
-    candidates_.insert(std::upper_bound(candidates_.begin(), candidates_.end(), c, CandidateBefore), std::move(c));
+    now.push_back({row.value(f.surname).toString(), row.value(f.given).toString(), row.value(f.birth).toString(),
+                   row.value(f.id).toInt(), rowId});
   }
+  const std::unordered_set<qint64> gone(changed->begin(), changed->end());
+  // A change of what the list does not hold (a note, a date) leaves every changed row's candidate as
+  // it was, in its place: the list is the same, and a picker made from it stays as it is.
+  std::unordered_map<qint64, const Candidate*> before;
+  for (const Candidate& c : candidates_)
+    if (gone.count(c.rowId) > 0) before.emplace(c.rowId, &c);
+  const bool same = before.size() == now.size() && std::all_of(now.begin(), now.end(), [&before](const Candidate& c) {
+                      const auto it = before.find(c.rowId);
+                      return it != before.end() && it->second->surname == c.surname && it->second->given == c.given &&
+                             it->second->birth == c.birth && it->second->id == c.id;
+                    });
+  if (same) {
+    version_ = version;
+    return took;
+  }
+  candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(),
+                                   [&gone](const Candidate& c) { return gone.count(c.rowId) > 0; }),
+                    candidates_.end());
+  for (Candidate& c : now)
+    candidates_.insert(std::upper_bound(candidates_.begin(), candidates_.end(), c, CandidateBefore), std::move(c));
   version_ = version;
   return true;
 }

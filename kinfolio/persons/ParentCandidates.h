@@ -34,7 +34,8 @@ class ParentCandidates {
 
   // Brings the list in step with the table `table` of the session, reading through `reader` when the
   // whole list must be read; from the rows of `whole` instead when that query holds the whole table
-  // as its load gave it. False when the table is unchanged since the last call.
+  // as its load gave it. False when the list is as the last call left it: the table unchanged, or
+  // changed only in what the list does not hold.
   bool Refresh(db::Session& session, const QString& table, db::Query& reader, db::Query* whole = nullptr);
   // The same, always with the one sorted query: what Refresh keeps in step with.
   void ReadAll(db::Session& session, const QString& table, db::Query& reader);

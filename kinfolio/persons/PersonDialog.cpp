@@ -386,16 +386,18 @@ void TForm3::FormHide() {
 void TForm3::FillParentList(PersonPicker* box, bool fathers) {
   const QString last = fathers ? Tr("*** Père inconnu ***    (Id personne = 0)", "*** Father unknown ***    (Person id = 0)")
                                : Tr("*** Mère inconnue ***    (Id personne = 0)", "*** Mother unknown ***    (Person id = 0)");
-  // The persons' table unchanged since the last reading: the same list, in the language of now.
-  // After a change only the changed persons are read again; a whole reading takes the rows the
-  // person list holds when it holds the table as it was loaded.
+  // The list unchanged since the box was filled from it (the persons' table unchanged, or changed
+  // in nothing the list holds): the same list, in the language of now. After a change only the
+  // changed persons are read again; a whole reading takes the rows the person list holds when it
+  // holds the table as it was loaded.
   ParentCandidates& candidates = fathers ? fathers_ : mothers_;
   db::Session& session = DM->Persons().GetSession();
   const QString table = DM->Persons().LogicalName();
   const bool changed = candidates.Refresh(session, table, DM->PersonLookup(), &DM->PersonList());
   const quint64 version = session.IsAttached(table) ? session.Version(table) : 0;
-  if (!changed && version != 0 && box->ReadFrom() == version) {
+  if (!changed && version != 0 && box->ReadFrom() != 0) {
     box->SetLanguage(PS.French(), last);
+    box->SetReadFrom(version);
     return;
   }
   std::vector<PersonPicker::Person> persons;

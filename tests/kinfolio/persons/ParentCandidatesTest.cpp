@@ -27,6 +27,14 @@ QStringList Texts(const ParentCandidates& list, bool french) {
   return out;
 }
 
+// Every candidate with all it is ordered by.
+QStringList Whole(const ParentCandidates& list) {
+  QStringList out;
+  for (const ParentCandidates::Candidate& c : list.Candidates())
+    out << c.surname + u'|' + c.given + u'|' + c.birth + u'|' + QString::number(c.id);
+  return out;
+}
+
 void Execute(db::Session& session, const QString& sql) {
   db::Query q(nullptr, &session);
   q.SQL().SetText(sql);
@@ -73,6 +81,7 @@ TEST(ParentCandidates, TheKeptListFollowsEveryChangeAsAWholeReadingShowsIt) {
       {"a sex cleared", [](FixtureDb& d) { Execute(d.session, "update PERSONS set Sex = NULL where Person_id = 20"); }, false},
       {"a changed id", [](FixtureDb& d) { Execute(d.session, "update PERSONS set Person_id = 19 where Person_id = 21"); }, false},
       {"a birth date", [](FixtureDb& d) { Execute(d.session, "update PERSONS set Birth_date = '1848' where Person_id = 23"); }, false},
+      {"fields the list does not hold", [](FixtureDb& d) { Execute(d.session, "update PERSONS set Nickname = 'Nick', Death_date = '1900' where Person_id in (3, 5, 23)"); }, false},
       {"a deletion", [](FixtureDb& d) { Execute(d.session, "delete from PERSONS where Person_id in (1, 25)"); }, false},
       {"rows deleted at once", [](FixtureDb& d) { d.session.DeleteRows(QStringLiteral("PERSONS"), {d.session.RowIds(QStringLiteral("PERSONS")).front()}); }, false},
       {"several changes in one batch",
@@ -103,7 +112,10 @@ TEST(ParentCandidates, TheKeptListFollowsEveryChangeAsAWholeReadingShowsIt) {
       SCOPED_TRACE(std::string(step.what) + ", without " + excluded);
       step.change(db);
       db::Query reader(nullptr, &db.session), plainReader(nullptr, &db.session);
-      ASSERT_TRUE(kept.Refresh(db.session, QStringLiteral("PERSONS"), reader));
+      const QStringList before = Whole(kept);
+      const bool changed = kept.Refresh(db.session, QStringLiteral("PERSONS"), reader);
+      // A list brought in step row by row says whether it changed; one read again always does.
+      EXPECT_EQ(changed, step.readAgain || Whole(kept) != before);
       EXPECT_EQ(!reader.SQL().Text().isEmpty(), step.readAgain);
       ParentCandidates plain{QString::fromLatin1(excluded)};
       plain.ReadAll(db.session, QStringLiteral("PERSONS"), plainReader);

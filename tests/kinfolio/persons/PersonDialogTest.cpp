@@ -269,6 +269,30 @@ TEST_F(PersonDialog, TheListFollowsTheLanguageAndTheChangedPersons) {
                          "ZED   kid       (Id personne = 1)", "*** Père inconnu ***    (Id personne = 0)"}));
   Pick(Form3->ComboBox3, "COLE   eve       (Id personne = 3)");
   EXPECT_EQ(DM->PersonList().FieldByName("Father_id").AsInteger(), 3);
+  Form3->BitBtn2Click();
+
+  // A change of what the list does not show leaves the box as it was; a change of a name after it
+  // shows at the next drop-down.
+  const struct {
+    const char* field;
+    const char* value;
+    const char* first;
+  } changes[] = {{"Nickname", "Bobby", "BEE   bob       (Id personne = 2)"},
+                 {"Given", "Rob", "BEE   rob       (Id personne = 2)"}};
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.field);
+    ASSERT_TRUE(persons.Locate("Person_id", 2, false));
+    persons.Edit();
+    persons.FieldByName(change.field).SetAsString(change.value);
+    persons.Post();
+    StartModify(1);
+    Form3->ComboBox3DropDown();
+    const QStringList items = Items(Form3->ComboBox3);
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items.first(), change.first);
+    EXPECT_EQ(items[1], "COLE   eve       (Id personne = 3)");
+    Form3->BitBtn2Click();
+  }
 }
 
 // Each edit through the dialog or the persons tab, then both drop-downs: the lists brought up to
