@@ -244,7 +244,7 @@ bool ParentCandidates::Refresh(db::Session& session, const QString& table, db::Q
                    row.value(f.id).toInt(), rowId});
   }
   const std::unordered_set<qint64> gone(changed->begin(), changed->end());
-  // A change of what the list does not hold (a note, a date) leaves every changed row's candidate as
+  // A change of what the list does not hold (a note, a death date) leaves every changed row's candidate as
   // it was, in its place: the list is the same, and a picker made from it stays as it is.
   std::unordered_map<qint64, const Candidate*> before;
   for (const Candidate& c : candidates_)

@@ -137,12 +137,6 @@ class XrefTable {
     }
   }
   bool contains(QByteArrayView key) const { return value(key) >= 0; }
-  // Sets the number of `key` (not empty), replacing an earlier one.
-  void insert(QByteArrayView key, int v) {
-    const Head h(key);
-    const size_t hash = h.hash(key);
-    put(shards_[ShardOf(hash)], h, hash, key, v, false);
-  }
   // Adds `entries` in their order (keys not empty): with `firstWins` a key keeps the first number
   // given to it, else it takes the last. Many entries are added on several threads.
   void fill(const std::vector<Entry>& entries, bool firstWins) {
@@ -270,11 +264,11 @@ struct Record {
   int id;  // 0 until assigned
 };
 
-// What the passes share, read-only while they run: the records with their ids, the cross-reference
-// tables and the parents of each family; and the few values they update together.
 // Records below which reading them on threads costs more than it saves.
 constexpr size_t kThreadedRecords = 1 << 14;
 
+// What the passes share, read-only while they run: the records with their ids, the cross-reference
+// tables and the parents of each family; and the few values they update together.
 struct SharedState {
   explicit SharedState(const GedcomDocument& d) : doc(d) {}
   const GedcomDocument& doc;
