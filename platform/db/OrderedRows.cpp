@@ -75,10 +75,17 @@ const RowStore::Column& RowStore::ColumnOf(int field) {
     bytes.reserve((end - begin) * 16);  // most cells are short: few moves while the part grows
     std::vector<size_t> offsets;
     offsets.reserve(end - begin);
+    size_t lastSize = 0;
     for (size_t i = begin; i < end; ++i) {
-      offsets.push_back(bytes.size());
       const char* p = CellAt(slots_[i].offset, field);
-      bytes.append(p, size_t(Skip(p) - p));
+      const size_t size = size_t(Skip(p) - p);
+      if (i > begin && size == lastSize && std::memcmp(bytes.data() + offsets.back(), p, size) == 0) {
+        offsets.push_back(offsets.back());
+        continue;
+      }
+      offsets.push_back(bytes.size());
+      bytes.append(p, size);
+      lastSize = size;
     }
     for (size_t k = 0; k < offsets.size(); ++k) column->cellAt[begin + k] = bytes.data() + offsets[k];
   });

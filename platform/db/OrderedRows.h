@@ -216,8 +216,9 @@ class RowStore {
   }
 
   // The cells of one field side by side in the order of the rows: a filter or a locate reads a few
-  // megabytes from start to end instead of visiting every row of the arena. Kept until the rows
-  // change or are sorted again.
+  // megabytes from start to end instead of visiting every row of the arena. A row whose cell is the
+  // one of the row before it (rows sorted by that field) shares that row's bytes: the same address
+  // is the same value. Kept until the rows change or are sorted again.
   struct Column {
     std::vector<const char*> cellAt;  // by slot
     std::vector<std::string> chunks;  // the cell bytes

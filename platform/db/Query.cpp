@@ -433,16 +433,29 @@ void Query::DoRebuildView() {
   view_.clear();
   if (filter.IsEmpty() || !rows_) return;
   // The rows are tested on several threads, each over its own range; the ranges are then joined.
+  const QVector<int> read = filter.FieldIndexes();
   std::vector<const RowStore::Column*> columns(size_t(FieldCount()), nullptr);
-  for (const int f : filter.FieldIndexes()) columns[size_t(f)] = &rows_->ColumnOf(f);
+  for (const int f : read) columns[size_t(f)] = &rows_->ColumnOf(f);
   const RowStore& rows = *rows_;
   const size_t n = size_t(rows.Size());
   std::vector<std::vector<int>> parts(static_cast<size_t>(RowStore::Workers(n)));
   RowStore::InParallel(n, [&](size_t begin, size_t end, int w) {
     std::vector<int>& part = parts[size_t(w)];
-    for (size_t slot = begin; slot < end; ++slot)
-      if (filter.MatchesRaw([&](int f) { return RowStore::CellRaw(RowStore::ColumnCell(*columns[size_t(f)], int(slot))); }))
-        part.push_back(int(slot));
+    // The rows stand sorted, mostly by the fields filtered on (a name), so that a row often holds
+    // the very cells of the row before it, which its columns keep at the same address: it then
+    // gets that row's answer without a test.
+    bool matchedBefore = false;
+    for (size_t slot = begin; slot < end; ++slot) {
+      bool same = slot > begin;
+      for (const int f : read) {
+        const RowStore::Column& column = *columns[size_t(f)];
+        same = same && RowStore::ColumnCell(column, int(slot)) == RowStore::ColumnCell(column, int(slot) - 1);
+      }
+      if (!same)
+        matchedBefore = filter.MatchesRaw(
+            [&](int f) { return RowStore::CellRaw(RowStore::ColumnCell(*columns[size_t(f)], int(slot))); });
+      if (matchedBefore) part.push_back(int(slot));
+    }
   });
   // The slots ascend, which a locate by number relies on (DoFind).
   for (const std::vector<int>& part : parts) view_.insert(view_.end(), part.begin(), part.end());

@@ -169,5 +169,77 @@ TEST(PrefixFilter, QueryKeepsTheRowsAScanKeeps) {
   }
 }
 
+// A list sorted by name holds long runs of rows with the same cells, which the filter answers once
+// per run: the rows must still be those a scan keeps across runs that span the parts tested on
+// threads, and after rows in the middle of runs were changed, added or taken away.
+TEST(PrefixFilter, RowsOfOneNameAnswerAlikeWhereverTheirRunsBreak) {
+  std::mt19937 rng(21);
+  // Names that share their first letters, in several cases and with accents, and none.
+  const std::vector<QString> surnames{"Martin", "martin", "MARTIN", "Martinez", "Marchand", "Bernard", "bernard",
+                                      "Bertrand", "Émile", "émile", "Ébert", "Ebert", "Dubois", "", "Ødegaard"};
+  const std::vector<QString> givens{"Jean", "jean", "Jeanne", "Jacques", "Marie", "marie", "Élise", ""};
+  const std::vector<QString> surnamePrefixes{"M", "m", "Mar", "mart", "MARTIN", "Martine", "B", "be", "Bert",
+                                             "É", "é", "E", "e", "D", "Ø", "ø", "X"};
+  const std::vector<QString> givenPrefixes{"J", "j", "Jea", "jeann", "M", "ma", "É", "é", "X"};
+  const auto orNull = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+  QVector<Row> rows;
+  for (int id = 1; id <= 45000; ++id)
+    rows << MakeRow(TableLayout(T::Persons), {{"Person_id", id},
+                                              {"Surname", orNull(surnames[rng() % surnames.size()])},
+                                              {"Given", orNull(givens[rng() % givens.size()])}});
+  MemoryTableStore store;
+  store.Create(FixturePath(T::Persons), TableLayout(T::Persons), rows);
+  Session session;
+  session.SetTableOpener(store.Opener());
+  session.Attach(QStringLiteral("PERSONS"), FixturePath(T::Persons));
+  // Sorted by surname, and by given name alone: runs of one field within runs of the other.
+  for (const char* order : {"order by 2, 3", "order by 3, 1"}) {
+    Query q(nullptr, &session);
+    q.SQL() = {QStringLiteral("select * from PERSONS"), QString::fromLatin1(order)};
+    q.SetRequestLive(true);
+    q.SetCachedUpdates(true);  // the edits stay in the list's rows
+    q.Open();
+    const auto check = [&](int round) {
+      const QString s = surnamePrefixes[rng() % surnamePrefixes.size()];
+      const QString g = givenPrefixes[rng() % givenPrefixes.size()];
+      const bool ci = round % 2 == 0, both = round % 3 == 0;
+      q.SetFiltered(false);
+      q.SetFilterCaseInsensitive(ci);
+      std::vector<int> want;
+      for (q.First(); !q.Eof(); q.Next())
+        if (Expected(q.FieldByName(QStringLiteral("Surname")).Value(), s, ci) &&
+            (!both || Expected(q.FieldByName(QStringLiteral("Given")).Value(), g, ci)))
+          want.push_back(q.FieldByName(QStringLiteral("Person_id")).AsInteger());
+      Filter f = Filter::StartsWith(QStringLiteral("Surname"), s);
+      if (both) f = Filter::StartsWith(QStringLiteral("Given"), g) && f;
+      q.SetFilter(f);
+      q.SetFiltered(true);
+      std::vector<int> got;
+      for (q.First(); !q.Eof(); q.Next()) got.push_back(q.FieldByName(QStringLiteral("Person_id")).AsInteger());
+      ASSERT_EQ(got, want) << s.toStdString() << " / " << g.toStdString() << " ci " << ci << " round " << round
+                           << " " << order;
+    };
+    for (int round = 0; round < 12; ++round) check(round);
+    // Rows inside runs take another name, one of their neighbours' or none; a row comes and one goes.
+    q.SetFiltered(false);
+    for (int k = 0; k < 40; ++k) {
+      q.SetRecNo(1 + int(rng() % 45000));
+      q.Edit();
+      const QString name =
+          k % 4 == 0 ? QString() : surnames[rng() % surnames.size()] + (k % 3 ? QString() : QStringLiteral("x"));
+      q.FieldByName(QStringLiteral("Surname")).SetValue(orNull(name));
+      q.Post();
+    }
+    q.SetRecNo(22500);
+    q.Insert();
+    q.FieldByName(QStringLiteral("Person_id")).SetValue(50000);
+    q.FieldByName(QStringLiteral("Surname")).SetValue(orNull(surnames[0]));
+    q.Post();
+    q.SetRecNo(30000);
+    q.Delete();
+    for (int round = 12; round < 30; ++round) check(round);
+  }
+}
+
 }  // namespace
 }  // namespace kf::db::test
