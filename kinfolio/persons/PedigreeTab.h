@@ -145,6 +145,8 @@ class PedigreeTab : public TabSheet, public DatabasePage {
   void BuildEventAndChildGrids();
   void BuildProgressPanel();
   void BuildHiddenCounters();
+  // The buttons and colours of the whole person list: every letter, no end of a filter.
+  void ShowWholeListButtons();
 };
 
 }  // namespace kf

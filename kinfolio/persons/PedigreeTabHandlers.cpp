@@ -215,6 +215,10 @@ void PedigreeTab::LeaveFastFindMode() {
   if (!list.Locate(QStringLiteral("Person_id"), id, PS.navigation.LocateCaseInsensitive) && id > 0)
     Dialogs().Warning(NotFoundMessage(kPersonNotFound, id, PS.French()));
   ShowPedigree();
+  ShowWholeListButtons();
+}
+
+void PedigreeTab::ShowWholeListButtons() {
   for (QPushButton* b : LetterButtons()) b->setEnabled(true);
   BitBtn72->setEnabled(false);
   DBGrid4->setPalette(QApplication::palette(DBGrid4));
@@ -523,7 +527,14 @@ void PedigreeTab::BitBtn72Click() { LeaveFastFindMode(); }
 
 void PedigreeTab::BitBtn75Click() {
   if (!PS.database.DatabaseOpen || !DM) return;
-  LeaveFastFindMode();
+  db::Query& list = DM->PersonList();
+  // A new search while the list shows the persons of a filter, on the person of the page, goes from
+  // them straight to the new ones: the whole list is not shown, nor the page drawn, in between.
+  if (BitBtn72->isEnabled() && list.Active() && list.Filtered() && !list.IsEmpty() &&
+      list.FieldByName(QStringLiteral("Person_id")).AsInteger() == PS.pedigree.CurrentPersonId)
+    ShowWholeListButtons();
+  else
+    LeaveFastFindMode();
   // The typed texts are prefixes taken literally; an empty box does not restrict the list.
   db::Filter filter;
   if (!Edit22->text().isEmpty()) filter = db::Filter::StartsWith(QStringLiteral("Given"), Edit22->text());
@@ -532,7 +543,6 @@ void PedigreeTab::BitBtn75Click() {
     filter = filter.IsEmpty() ? surname : filter && surname;
   }
   // A failure here is silent, and what follows the failing step is not done.
-  db::Query& list = DM->PersonList();
   try {
     list.SetFilter(filter);
     list.SetFiltered(true);

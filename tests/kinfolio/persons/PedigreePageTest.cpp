@@ -604,6 +604,56 @@ TEST_F(PedigreePage, FastFindIgnoresCaseAndMatchesAtTheStartOfEachName) {
   EXPECT_TRUE(fake().messages.isEmpty());
 }
 
+// A find run while a letter or another find filters the list goes from its persons to the new ones:
+// the page keeps its person when the new ones hold him, and shows the first of them otherwise.
+TEST_F(PedigreePage, AFindAfterAFilterKeepsThePageOrShowsTheFirstPersonFound) {
+  Open("Again", {{{"Person_id", 1}, {"Surname", "Bern"}, {"Given", "Ann"}},
+                 {{"Person_id", 2}, {"Surname", "Bert"}, {"Given", "Bob"}},
+                 {{"Person_id", 3}, {"Surname", "Roux"}, {"Given", "Cid"}},
+                 {{"Person_id", 4}, {"Surname", "Rabe"}, {"Given", "Dan"}}});
+  // The persons listed, read as the grid reads them: the list's row stays where it is.
+  auto listed = [] {
+    QList<int> ids;
+    db::Query& list = DM->PersonList();
+    for (int row = 0; row < list.RecordCount(); ++row)
+      ids << list.ValueAt(row, list.FieldIndex("Person_id")).toInt();
+    return ids;
+  };
+  Select(2);
+  tab->LetterClick(1);  // B
+  ASSERT_EQ(Letters(false), "B");
+  ASSERT_EQ(PS.pedigree.CurrentPersonId, 2);
+  tab->Edit21->setText("Ber");
+  tab->BitBtn75Click();
+  EXPECT_EQ(listed(), (QList<int>{1, 2}));
+  EXPECT_EQ(Letters(false), "");  // the letter's filter has ended
+  EXPECT_TRUE(tab->BitBtn72->isEnabled());
+  EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QColor(0, 128, 0));
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 2);
+  EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 2);
+  EXPECT_EQ(tab->Label43->text(), "Bob   Bert");
+
+  tab->Edit21->setText("R");
+  tab->BitBtn75Click();  // Bert is not found: the page goes to the first person listed
+  EXPECT_EQ(listed(), (QList<int>{4, 3}));
+  EXPECT_EQ(DM->PersonList().FieldByName("Person_id").AsInteger(), 4);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 4);
+  EXPECT_EQ(tab->Label43->text(), "Dan   Rabe");
+
+  tab->Edit21->setText("zz");
+  tab->BitBtn75Click();
+  EXPECT_EQ(DM->PersonList().RecordCount(), 0);
+  tab->Edit21->setText("Ro");
+  tab->BitBtn75Click();  // from a find that found nobody
+  EXPECT_EQ(listed(), (QList<int>{3}));
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 3);
+  EXPECT_EQ(tab->Label43->text(), "Cid   Roux");
+  tab->BitBtn72Click();
+  EXPECT_EQ(DM->PersonList().RecordCount(), 4);
+  EXPECT_EQ(PS.pedigree.CurrentPersonId, 3);
+  EXPECT_TRUE(fake().messages.isEmpty());
+}
+
 TEST_F(PedigreePage, LeavingFastFindKeepsThePersonOrDrawsTheWholeListsRowWhenNoneMatched) {
   Open("Leave", {{{"Person_id", 1}, {"Surname", "Adam"}, {"Given", "Ann"}},
                  {{"Person_id", 2}, {"Surname", "Bern"}, {"Given", "Bob"}},
