@@ -3,6 +3,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ErrorBoundary.h"
 
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -83,6 +84,33 @@ void SelectCurrentRow(DBGrid* grid, db::DataSet* ds) {
   grid->viewport()->update();
 }
 
+// A grid on a page that another page of its window covers, the window on screen, reads its rows
+// only when it is shown again: every change of a table of two million events would otherwise lay
+// out its rows, for nobody to see. A grid of a window not shown reads them at once, as code may ask
+// it for them.
+class ReadWhenShown : public QObject {
+ public:
+  ReadWhenShown(DBGrid* grid, QObject* owner) : QObject(owner) { grid->installEventFilter(this); }
+  bool Defer(const QWidget* grid) {
+    if (!grid->window()->isVisible() || grid->isVisible()) return false;
+    pending_ = true;
+    return true;
+  }
+  std::function<void()> reload;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && pending_ && reload) {
+      pending_ = false;
+      reload();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool pending_ = false;
+};
+
 QStringList GridFieldNames(const DBGrid* grid) {
   QStringList names;
   for (int i = 0; i < grid->columnCount(); ++i) names << grid->column(i).fieldName;
@@ -101,13 +129,17 @@ void BindGrid(DBGrid* grid, db::DataSource* source) {
   auto* model = new DataSetModel(source, GridFieldNames(grid), grid);
   grid->setRowModel(model);
   auto follow = [grid, source] { SelectCurrentRow(grid, source->GetDataSet()); };
-  auto reload = [model, follow] {
+  auto* later = new ReadWhenShown(grid, model);
+  auto reload = [grid, model, follow, later] {
+    if (later->Defer(grid)) return;
     model->reload();
     follow();
   };
+  later->reload = reload;
   kf::Connect(source, &db::DataSource::dataChanged, model, reload);
   kf::Connect(source, &db::DataSource::dataSetChanged, model, reload);
-  kf::Connect(source, &db::DataSource::currentChanged, model, [model, follow] {
+  kf::Connect(source, &db::DataSource::currentChanged, model, [grid, model, follow, later] {
+    if (later->Defer(grid)) return;
     // The current row's values may have changed with it.
     if (model->rowCount() > 0) emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
     follow();

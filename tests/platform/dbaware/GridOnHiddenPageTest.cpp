@@ -1,0 +1,89 @@
+// A grid on a page that another page of its window covers follows the changes of its rows only once
+// its page is shown again, and then shows them as they are: rows, current row and all.
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+#include <QTabWidget>
+#include <QTest>
+
+#include "platform/db/DataSet.h"
+#include "platform/dbaware/DBGrid.h"
+#include "platform/dbaware/DataBinding.h"
+
+namespace kf {
+namespace {
+
+// The rows "Row 1" to "Row n"; Resize changes them as a change of their table does.
+class Rows : public db::DataSet {
+ public:
+  void Resize(int rows) {
+    n_ = rows;
+    DataReset();
+    emit dataChanged();
+  }
+
+ protected:
+  void DoOpen(QVector<db::FieldInfo>& fields) override { fields = {db::FieldInfo{QStringLiteral("NOM")}}; }
+  void DoClose() override {}
+  int DoCount() override { return n_; }
+  QVariant DoValue(int row, int) override { return QStringLiteral("Row %1").arg(row + 1); }
+  qint64 DoKey(int row) override { return row; }
+  int DoIndexOfKey(qint64 key) override { return key < n_ ? int(key) : -1; }
+  void DoRebuildView() override {}
+  int DoPost(bool, int at, const db::Row&) override { return at; }
+  void DoDelete(int) override {}
+
+ private:
+  int n_ = 3;
+};
+
+QStringList ShownTexts(const DBGrid& grid) {
+  QStringList out;
+  for (int r = 0; r < grid.model()->rowCount(); ++r) out << grid.model()->index(r, 0).data().toString();
+  return out;
+}
+
+TEST(GridOnHiddenPage, ReadsItsRowsWhenItsPageIsShownAgain) {
+  Rows rows;
+  rows.Open();
+  db::DataSource source(&rows);
+  QTabWidget window;
+  auto* grid = new DBGrid;
+  grid->setColumns({DBGridColumn{QStringLiteral("NOM"), QStringLiteral("Name"), 120}});
+  window.addTab(grid, QStringLiteral("Rows"));
+  window.addTab(new QWidget, QStringLiteral("Other"));
+  BindGrid(grid, &source);
+  window.resize(400, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_EQ(ShownTexts(*grid), QStringList({"Row 1", "Row 2", "Row 3"}));
+  int resets = 0;
+  QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+
+  window.setCurrentIndex(1);
+  rows.Resize(50);
+  rows.SetRecNo(40);
+  rows.Resize(6);
+  rows.SetRecNo(5);
+  EXPECT_EQ(resets, 0) << "the covered grid laid out rows nobody sees";
+
+  window.setCurrentIndex(0);
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(ShownTexts(*grid), QStringList({"Row 1", "Row 2", "Row 3", "Row 4", "Row 5", "Row 6"}));
+  EXPECT_EQ(grid->selectionModel()->currentIndex().row(), 4);
+  // What is drawn: the sixth row is on the page, no seventh below it.
+  EXPECT_TRUE(grid->visualRect(grid->model()->index(5, 0)).isValid());
+  EXPECT_FALSE(grid->visualRect(grid->model()->index(6, 0)).isValid());
+
+  // Shown, the grid follows every change at once.
+  rows.Resize(2);
+  EXPECT_EQ(ShownTexts(*grid), QStringList({"Row 1", "Row 2"}));
+  // A grid of a window that is not on screen too: code may read it.
+  window.setCurrentIndex(1);
+  window.hide();
+  rows.Resize(4);
+  EXPECT_EQ(ShownTexts(*grid), QStringList({"Row 1", "Row 2", "Row 3", "Row 4"}));
+}
+
+}  // namespace
+}  // namespace kf
