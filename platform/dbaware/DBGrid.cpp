@@ -35,7 +35,10 @@ DBGrid::DBGrid(QWidget* parent)
   proxy_->setSourceModel(empty_);
   setModel(proxy_);
   setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Rows are all of one height, which the user does not drag: the header then lays out a large
+  // table's rows (two million events) without measuring each of them.
   verticalHeader()->setDefaultSectionSize(18);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setFixedWidth(12);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->viewport()->installEventFilter(this);
