@@ -626,6 +626,7 @@ TEST_F(PedigreePage, AFindAfterAFilterKeepsThePageOrShowsTheFirstPersonFound) {
   tab->Edit21->setText("Ber");
   tab->BitBtn75Click();
   EXPECT_EQ(listed(), (QList<int>{1, 2}));
+  EXPECT_EQ(tab->DBGrid4->model()->rowCount(), 2);
   EXPECT_EQ(Letters(false), "");  // the letter's filter has ended
   EXPECT_TRUE(tab->BitBtn72->isEnabled());
   EXPECT_EQ(tab->DBGrid4->palette().color(QPalette::Base), QColor(0, 128, 0));
