@@ -117,6 +117,26 @@ TEST(PrefixFilter, SpecialCasesAndBytesThatAreNoText) {
 
 // The person list filtered by given name and surname prefixes, with and without case, against a scan
 // of its unfiltered rows; a locate under the filter finds only listed rows.
+// The ids of the rows a scan of the whole list keeps for a surname prefix (and a given name prefix
+// when `both`), and those the filter on the same prefixes leaves, in the order of the list.
+std::pair<std::vector<int>, std::vector<int>> ScannedAndFiltered(Query& q, const QString& s, const QString& g,
+                                                                 bool ci, bool both) {
+  q.SetFiltered(false);
+  q.SetFilterCaseInsensitive(ci);
+  std::vector<int> scanned;
+  for (q.First(); !q.Eof(); q.Next())
+    if (Expected(q.FieldByName(QStringLiteral("Surname")).Value(), s, ci) &&
+        (!both || Expected(q.FieldByName(QStringLiteral("Given")).Value(), g, ci)))
+      scanned.push_back(q.FieldByName(QStringLiteral("Person_id")).AsInteger());
+  Filter f = Filter::StartsWith(QStringLiteral("Surname"), s);
+  if (both) f = Filter::StartsWith(QStringLiteral("Given"), g) && f;
+  q.SetFilter(f);
+  q.SetFiltered(true);
+  std::vector<int> filtered;
+  for (q.First(); !q.Eof(); q.Next()) filtered.push_back(q.FieldByName(QStringLiteral("Person_id")).AsInteger());
+  return {scanned, filtered};
+}
+
 TEST(PrefixFilter, QueryKeepsTheRowsAScanKeeps) {
   std::mt19937 rng(9);
   QVector<Row> rows;
@@ -141,20 +161,7 @@ TEST(PrefixFilter, QueryKeepsTheRowsAScanKeeps) {
     const QString s = RandomPrefix(rng, pick.first.toString()), g = RandomPrefix(rng, pick.second.toString());
     const bool ci = round % 2 == 0;
     const bool both = round % 3 == 0;
-    q.SetFiltered(false);
-    q.SetFilterCaseInsensitive(ci);
-    std::vector<int> want;
-    for (q.First(); !q.Eof(); q.Next()) {
-      const bool keep = Expected(q.FieldByName(QStringLiteral("Surname")).Value(), s, ci) &&
-                        (!both || Expected(q.FieldByName(QStringLiteral("Given")).Value(), g, ci));
-      if (keep) want.push_back(q.FieldByName(QStringLiteral("Person_id")).AsInteger());
-    }
-    Filter f = Filter::StartsWith(QStringLiteral("Surname"), s);
-    if (both) f = Filter::StartsWith(QStringLiteral("Given"), g) && f;
-    q.SetFilter(f);
-    q.SetFiltered(true);
-    std::vector<int> got;
-    for (q.First(); !q.Eof(); q.Next()) got.push_back(q.FieldByName(QStringLiteral("Person_id")).AsInteger());
+    const auto [want, got] = ScannedAndFiltered(q, s, g, ci, both);
     ASSERT_EQ(got, want) << s.toStdString() << " / " << g.toStdString() << " ci " << ci;
     // A locate by surname sees the filtered rows only.
     const QVariant target = pick.first;
@@ -203,19 +210,7 @@ TEST(PrefixFilter, RowsOfOneNameAnswerAlikeWhereverTheirRunsBreak) {
       const QString s = surnamePrefixes[rng() % surnamePrefixes.size()];
       const QString g = givenPrefixes[rng() % givenPrefixes.size()];
       const bool ci = round % 2 == 0, both = round % 3 == 0;
-      q.SetFiltered(false);
-      q.SetFilterCaseInsensitive(ci);
-      std::vector<int> want;
-      for (q.First(); !q.Eof(); q.Next())
-        if (Expected(q.FieldByName(QStringLiteral("Surname")).Value(), s, ci) &&
-            (!both || Expected(q.FieldByName(QStringLiteral("Given")).Value(), g, ci)))
-          want.push_back(q.FieldByName(QStringLiteral("Person_id")).AsInteger());
-      Filter f = Filter::StartsWith(QStringLiteral("Surname"), s);
-      if (both) f = Filter::StartsWith(QStringLiteral("Given"), g) && f;
-      q.SetFilter(f);
-      q.SetFiltered(true);
-      std::vector<int> got;
-      for (q.First(); !q.Eof(); q.Next()) got.push_back(q.FieldByName(QStringLiteral("Person_id")).AsInteger());
+      const auto [want, got] = ScannedAndFiltered(q, s, g, ci, both);
       ASSERT_EQ(got, want) << s.toStdString() << " / " << g.toStdString() << " ci " << ci << " round " << round
                            << " " << order;
     };
