@@ -3,10 +3,13 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ErrorBoundary.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+
+#include <utility>
 
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/DataControls.h"
@@ -90,24 +93,33 @@ void SelectCurrentRow(DBGrid* grid, db::DataSet* ds) {
 // it for them.
 class ReadWhenShown : public QObject {
  public:
-  ReadWhenShown(DBGrid* grid, QObject* owner) : QObject(owner) { grid->installEventFilter(this); }
-  bool Defer(const QWidget* grid) {
-    if (!grid->window()->isVisible() || grid->isVisible()) return false;
+  ReadWhenShown(DBGrid* grid, QObject* owner) : QObject(owner), grid_(grid) { grid->installEventFilter(this); }
+  // Whether the rows are read later; false when they are to be read now.
+  bool Defer() {
+    if (!grid_->window()->isVisible() || grid_->isVisible()) return false;
     pending_ = true;
     return true;
   }
+  // Whether the rows were left for later; they are read now.
+  bool TakePending() { return std::exchange(pending_, false); }
   std::function<void()> reload;
 
  protected:
+  // Shown, the grid reads its rows once its page has been shown too, as the page may change them
+  // then (the events tab filters its table on the person), but before it is painted: the event
+  // posted here comes before every paint that waits.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && pending_ && reload) {
-      pending_ = false;
-      reload();
-    }
+    if (event->type() == QEvent::Show && pending_)
+      QCoreApplication::postEvent(this, new QEvent(kReadNow), Qt::HighEventPriority);
     return QObject::eventFilter(watched, event);
+  }
+  void customEvent(QEvent* event) override {
+    if (event->type() == kReadNow && pending_ && grid_->isVisible() && reload) reload();
   }
 
  private:
+  static constexpr QEvent::Type kReadNow = QEvent::Type(QEvent::User + 1);
+  DBGrid* grid_;
   bool pending_ = false;
 };
 
@@ -130,16 +142,22 @@ void BindGrid(DBGrid* grid, db::DataSource* source) {
   grid->setRowModel(model);
   auto follow = [grid, source] { SelectCurrentRow(grid, source->GetDataSet()); };
   auto* later = new ReadWhenShown(grid, model);
-  auto reload = [grid, model, follow, later] {
-    if (later->Defer(grid)) return;
+  auto reload = [model, follow, later] {
+    if (later->Defer()) return;
+    later->TakePending();
     model->reload();
     follow();
   };
   later->reload = reload;
   kf::Connect(source, &db::DataSource::dataChanged, model, reload);
   kf::Connect(source, &db::DataSource::dataSetChanged, model, reload);
-  kf::Connect(source, &db::DataSource::currentChanged, model, [grid, model, follow, later] {
-    if (later->Defer(grid)) return;
+  kf::Connect(source, &db::DataSource::currentChanged, model, [model, follow, later] {
+    if (later->Defer()) return;
+    if (later->TakePending()) {  // rows left for later: read them all
+      model->reload();
+      follow();
+      return;
+    }
     // The current row's values may have changed with it.
     if (model->rowCount() > 0) emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
     follow();

@@ -48,9 +48,11 @@ TEST(GridOnHiddenPage, ReadsItsRowsWhenItsPageIsShownAgain) {
   rows.Open();
   db::DataSource source(&rows);
   QTabWidget window;
-  auto* grid = new DBGrid;
+  auto* page = new QWidget;
+  auto* grid = new DBGrid(page);
   grid->setColumns({DBGridColumn{QStringLiteral("NOM"), QStringLiteral("Name"), 120}});
-  window.addTab(grid, QStringLiteral("Rows"));
+  grid->setGeometry(0, 0, 300, 200);
+  window.addTab(page, QStringLiteral("Rows"));
   window.addTab(new QWidget, QStringLiteral("Other"));
   BindGrid(grid, &source);
   window.resize(400, 300);
@@ -68,12 +70,33 @@ TEST(GridOnHiddenPage, ReadsItsRowsWhenItsPageIsShownAgain) {
   EXPECT_EQ(resets, 0) << "the covered grid laid out rows nobody sees";
 
   window.setCurrentIndex(0);
+  QCoreApplication::processEvents();  // the paint that the page's showing asks for
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(ShownTexts(*grid), QStringList({"Row 1", "Row 2", "Row 3", "Row 4", "Row 5", "Row 6"}));
   EXPECT_EQ(grid->selectionModel()->currentIndex().row(), 4);
   // What is drawn: the sixth row is on the page, no seventh below it.
   EXPECT_TRUE(grid->visualRect(grid->model()->index(5, 0)).isValid());
   EXPECT_FALSE(grid->visualRect(grid->model()->index(6, 0)).isValid());
+
+  // A page that changes the rows as it is shown (after the grid on it): the grid reads them once, as
+  // the page leaves them.
+  struct OnShow : QObject {
+    Rows& rows;
+    explicit OnShow(Rows& r) : rows(r) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Show) rows.Resize(3);
+      return false;
+    }
+  } onShow(rows);
+  page->installEventFilter(&onShow);
+  window.setCurrentIndex(1);
+  rows.Resize(40);
+  resets = 0;
+  window.setCurrentIndex(0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(ShownTexts(*grid), QStringList({"Row 1", "Row 2", "Row 3"}));
+  page->removeEventFilter(&onShow);
 
   // Shown, the grid follows every change at once.
   rows.Resize(2);
