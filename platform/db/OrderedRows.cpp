@@ -32,6 +32,7 @@ void RowStore::AppendFromStatement(sqlite3_stmt* s, int columns) {
     }
   }
   slots_.push_back({NewSerial(), offset});
+  bySerialInStep_ = false;
   if (!numberRows_.empty()) numberRows_.clear();
 }
 
@@ -805,12 +806,15 @@ void RowStore::Arrange(const std::vector<quint32>& order) {
   const size_t n = slots_.size();
   slotOfSerial_.clear();
   std::vector<Slot>& bySerial = sortSlots_;  // kept: a re-sort writes into memory already in use
-  bySerial.resize(n);
   // Both passes jump about in memory: split among threads, a large list moves in a fraction of the
   // time. Serials are distinct, so no two parts write the same place.
-  InParallel(n, [&](size_t begin, size_t end, int) {
-    for (size_t i = begin; i < end; ++i) bySerial[slots_[i].serial] = slots_[i];
-  });
+  if (!bySerialInStep_ || bySerial.size() != n) {
+    bySerial.resize(n);
+    InParallel(n, [&](size_t begin, size_t end, int) {
+      for (size_t i = begin; i < end; ++i) bySerial[slots_[i].serial] = slots_[i];
+    });
+    bySerialInStep_ = true;
+  }
   InParallel(n, [&](size_t begin, size_t end, int) {
     for (size_t i = begin; i < end; ++i) slots_[i] = bySerial[order[i]];
   });
@@ -850,6 +854,8 @@ void OrderedRows::OrderAhead(Query& query, const QString& orderLine) {
   if (!query.OwnOrderTerms(orderLine, terms)) return;
   ahead.reset();
   auto work = std::make_unique<OrderAheadTask>();
+  work->rows = query.Rows().get();
+  work->terms = terms;
   std::atomic<bool>* done = &work->done;  // outlived by the task: it is joined first when the work goes
   work->task = BackgroundTask([rows = query.Rows(), terms = std::move(terms), done] {
     {
@@ -860,6 +866,17 @@ void OrderedRows::OrderAhead(Query& query, const QString& orderLine) {
     done->store(true);
   });
   if (work->task.started()) ahead = std::move(work);
+}
+
+void OrderedRows::AwaitOrderAhead(Query& query, const RowStore* rows, const std::vector<std::pair<int, bool>>& terms) {
+  const std::unique_ptr<OrderAheadTask>& ahead = query.OrderAheadWork();
+  if (!ahead || ahead->rows != rows || ahead->done.load()) return;
+  // The order ahead ranks the values of each of its fields first: stopped, the ranks of a field it
+  // shares with this sort would be worked out again from the start.
+  const bool shares = std::any_of(terms.begin(), terms.end(), [&ahead](const std::pair<int, bool>& t) {
+    return std::any_of(ahead->terms.begin(), ahead->terms.end(), [&t](const auto& a) { return a.first == t.first; });
+  });
+  if (shares) ahead->task.wait();
 }
 
 OrderedRows::LaterVisit OrderedRows::WholeTableInOrderLater(const Query& query,

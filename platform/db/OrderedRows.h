@@ -20,7 +20,8 @@
 // - Who may stop whom. A change or sort never waits for a whole reading: Take asks the reader that
 //   holds the lock to stop, and a reader that runs stoppable (ranking, ordering, walking the rows of
 //   a visit) stops at its next check (StopAsked) and lets the lock go. A stopped order ahead leaves
-//   nothing behind; the sort works out what it needs itself. A reader never stops the query.
+//   nothing behind; the sort works out what it needs itself. A reader never stops the query. The
+//   one wait: a sort by a field an order ahead works on waits for it (AwaitOrderAhead).
 // - When rows are brought in step. A later visit takes the rows only as they were when it was made:
 //   once a row changed, or was added or taken away, it refuses (visits nothing, false) and its caller
 //   reads again. A row changed in place keeps the ranks and orders worked out so far; they are brought
@@ -165,6 +166,7 @@ class RowStore {
     slotOfSerial_.clear();
     slot = std::clamp(slot, 0, Size());
     slots_.insert(slots_.begin() + slot, Slot{serial, Pack(row)});
+    bySerialInStep_ = false;
     // The new row's number goes into each table of numbers, which it leaves when it repeats a number.
     for (auto it = numberRows_.begin(); it != numberRows_.end();) {
       const RawValue v = RowArena::Value(Cell(slot, it->first));
@@ -185,6 +187,7 @@ class RowStore {
     const size_t old = slots_.at(size_t(slot)).offset;
     const quint32 serial = slots_[size_t(slot)].serial;
     slots_[size_t(slot)].offset = Pack(row);
+    if (bySerialInStep_) sortSlots_[serial].offset = slots_[size_t(slot)].offset;
     // A table of numbers stays while the row keeps its number (or its empty cell) in that field.
     for (auto it = numberRows_.begin(); it != numberRows_.end();) {
       const RawValue was = RowArena::Value(CellAt(old, it->first));
@@ -212,6 +215,7 @@ class RowStore {
       if (qint32* entry = table ? table->EntryOf(RowArena::Value(Cell(slot, field))) : nullptr)
         if (*entry == qint32(slots_[size_t(slot)].serial)) *entry = -1;
     slots_.erase(slots_.begin() + slot);
+    bySerialInStep_ = false;
     for (auto& [field, column] : columns_) column->cellAt.erase(column->cellAt.begin() + slot);
   }
 
@@ -359,7 +363,10 @@ class RowStore {
     quint32 serial;
   };
   std::vector<SortItem> sortItems_, sortOther_;
+  // The slots by serial, as the last sort laid them out; while in step (no row added or taken away
+  // since, a changed row's place written there too), the next sort only reads them.
   std::vector<Slot> sortSlots_;
+  bool bySerialInStep_ = false;
   // The last orders of the serials worked out, by their terms: a sort back to one of them (a click
   // back on a title) takes it as it was. They hold as long as the ranks do.
   static constexpr size_t kKeptOrders = 6;
@@ -370,6 +377,8 @@ class RowStore {
 // is joined when the next one replaces it or the query goes.
 struct OrderAheadTask {
   std::atomic<bool> done{false};
+  const RowStore* rows = nullptr;             // the rows it orders
+  std::vector<std::pair<int, bool>> terms;  // by these terms
   BackgroundTask task;
 };
 
@@ -388,9 +397,13 @@ class OrderedRows {
   static void PrepareLocate(Query& query, const QString& field);
   // Works out on a thread of its own the order of the rows by `orderLine` ("order by ..." of the
   // query's result columns), kept for the sort by it that is to come, which then only arranges the
-  // rows; a change or sort of the rows meanwhile stops it. Nothing for a query that does not order
-  // its rows itself, while such work runs already, or when the system refuses the thread.
+  // rows; a change of the rows or a sort by other fields meanwhile stops it, a sort by one of its
+  // fields waits for it. Nothing for a query that does not order its rows itself, while such work
+  // runs already, or when the system refuses the thread.
   static void OrderAhead(Query& query, const QString& orderLine);
+  // Before the query sorts `rows` by `terms`: waits for the order ahead of those rows by a field of
+  // those terms, whose ranks that sort needs too, instead of stopping it and ranking them again.
+  static void AwaitOrderAhead(Query& query, const RowStore* rows, const std::vector<std::pair<int, bool>>& terms);
   // For a query that holds its whole table as the table's load gave it, no row added or taken away
   // since: a visit, for later and on any thread, of every row in the order of the terms (result
   // column, descending), rows that tie in file order, in `parts` runs of that order side by side.

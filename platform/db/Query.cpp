@@ -333,6 +333,7 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
     if (same) {
       sqlite3_reset(s);
       rows_ = snapshot_;
+      OrderedRows::AwaitOrderAhead(*this, rows_.get(), sortTerms_);
       rows_->Sort(sortTerms_);
       wholeVersion_ = wholeTable_.isEmpty() ? 0 : snapshotVersion_;
       if (wholeVersion_ != 0) HoldWholeTable(true);
@@ -378,6 +379,7 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
     sqlite3_reset(s);
   }
   if (!sortTerms_.empty()) {
+    OrderedRows::AwaitOrderAhead(*this, rows.get(), sortTerms_);
     rows->Sort(sortTerms_);
     if (session_->IsAttached(sortTable_)) {
       snapshot_ = rows;
