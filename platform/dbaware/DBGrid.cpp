@@ -1,11 +1,15 @@
 #include "platform/dbaware/DBGrid.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 
 namespace kf {
 
@@ -30,11 +34,68 @@ class DBGridHeaderModel : public QIdentityProxyModel {
   DBGrid* grid_;
 };
 
+// A cell of text on one line, drawn as the style draws an item of a view: its background and
+// selection, the text cut short with an ellipsis where it is too long, the focus frame. The style's
+// own item drawing lays every cell's text out twice with a text layout, to measure it and to draw
+// it: most of the time of a grid's frame.
+class GridCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o(option);
+    initStyleOption(&o, index);
+    const Qt::Alignment align = QStyle::visualAlignment(o.direction, o.displayAlignment);
+    // Text on the left, in the middle of the height, as grid cells are; any other cell as the style
+    // draws it.
+    if ((o.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator)) ||
+        (align & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute)) != Qt::AlignLeft ||
+        (align & Qt::AlignVertical_Mask) != Qt::AlignVCenter) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    const QWidget* widget = o.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    painter->save();
+    painter->setClipRect(o.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, painter, widget);
+    if (!o.text.isEmpty()) {
+      QPalette::ColorGroup group = (o.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+      if (group == QPalette::Normal && !(o.state & QStyle::State_Active)) group = QPalette::Inactive;
+      painter->setPen(o.palette.color(group, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+      painter->setFont(o.font);
+      // The margins the style gives an item's text.
+      const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+      const QRect box = o.rect.adjusted(margin, 0, -margin, 0);
+      // The first line only, as a grid cell shows it.
+      QString text = o.text;
+      if (const int nl = text.indexOf(QLatin1Char('\n')); nl >= 0) text.truncate(nl);
+      // Placed as the style places a line of text: the line's height, rounded up, centred in whole
+      // pixels in the box; the baseline its ascent below.
+      const QFontMetricsF metrics(o.font);
+      const int top = box.top() + (box.height() - int(std::ceil(metrics.ascent() + metrics.descent()))) / 2;
+      painter->drawText(QPointF(box.left(), top + metrics.ascent()), o.fontMetrics.elidedText(text, o.textElideMode, box.width()));
+    }
+    if (o.state & QStyle::State_HasFocus) {
+      QStyleOptionFocusRect focus;
+      focus.QStyleOption::operator=(o);
+      focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &o, widget);
+      focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+      const QPalette::ColorGroup group = (o.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+      focus.backgroundColor = o.palette.color(group, (o.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+      style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+    painter->restore();
+  }
+};
+
 DBGrid::DBGrid(QWidget* parent)
     : QTableView(parent), DataAware(this), proxy_(new DBGridHeaderModel(this)), empty_(new QStandardItemModel(this)) {
   proxy_->setSourceModel(empty_);
   setModel(proxy_);
   setSelectionBehavior(QAbstractItemView::SelectRows);
+  // A cell shows one line of its text, as long as fits (the cells of a row are of one height).
+  setWordWrap(false);
+  setItemDelegate(new GridCellDelegate(this));
   // Rows are all of one height, which the user does not drag: the header then lays out a large
   // table's rows (two million events) without measuring each of them.
   verticalHeader()->setDefaultSectionSize(18);

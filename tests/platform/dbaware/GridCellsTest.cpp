@@ -1,0 +1,66 @@
+// The cells of a grid look as the style itself draws the items of a view that shows one line a cell:
+// the same pixels, texts too long for their column cut short, the selected row highlighted, the
+// current cell framed.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTest>
+
+#include "platform/dbaware/DBGrid.h"
+
+namespace kf {
+namespace {
+
+// A grid of four rows, long texts and empty cells among them, its third row current and selected.
+void Fill(DBGrid& grid) {
+  grid.setColumns({{QStringLiteral("A"), QStringLiteral("Given"), 90},
+                   {QStringLiteral("B"), QStringLiteral("Place"), 120},
+                   {QStringLiteral("C"), QStringLiteral("Date"), 64}});
+  const char* rows[][3] = {
+      {"Anne Antoine", "Saint-Étienne, Loire, France", "17 MAR 1708"},
+      {"Jean", "Besançon, Doubs, France", ""},
+      {"Marie-Madeleine Françoise", "Nancy, Meurthe-et-Moselle, France", "ABT 1750"},
+      {"", "Liège", "1 AUG 1749"},
+  };
+  auto* model = new QStandardItemModel(4, 3, &grid);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) model->setItem(r, c, new QStandardItem(QString::fromUtf8(rows[r][c])));
+  grid.setRowModel(model);
+  grid.resize(340, 120);
+  grid.show();
+  grid.setFocus();
+  grid.setCurrentIndex(grid.model()->index(2, 1));
+  grid.selectRow(2);
+}
+
+// The cells as the user sees them, the grid's window the active one.
+QImage Cells(DBGrid& grid) {
+  grid.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
+  QCoreApplication::processEvents();
+  return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(GridCells, LookAsTheStyleDrawsOneLineItems) {
+  DBGrid grid;
+  Fill(grid);
+  // The same grid, its cells drawn by the style's own item drawing.
+  DBGrid plain;
+  plain.setItemDelegate(new QStyledItemDelegate(&plain));
+  Fill(plain);
+  const QImage mine = Cells(grid), theirs = Cells(plain);
+  ASSERT_EQ(mine.size(), theirs.size());
+  EXPECT_TRUE(mine == theirs);
+  // Something was drawn: the highlight of the selected row, dark text on a row not selected.
+  const QColor highlight = grid.palette().color(QPalette::Active, QPalette::Highlight);
+  EXPECT_EQ(mine.pixelColor(grid.columnViewportPosition(2) + 60, grid.rowViewportPosition(2) + 2), highlight);
+  int dark = 0;
+  for (int x = 0; x < 90; ++x)
+    for (int y = 0; y < 18; ++y) dark += qGray(mine.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 20);
+}
+
+}  // namespace
+}  // namespace kf
