@@ -258,5 +258,9 @@ BENCHMARK(BM_PersonDialogSave)->Arg(10000)->Arg(200000)->Arg(983025)->Unit(bench
 }  // namespace
 
 int main(int argc, char** argv) {
-  return kf::bench::RunWithAllWindows(argc, argv, {}, [] { kf::Form3->hide(); });
+  // The main window is on screen, as the user has it: the steps are timed until it is drawn.
+  return kf::bench::RunWithAllWindows(argc, argv, [] { kf::Form1->show(); }, [] {
+    kf::Form3->hide();
+    kf::Form1->hide();
+  });
 }
