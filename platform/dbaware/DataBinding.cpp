@@ -25,15 +25,23 @@ DataSetModel::DataSetModel(db::DataSource* source, QStringList fieldNames, QObje
 db::DataSet* DataSetModel::dataSet() const { return source_ ? source_->GetDataSet() : nullptr; }
 
 void DataSetModel::reload() {
-  beginResetModel();
-  readFailed_ = false;
-  fieldIndexes_.clear();
-  rows_ = 0;
+  QVector<int> fields;
+  int rows = 0;
   db::DataSet* ds = dataSet();
   if (ds && ds->Active()) {
-    for (const QString& name : names_) fieldIndexes_ << ds->FieldIndex(name);
-    rows_ = ds->RecordCount();
+    for (const QString& name : names_) fields << ds->FieldIndex(name);
+    rows = ds->RecordCount();
   }
+  readFailed_ = false;
+  // As many rows of the same fields (rows sorted again, values changed): the view reads the cells it
+  // shows again. A reset would lay every row out anew, milliseconds for two million events.
+  if (rows > 0 && rows == rows_ && fields == fieldIndexes_ && !names_.isEmpty()) {
+    emit dataChanged(index(0, 0), index(rows - 1, int(names_.size()) - 1));
+    return;
+  }
+  beginResetModel();
+  fieldIndexes_ = fields;
+  rows_ = rows;
   endResetModel();
 }
 

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTest>
 
+#include "platform/db/DataSet.h"
 #include "platform/dbaware/DBGrid.h"
+#include "platform/dbaware/DataBinding.h"
 
 namespace kf {
 namespace {
@@ -35,12 +38,50 @@ void Fill(DBGrid& grid) {
   grid.selectRow(2);
 }
 
-// The cells as the user sees them, the grid's window the active one.
+// Rows "Row 1" to "Row n", in rising or falling order; Change changes them as a change of their
+// table does.
+class Rows : public db::DataSet {
+ public:
+  void Change(int rows, bool falling) {
+    n_ = rows;
+    falling_ = falling;
+    DataReset();
+    emit dataChanged();
+  }
+
+ protected:
+  void DoOpen(QVector<db::FieldInfo>& fields) override { fields = {db::FieldInfo{QStringLiteral("NOM")}}; }
+  void DoClose() override {}
+  int DoCount() override { return n_; }
+  QVariant DoValue(int row, int) override { return QStringLiteral("Row %1").arg(falling_ ? n_ - row : row + 1); }
+  qint64 DoKey(int row) override { return row; }
+  int DoIndexOfKey(qint64 key) override { return key < n_ ? int(key) : -1; }
+  void DoRebuildView() override {}
+  int DoPost(bool, int at, const db::Row&) override { return at; }
+  void DoDelete(int) override {}
+
+ private:
+  int n_ = 3;
+  bool falling_ = false;
+};
+
+// The cells as the user sees them, the grid's window the active one, the grid in focus.
 QImage Cells(DBGrid& grid) {
   grid.activateWindow();
   EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
+  grid.setFocus();
   QCoreApplication::processEvents();
   return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The cells as the window shows them now: what it last drew of them.
+QImage Shown(DBGrid& grid) {
+  QCoreApplication::processEvents();
+  const QRect area(grid.viewport()->mapTo(grid.window(), QPoint(0, 0)), grid.viewport()->size());
+  return grid.screen()
+      ->grabWindow(grid.window()->winId(), area.x(), area.y(), area.width(), area.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
 }
 
 TEST(GridCells, LookAsTheStyleDrawsOneLineItems) {
@@ -60,6 +101,40 @@ TEST(GridCells, LookAsTheStyleDrawsOneLineItems) {
   for (int x = 0; x < 90; ++x)
     for (int y = 0; y < 18; ++y) dark += qGray(mine.pixel(x, y)) < 100;
   EXPECT_GT(dark, 20);
+}
+
+// Rows sorted again or changed, as many as before or not: the window shows them as a grid bound to
+// them afresh draws them.
+TEST(GridCells, ShowTheRowsAsTheyAreAfterEachChange) {
+  Rows rows;
+  rows.Open();
+  db::DataSource source(&rows);
+  QWidget window;
+  window.resize(420, 140);
+  const auto bound = [&source, &window](DBGrid& grid, int x) {
+    grid.setParent(&window);
+    grid.setFocusPolicy(Qt::NoFocus);
+    grid.setColumns({DBGridColumn{QStringLiteral("NOM"), QStringLiteral("Name"), 120}});
+    BindGrid(&grid, &source);
+    grid.setGeometry(x, 0, 200, 120);
+    grid.show();
+  };
+  DBGrid grid;
+  bound(grid, 0);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  rows.SetRecNo(2);
+  for (const auto& [count, falling] : {std::pair{3, true}, std::pair{3, false}, std::pair{5, true}, std::pair{2, true}}) {
+    SCOPED_TRACE(count);
+    rows.Change(count, falling);  // the current row stays the second
+    DBGrid fresh;
+    bound(fresh, 210);
+    EXPECT_EQ(grid.model()->rowCount(), count);
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("Row %1").arg(falling ? count : 1));
+    EXPECT_EQ(grid.selectionModel()->currentIndex().row(), 1);
+    EXPECT_TRUE(Shown(grid) == fresh.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32))
+        << "the grid shows its rows as they were";
+  }
 }
 
 }  // namespace
