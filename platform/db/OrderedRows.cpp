@@ -600,7 +600,9 @@ const RowStore::Ranks& RowStore::RanksOf(int field) {
   } else {
     ranks->ranks = places(rowOf, field, ranks->rank);
   }
-  return *(ranks_[field] = std::move(ranks));
+  const Ranks& kept = *(ranks_[field] = std::move(ranks));
+  if (field < 64) ranked_.fetch_or(quint64(1) << field);
+  return kept;
 }
 
 namespace {
@@ -872,9 +874,10 @@ void OrderedRows::AwaitOrderAhead(Query& query, const RowStore* rows, const std:
   const std::unique_ptr<OrderAheadTask>& ahead = query.OrderAheadWork();
   if (!ahead || ahead->rows != rows || ahead->done.load()) return;
   // The order ahead ranks the values of each of its fields first: stopped, the ranks of a field it
-  // shares with this sort would be worked out again from the start.
-  const bool shares = std::any_of(terms.begin(), terms.end(), [&ahead](const std::pair<int, bool>& t) {
-    return std::any_of(ahead->terms.begin(), ahead->terms.end(), [&t](const auto& a) { return a.first == t.first; });
+  // shares with this sort, not ranked yet, would be worked out again from the start.
+  const bool shares = std::any_of(terms.begin(), terms.end(), [&ahead, rows](const std::pair<int, bool>& t) {
+    return !rows->Ranked(t.first) &&
+           std::any_of(ahead->terms.begin(), ahead->terms.end(), [&t](const auto& a) { return a.first == t.first; });
   });
   if (shares) ahead->task.wait();
 }

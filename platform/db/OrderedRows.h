@@ -21,7 +21,7 @@
 //   holds the lock to stop, and a reader that runs stoppable (ranking, ordering, walking the rows of
 //   a visit) stops at its next check (StopAsked) and lets the lock go. A stopped order ahead leaves
 //   nothing behind; the sort works out what it needs itself. A reader never stops the query. The
-//   one wait: a sort by a field an order ahead works on waits for it (AwaitOrderAhead).
+//   one wait: a sort by a field an order ahead is ranking waits for it (AwaitOrderAhead).
 // - When rows are brought in step. A later visit takes the rows only as they were when it was made:
 //   once a row changed, or was added or taken away, it refuses (visits nothing, false) and its caller
 //   reads again. A row changed in place keeps the ranks and orders worked out so far; they are brought
@@ -127,6 +127,8 @@ class RowStore {
     RowStore& rows;
   };
   bool StopAsked() const { return stoppable_ && wanted_.load(std::memory_order_relaxed); }
+  // Whether the ranks of a field are worked out and kept; any thread may ask.
+  bool Ranked(int field) const { return field >= 0 && field < 64 && ((ranked_.load() >> field) & 1); }
   struct Stopped {};  // thrown by a stoppable ranking
   // OrderOf for a reader on another thread, which holds Lock(): null when the rows are not as read
   // or the query's thread asked it to stop.
@@ -291,6 +293,7 @@ class RowStore {
     ++changes_;
     unsettled_.clear();
     ranks_.clear();
+    ranked_.store(0);
     orders_.clear();
   }
 
@@ -341,6 +344,7 @@ class RowStore {
   bool stoppable_ = false;
   quint64 changes_ = 0;
   std::map<int, std::unique_ptr<Ranks>> ranks_;
+  std::atomic<quint64> ranked_{0};  // bit f: the ranks of field f are kept (fields 0 to 63)
   std::map<int, std::unique_ptr<Column>> columns_;
   // By field: the serial of the row holding each whole number from `least` on (-1: none); no table
   // when the field does not lend itself to one (SlotOfNumber). Serials stay when the rows move.
@@ -398,11 +402,12 @@ class OrderedRows {
   // Works out on a thread of its own the order of the rows by `orderLine` ("order by ..." of the
   // query's result columns), kept for the sort by it that is to come, which then only arranges the
   // rows; a change of the rows or a sort by other fields meanwhile stops it, a sort by one of its
-  // fields waits for it. Nothing for a query that does not order its rows itself, while such work
+  // fields not ranked yet waits for it. Nothing for a query that does not order its rows itself, while such work
   // runs already, or when the system refuses the thread.
   static void OrderAhead(Query& query, const QString& orderLine);
   // Before the query sorts `rows` by `terms`: waits for the order ahead of those rows by a field of
-  // those terms, whose ranks that sort needs too, instead of stopping it and ranking them again.
+  // those terms not ranked yet, whose ranks that sort needs too, instead of stopping it and ranking
+  // them again.
   static void AwaitOrderAhead(Query& query, const RowStore* rows, const std::vector<std::pair<int, bool>>& terms);
   // For a query that holds its whole table as the table's load gave it, no row added or taken away
   // since: a visit, for later and on any thread, of every row in the order of the terms (result

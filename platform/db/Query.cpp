@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 #include <sqlite3.h>
 
@@ -160,9 +161,23 @@ void Query::SetSql(std::initializer_list<QString> lines) {
 }
 
 void Query::Reopen(std::initializer_list<QString> lines, std::optional<qint64> param1) {
-  SetSql(lines);
-  if (param1) ParamByName(QStringLiteral("param1")).SetAsInteger(*param1);
-  Open();
+  // Closed and opened again in one step: what is bound to the query hears of it once, when it is
+  // open again, not of a closed query in between (a grid would lay all its rows out twice).
+  const bool wasActive = Active();
+  try {
+    {
+      const QSignalBlocker quiet(this);
+      SetSql(lines);
+    }
+    if (param1) ParamByName(QStringLiteral("param1")).SetAsInteger(*param1);
+    Open();
+  } catch (...) {
+    if (wasActive && !Active()) {
+      emit stateChanged();
+      emit dataChanged();
+    }
+    throw;
+  }
 }
 
 void Query::Prepare() {

@@ -112,7 +112,8 @@ class Query : public DataSet {
   void Prepare();
   // Closes the query, replaces its SQL by the lines and prepares it (parameters are bound next).
   void SetSql(std::initializer_list<QString> lines);
-  // SetSql, then binds the lone parameter param1 when one is given, and opens the query.
+  // SetSql, then binds the lone parameter param1 when one is given, and opens the query; what is
+  // bound to the query hears of the query open again, not of it closed in between.
   void Reopen(std::initializer_list<QString> lines, std::optional<qint64> param1 = std::nullopt);
   bool Prepared() const { return bool(stmt_); }
   Param& ParamByName(const QString& name);  // throws when the SQL has no such parameter

@@ -424,5 +424,26 @@ TEST(QueryOrder, OrdersWorkedOutAheadGiveTheOrderSqliteGives) {
   }
 }
 
+// Reopened in another order, the query is never seen closed by what is bound to it; a reopen that
+// fails tells them the query is closed.
+TEST(QueryOrder, AReopenIsSeenOnlyOpenAgainOrClosedWhenItFails) {
+  RandomPersons db(300);
+  Query list(nullptr, &db.session);
+  const QString all = QStringLiteral("select * from PERSONS");
+  list.Reopen({all, QStringLiteral("order by 2, 1")});
+  std::vector<bool> seen;  // Active() at each notification
+  QObject::connect(&list, &DataSet::dataChanged, [&] { seen.push_back(list.Active()); });
+  QObject::connect(&list, &DataSet::stateChanged, [&] { seen.push_back(list.Active()); });
+  list.Reopen({all, QStringLiteral("order by 3 DESC, 1")});
+  EXPECT_FALSE(seen.empty());
+  EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool open) { return open; }));
+  EXPECT_EQ(list.RecordCount(), 300);
+  seen.clear();
+  EXPECT_THROW(list.Reopen({QStringLiteral("select * from NOWHERE")}), DbError);
+  EXPECT_FALSE(list.Active());
+  ASSERT_FALSE(seen.empty());
+  EXPECT_FALSE(seen.back());
+}
+
 }  // namespace
 }  // namespace kf::db::test
