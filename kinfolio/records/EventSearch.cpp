@@ -81,9 +81,10 @@ std::optional<EventSortKey> EventSortKeyOfTitle(const QString& title) {
 
 int RunEventSearch(db::Query& query, const QString& eventsTable, const EventSearchWhere& where,
                    EventSortKey order) {
-  query.SetSql({QStringLiteral("select * from ") + eventsTable, where.clause, EventSearchOrderLine(order)});
-  for (const auto& [name, value] : where.params) query.ParamByName(name).SetValue(value);
-  query.Open();
+  query.Reopen({QStringLiteral("select * from ") + eventsTable, where.clause, EventSearchOrderLine(order)},
+               [&where](db::Query& q) {
+                 for (const auto& [name, value] : where.params) q.ParamByName(name).SetValue(value);
+               });
   return query.RecordCount();
 }
 

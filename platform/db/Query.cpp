@@ -161,6 +161,12 @@ void Query::SetSql(std::initializer_list<QString> lines) {
 }
 
 void Query::Reopen(std::initializer_list<QString> lines, std::optional<qint64> param1) {
+  Reopen(lines, [param1](Query& q) {
+    if (param1) q.ParamByName(QStringLiteral("param1")).SetAsInteger(*param1);
+  });
+}
+
+void Query::Reopen(std::initializer_list<QString> lines, const std::function<void(Query&)>& bind) {
   // Closed and opened again in one step: what is bound to the query hears of it once, when it is
   // open again, not of a closed query in between (a grid would lay all its rows out twice).
   const bool wasActive = Active();
@@ -169,7 +175,7 @@ void Query::Reopen(std::initializer_list<QString> lines, std::optional<qint64> p
       const QSignalBlocker quiet(this);
       SetSql(lines);
     }
-    if (param1) ParamByName(QStringLiteral("param1")).SetAsInteger(*param1);
+    bind(*this);
     Open();
   } catch (...) {
     if (wasActive && !Active()) {

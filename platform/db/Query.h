@@ -22,6 +22,7 @@
 #pragma once
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -115,6 +116,8 @@ class Query : public DataSet {
   // SetSql, then binds the lone parameter param1 when one is given, and opens the query; what is
   // bound to the query hears of the query open again, not of it closed in between.
   void Reopen(std::initializer_list<QString> lines, std::optional<qint64> param1 = std::nullopt);
+  // The same, the parameters bound by `bind` before the query opens.
+  void Reopen(std::initializer_list<QString> lines, const std::function<void(Query&)>& bind);
   bool Prepared() const { return bool(stmt_); }
   Param& ParamByName(const QString& name);  // throws when the SQL has no such parameter
   void ExecSQL();

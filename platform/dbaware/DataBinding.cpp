@@ -141,6 +141,14 @@ QStringList GridFieldNames(const DBGrid* grid) {
 
 void BindGrid(DBGrid* grid, db::DataSource* source) {
   if (auto* old = grid->findChild<DataSetModel*>(QString(), Qt::FindDirectChildrenOnly)) {
+    // Bound to that source by the same fields already: the rows are read again as they stand, the
+    // columns set to their widths, without a new model that would lay every row out anew.
+    if (source && old->source() == source && old->fieldNames() == GridFieldNames(grid))
+      if (auto* later = old->findChild<ReadWhenShown*>(QString(), Qt::FindDirectChildrenOnly); later && later->reload) {
+        for (int i = 0; i < grid->columnCount(); ++i) grid->setGridColumnWidth(i, grid->column(i).width);
+        later->reload();
+        return;
+      }
     grid->setRowModel(nullptr);
     delete old;
   }

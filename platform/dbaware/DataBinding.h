@@ -25,6 +25,7 @@ class DataSetModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   db::DataSource* source() const { return source_; }
+  const QStringList& fieldNames() const { return names_; }
   void reload();
 
  private:

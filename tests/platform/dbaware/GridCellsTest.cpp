@@ -103,8 +103,8 @@ TEST(GridCells, LookAsTheStyleDrawsOneLineItems) {
   EXPECT_GT(dark, 20);
 }
 
-// Rows sorted again or changed, as many as before or not: the window shows them as a grid bound to
-// them afresh draws them.
+// Rows sorted again or changed, as many as before or not, the grid bound to them again or not: the
+// window shows them as a grid bound to them afresh draws them.
 TEST(GridCells, ShowTheRowsAsTheyAreAfterEachChange) {
   Rows rows;
   rows.Open();
@@ -135,6 +135,15 @@ TEST(GridCells, ShowTheRowsAsTheyAreAfterEachChange) {
     EXPECT_TRUE(Shown(grid) == fresh.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32))
         << "the grid shows its rows as they were";
   }
+  // Bound again to its source after a change: the rows as they stand, the columns at their widths.
+  grid.setColumnWidth(0, 60);
+  rows.Change(4, false);
+  BindGrid(&grid, &source);
+  EXPECT_EQ(grid.columnWidth(0), 120);
+  EXPECT_EQ(grid.model()->rowCount(), 4);
+  DBGrid fresh;
+  bound(fresh, 210);
+  EXPECT_TRUE(Shown(grid) == fresh.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace
