@@ -9,9 +9,9 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 
-#include "platform/db/DataSet.h"
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/DataBinding.h"
+#include "tests/platform/dbaware/NumberedRows.h"
 
 namespace kf {
 namespace {
@@ -37,33 +37,6 @@ void Fill(DBGrid& grid) {
   grid.setCurrentIndex(grid.model()->index(2, 1));
   grid.selectRow(2);
 }
-
-// Rows "Row 1" to "Row n", in rising or falling order; Change changes them as a change of their
-// table does.
-class Rows : public db::DataSet {
- public:
-  void Change(int rows, bool falling) {
-    n_ = rows;
-    falling_ = falling;
-    DataReset();
-    emit dataChanged();
-  }
-
- protected:
-  void DoOpen(QVector<db::FieldInfo>& fields) override { fields = {db::FieldInfo{QStringLiteral("NOM")}}; }
-  void DoClose() override {}
-  int DoCount() override { return n_; }
-  QVariant DoValue(int row, int) override { return QStringLiteral("Row %1").arg(falling_ ? n_ - row : row + 1); }
-  qint64 DoKey(int row) override { return row; }
-  int DoIndexOfKey(qint64 key) override { return key < n_ ? int(key) : -1; }
-  void DoRebuildView() override {}
-  int DoPost(bool, int at, const db::Row&) override { return at; }
-  void DoDelete(int) override {}
-
- private:
-  int n_ = 3;
-  bool falling_ = false;
-};
 
 // The cells as the user sees them, the grid's window the active one, the grid in focus.
 QImage Cells(DBGrid& grid) {
@@ -106,7 +79,7 @@ TEST(GridCells, LookAsTheStyleDrawsOneLineItems) {
 // Rows sorted again or changed, as many as before or not, the grid bound to them again or not: the
 // window shows them as a grid bound to them afresh draws them.
 TEST(GridCells, ShowTheRowsAsTheyAreAfterEachChange) {
-  Rows rows;
+  NumberedRows rows;
   rows.Open();
   db::DataSource source(&rows);
   QWidget window;

@@ -9,33 +9,10 @@
 #include "platform/db/DataSet.h"
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/DataBinding.h"
+#include "tests/platform/dbaware/NumberedRows.h"
 
 namespace kf {
 namespace {
-
-// The rows "Row 1" to "Row n"; Resize changes them as a change of their table does.
-class Rows : public db::DataSet {
- public:
-  void Resize(int rows) {
-    n_ = rows;
-    DataReset();
-    emit dataChanged();
-  }
-
- protected:
-  void DoOpen(QVector<db::FieldInfo>& fields) override { fields = {db::FieldInfo{QStringLiteral("NOM")}}; }
-  void DoClose() override {}
-  int DoCount() override { return n_; }
-  QVariant DoValue(int row, int) override { return QStringLiteral("Row %1").arg(row + 1); }
-  qint64 DoKey(int row) override { return row; }
-  int DoIndexOfKey(qint64 key) override { return key < n_ ? int(key) : -1; }
-  void DoRebuildView() override {}
-  int DoPost(bool, int at, const db::Row&) override { return at; }
-  void DoDelete(int) override {}
-
- private:
-  int n_ = 3;
-};
 
 QStringList ShownTexts(const DBGrid& grid) {
   QStringList out;
@@ -44,7 +21,7 @@ QStringList ShownTexts(const DBGrid& grid) {
 }
 
 TEST(GridOnHiddenPage, ReadsItsRowsWhenItsPageIsShownAgain) {
-  Rows rows;
+  NumberedRows rows;
   rows.Open();
   db::DataSource source(&rows);
   QTabWidget window;
@@ -63,9 +40,9 @@ TEST(GridOnHiddenPage, ReadsItsRowsWhenItsPageIsShownAgain) {
   QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
 
   window.setCurrentIndex(1);
-  rows.Resize(50);
+  rows.Change(50);
   rows.SetRecNo(40);
-  rows.Resize(6);
+  rows.Change(6);
   rows.SetRecNo(5);
   EXPECT_EQ(resets, 0) << "the covered grid laid out rows nobody sees";
 
@@ -81,16 +58,16 @@ TEST(GridOnHiddenPage, ReadsItsRowsWhenItsPageIsShownAgain) {
   // A page that changes the rows as it is shown (after the grid on it): the grid reads them once, as
   // the page leaves them.
   struct OnShow : QObject {
-    Rows& rows;
-    explicit OnShow(Rows& r) : rows(r) {}
+    NumberedRows& rows;
+    explicit OnShow(NumberedRows& r) : rows(r) {}
     bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Show) rows.Resize(3);
+      if (event->type() == QEvent::Show) rows.Change(3);
       return false;
     }
   } onShow(rows);
   page->installEventFilter(&onShow);
   window.setCurrentIndex(1);
-  rows.Resize(40);
+  rows.Change(40);
   resets = 0;
   window.setCurrentIndex(0);
   QCoreApplication::processEvents();
@@ -99,12 +76,12 @@ TEST(GridOnHiddenPage, ReadsItsRowsWhenItsPageIsShownAgain) {
   page->removeEventFilter(&onShow);
 
   // Shown, the grid follows every change at once.
-  rows.Resize(2);
+  rows.Change(2);
   EXPECT_EQ(ShownTexts(*grid), QStringList({"Row 1", "Row 2"}));
   // A grid of a window that is not on screen too: code may read it.
   window.setCurrentIndex(1);
   window.hide();
-  rows.Resize(4);
+  rows.Change(4);
   EXPECT_EQ(ShownTexts(*grid), QStringList({"Row 1", "Row 2", "Row 3", "Row 4"}));
 }
 
