@@ -142,8 +142,11 @@ void DBGrid::setTitleColors(const QColor& background, const QColor& text) {
 void DBGrid::setColumnTitleColor(int i, const QColor& color) {
   if (i < 0 || i >= columns_.size()) return;
   if (titleColors_.size() < columns_.size()) titleColors_.resize(columns_.size());
+  if (titleColors_[i] == color) return;
   titleColors_[i] = color;
-  proxy_->titlesChanged(i, i);
+  // Only the title's paint changes: the header draws itself again. A change of the model's header
+  // data would also have the grid lay its rows out again at its next paint, and draw them twice.
+  horizontalHeader()->viewport()->update();
 }
 
 QColor DBGrid::columnTitleColor(int i) const {

@@ -3,6 +3,9 @@
 // current cell framed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QHeaderView>
 #include <QImage>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -47,15 +50,33 @@ QImage Cells(DBGrid& grid) {
   return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The cells as the window shows them now: what it last drew of them.
-QImage Shown(DBGrid& grid) {
+// What the window shows now of a widget: what it last drew of it.
+QImage ShownOf(QWidget* w) {
   QCoreApplication::processEvents();
-  const QRect area(grid.viewport()->mapTo(grid.window(), QPoint(0, 0)), grid.viewport()->size());
-  return grid.screen()
-      ->grabWindow(grid.window()->winId(), area.x(), area.y(), area.width(), area.height())
+  const QRect area(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+  return w->screen()
+      ->grabWindow(w->window()->winId(), area.x(), area.y(), area.width(), area.height())
       .toImage()
       .convertToFormat(QImage::Format_RGB32);
 }
+
+// The cells as the window shows them now.
+QImage Shown(DBGrid& grid) { return ShownOf(grid.viewport()); }
+
+// The paints a widget receives while this lives.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* w) : w_(w) { w->installEventFilter(this); }
+  ~PaintCount() override { w_->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    count += e->type() == QEvent::Paint;
+    return false;
+  }
+  int count = 0;
+
+ private:
+  QWidget* w_;
+};
 
 TEST(GridCells, LookAsTheStyleDrawsOneLineItems) {
   DBGrid grid;
@@ -74,6 +95,31 @@ TEST(GridCells, LookAsTheStyleDrawsOneLineItems) {
   for (int x = 0; x < 90; ++x)
     for (int y = 0; y < 18; ++y) dark += qGray(mine.pixel(x, y)) < 100;
   EXPECT_GT(dark, 20);
+}
+
+// A title given a colour (a sorted column's) shows it at once, drawn by the header alone: the rows
+// are not drawn again for it.
+TEST(GridCells, ATitleColourIsDrawnByTheTitlesAlone) {
+  DBGrid grid;
+  Fill(grid);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  QWidget* titles = grid.horizontalHeader()->viewport();
+  const QPoint inB(grid.columnViewportPosition(1) + 4, titles->height() / 2);
+  const QColor before = ShownOf(titles).pixelColor(inB);
+  for (const QColor& colour : {QColor(0, 255, 0), QColor(255, 0, 0)}) {
+    SCOPED_TRACE(colour.name().toStdString());
+    const PaintCount cells(grid.viewport());
+    grid.setColumnTitleColor(1, colour);
+    const QImage shown = ShownOf(titles);
+    QCoreApplication::processEvents();
+    const QColor c = shown.pixelColor(inB);
+    EXPECT_NE(c, before);
+    // The style shades the colour: its own channel leads the others by far.
+    const int lead = colour.red() ? c.red() - std::max(c.green(), c.blue()) : c.green() - std::max(c.red(), c.blue());
+    EXPECT_GT(lead, 100) << "the title shows its colour";
+    EXPECT_NE(shown.pixelColor(grid.columnViewportPosition(0) + 4, inB.y()), c) << "and the other titles not";
+    EXPECT_EQ(cells.count, 0) << "the rows are not drawn again";
+  }
 }
 
 // Rows sorted again or changed, as many as before or not, the grid bound to them again or not: the
