@@ -165,13 +165,32 @@ void ClickTitle(PersonsTab* tab, QPoint at, Qt::MouseButton button) {
   QCoreApplication::sendEvent(titles, &press);
   bench::UserPause(80);
 }
-void ReleaseTitle(PersonsTab* tab, QPoint at, Qt::MouseButton button) {
+// The paints a widget receives while it lives.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+  ~PaintCount() override { widget_->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++count;
+    return false;
+  }
+  int count = 0;
+
+ private:
+  QWidget* widget_;
+};
+
+// The release, then the event loop draws what the click changed, as it does after the user's
+// click: the command draws the sorted grid itself, and a repaint of the whole tab forced after it
+// would draw the grids a second time. False when the grid was not drawn.
+bool ReleaseTitle(PersonsTab* tab, QPoint at, Qt::MouseButton button) {
   QWidget* titles = tab->DBGrid7->horizontalHeader()->viewport();
+  PaintCount paints(tab->DBGrid7->viewport());
   const QPointF global = titles->mapToGlobal(QPointF(at));
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(titles, &release);
-  tab->repaint();
   QCoreApplication::processEvents();
+  return paints.count > 0;
 }
 
 // The persons tab of the database of that size, shown and drawn.
@@ -199,7 +218,7 @@ void BM_PersonsTabTitleSort(benchmark::State& state) {
     state.ResumeTiming();
     QElapsedTimer clock;
     clock.start();
-    ReleaseTitle(tab, birthDate, button);
+    if (!ReleaseTitle(tab, birthDate, button)) state.SkipWithError("the grid was not drawn after the click");
     if (first < 0) first = double(clock.nsecsElapsed()) / 1e6;
     left = !left;
   }
@@ -230,7 +249,7 @@ void BM_PersonsTabTitleSortAfterASave(benchmark::State& state) {
     ClickTitle(tab, birthDate, button);
     state.ResumeTiming();
     first.Start();
-    ReleaseTitle(tab, birthDate, button);
+    if (!ReleaseTitle(tab, birthDate, button)) state.SkipWithError("the grid was not drawn after the click");
     first.Stop();
     left = !left;
   }

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 #include "kinfolio/app/Texts.h"
 #include "platform/dbaware/TabSheet.h"
@@ -71,6 +72,12 @@ class LongCommand::InputGuard : public QObject {
   QVector<QPointer<QWidget>> live_;
 };
 
+CommandPanel CommandPanel::InputOnly() const {
+  CommandPanel p;
+  p.window = window ? window : toolbar ? toolbar->window() : tabBar ? tabBar->window() : nullptr;
+  return p;
+}
+
 LongCommand::LongCommand(const CommandPanel& panel) : panel_(panel) {
   if (current_) return;
   current_ = this;
@@ -79,7 +86,7 @@ LongCommand::LongCommand(const CommandPanel& panel) : panel_(panel) {
     remember(w);
     if (w) w->setEnabled(false);
   }
-  if (QWidget* anchor = panel_.toolbar ? panel_.toolbar : panel_.tabBar) {
+  if (QWidget* anchor = panel_.toolbar ? panel_.toolbar : panel_.tabBar ? panel_.tabBar : panel_.window) {
     guard_ = std::make_unique<InputGuard>(anchor->window());
     guard_->KeepLive(panel_.abort);
   }

@@ -41,6 +41,9 @@ struct CommandPanel {
   QVector<QWidget*> page;   // the parts of the pedigree page that take clicks
   QVector<QWidget*> hints;  // the small pictures that hint at events, spouses, children and sources
 
+  // The window whose input a frame given no bar ignores while the command runs (InputOnly).
+  QWidget* window = nullptr;
+
   // The toolbar and the tab bar only: the frame of a command that shows nothing of its own.
   CommandPanel BarsOnly() const {
     CommandPanel p;
@@ -48,6 +51,10 @@ struct CommandPanel {
     p.tabBar = tabBar;
     return p;
   }
+  // The frame of a command over in a frame's time (a sort of the person list): the window ignores
+  // the user's input meanwhile, but its bars are not disabled, which would grey them for that
+  // moment and draw them twice.
+  CommandPanel InputOnly() const;
 };
 
 class LongCommand : public CommandUser {

@@ -145,7 +145,7 @@ std::optional<QString> PersonsTab::TitleOrderLine(DBGrid* grid, Qt::MouseButton 
 void PersonsTab::TitleReleased(DBGrid* grid, Qt::MouseButton button, QPoint pos) {
   if (!PersonsPresent()) return;
   // The sort turns the message loop: nothing else may start or take clicks meanwhile.
-  LongCommand command(MainWindow() ? MainWindow()->Panel().BarsOnly() : CommandPanel{});
+  LongCommand command(MainWindow() ? MainWindow()->Panel().InputOnly() : CommandPanel{});
   if (!command.entered()) return;
   // The column under the pointer, wherever the user has dragged it.
   const int column = grid->horizontalHeader()->logicalIndexAt(pos);

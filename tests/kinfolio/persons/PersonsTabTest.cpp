@@ -2,6 +2,8 @@
 // Create and Delete buttons with what they leave in PERSONS.
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTabBar>
+#include <QTimer>
 #include <QTest>
 
 #include "kinfolio/app/LargePictureWindow.h"
@@ -94,6 +96,33 @@ TEST_F(PersonsPage, TitleClicksSortTheOneListAndLightTheirTitle) {
   tab->DBGrid7TitleMouseUp(Qt::LeftButton, QPoint(header->length() + 5, 5));
   EXPECT_EQ(shell.beeps.count(BeepKind::Default), beeps + 1);
   EXPECT_EQ(OrderLine(), "order by 9, 2, 3");
+}
+
+// The window ignores the user while the list is sorted, the bars shown as they were: a sort is over
+// in a moment, and bars greyed for it would flicker.
+TEST_F(PersonsPage, ASortIgnoresTheUserMeanwhileAndLeavesTheBarsAsTheyAre) {
+  UseSettingsFile(SettingsBytes('E'));  // read by the window's first show
+  Form1->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+  PS.settings.ProgramDir = BuildProgramDir();
+  OpenFamily();
+  bool during = false, barsLive = false;
+  QTimer::singleShot(0, [&] {  // runs while the sort turns the message loop
+    during = true;
+    barsLive = Form1->ToolBar1->isEnabled() && Form1->PageControl1->tabBar()->isEnabled();
+    QTest::mouseClick(Form1->_pedigree->BitBtn47, Qt::LeftButton);  // the letter B
+    QTabBar* tabs = Form1->PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());  // the pedigree tab
+  });
+  tab->DBGrid7TitleMouseUp(Qt::LeftButton, Title(tab->DBGrid7, 7));
+  ASSERT_TRUE(during);
+  EXPECT_TRUE(barsLive) << "the bars are not greyed";
+  EXPECT_FALSE(DM->PersonList().Filtered()) << "the letter's click was ignored";
+  EXPECT_EQ(Form1->PageControl1->currentWidget(), tab) << "the tab's click was ignored";
+  EXPECT_EQ(OrderLine(), "order by 8, 2, 3");
+  // Once sorted, the window takes the user's clicks again.
+  QTest::mouseClick(Form1->_pedigree->BitBtn47, Qt::LeftButton);
+  EXPECT_TRUE(DM->PersonList().Filtered());
 }
 
 TEST_F(PersonsPage, ASortKeepsALetterFilterAndAReleaseOnARowDrawsItsPerson) {
