@@ -34,6 +34,21 @@ class DBGridHeaderModel : public QIdentityProxyModel {
   DBGrid* grid_;
 };
 
+// The row indicator column: rows of one fixed height in a header of a fixed width, whose size is
+// those two. Qt's header measures the titles of its first and last hundred rows (empty here) for
+// it, again after every layout of the rows: a few milliseconds of each sort of a grid.
+class RowIndicatorHeader : public QHeaderView {
+ public:
+  // Clickable and highlighting its current row, as the table view's own row header is.
+  explicit RowIndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+    setSectionsClickable(true);
+    setHighlightSections(true);
+  }
+
+ protected:
+  QSize sectionSizeFromContents(int) const override { return QSize(width(), defaultSectionSize()); }
+};
+
 // A cell of text on one line, drawn as the style draws an item of a view: its background and
 // selection, the text cut short with an ellipsis where it is too long, the focus frame. The style's
 // own item drawing lays every cell's text out twice with a text layout, to measure it and to draw
@@ -98,6 +113,7 @@ DBGrid::DBGrid(QWidget* parent)
   setItemDelegate(new GridCellDelegate(this));
   // Rows are all of one height, which the user does not drag: the header then lays out a large
   // table's rows (two million events) without measuring each of them.
+  setVerticalHeader(new RowIndicatorHeader(this));
   verticalHeader()->setDefaultSectionSize(18);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setFixedWidth(12);

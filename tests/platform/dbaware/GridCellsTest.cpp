@@ -97,6 +97,39 @@ TEST(GridCells, LookAsTheStyleDrawsOneLineItems) {
   EXPECT_GT(dark, 20);
 }
 
+// The row indicator column looks and answers as the table view's own row header set to the same
+// fixed sizes: the current row's section highlighted, a click on a section selects its row.
+TEST(GridCells, TheRowIndicatorIsTheTableViewsOwn) {
+  DBGrid grid;
+  Fill(grid);
+  DBGrid plain;
+  auto* own = new QHeaderView(Qt::Vertical, &plain);
+  own->setSectionsClickable(true);
+  own->setHighlightSections(true);
+  plain.setVerticalHeader(own);
+  own->setDefaultSectionSize(18);
+  own->setSectionResizeMode(QHeaderView::Fixed);
+  own->setFixedWidth(12);
+  Fill(plain);
+  for (DBGrid* g : {&grid, &plain}) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(g));
+    QHeaderView* rows = g->verticalHeader();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(6, rows->sectionViewportPosition(1) + 9));
+    EXPECT_EQ(g->selectionModel()->currentIndex().row(), 1);
+    EXPECT_TRUE(g->selectionModel()->isRowSelected(1));
+    EXPECT_EQ(rows->width(), 12);
+    EXPECT_EQ(rows->sectionSize(3), 18);
+  }
+  // Each seen as the user sees it, its window the active one.
+  const auto look = [](DBGrid& g) {
+    Cells(g);
+    return g.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage mine = look(grid), theirs = look(plain);
+  ASSERT_EQ(mine.size(), theirs.size());
+  EXPECT_TRUE(mine == theirs);
+}
+
 // A title given a colour (a sorted column's) shows it at once, drawn by the header alone: the rows
 // are not drawn again for it.
 TEST(GridCells, ATitleColourIsDrawnByTheTitlesAlone) {
