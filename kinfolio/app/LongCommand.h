@@ -59,8 +59,9 @@ struct CommandPanel {
 
 class LongCommand : public CommandUser {
  public:
-  // Disables the toolbar and the tab bar and from then on ignores input to the window that holds
-  // them, but for the abort button; refuses (entered() false) while another command runs.
+  // Disables the toolbar and the tab bar it is given and from then on ignores input to the window
+  // that holds them (the panel's window when it has neither), but for the abort button; refuses
+  // (entered() false) while another command runs.
   explicit LongCommand(const CommandPanel& panel);
   // Clears the status, shows the hidden tabs again and puts every widget the frame changed back to
   // its visibility and enabled state before the command; closes the window when a close came
