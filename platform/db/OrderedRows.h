@@ -402,8 +402,8 @@ class OrderedRows {
   // Works out on a thread of its own the order of the rows by `orderLine` ("order by ..." of the
   // query's result columns), kept for the sort by it that is to come, which then only arranges the
   // rows; a change of the rows or a sort by other fields meanwhile stops it, a sort by one of its
-  // fields not ranked yet waits for it. Nothing for a query that does not order its rows itself, while such work
-  // runs already, or when the system refuses the thread.
+  // fields not ranked yet waits for it. Nothing for a query that does not order its rows itself,
+  // while such work runs already, or when the system refuses the thread.
   static void OrderAhead(Query& query, const QString& orderLine);
   // Before the query sorts `rows` by `terms`: waits for the order ahead of those rows by a field of
   // those terms not ranked yet, whose ranks that sort needs too, instead of stopping it and ranking

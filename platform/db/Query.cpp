@@ -186,6 +186,11 @@ void Query::Reopen(std::initializer_list<QString> lines, const std::function<voi
   }
 }
 
+void Query::SortRows(RowStore& rows) {
+  OrderedRows::AwaitOrderAhead(*this, &rows, sortTerms_);
+  rows.Sort(sortTerms_);
+}
+
 void Query::Prepare() {
   if (stmt_) return;
   const QString text = sql_.Text();
@@ -354,8 +359,7 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
     if (same) {
       sqlite3_reset(s);
       rows_ = snapshot_;
-      OrderedRows::AwaitOrderAhead(*this, rows_.get(), sortTerms_);
-      rows_->Sort(sortTerms_);
+      SortRows(*rows_);
       wholeVersion_ = wholeTable_.isEmpty() ? 0 : snapshotVersion_;
       if (wholeVersion_ != 0) HoldWholeTable(true);
       return;
@@ -400,8 +404,7 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
     sqlite3_reset(s);
   }
   if (!sortTerms_.empty()) {
-    OrderedRows::AwaitOrderAhead(*this, rows.get(), sortTerms_);
-    rows->Sort(sortTerms_);
+    SortRows(*rows);
     if (session_->IsAttached(sortTable_)) {
       snapshot_ = rows;
       snapshotChanged_ = false;

@@ -174,6 +174,8 @@ class Query : public DataSet {
   // stands, no change of its own waiting; null when none does.
   static const RowStore* CurrentWholeRows(Session* session, const QString& table);
   void SqlChanged();
+  // Sorts `rows` by sortTerms_, after the order ahead worked out for them when the sort needs it.
+  void SortRows(RowStore& rows);
   // Takes the terms of `clause` as result columns of `stmt` (sortTerms_); false when one is not.
   bool ResolveOrder(sqlite3_stmt* stmt, const OrderClause& clause);
   // The terms of `clause` as (result column of `stmt`, descending), added to `terms`; false when one

@@ -124,7 +124,7 @@ DBGrid::DBGrid(QWidget* parent)
 void DBGrid::setColumns(const QVector<DBGridColumn>& columns) {
   columns_ = columns;
   empty_->setColumnCount(int(columns_.size()));
-  for (int i = 0; i < columns_.size(); ++i) setGridColumnWidth(i, columns_[i].width);
+  applyColumnWidths();
   if (!columns_.isEmpty()) proxy_->titlesChanged(0, int(columns_.size()) - 1);
 }
 
@@ -169,9 +169,13 @@ QColor DBGrid::columnTitleColor(int i) const {
   return (i >= 0 && i < titleColors_.size()) ? titleColors_[i] : QColor();
 }
 
+void DBGrid::applyColumnWidths() {
+  for (int i = 0; i < columns_.size(); ++i) setGridColumnWidth(i, columns_[i].width);
+}
+
 void DBGrid::setRowModel(QAbstractItemModel* model) {
   proxy_->setSourceModel(model ? model : empty_);
-  for (int i = 0; i < columns_.size(); ++i) setGridColumnWidth(i, columns_[i].width);
+  applyColumnWidths();
 }
 
 bool DBGrid::eventFilter(QObject* watched, QEvent* event) {

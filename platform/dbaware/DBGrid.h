@@ -34,6 +34,8 @@ class DBGrid : public QTableView, public DataAware {
   // A width of -1 hides the column, any other width shows it at that width.
   void setGridColumnWidth(int i, int width);
   int gridColumnWidth(int i) const;
+  // Every column back at its own width (hidden at -1).
+  void applyColumnWidths();
   void setTitleColors(const QColor& background, const QColor& text);
   void setColumnTitleColor(int i, const QColor& color);
   QColor columnTitleColor(int i) const;

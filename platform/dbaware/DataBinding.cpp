@@ -9,8 +9,6 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
-#include <utility>
-
 #include "platform/dbaware/DBGrid.h"
 #include "platform/dbaware/DataControls.h"
 #include "platform/system/Connect.h"
@@ -108,8 +106,10 @@ class ReadWhenShown : public QObject {
     pending_ = true;
     return true;
   }
-  // Whether the rows were left for later; they are read now.
-  bool TakePending() { return std::exchange(pending_, false); }
+  // Whether the rows were left for later.
+  bool Pending() const { return pending_; }
+  // They are read now.
+  void TakePending() { pending_ = false; }
   std::function<void()> reload;
 
  protected:
@@ -145,7 +145,7 @@ void BindGrid(DBGrid* grid, db::DataSource* source) {
     // columns set to their widths, without a new model that would lay every row out anew.
     if (source && old->source() == source && old->fieldNames() == GridFieldNames(grid))
       if (auto* later = old->findChild<ReadWhenShown*>(QString(), Qt::FindDirectChildrenOnly); later && later->reload) {
-        for (int i = 0; i < grid->columnCount(); ++i) grid->setGridColumnWidth(i, grid->column(i).width);
+        grid->applyColumnWidths();
         later->reload();
         return;
       }
@@ -158,22 +158,20 @@ void BindGrid(DBGrid* grid, db::DataSource* source) {
   grid->setRowModel(model);
   auto follow = [grid, source] { SelectCurrentRow(grid, source->GetDataSet()); };
   auto* later = new ReadWhenShown(grid, model);
-  auto reload = [model, follow, later] {
-    if (later->Defer()) return;
+  auto readAll = [model, follow, later] {
     later->TakePending();
     model->reload();
     follow();
   };
+  auto reload = [later, readAll] {
+    if (!later->Defer()) readAll();
+  };
   later->reload = reload;
   kf::Connect(source, &db::DataSource::dataChanged, model, reload);
   kf::Connect(source, &db::DataSource::dataSetChanged, model, reload);
-  kf::Connect(source, &db::DataSource::currentChanged, model, [model, follow, later] {
+  kf::Connect(source, &db::DataSource::currentChanged, model, [model, follow, later, readAll] {
     if (later->Defer()) return;
-    if (later->TakePending()) {  // rows left for later: read them all
-      model->reload();
-      follow();
-      return;
-    }
+    if (later->Pending()) return readAll();  // rows left for later: read them all
     // The current row's values may have changed with it.
     if (model->rowCount() > 0) emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
     follow();
