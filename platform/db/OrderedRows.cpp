@@ -810,16 +810,26 @@ void RowStore::Arrange(const std::vector<quint32>& order) {
   std::vector<Slot>& bySerial = sortSlots_;  // kept: a re-sort writes into memory already in use
   // Both passes jump about in memory: split among threads, a large list moves in a fraction of the
   // time. Serials are distinct, so no two parts write the same place.
+  // Each thread asks for the places it comes to a few rows ahead, so that its misses of the cache
+  // overlap instead of coming one after the other.
+  constexpr size_t kAhead = 16;
+  const int threads = Workers(n) > 1 ? WorkerThreads(8) : 1;  // the passes wait on memory, not on cores
   if (!bySerialInStep_ || bySerial.size() != n) {
     bySerial.resize(n);
     InParallel(n, [&](size_t begin, size_t end, int) {
-      for (size_t i = begin; i < end; ++i) bySerial[slots_[i].serial] = slots_[i];
-    });
+      for (size_t i = begin; i < end; ++i) {
+        if (i + kAhead < end) __builtin_prefetch(&bySerial[slots_[i + kAhead].serial], 1);
+        bySerial[slots_[i].serial] = slots_[i];
+      }
+    }, threads);
     bySerialInStep_ = true;
   }
   InParallel(n, [&](size_t begin, size_t end, int) {
-    for (size_t i = begin; i < end; ++i) slots_[i] = bySerial[order[i]];
-  });
+    for (size_t i = begin; i < end; ++i) {
+      if (i + kAhead < end) __builtin_prefetch(&bySerial[order[i + kAhead]]);
+      slots_[i] = bySerial[order[i]];
+    }
+  }, threads);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -247,7 +247,11 @@ class RowStore {
   // Makes what SlotOfNumber reads, so that its first call costs no more than the others.
   void PrepareNumberLookup(int field);
 
-  int IndexOfSerial(quint32 serial) const {
+  // The slot of the row with this serial (-1: none), looked for first where the caller expects it
+  // (`near`) and where the rows as read hold it, then among all.
+  int IndexOfSerial(quint32 serial, int near = -1) const {
+    for (const size_t guess : {size_t(near), size_t(serial)})
+      if (guess < slots_.size() && slots_[guess].serial == serial) return int(guess);
     for (size_t i = 0; i < slots_.size(); ++i)
       if (slots_[i].serial == serial) return int(i);
     return -1;

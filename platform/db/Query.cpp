@@ -446,8 +446,10 @@ int Query::DoCount() { return useView_ ? int(view_.size()) : (rows_ ? rows_->Siz
 QVariant Query::DoValue(int row, int field) { return rows_->Value(SlotOf(row), field); }
 qint64 Query::DoKey(int row) { return rows_->Serial(SlotOf(row)); }
 
-int Query::DoIndexOfKey(qint64 key) {
-  const int slot = rows_->IndexOfSerial(quint32(key));
+int Query::DoIndexOfKey(qint64 key) { return IndexOfSerialNear(quint32(key), -1); }
+
+int Query::IndexOfSerialNear(quint32 serial, int slotNear) {
+  const int slot = rows_->IndexOfSerial(serial, slotNear);
   if (slot < 0 || !useView_) return slot;
   auto it = std::find(view_.begin(), view_.end(), slot);
   return it == view_.end() ? -1 : int(it - view_.begin());
@@ -546,20 +548,21 @@ int Query::DoPost(bool inserting, int at, const Row& values) {
   else if (snapshot_)
     snapshotChanged_ = true;
   quint32 serial;
+  int slot;
   if (inserting) {
-    const int slot = useView_ ? (size_t(at) < view_.size() ? view_[size_t(at)] : rows_->Size()) : at;
+    slot = useView_ ? (size_t(at) < view_.size() ? view_[size_t(at)] : rows_->Size()) : at;
     serial = rows_->NewSerial();
     rows_->Insert(slot, values, serial);
-    pending_.push_back({serial, UpdateKind::Insert, Row(), 0});
+    pending_.push_back({serial, UpdateKind::Insert, Row(), slot});
   } else {
-    const int slot = SlotOf(at);
+    slot = SlotOf(at);
     serial = rows_->Serial(slot);
     if (!PendingOf(serial)) pending_.push_back({serial, UpdateKind::Modify, rows_->GetRow(slot, FieldCount()), slot});
     rows_->Replace(slot, values);
   }
   if (useView_) DoRebuildView();
   CommitUnlessCached();
-  return DoIndexOfKey(serial);
+  return IndexOfSerialNear(serial, slot);
 }
 
 void Query::CommitUnlessCached() {
@@ -620,7 +623,7 @@ void Query::CommitUpdates() {
     const Pending p = pending_.front();
     Row row = p.old;
     if (p.kind != UpdateKind::Delete) {
-      const int slot = rows_->IndexOfSerial(p.serial);
+      const int slot = rows_->IndexOfSerial(p.serial, p.oldAt);
       if (slot >= 0) row = rows_->GetRow(slot, FieldCount());
     }
     updateObject_->Run(p.kind, row, p.kind == UpdateKind::Insert ? row : p.old);

@@ -140,6 +140,7 @@ class Query : public DataSet {
   QVariant DoValue(int row, int field) override;
   qint64 DoKey(int row) override;
   int DoIndexOfKey(qint64 key) override;
+  int IndexOfSerialNear(quint32 serial, int slotNear);  // the view row of the row, looked for at slotNear first
   void DoRebuildView() override;
   int DoFind(const BoundFilter& match, int from) override;
   int DoPost(bool inserting, int at, const Row& values) override;
@@ -165,7 +166,7 @@ class Query : public DataSet {
     quint32 serial;
     UpdateKind kind;
     Row old;     // the row before the change (modify, delete)
-    int oldAt;   // where a deleted row stood
+    int oldAt;   // where the row stood at the change: a deleted row's place, where to look for the others
   };
 
   // Offers (or withdraws) this query's rows of a whole table to the searches of that table.

@@ -54,9 +54,10 @@ struct Session::Loaded {
   bool batchChanged = false;
   QSet<int> indexed;  // fields with an index
   QString attachedSchema;  // the SQLite database holding the table when it is not "main"
-  // Whether `order` is ascending (rowids in file order), known for the version `sortedVersion`.
-  bool orderSorted = false;
-  quint64 sortedVersion = ~0ull;
+  // Whether `order` is ascending (rowids in file order): worked out again after the order is
+  // replaced, kept as single rows are inserted, moved or deleted.
+  enum class Ascending : quint8 { Unknown, Yes, No };
+  Ascending ascending = Ascending::Unknown;
   // The rows as the load read them (Preload's keepRowsOf), while the table stays at that version.
   std::unique_ptr<TableRows> wholeRows;
   quint64 wholeRowsVersion = 0;
@@ -111,14 +112,58 @@ struct Session::Loaded {
   } numbers;
 };
 
-Statement::~Statement() {
-  if (stmt_) sqlite3_finalize(stmt_);
+// Statements given back, by their SQL text. Preparing a long statement (an update of every field of
+// a person) takes a millisecond or more, paid again at every save or reopen without them.
+struct StatementCache {
+  static constexpr size_t kMost = 64;
+  std::mutex mutex;
+  std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle;
+  size_t count = 0;
+
+  ~StatementCache() { Clear(); }
+  sqlite3_stmt* Take(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = idle.find(text);
+    if (it == idle.end() || it->second.empty()) return nullptr;
+    sqlite3_stmt* s = it->second.back();
+    it->second.pop_back();
+    --count;
+    return s;
+  }
+  void Give(sqlite3_stmt* s) {
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (count >= kMost) ClearLocked();  // many texts used once: start again with the ones used now
+    idle[sqlite3_sql(s)].push_back(s);
+    ++count;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex);
+    ClearLocked();
+  }
+  void ClearLocked() {
+    for (auto& [text, statements] : idle)
+      for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
+    idle.clear();
+    count = 0;
+  }
+};
+
+void Statement::Release() {
+  if (!stmt_) return;
+  if (const std::shared_ptr<StatementCache> cache = cache_.lock())
+    cache->Give(stmt_);
+  else
+    sqlite3_finalize(stmt_);
+  stmt_ = nullptr;
 }
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
-    if (stmt_) sqlite3_finalize(stmt_);
+    Release();
     stmt_ = other.stmt_;
+    cache_ = std::move(other.cache_);
     other.stmt_ = nullptr;
   }
   return *this;
@@ -212,6 +257,7 @@ Session::Session() : serial_(++sessionSerial) {
   if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                       nullptr) != SQLITE_OK)
     throw DbError(QStringLiteral("Cannot start the SQL engine"));
+  statements_ = std::make_shared<StatementCache>();
   RegisterTextOrder(db_);
   sqlite3_create_function(db_, "kf_upper_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                           &UpperLikeFunction, nullptr, nullptr);
@@ -234,6 +280,7 @@ Session::~Session() {
     }
   tables_.clear();
   preloaded_.clear();
+  statements_.reset();
   sqlite3_close_v2(db_);
 }
 
@@ -760,6 +807,7 @@ void Session::InsertRows(Loaded& t, const std::function<void(sqlite3_stmt*)>& in
   try {
     sqlite3_stmt* s = t.insertRow.get();
     t.order.clear();
+    t.ascending = Loaded::Ascending::Unknown;
     insertAll(s);
     sqlite3_clear_bindings(s);
     if (ownTransaction) Exec(QStringLiteral("COMMIT"));
@@ -1039,6 +1087,7 @@ void Session::FillRows(sqlite3* db, sqlite3_stmt* s, Loaded& t, bool keepRows, b
   const int n = int(t.schema.fields.size());
   const int rows = t.file->rowCount();  // asked before a reading thread uses the file
   t.order.clear();
+  t.ascending = Loaded::Ascending::Unknown;
   t.order.reserve(size_t(rows));
   qint64 rowId = 0;
   // With a reading thread, the kept rows are made there, beside the inserts (the keeper is that
@@ -1303,6 +1352,7 @@ void Session::FillRowsInParts(sqlite3* db, sqlite3_stmt* insert, Loaded& t, bool
     if (std::exception_ptr failure = joinKept.wait()) std::rethrow_exception(failure);
   t.order.resize(size_t(rows));
   std::iota(t.order.begin(), t.order.end(), qint64(1));
+  t.ascending = Loaded::Ascending::Yes;
 }
 
 void Session::FillFromFile(Loaded& t) {
@@ -1334,6 +1384,7 @@ void Session::DropSqlTable(Loaded& t) {
   t.insertRow = Statement();
   t.updateRow = Statement();
   t.deleteRow = Statement();
+  statements_->Clear();  // none kept names a table gone: a Prepare of such a text fails again
   ownAction_ = true;  // the engine's own schema change: every action allowed
   // A table of its own database goes with it at once, without freeing its pages one by one.
   const QString sql = t.attachedSchema.isEmpty() ? QStringLiteral("DROP TABLE IF EXISTS %1").arg(t.sqlName)
@@ -1452,6 +1503,7 @@ void Session::DeleteRows(const QString& logicalName, const std::vector<qint64>& 
   for (auto at = positions.rbegin(); at != positions.rend(); ++at) t.file->deleteRow(*at);
   t.order.erase(std::remove_if(t.order.begin(), t.order.end(), [&gone](qint64 id) { return gone.count(id) > 0; }),
                 t.order.end());
+  OrderErased(t);
   t.pendingRows.insert(t.pendingRows.end(), rowIds.begin(), rowIds.end());
   Changed(t);
   batch.Commit();
@@ -1469,6 +1521,7 @@ void Session::EmptyTable(const QString& logicalName) {
   ownAction_ = false;
   sqlite3_free(err);
   t.order.clear();
+  t.ascending = Loaded::Ascending::Unknown;
   if (rc != SQLITE_OK) {
     // Cannot happen short of memory exhaustion; keep SQLite in step with the (empty) file anyway.
     FillSqlTable(t, {});
@@ -1602,16 +1655,32 @@ std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,
     kept.push_back({&t.numbers.byRow[size_t(at - t.numbers.fields.begin())], value});
   }
   if (!terms.isEmpty() && kept.size() == size_t(terms.size()) && KeptNumbersCurrent(t)) {
-    std::vector<qint64> hits;
     const size_t rows = kept.front().first->size();
-    for (const auto& [column, value] : kept) {
-      // No kept number equals a value beyond 32 bits (nor the mark of none).
-      if (value <= Loaded::KeptNumbers::kNoNumber || value > std::numeric_limits<qint32>::max()) continue;
-      const qint32* v = column->data();
-      const qint32 wanted = qint32(value);
-      for (size_t i = 0; i < rows; ++i)
-        if (v[i] == wanted) hits.push_back(qint64(i) + 1);
-    }
+    // Each thread walks its range of rows in blocks: a block is tested whole, with no branch per
+    // row, and looked at row by row only when it holds a hit (hits are few).
+    constexpr size_t kBlock = 32;
+    std::vector<std::vector<qint64>> parts(size_t(RowStore::Workers(rows)));
+    RowStore::InParallel(rows, [&](size_t begin, size_t end, int w) {
+      std::vector<qint64>& found = parts[size_t(w)];
+      for (const auto& [column, value] : kept) {
+        // No kept number equals a value beyond 32 bits (nor the mark of none).
+        if (value <= Loaded::KeptNumbers::kNoNumber || value > std::numeric_limits<qint32>::max()) continue;
+        const qint32* v = column->data();
+        const qint32 wanted = qint32(value);
+        size_t i = begin;
+        for (; i + kBlock <= end; i += kBlock) {
+          bool any = false;
+          for (size_t j = 0; j < kBlock; ++j) any |= v[i + j] == wanted;
+          if (any)
+            for (size_t j = i; j < i + kBlock; ++j)
+              if (v[j] == wanted) found.push_back(qint64(j) + 1);
+        }
+        for (; i < end; ++i)
+          if (v[i] == wanted) found.push_back(qint64(i) + 1);
+      }
+    }, int(parts.size()));
+    std::vector<qint64> hits;
+    for (const std::vector<qint64>& part : parts) hits.insert(hits.end(), part.begin(), part.end());
     if (kept.size() > 1) {
       std::sort(hits.begin(), hits.end());
       hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
@@ -1636,13 +1705,27 @@ std::vector<qint64> Session::RowsWhereAnyEquals(const QString& logicalName,
   return InFileOrder(t, std::move(hits));
 }
 
+bool Session::OrderAscending(Loaded& t) {
+  if (t.ascending == Loaded::Ascending::Unknown)
+    t.ascending = std::is_sorted(t.order.begin(), t.order.end()) ? Loaded::Ascending::Yes : Loaded::Ascending::No;
+  return t.ascending == Loaded::Ascending::Yes;
+}
+
+void Session::OrderPlaced(Loaded& t, size_t at) {
+  if (t.ascending != Loaded::Ascending::Yes) return;  // a row put in never sorts an unsorted order
+  const qint64 id = t.order[at];
+  const bool inPlace = (at == 0 || t.order[at - 1] < id) && (at + 1 == t.order.size() || id < t.order[at + 1]);
+  if (!inPlace) t.ascending = Loaded::Ascending::No;
+}
+
+void Session::OrderErased(Loaded& t) {
+  // Taking rows out keeps an ascending order so; an unsorted one may have become sorted.
+  if (t.ascending == Loaded::Ascending::No) t.ascending = Loaded::Ascending::Unknown;
+}
+
 std::vector<qint64> Session::InFileOrder(Loaded& t, std::vector<qint64> hits) {
   // Rowids follow the file order unless rows moved by their key (or a batch was undone).
-  if (t.sortedVersion != t.version) {
-    t.orderSorted = std::is_sorted(t.order.begin(), t.order.end());
-    t.sortedVersion = t.version;
-  }
-  if (t.orderSorted) {
+  if (OrderAscending(t)) {
     std::sort(hits.begin(), hits.end());
     return hits;
   }
@@ -1667,11 +1750,7 @@ const DistinctColumn* Session::Distinct(const QString& logicalName, int field) {
   std::string key;
   // The rows come in rowid order; while that is the file order, as after a load, the codes are the
   // column itself and no rowid is kept. Rows moved by their key need the rowids to be put in place.
-  if (t.sortedVersion != t.version) {
-    t.orderSorted = std::is_sorted(t.order.begin(), t.order.end());
-    t.sortedVersion = t.version;
-  }
-  bool inFileOrder = t.orderSorted;
+  bool inFileOrder = OrderAscending(t);
   std::vector<quint16> byRowId;  // codes in rowid order
   byRowId.reserve(t.order.size());
   std::vector<qint64> rowIds;
@@ -1748,13 +1827,18 @@ Statement Session::Prepare(const QString& sql) {
   if (shape.canAppendOrder) {
     if (Loaded* t = FindSql(shape.singleTable)) text += QStringLiteral("\nORDER BY ") + t->orderClause;
   }
+  const std::string utf8 = text.toStdString();
+  // The engine's own statements are allowed what others are not (Authorizer): never kept for others.
+  const bool reuse = !ownAction_;
+  if (reuse)
+    if (sqlite3_stmt* kept = statements_->Take(utf8)) return Statement(kept, statements_);
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db_, text.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db_, utf8.c_str(), -1, &s, nullptr) != SQLITE_OK) {
     if (s) sqlite3_finalize(s);
     ThrowSqlite(QStringLiteral("SQL error"));
   }
   if (!s) throw DbError(QStringLiteral("SQL error: empty statement"));
-  return Statement(s);
+  return reuse ? Statement(s, statements_) : Statement(s);
 }
 
 int Session::ExecuteChange(sqlite3_stmt* stmt) {
@@ -1821,11 +1905,15 @@ void Session::WriteThrough(Loaded& t, const std::vector<Change>& changes) {
   Touch(t);
   const bool several = changes.size() > 1 && batchDepth_ == 0;
   std::vector<qint64> savedOrder;
+  const Loaded::Ascending savedAscending = t.ascending;
   if (changes.size() > 1) savedOrder = t.order;
   if (several) t.file->beginBatch();
   auto positionOf = [&t](qint64 rowId) {
-    auto it = std::find(t.order.begin(), t.order.end(), rowId);
-    if (it == t.order.end()) throw DbError(QStringLiteral("Row %1 of %2 is not in the file").arg(rowId).arg(t.logical));
+    // Rowids in file order: a binary search; otherwise a walk.
+    auto it = OrderAscending(t) ? std::lower_bound(t.order.begin(), t.order.end(), rowId)
+                                : std::find(t.order.begin(), t.order.end(), rowId);
+    if (it == t.order.end() || *it != rowId)
+      throw DbError(QStringLiteral("Row %1 of %2 is not in the file").arg(rowId).arg(t.logical));
     return int(it - t.order.begin());
   };
   for (const Change& c : changes) t.pendingRows.push_back(c.rowId);
@@ -1835,19 +1923,23 @@ void Session::WriteThrough(Loaded& t, const std::vector<Change>& changes) {
         const int pos = t.file->insertRow(ReadNormalized(t, c.rowId));
         SaveBatchOrder(t);
         t.order.insert(t.order.begin() + pos, c.rowId);
+        OrderPlaced(t, size_t(pos));
       } else if (c.op == SQLITE_UPDATE) {
         const int at = positionOf(c.rowId);
         const int pos = t.file->updateRow(at, ReadNormalized(t, c.rowId));
         if (pos != at) {
           SaveBatchOrder(t);
           t.order.erase(t.order.begin() + at);
+          OrderErased(t);
           t.order.insert(t.order.begin() + pos, c.rowId);
+          OrderPlaced(t, size_t(pos));
         }
       } else if (c.op == SQLITE_DELETE) {
         const int at = positionOf(c.rowId);
         t.file->deleteRow(at);
         SaveBatchOrder(t);
         t.order.erase(t.order.begin() + at);
+        OrderErased(t);
       }
     }
     if (several) t.file->commitBatch();
@@ -1862,7 +1954,10 @@ void Session::WriteThrough(Loaded& t, const std::vector<Change>& changes) {
       // only undoing the whole batch keeps SQLite and the file in step.
       batchFailed_ = true;
     }
-    if (changes.size() > 1) t.order = std::move(savedOrder);
+    if (changes.size() > 1) {
+      t.order = std::move(savedOrder);
+      t.ascending = savedAscending;
+    }
     throw;
   }
 }
@@ -1942,6 +2037,7 @@ void Session::EndBatch(bool commit) {
         FillFromFile(*t);
       } else if (t->batchOrderSaved) {
         t->order = t->batchOrder;
+        t->ascending = Loaded::Ascending::Unknown;
       }
       t->version = ++versionSerial_;
       t->wholeRows.reset();

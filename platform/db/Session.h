@@ -62,13 +62,17 @@ int CellInteger(const RawCell& cell);
 
 using TableOpener = std::function<std::unique_ptr<TableFile>(const QString& path)>;
 
-// An owned prepared statement.
+struct StatementCache;
+
+// An owned prepared statement. One of Session::Prepare goes back to its session at the end, reset
+// and with no value bound, for the next Prepare of the same text; any other is finalized.
 class Statement {
  public:
   Statement() = default;
-  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
-  ~Statement();
-  Statement(Statement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  explicit Statement(sqlite3_stmt* stmt, std::weak_ptr<StatementCache> cache = {})
+      : stmt_(stmt), cache_(std::move(cache)) {}
+  ~Statement() { Release(); }
+  Statement(Statement&& other) noexcept : stmt_(other.stmt_), cache_(std::move(other.cache_)) { other.stmt_ = nullptr; }
   Statement& operator=(Statement&& other) noexcept;
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -76,7 +80,9 @@ class Statement {
   explicit operator bool() const { return stmt_ != nullptr; }
 
  private:
+  void Release();
   sqlite3_stmt* stmt_ = nullptr;
+  std::weak_ptr<StatementCache> cache_;
 };
 
 // Value conversions between QVariant and SQLite: a null or empty text binds null; qint64/int bind
@@ -236,6 +242,11 @@ class Session : public QObject {
   // Brings the kept numbers of a table up to the table's version; false when they cannot answer.
   bool KeptNumbersCurrent(Loaded& t);
   static std::vector<qint64> InFileOrder(Loaded& t, std::vector<qint64> rowIds);  // the rows in the file's order
+  // Whether the table's rowids stand in file order, and the bookkeeping of that as single rows are
+  // put in (at their position) or taken out of the order.
+  static bool OrderAscending(Loaded& t);
+  static void OrderPlaced(Loaded& t, size_t at);
+  static void OrderErased(Loaded& t);
   Row ReadNormalized(Loaded& t, qint64 rowId);
   void WriteThrough(Loaded& t, const std::vector<Change>& changes);
   void Touch(Loaded& t);
@@ -250,6 +261,7 @@ class Session : public QObject {
   static int Authorizer(void* self, int action, const char*, const char*, const char*, const char*);
 
   sqlite3* db_ = nullptr;
+  std::shared_ptr<StatementCache> statements_;  // statements of Prepare given back, for reuse
   const quint64 serial_;
   TableOpener opener_;
   std::map<QString, std::unique_ptr<Loaded>> tables_;  // by logical name in lower case

@@ -350,6 +350,35 @@ TEST(SqlEngine, ParameterErrorsAreReported) {
   EXPECT_THROW(q.Open(), DbError);
 }
 
+// A statement given back serves the next Prepare of its text with no value left bound; one in use
+// is never handed out twice; once its table is gone the text fails to prepare as it would at first.
+TEST(SqlEngine, AStatementUsedAgainStartsAfreshAndGoesWithItsTable) {
+  FixtureDb db;
+  const QString text = QStringLiteral("select Given from PERSONS where Person_id = ?");
+  const auto given = [](sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    return rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))
+                            : QStringLiteral("rc %1").arg(rc);
+  };
+  {
+    Statement a = db.session.Prepare(text);
+    sqlite3_bind_int64(a.get(), 1, 3);
+    const QString name = given(a.get());
+    EXPECT_FALSE(name.startsWith(QStringLiteral("rc"))) << name.toStdString();
+    Statement b = db.session.Prepare(text);  // while `a` is in use
+    EXPECT_NE(b.get(), a.get());
+    EXPECT_EQ(given(b.get()), QStringLiteral("rc %1").arg(SQLITE_DONE));
+    sqlite3_reset(b.get());
+    sqlite3_bind_int64(b.get(), 1, 3);
+    EXPECT_EQ(given(b.get()), name);
+  }
+  Statement again = db.session.Prepare(text);
+  EXPECT_EQ(given(again.get()), QStringLiteral("rc %1").arg(SQLITE_DONE));  // nothing bound: no row
+  again = Statement();
+  db.session.Detach(QStringLiteral("PERSONS"));
+  EXPECT_THROW(db.session.Prepare(text), DbError);
+}
+
 TEST(SqlEngine, FileNamesAndQuotesNeverBecomeSql) {
   FixtureDb db;
   // A parameter holding SQL stays a value.

@@ -387,13 +387,15 @@ TEST(WholeTableRows, TablesReadInPartsTogetherEachHoldTheirRows) {
 
 // The number fields kept by row answer RowsWhereAnyEquals as a model of the table does, read at once
 // or in parts, through updates, inserts and deletes, without an index; an undone batch or a value
-// beyond 32 bits hands the look-up to SQLite, which answers the same.
+// beyond 32 bits hands the look-up to SQLite, which answers the same. A large table is looked through
+// on several threads.
 TEST(WholeTableRows, NumbersKeptByRowAnswerAsTheTableHolds) {
   QTemporaryDir dir;
-  for (const int rowsPerPart : {0, 700}) {
+  for (const auto& [rowsPerPart, rowCount] : {std::pair{0, 3000}, {700, 3000}, {0, 45000}}) {
     SCOPED_TRACE(rowsPerPart ? "read in parts" : "read at once");
+    SCOPED_TRACE(rowCount);
     // The table anew for each reading: the changes below go through to the file.
-    const QString path = dir.path() + QStringLiteral("/Kin%1_P.db").arg(rowsPerPart);
+    const QString path = dir.path() + QStringLiteral("/Kin%1_%2_P.db").arg(rowsPerPart).arg(rowCount);
     TableSchema schema;
     schema.fields = {{QStringLiteral("Id"), FieldType::Number, 0},
                      {QStringLiteral("Father"), FieldType::Number, 0},
@@ -404,7 +406,7 @@ TEST(WholeTableRows, NumbersKeptByRowAnswerAsTheTableHolds) {
     {
       auto file = OpenParadoxTable(path);
       file->beginBatch();
-      for (int r = 0; r < 3000; ++r) {
+      for (int r = 0; r < rowCount; ++r) {
         const std::optional<qint64> f = r % 11 == 0 ? std::nullopt : std::optional<qint64>(r % 40);
         const std::optional<qint64> m = r % 13 == 0 ? std::nullopt : std::optional<qint64>(-(r % 30));
         file->insertRow({qint64(2 * r + 2), f ? QVariant(*f) : QVariant(), m ? QVariant(*m) : QVariant()});
@@ -466,6 +468,9 @@ TEST(WholeTableRows, NumbersKeptByRowAnswerAsTheTableHolds) {
     exec(QStringLiteral("insert into KIN (Id, Father, Mother) values (3, 7, -3)"));  // between two rows
     exec(QStringLiteral("insert into KIN (Id, Father, Mother) values (9001, 40, NULL)"));
     exec(QStringLiteral("delete from KIN where Id = 42"));
+    exec(QStringLiteral("update KIN set Id = 1 where Id = 20"));  // moves to the front by its key
+    model[1] = model[20];
+    model.erase(20);
     model[10][0] = 7;
     model[78] = {std::nullopt, -3};
     model[80] = {std::nullopt, -3};
@@ -475,6 +480,10 @@ TEST(WholeTableRows, NumbersKeptByRowAnswerAsTheTableHolds) {
     checkAll();
     EXPECT_FALSE(indexed("Father"));
     EXPECT_FALSE(indexed("Mother"));
+    exec(QStringLiteral("delete from KIN where Id in (1, 3)"));  // the rows out of file order go
+    model.erase(1);
+    model.erase(3);
+    checkAll();
     {
       Session::BatchScope batch(session);
       exec(QStringLiteral("update KIN set Father = 40 where Id = 100"));
