@@ -36,17 +36,31 @@ void RowStore::AppendFromStatement(sqlite3_stmt* s, int columns) {
   if (!numberRows_.empty()) numberRows_.clear();
 }
 
-std::shared_ptr<RowStore> RowStore::CopyOf(const std::vector<std::pair<const char*, size_t>>& rows) {
+std::shared_ptr<RowStore> RowStore::CopyOf(const std::vector<std::pair<const char*, size_t>>& rows,
+                                           std::shared_ptr<const RowStore> lender) {
   auto store = std::make_shared<RowStore>();
+  // Only the rows a load gave never move: rows read from a statement may yet be added to, which
+  // moves the block that holds them.
+  const char* lent = lender && lender->fromLoad_ ? lender->arena_.data() : nullptr;
+  const size_t lentSize = lent ? lender->arena_.size() : 0;
   size_t total = 0;
+  bool anyLent = false;
   store->slots_.reserve(rows.size());
   for (const auto& [row, length] : rows) {
-    store->slots_.push_back({store->NewSerial(), total});
-    total += length;
+    if (lent && row >= lent && row < lent + lentSize) {
+      store->slots_.push_back({store->NewSerial(), size_t(row - lent) | kLent});
+      anyLent = true;
+    } else {
+      store->slots_.push_back({store->NewSerial(), total});
+      total += length;
+    }
   }
+  if (anyLent) store->lender_ = std::move(lender);
+  if (total == 0) return store;
   char* to = store->arena_.AppendRoom(total);
   InParallel(rows.size(), [&](size_t begin, size_t end, int) {
-    for (size_t i = begin; i < end; ++i) std::memcpy(to + store->slots_[i].offset, rows[i].first, rows[i].second);
+    for (size_t i = begin; i < end; ++i)
+      if (!(store->slots_[i].offset & kLent)) std::memcpy(to + store->slots_[i].offset, rows[i].first, rows[i].second);
   });
   return store;
 }
@@ -557,16 +571,22 @@ RowStore::NumberRows* RowStore::NumberRowsOf(int field) {
   return kept->second ? &*kept->second : nullptr;
 }
 
-std::vector<const char*> RowStore::RowsAsPacked() const {
+std::shared_ptr<const std::vector<const char*>> RowStore::RowsAsPacked() const {
   const size_t n = slots_.size();
-  std::vector<const char*> rows(n);
+  // Rows as read are listed by serial, which no new order of the rows changes.
+  const std::tuple<quint64, size_t, quint64> now{changes_, n, AsRead() ? 0 : arrangements_};
+  const std::lock_guard<std::mutex> lock(packedMutex_);
+  if (packedRows_ && packedFor_ == now) return packedRows_;
+  auto rows = std::make_shared<std::vector<const char*>>(n);
   if (AsRead()) {
     InParallel(n, [&](size_t begin, size_t end, int) {
-      for (size_t i = begin; i < end; ++i) rows[slots_[i].serial] = At(slots_[i].offset);
+      for (size_t i = begin; i < end; ++i) (*rows)[slots_[i].serial] = At(slots_[i].offset);
     });
   } else {
-    for (size_t i = 0; i < n; ++i) rows[i] = At(slots_[i].offset);
+    for (size_t i = 0; i < n; ++i) (*rows)[i] = At(slots_[i].offset);
   }
+  packedRows_ = rows;
+  packedFor_ = now;
   return rows;
 }
 
@@ -575,7 +595,8 @@ const RowStore::Ranks& RowStore::RanksOf(int field) {
   const size_t n = slots_.size();
   // The rows are visited in the order of their serials, which is the order in which they were packed:
   // the arena is read from start to end, whatever the order of the rows.
-  const std::vector<const char*> rowOf = RowsAsPacked();
+  const std::shared_ptr<const std::vector<const char*>> packed = RowsAsPacked();
+  const std::vector<const char*>& rowOf = *packed;
   const int workers = Workers(n);
   // The places of the values: counted for whole numbers; otherwise of every row, or, where values
   // repeat, of each distinct value once, each row then taking its value's.
@@ -806,6 +827,7 @@ const std::vector<quint32>& RowStore::OrderOf(const std::vector<std::pair<int, b
 
 void RowStore::Arrange(const std::vector<quint32>& order) {
   const size_t n = slots_.size();
+  ++arrangements_;
   slotOfSerial_.clear();
   std::vector<Slot>& bySerial = sortSlots_;  // kept: a re-sort writes into memory already in use
   // Both passes jump about in memory: split among threads, a large list moves in a fraction of the

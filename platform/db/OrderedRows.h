@@ -40,6 +40,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -80,8 +81,11 @@ class RowStore {
   }
 
   // A copy of rows of other stores, as read in this order: each row's start and its length in bytes.
-  // The rows are copied side by side into one block.
-  static std::shared_ptr<RowStore> CopyOf(const std::vector<std::pair<const char*, size_t>>& rows);
+  // The rows are copied side by side into one block, but for those among the rows a table's load
+  // gave `lender` (which never change nor move): those are read where they lie, and the copy keeps
+  // the lender alive.
+  static std::shared_ptr<RowStore> CopyOf(const std::vector<std::pair<const char*, size_t>>& rows,
+                                          std::shared_ptr<const RowStore> lender = {});
 
   // Room for `rows` rows like those read so far, so that a large result is not moved while it grows.
   void ReserveLike(size_t rows) {
@@ -146,8 +150,9 @@ class RowStore {
   const char* RowOfSlot(int slot) const { return At(slots_[size_t(slot)].offset); }
   // The start of every row, in the order in which the rows lie in memory when they are as read (the
   // order of their serials, in which they were packed), else in the order of the slots: a pass in
-  // that order reads memory from start to end, whatever order the rows are sorted in.
-  std::vector<const char*> RowsAsPacked() const;
+  // that order reads memory from start to end, whatever order the rows are sorted in. Kept until the
+  // rows change: the searches of a whole table each take it.
+  std::shared_ptr<const std::vector<const char*>> RowsAsPacked() const;
   QVariant Value(int slot, int field) const { return Decode(CellAt(slots_.at(size_t(slot)).offset, field)); }
 
   Row GetRow(int slot, int columns) const {
@@ -281,10 +286,14 @@ class RowStore {
     }
     return offset;
   }
-  // The row at an offset: in the rows read, or (kPacked set) in those packed since.
+  // The row at an offset: in the rows read, (kPacked set) in those packed since, or (kLent set) in
+  // the rows as read of the lender.
   static constexpr size_t kPacked = size_t(1) << (sizeof(size_t) * 8 - 1);
+  static constexpr size_t kLent = size_t(1) << (sizeof(size_t) * 8 - 2);
   const char* At(size_t offset) const {
-    return offset & kPacked ? packed_.data() + (offset & ~kPacked) : arena_.data() + offset;
+    if (offset & kPacked) return packed_.data() + (offset & ~kPacked);
+    if (offset & kLent) return lender_->arena_.data() + (offset & ~kLent);
+    return arena_.data() + offset;
   }
   // The cell of a field of the row at an offset.
   const char* CellAt(size_t offset, int field) const {
@@ -340,6 +349,12 @@ class RowStore {
 
   RowArena arena_;   // the rows as read
   RowArena packed_;  // rows packed since (Pack)
+  std::shared_ptr<const RowStore> lender_;  // whose rows as read some rows are (CopyOf)
+  // RowsAsPacked as last made, for the changes, the number of rows and the arrangement it was made at.
+  mutable std::mutex packedMutex_;
+  mutable std::shared_ptr<const std::vector<const char*>> packedRows_;
+  mutable std::tuple<quint64, size_t, quint64> packedFor_;
+  quint64 arrangements_ = 0;
   std::vector<Slot> slots_;
   quint32 nextSerial_ = 0;
   bool fromLoad_ = false, reshaped_ = false;

@@ -157,7 +157,9 @@ std::vector<std::pair<int, int>> RowSearch::Ranges() const {
   return out;
 }
 
-std::shared_ptr<RowStore> RowSearch::Run(const RowStore& whole, const std::vector<QVariant>& values, int columns) const {
+std::shared_ptr<RowStore> RowSearch::Run(const std::shared_ptr<const RowStore>& wholeRows, const std::vector<QVariant>& values,
+                                         int columns) const {
+  const RowStore& whole = *wholeRows;
   if (!keyed_ || values.size() != parameters_.size()) return nullptr;
   // Each term's values as the cells are compared with them; a pattern or a bound null matches no row.
   struct Bound {
@@ -206,7 +208,8 @@ std::shared_ptr<RowStore> RowSearch::Run(const RowStore& whole, const std::vecto
   };
   const size_t n = size_t(whole.Size());
   // In the order in which they lie in memory: the hits are put in key order after.
-  const std::vector<const char*> rowOf = whole.RowsAsPacked();
+  const std::shared_ptr<const std::vector<const char*>> packed = whole.RowsAsPacked();
+  const std::vector<const char*>& rowOf = *packed;
   // Every core: each thread waits on its own reads of memory.
   const int workers = n < 20000 ? 1 : WorkerThreads(8);
   std::vector<std::vector<Hit>> hits(static_cast<size_t>(workers));
@@ -273,7 +276,7 @@ std::shared_ptr<RowStore> RowSearch::Run(const RowStore& whole, const std::vecto
   rows.reserve(all.size());
   for (const Hit& h : all) rows.emplace_back(h.row, h.length);
   ++answered;
-  return RowStore::CopyOf(rows);
+  return RowStore::CopyOf(rows, wholeRows);
 }
 
 }  // namespace kf::db

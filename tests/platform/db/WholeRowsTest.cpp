@@ -210,6 +210,48 @@ TEST(WholeTableRows, AnEditLeavesTheRowsAsReadWhereTheyAre) {
   EXPECT_EQ(now, (std::vector<std::string>{"qlonglong:3", "qlonglong:2", "qlonglong:0", "qlonglong:1"}));
 }
 
+// A copy of rows (a search's result) reads the rows a load gave where they lie and copies the rest;
+// it keeps reading them as they were when the loaded rows change or go. The rows as packed that the
+// searches read follow every change.
+TEST(WholeTableRows, ACopyReadsTheLoadedRowsWhereTheyLieAndOutlivesThem) {
+  TableRows read;
+  for (qint64 id = 1; id <= 3; ++id) {
+    read.offsets.push_back(read.arena.size());
+    read.arena.PutInt(id);
+    const QByteArray name = QByteArray("Row ") + QByteArray::number(id);
+    read.arena.PutText(name.constData(), int(name.size()));
+  }
+  std::shared_ptr<RowStore> loaded = RowStore::FromTable(std::move(read));
+  const std::shared_ptr<const std::vector<const char*>> before = loaded->RowsAsPacked();
+  loaded->Replace(1, {qint64(2), QStringLiteral("Changed")});
+  const std::shared_ptr<const std::vector<const char*>> after = loaded->RowsAsPacked();
+  ASSERT_EQ(after->size(), 3u);
+  EXPECT_EQ((*after)[0], (*before)[0]);
+  EXPECT_EQ((*after)[1], loaded->RowOfSlot(1)) << "the changed row where it is now";
+  const auto whole = [](const char* row) {
+    return std::pair<const char*, size_t>(row, size_t(RowStore::Skip(RowStore::Skip(row)) - row));
+  };
+  std::shared_ptr<RowStore> copy =
+      RowStore::CopyOf({whole(loaded->RowOfSlot(2)), whole(loaded->RowOfSlot(1)), whole(loaded->RowOfSlot(0))}, loaded);
+  EXPECT_EQ(copy->RowOfSlot(0), loaded->RowOfSlot(2)) << "a loaded row is read where it lies";
+  EXPECT_NE(copy->RowOfSlot(1), loaded->RowOfSlot(1)) << "a row packed since is copied";
+  const auto rows = [&copy] {
+    std::vector<std::string> out;
+    for (int r = 0; r < copy->Size(); ++r) out.push_back(Render(copy->Value(r, 0)) + '|' + Render(copy->Value(r, 1)));
+    return out;
+  };
+  const std::vector<std::string> expected = {"qlonglong:3|QString:Row 3", "qlonglong:2|QString:Changed",
+                                             "qlonglong:1|QString:Row 1"};
+  EXPECT_EQ(rows(), expected);
+  // The loaded rows change (their block of changed rows grows and moves), then go.
+  for (int i = 0; i < 2000; ++i) loaded->Replace(i % 3, {qint64(i), QString(200, QLatin1Char('x'))});
+  EXPECT_EQ(rows(), expected);
+  loaded.reset();
+  EXPECT_EQ(rows(), expected);
+  copy->Replace(0, {qint64(9), QStringLiteral("Own")});
+  EXPECT_EQ(Render(copy->Value(0, 1)), "QString:Own");
+}
+
 // A visit of the rows on another thread holds them as they were; a change of a row on the query's
 // thread stops it at once rather than waiting for its end, and a visit made before the change then
 // visits nothing. A visit made after it sees the change.
