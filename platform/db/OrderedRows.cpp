@@ -737,6 +737,22 @@ void RowStore::Settle() {
   for (auto& [terms, order] : orders_) Reorder(terms, order, moved);
 }
 
+const std::vector<quint32>* RowStore::KeptOrder(const std::vector<std::pair<int, bool>>& terms) {
+  Settle();
+  const auto kept = std::find_if(orders_.begin(), orders_.end(), [&terms](const auto& o) { return o.first == terms; });
+  return kept != orders_.end() && kept->second.size() == slots_.size() ? &kept->second : nullptr;
+}
+
+void RowStore::KeepOrder(const std::vector<std::pair<int, bool>>& terms, std::vector<quint32> order) {
+  const std::unique_lock<std::mutex> lock = Take();
+  if (order.size() != slots_.size()) return;
+  const auto kept = std::find_if(orders_.begin(), orders_.end(), [&terms](const auto& o) { return o.first == terms; });
+  if (kept != orders_.end())
+    kept->second = std::move(order);
+  else
+    orders_.emplace_back(terms, std::move(order));
+}
+
 void RowStore::Sort(const std::vector<std::pair<int, bool>>& terms) {
   const std::unique_lock<std::mutex> lock = Take();
   columns_.clear();

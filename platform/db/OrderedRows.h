@@ -113,12 +113,18 @@ class RowStore {
   // The order of the serials by the terms (kept with the last orders worked out); the caller holds
   // Lock().
   const std::vector<quint32>& OrderOf(const std::vector<std::pair<int, bool>>& terms);
+  // The order by the terms if one is kept (null otherwise), brought in step with the rows' changes;
+  // the caller holds Lock().
+  const std::vector<quint32>* KeptOrder(const std::vector<std::pair<int, bool>>& terms);
+  // Keeps `order` (every serial, as OrderOf would give it) as the order by the terms.
+  void KeepOrder(const std::vector<std::pair<int, bool>>& terms, std::vector<quint32> order);
 
   // Another thread may read the rows beside the query's own: the rows are changed or sorted, and
   // their ranks and orders worked out, only under this lock; plain reads of the rows take none.
   // A reader that holds it as Stoppable stops at its next check (StopAsked) when the query's thread
   // waits for it (Take), so that a change of the rows never waits for a whole reading.
   std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
+  std::unique_lock<std::mutex> TryLock() { return std::unique_lock<std::mutex>(mutex_, std::try_to_lock); }
   std::unique_lock<std::mutex> Take() {
     wanted_.store(true, std::memory_order_relaxed);
     std::unique_lock<std::mutex> lock(mutex_);

@@ -111,7 +111,7 @@ void Query::HoldWholeTable(bool hold) {
   if (!hold && it != all.end()) all.erase(it);
 }
 
-std::shared_ptr<const RowStore> Query::CurrentWholeRows(Session* session, const QString& table) {
+std::shared_ptr<RowStore> Query::CurrentWholeRows(Session* session, const QString& table) {
   const std::lock_guard<std::mutex> lock(holdersMutex);
   for (Query* q : Holders()) {
     // Only a query of the same session, used by the same thread: its rows change on that thread only.
@@ -375,10 +375,10 @@ void Query::DoOpen(QVector<FieldInfo>& fields) {
   if (!rows && !sortTerms_.empty() && session_->IsAttached(sortTable_) &&
       columns == int(session_->Schema(sortTable_).fields.size()))
     if (search_)
-      if (const std::shared_ptr<const RowStore> whole = CurrentWholeRows(session_, sortTable_)) {
+      if (const std::shared_ptr<RowStore> whole = CurrentWholeRows(session_, sortTable_)) {
         std::vector<QVariant> values;
         for (const QString& name : search_->Parameters()) values.push_back(ParamByName(name).Value());
-        rows = search_->Run(whole, values, columns);
+        rows = search_->Run(whole, values, columns, sortTerms_);
       }
   if (rows) {
     sqlite3_reset(s);

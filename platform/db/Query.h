@@ -173,7 +173,7 @@ class Query : public DataSet {
   void HoldWholeTable(bool hold);
   // The rows of the whole table `table` that an open query of `session` holds as the table now
   // stands, no change of its own waiting; null when none does.
-  static std::shared_ptr<const RowStore> CurrentWholeRows(Session* session, const QString& table);
+  static std::shared_ptr<RowStore> CurrentWholeRows(Session* session, const QString& table);
   void SqlChanged();
   // Sorts `rows` by sortTerms_, after the order ahead worked out for them when the sort needs it.
   void SortRows(RowStore& rows);

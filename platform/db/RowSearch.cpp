@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <mutex>
 
 #include "platform/db/OrderedRows.h"
 #include "platform/db/RowArena.h"
@@ -157,8 +159,8 @@ std::vector<std::pair<int, int>> RowSearch::Ranges() const {
   return out;
 }
 
-std::shared_ptr<RowStore> RowSearch::Run(const std::shared_ptr<const RowStore>& wholeRows, const std::vector<QVariant>& values,
-                                         int columns) const {
+std::shared_ptr<RowStore> RowSearch::Run(const std::shared_ptr<RowStore>& wholeRows, const std::vector<QVariant>& values,
+                                         int columns, const std::vector<std::pair<int, bool>>& terms) const {
   const RowStore& whole = *wholeRows;
   if (!keyed_ || values.size() != parameters_.size()) return nullptr;
   // Each term's values as the cells are compared with them; a pattern or a bound null matches no row.
@@ -204,6 +206,7 @@ std::shared_ptr<RowStore> RowSearch::Run(const std::shared_ptr<const RowStore>& 
     qint64 key;
     const char* row;
     size_t length;
+    quint32 at;  // the row's place in the rows as packed
     bool operator<(const Hit& other) const { return key < other.key; }
   };
   const size_t n = size_t(whole.Size());
@@ -262,7 +265,7 @@ std::shared_ptr<RowStore> RowSearch::Run(const std::shared_ptr<const RowStore>& 
       }
       const char* rowEnd = row;
       for (int f = 0; f < columns; ++f) rowEnd = RowStore::Skip(rowEnd);
-      mine.push_back({key.integer, row, size_t(rowEnd - row)});
+      mine.push_back({key.integer, row, size_t(rowEnd - row), quint32(i)});
     }
   }, workers);
   if (refused) return nullptr;
@@ -271,12 +274,33 @@ std::shared_ptr<RowStore> RowSearch::Run(const std::shared_ptr<const RowStore>& 
   for (const auto& h : hits) total += h.size();
   all.reserve(total);
   for (const auto& h : hits) all.insert(all.end(), h.begin(), h.end());
-  std::sort(all.begin(), all.end());
+  // The parts come one after the other, each in the order of the rows as packed: already in key
+  // order, unless a key changed since the load.
+  if (!std::is_sorted(all.begin(), all.end())) std::sort(all.begin(), all.end());
   std::vector<std::pair<const char*, size_t>> rows;
   rows.reserve(all.size());
   for (const Hit& h : all) rows.emplace_back(h.row, h.length);
+  std::shared_ptr<RowStore> found = RowStore::CopyOf(rows, wholeRows);
   ++answered;
-  return RowStore::CopyOf(rows, wholeRows);
+  // Rows as read are packed by serial. While those found stand in key order by their serials too,
+  // the whole rows' order by the terms, the rows not found left out, is theirs: rows that tie are in
+  // reading order in both.
+  const bool serialsInKeyOrder =
+      whole.AsRead() && std::is_sorted(all.begin(), all.end(), [](const Hit& a, const Hit& b) { return a.at < b.at; });
+  if (terms.empty() || !serialsInKeyOrder || all.empty()) return found;
+  // Not while another thread works on the whole rows: the rows found are then sorted by themselves.
+  const std::unique_lock<std::mutex> lock = wholeRows->TryLock();
+  if (!lock.owns_lock()) return found;
+  if (const std::vector<quint32>* order = wholeRows->KeptOrder(terms)) {
+    std::vector<quint32> serialOf(n, std::numeric_limits<quint32>::max());
+    for (size_t j = 0; j < all.size(); ++j) serialOf[all[j].at] = quint32(j);
+    std::vector<quint32> foundOrder;
+    foundOrder.reserve(all.size());
+    for (const quint32 s : *order)
+      if (serialOf[s] != std::numeric_limits<quint32>::max()) foundOrder.push_back(serialOf[s]);
+    if (foundOrder.size() == all.size()) found->KeepOrder(terms, std::move(foundOrder));
+  }
+  return found;
 }
 
 }  // namespace kf::db

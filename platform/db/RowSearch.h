@@ -37,10 +37,11 @@ class RowSearch {
   // The rows of `whole` (every row of the table, each of its `columns` fields) that match, with
   // `values` the values bound to Parameters(), in a new store in the order of their key (field 0, a
   // whole number): the order in which SQLite reads a keyed table. The new store reads the rows a
-  // load gave `whole` where they lie (RowStore::CopyOf). Null where SQL must answer instead, and for
-  // a table of another key.
-  std::shared_ptr<RowStore> Run(const std::shared_ptr<const RowStore>& whole, const std::vector<QVariant>& values,
-                                int columns) const;
+  // load gave `whole` where they lie (RowStore::CopyOf). When `whole` keeps an order of its rows by
+  // `terms`, the new store keeps theirs by the same terms, taken from it. Null where SQL must answer
+  // instead, and for a table of another key.
+  std::shared_ptr<RowStore> Run(const std::shared_ptr<RowStore>& whole, const std::vector<QVariant>& values,
+                                int columns, const std::vector<std::pair<int, bool>>& terms = {}) const;
 
   // A value a range term compares as SQL does: a whole number.
   static bool WholeNumber(const QVariant& v) {

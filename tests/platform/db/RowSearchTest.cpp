@@ -145,6 +145,37 @@ TEST(RowSearch, TheHeldRowsGiveTheRowsOfSql) {
   EXPECT_NE(held[0].find("Dupont"), std::string::npos);
 }
 
+// The rows found in the order the holding query keeps (its own order by surname and given name),
+// after a row of it changed its place in that order: rows that tie in key order, as SQL gives them.
+TEST(RowSearch, TheOrderOfTheHeldRowsGivesTheOrderOfSql) {
+  SearchedPersons p;
+  UpdateSql update;
+  update.ModifySQL().Add(QStringLiteral("update PERSONS set Surname = :Surname where Person_id = :OLD_Person_id"));
+  p.whole.SetUpdateObject(&update);
+  p.whole.Close();
+  p.whole.SetRequestLive(true);
+  p.whole.Open();
+  for (const qint64 id : {5, 77, 4000}) {
+    ASSERT_TRUE(p.whole.Locate(QStringLiteral("Person_id"), id, false));
+    p.whole.Edit();
+    p.whole.FieldByName(QStringLiteral("Surname")).SetAsString(id == 77 ? QStringLiteral("Dupont") : QStringLiteral("Aaron"));
+    p.whole.Post();
+  }
+  const struct {
+    const char* pattern;
+    qint64 from, to;
+  } cases[] = {{"%", 0, 9}, {"DU%", 0, 9}, {"%A%", 1, 2}, {"A%", 0, 9}};
+  std::vector<std::string> held;
+  const quint64 before = RowSearch::Answered();
+  for (const auto& c : cases) held.push_back(p.Find(QString::fromUtf8(c.pattern), c.from, c.to, QStringLiteral("order by 2,3")));
+  EXPECT_EQ(RowSearch::Answered() - before, std::size(cases));
+  p.whole.Close();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(held[i], p.Find(QString::fromUtf8(cases[i].pattern), cases[i].from, cases[i].to, QStringLiteral("order by 2,3")))
+        << cases[i].pattern;
+  EXPECT_NE(held[3].find("Aaron"), std::string::npos);
+}
+
 // A row changed by another dataset, or a change of the holding query still waiting in its cache,
 // leaves the held rows behind the table: the search then sees the table.
 TEST(RowSearch, RowsBehindTheTableAreNotRead) {
