@@ -130,14 +130,14 @@ void Table::DoRefresh() {
   DoRebuildView();
 }
 
-void Table::Matching(const BoundFilter& match, std::vector<qint64>& out) const {
+bool Table::Matching(const BoundFilter& match, std::vector<qint64>& out, bool everyRow) const {
   out.clear();
   QVector<std::pair<int, qint64>> terms;
   if (match.NumberEqualsAny(terms)) {
     // Copied in: the room of `out` stays for the next filter (a view of every row of the table).
     const std::vector<qint64> hits = session_->RowsWhereAnyEquals(attachedAs_, terms);
     out.assign(hits.begin(), hits.end());
-    return;
+    return false;
   }
   const QVector<int> fields = match.FieldIndexes();
   // A filter on one field of few values (the event types) is tested once per value. The rows are
@@ -147,6 +147,8 @@ void Table::Matching(const BoundFilter& match, std::vector<qint64>& out) const {
       std::vector<char> pass(column->values.size());
       for (size_t v = 0; v < pass.size(); ++v)
         pass[v] = match.Matches([&](int) { return column->values[v]; });
+      // Every value passes (all the event types ticked): no row to pick.
+      if (everyRow && std::all_of(pass.begin(), pass.end(), [](char p) { return p != 0; })) return true;
       const std::vector<qint64>& order = session_->RowIds(attachedAs_);
       const quint16* codes = column->codes.data();
       const size_t n = order.size();
@@ -171,7 +173,7 @@ void Table::Matching(const BoundFilter& match, std::vector<qint64>& out) const {
               if (pass[codes[i]]) *o++ = order[i];
           },
           parts);
-      return;
+      return false;
     }
   std::unordered_set<qint64> hits;
   session_->ScanRows(attachedAs_, fields, [&](qint64 id, const Row& values) {
@@ -180,6 +182,7 @@ void Table::Matching(const BoundFilter& match, std::vector<qint64>& out) const {
   out.reserve(hits.size());
   for (qint64 id : session_->RowIds(attachedAs_))
     if (hits.count(id)) out.push_back(id);
+  return false;
 }
 
 void Table::DoRebuildView() {
@@ -188,9 +191,8 @@ void Table::DoRebuildView() {
   view_.clear();
   if (filter.IsEmpty()) return;
   // The view's room stays for the next filter: a view of every row of a large table is not mapped
-  // and cleared again at each change of the filter.
-  Matching(filter, view_);
-  useView_ = true;
+  // and cleared again at each change of the filter. A filter every row passes needs no view.
+  useView_ = !Matching(filter, view_, true);
 }
 
 int Table::DoPost(bool inserting, int at, const Row& values) {

@@ -65,7 +65,9 @@ class Table : public DataSet {
   QString SessionName() const;
   void CheckInactive() const;
   // The row ids that match, in the table's order, into `out` (whose room is used again).
-  void Matching(const BoundFilter& match, std::vector<qint64>& out) const;
+  // The rows that match, in the table's order, into `out`; with everyRow, true and nothing in `out`
+  // when every row matches.
+  bool Matching(const BoundFilter& match, std::vector<qint64>& out, bool everyRow = false) const;
 
   Session* session_;
   QString folder_, name_, logical_;

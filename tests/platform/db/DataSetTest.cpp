@@ -164,6 +164,7 @@ TEST(TableDataSet, FiltersOnAFieldOfFewValuesGiveTheRowsOfTheRowByRowTest) {
   } cases[] = {
       {"two of the values", Filter::Equals("Sex", QStringLiteral("M")) || Filter::Equals("Sex", QStringLiteral("F"))},
       {"every value ticked", all},
+      {"every row passes", Filter::Field("Sex", Compare::NotEqual, QStringLiteral("Z")) || Filter::Equals("Sex", QString())},
       {"nothing ticked", none},
       {"an accented value", Filter::Equals("Sex", QStringLiteral("é"))},
       {"not equal", Filter::Field("Sex", Compare::NotEqual, QStringLiteral("M"))},
@@ -216,6 +217,18 @@ TEST(TableDataSet, FiltersOnAFieldOfFewValuesGiveTheRowsOfTheRowByRowTest) {
   persons.FieldByName(QStringLiteral("Given")).SetAsString(QStringLiteral("Émilienne"));
   persons.Post();
   EXPECT_EQ(check("after the changes"), 6000u);
+  // A row that a filter every row passed does not pass is left out once it is in.
+  persons.SetFilterCaseInsensitive(false);
+  persons.SetFilter(cases[2].filter);
+  persons.SetFiltered(true);
+  EXPECT_EQ(persons.RecordCount(), 6000);
+  persons.Append();
+  persons.FieldByName(QStringLiteral("Person_id")).SetAsInteger(7000);
+  persons.FieldByName(QStringLiteral("Sex")).SetAsString(QStringLiteral("Z"));
+  persons.Post();
+  EXPECT_EQ(persons.RecordCount(), 6000);
+  persons.SetFiltered(false);
+  EXPECT_EQ(persons.RecordCount(), 6001);
 }
 
 TEST(TableDataSet, FilterIsKeptWhileOffAndFollowsChanges) {
