@@ -177,9 +177,8 @@ TEST(WholeTableRows, KeptRowsGiveWhatSqlGives) {
   }
 }
 
-// An edit of the rows as loaded leaves them where they are: a changed or added row is packed
-// elsewhere, so that the first edit of a large table neither copies it nor doubles its room.
-TEST(WholeTableRows, AnEditLeavesTheRowsAsReadWhereTheyAre) {
+// Rows as a load reads them: (1, "Row 1"), (2, "Row 2"), (3, "Row 3").
+TableRows ThreeRows() {
   TableRows read;
   for (qint64 id = 1; id <= 3; ++id) {
     read.offsets.push_back(read.arena.size());
@@ -187,6 +186,13 @@ TEST(WholeTableRows, AnEditLeavesTheRowsAsReadWhereTheyAre) {
     const QByteArray name = QByteArray("Row ") + QByteArray::number(id);
     read.arena.PutText(name.constData(), int(name.size()));
   }
+  return read;
+}
+
+// An edit of the rows as loaded leaves them where they are: a changed or added row is packed
+// elsewhere, so that the first edit of a large table neither copies it nor doubles its room.
+TEST(WholeTableRows, AnEditLeavesTheRowsAsReadWhereTheyAre) {
+  TableRows read = ThreeRows();
   // A copy has no room to spare, as the rows a large load joins.
   TableRows rows{read.arena, read.offsets};
   std::shared_ptr<RowStore> store = RowStore::FromTable(std::move(rows));
@@ -214,13 +220,7 @@ TEST(WholeTableRows, AnEditLeavesTheRowsAsReadWhereTheyAre) {
 // it keeps reading them as they were when the loaded rows change or go. The rows as packed that the
 // searches read follow every change.
 TEST(WholeTableRows, ACopyReadsTheLoadedRowsWhereTheyLieAndOutlivesThem) {
-  TableRows read;
-  for (qint64 id = 1; id <= 3; ++id) {
-    read.offsets.push_back(read.arena.size());
-    read.arena.PutInt(id);
-    const QByteArray name = QByteArray("Row ") + QByteArray::number(id);
-    read.arena.PutText(name.constData(), int(name.size()));
-  }
+  TableRows read = ThreeRows();
   std::shared_ptr<RowStore> loaded = RowStore::FromTable(std::move(read));
   const std::shared_ptr<const std::vector<const char*>> before = loaded->RowsAsPacked();
   loaded->Replace(1, {qint64(2), QStringLiteral("Changed")});
