@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QMouseEvent>
@@ -56,6 +57,22 @@ class RowIndicatorHeader : public QHeaderView {
 class GridCellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+  // A cell's text as it fits its width: Qt lays the text out to elide it, then again to draw it.
+  // Grids show the same texts frame after frame (a re-sort, a scroll), so the fitted texts are kept,
+  // by width and text for the font of the last cell drawn, a few thousand at most.
+  QString Fitted(const QStyleOptionViewItem& o, const QString& text, int width) const {
+    if (o.font != font_ || o.fontMetrics.height() != fontHeight_) {
+      fitted_.clear();
+      font_ = o.font;
+      fontHeight_ = o.fontMetrics.height();
+    }
+    Key key{width, o.textElideMode, text};
+    if (const auto it = fitted_.constFind(key); it != fitted_.constEnd()) return *it;
+    if (fitted_.size() >= kMostFitted) fitted_.clear();
+    const QString fit = o.fontMetrics.elidedText(text, o.textElideMode, width);
+    fitted_.insert(std::move(key), fit);
+    return fit;
+  }
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem o(option);
     initStyleOption(&o, index);
@@ -88,7 +105,7 @@ class GridCellDelegate : public QStyledItemDelegate {
       // pixels in the box; the baseline its ascent below.
       const QFontMetricsF metrics(o.font);
       const int top = box.top() + (box.height() - int(std::ceil(metrics.ascent() + metrics.descent()))) / 2;
-      painter->drawText(QPointF(box.left(), top + metrics.ascent()), o.fontMetrics.elidedText(text, o.textElideMode, box.width()));
+      painter->drawText(QPointF(box.left(), top + metrics.ascent()), Fitted(o, text, box.width()));
     }
     if (o.state & QStyle::State_HasFocus) {
       QStyleOptionFocusRect focus;
@@ -101,6 +118,19 @@ class GridCellDelegate : public QStyledItemDelegate {
     }
     painter->restore();
   }
+
+ private:
+  struct Key {
+    int width;
+    Qt::TextElideMode mode;
+    QString text;
+    bool operator==(const Key& other) const { return width == other.width && mode == other.mode && text == other.text; }
+  };
+  friend size_t qHash(const Key& k, size_t seed) { return qHashMulti(seed, k.text, k.width, int(k.mode)); }
+  static constexpr qsizetype kMostFitted = 8192;
+  mutable QHash<Key, QString> fitted_;
+  mutable QFont font_;
+  mutable int fontHeight_ = -1;
 };
 
 DBGrid::DBGrid(QWidget* parent)

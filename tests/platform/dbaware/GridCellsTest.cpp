@@ -95,6 +95,16 @@ TEST(GridCells, LookAsTheStyleDrawsOneLineItems) {
   for (int x = 0; x < 90; ++x)
     for (int y = 0; y < 18; ++y) dark += qGray(mine.pixel(x, y)) < 100;
   EXPECT_GT(dark, 20);
+  // Again once the columns are narrowed and widened, then in a larger font: each text cut anew.
+  for (DBGrid* g : {&grid, &plain}) {
+    g->setGridColumnWidth(0, 200);
+    g->setGridColumnWidth(1, 60);
+  }
+  EXPECT_TRUE(Cells(grid) == Cells(plain)) << "new widths";
+  QFont larger = grid.font();
+  larger.setPointSizeF(larger.pointSizeF() * 1.5);
+  for (DBGrid* g : {&grid, &plain}) g->setFont(larger);
+  EXPECT_TRUE(Cells(grid) == Cells(plain)) << "a larger font";
 }
 
 // The row indicator column looks and answers as the table view's own row header set to the same
