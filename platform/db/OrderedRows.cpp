@@ -956,10 +956,10 @@ bool OrderedRows::VisitInOrder(RowStore& rows, quint64 changes, const std::vecto
   if (!ordered) return false;
   const RowStore::Stoppable stoppable(rows);  // for the walk
   const std::vector<quint32>& order = *ordered;
-  // The rows by serial: a serial is the row's place in file order.
+  // The rows by serial (rows as loaded are packed by serial): a serial is the row's place in file order.
   const size_t n = order.size();
-  std::vector<const char*> rowOf(n);
-  for (int slot = 0; slot < rows.Size(); ++slot) rowOf[rows.Serial(slot)] = rows.RowOfSlot(slot);
+  const std::shared_ptr<const std::vector<const char*>> packed = rows.RowsAsPacked();
+  const std::vector<const char*>& rowOf = *packed;
   // The fields in the order they stand in a row, so that each row is walked once.
   std::vector<size_t> byPlace(fields.size());
   for (size_t f = 0; f < fields.size(); ++f) byPlace[f] = f;

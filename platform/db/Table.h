@@ -64,9 +64,8 @@ class Table : public DataSet {
   const std::vector<qint64>& Rows() const;
   QString SessionName() const;
   void CheckInactive() const;
-  // The row ids that match, in the table's order, into `out` (whose room is used again).
-  // The rows that match, in the table's order, into `out`; with everyRow, true and nothing in `out`
-  // when every row matches.
+  // The row ids that match, in the table's order, into `out` (whose room is used again); with
+  // everyRow, true and nothing in `out` when every row matches.
   bool Matching(const BoundFilter& match, std::vector<qint64>& out, bool everyRow = false) const;
 
   Session* session_;
